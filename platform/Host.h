@@ -1,0 +1,81 @@
+#pragma once
+// The engine reaches the user only through a Host. The console converter and
+// the tests install a BatchHost; the windowed program installs a Qt host.
+
+#include <string>
+
+namespace platform {
+
+// Buttons as the Windows design numbers them; callers compare the answers of
+// messageBox and the questions against these.
+enum HostButton : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// Message box styles the engine uses (the low bits of the Windows MB_ flags).
+enum HostBoxStyle : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+struct SaveFileRequest {
+    std::string title;
+    std::string defaultExtension;  // without the dot
+    std::string filter;            // "Documents (*.ztv)|*.ztv||" as the design writes it
+    std::string initialName;
+    std::string initialFolder;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Progress line of a long job (the loading dialog's text item).
+    virtual void progress(const std::string& text) = 0;
+    // True once the user asked to stop the running job.
+    virtual bool cancelRequested() = 0;
+    // Lets the user interface breathe during long jobs.
+    virtual void pumpMessages() = 0;
+    // Shows text with a MB_ style; returns the button pressed (IDOK ...).
+    virtual int messageBox(const std::string& text, unsigned style) = 0;
+    // Yes/no question; returns IDYES or IDNO. defaultAnswer is what a host
+    // without a user (the console) answers.
+    virtual int askYesNo(const std::string& text, int defaultAnswer = IDNO) = 0;
+    // Yes/no/cancel question; returns IDYES, IDNO or IDCANCEL.
+    virtual int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) = 0;
+    // Lets the user choose a file to save; false when cancelled.
+    virtual bool chooseSaveFile(const SaveFileRequest& request, std::string& chosenPath) = 0;
+    // The first page of a document being loaded can be shown.
+    virtual void firstPageReady() = 0;
+};
+
+// A host with no user: messages go to standard output, an OK box returns OK,
+// a question returns its documented default, choosing a file cancels,
+// nothing pumps and nothing is ever cancelled.
+class BatchHost : public Host {
+public:
+    void progress(const std::string&) override {}
+    bool cancelRequested() override { return false; }
+    void pumpMessages() override {}
+    int messageBox(const std::string& text, unsigned style) override;
+    int askYesNo(const std::string& text, int defaultAnswer = IDNO) override;
+    int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) override;
+    bool chooseSaveFile(const SaveFileRequest&, std::string&) override { return false; }
+    void firstPageReady() override {}
+};
+
+// The process-wide host; a BatchHost until a program installs its own.
+Host& host();
+// Installs h (not owned; it must outlive its use) or, with null, the batch host.
+void setHost(Host* h);
+
+}  // namespace platform
