@@ -1,0 +1,68 @@
+#include "baselib/FreeList.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The items of a free list block follow the node header.
+class ItemBlock : public Glist {
+public:
+    char* items() { return reinterpret_cast<char*>(this) + headerSpace(sizeof(ItemBlock)); }
+};
+
+std::size_t roundedItemSize(std::size_t size) {
+    constexpr std::size_t a = alignof(std::max_align_t);
+    if (size < sizeof(void*)) size = sizeof(void*);
+    TV_REQUIRE(size <= std::numeric_limits<std::size_t>::max() - a);
+    return (size + a - 1) / a * a;
+}
+
+}  // namespace
+
+FreeList::FreeList(std::size_t perBlockCount, std::size_t size)
+    : perBlock(perBlockCount), itemSize(roundedItemSize(size)) {
+    TV_REQUIRE(perBlockCount > 0);
+    TV_REQUIRE(perBlockCount <= std::numeric_limits<std::size_t>::max() / itemSize);
+}
+
+FreeList::~FreeList() {
+    delete blocks;
+}
+
+void* FreeList::alloc() {
+    if (!freeHead) {
+        auto* b = new (perBlock * itemSize) ItemBlock();
+        b->next = blocks;
+        blocks = b;
+        // Pushed in address order, so the item at the highest address is
+        // handed out first.
+        char* p = b->items();
+        for (std::size_t i = 0; i < perBlock; ++i, p += itemSize)
+            freeHead = new (p) FreeItem{freeHead};
+    }
+    FreeItem* item = freeHead;
+    freeHead = item->link;
+    std::memset(static_cast<void*>(item), 0, itemSize);
+    ++inUse;
+    return item;
+}
+
+void FreeList::free(void* item, bool quiet) {
+    const auto p = reinterpret_cast<std::uintptr_t>(item);
+    for (SingleList* n = blocks; n; n = n->next) {
+        auto* b = static_cast<ItemBlock*>(n);
+        TV_REQUIRE(b->magic == GlistMagic);
+        const auto start = reinterpret_cast<std::uintptr_t>(b->items());
+        const std::size_t area = itemSize * perBlock;
+        if (p >= start && p - start < area) {
+            // An address inside an item but not at its start is not an item.
+            if ((p - start) % itemSize != 0) break;
+            freeHead = new (item) FreeItem{freeHead};
+            --inUse;
+            return;
+        }
+    }
+    TV_REQUIRE(quiet);
+}
