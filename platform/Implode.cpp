@@ -1,0 +1,465 @@
+#include "platform/Implode.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The format's fixed code tables.
+//
+// Every code is given by its bit lengths per symbol. Codes are assigned in
+// canonical order (shorter codes first, equal lengths in symbol order), then
+// written most significant bit first with every bit inverted.
+
+// Match lengths: symbol s stands for kLengthBase[s] plus kLengthExtra[s] plain
+// bits. Symbol 0 (the shortest code) is length 3, symbol 1 is length 2.
+constexpr std::array<std::uint8_t, 16> kLengthBits = {2, 3, 3, 3, 4, 4, 4, 5,
+                                                      5, 5, 5, 6, 6, 6, 7, 7};
+constexpr std::array<std::uint16_t, 16> kLengthBase = {3,  2,  4,  5,  6,  7,  8,   9,
+                                                       10, 12, 16, 24, 40, 72, 136, 264};
+constexpr std::array<std::uint8_t, 16> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                       1, 2, 3, 4, 5, 6, 7, 8};
+
+// High six bits of (distance - 1); the low bits follow plainly: 2 of them for
+// a match of length 2, the dictionary's number for every longer match.
+constexpr std::array<std::uint8_t, 64> kDistanceBits = {
+    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+
+// Literal bytes in ASCII mode: short codes for letters, digits, blanks and
+// line ends; long ones for control and high bytes.
+constexpr std::array<std::uint8_t, 256> kLiteralBits = {
+    11, 12, 12, 12, 12, 12, 12, 12, 12, 8,  7,  12, 12, 7,  12, 12,  //
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 12, 12, 12, 12, 12,  //
+    4,  10, 8,  12, 10, 12, 10, 8,  7,  7,  8,  9,  7,  6,  7,  8,   //
+    7,  6,  7,  7,  7,  7,  8,  7,  7,  8,  8,  12, 11, 7,  9,  11,  //
+    12, 6,  7,  6,  6,  5,  7,  8,  8,  6,  11, 9,  6,  7,  6,  6,   //
+    7,  11, 6,  6,  6,  7,  9,  8,  9,  9,  11, 8,  11, 9,  12, 8,   //
+    12, 5,  6,  6,  6,  5,  6,  6,  6,  5,  11, 7,  5,  6,  5,  5,   //
+    6,  10, 5,  5,  5,  5,  8,  7,  8,  8,  10, 11, 11, 12, 12, 12,  //
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  //
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  //
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  //
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  //
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  //
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  //
+    13, 12, 13, 13, 13, 12, 13, 13, 13, 12, 13, 13, 13, 13, 12, 13,  //
+    13, 13, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13};
+
+constexpr unsigned kEndLength = 519;  // length 264 + 255: the end code
+constexpr unsigned kMaxMatch = 518;
+constexpr unsigned kLengthPeek = 7;
+constexpr unsigned kDistancePeek = 8;
+constexpr unsigned kLiteralPeek = 13;
+
+// The bit pattern of each symbol as it appears in the stream read least
+// significant bit first: the canonical code reversed and inverted.
+template <std::size_t N>
+constexpr std::array<std::uint16_t, N> streamPatterns(const std::array<std::uint8_t, N>& bits) {
+    std::array<std::uint16_t, N> out{};
+    unsigned code = 0;
+    for (unsigned len = 1; len <= 16; ++len) {
+        for (std::size_t s = 0; s < N; ++s) {
+            if (bits[s] != len) continue;
+            unsigned pattern = 0;
+            for (unsigned i = 0; i < len; ++i) {
+                unsigned bit = ((code >> (len - 1 - i)) & 1u) ^ 1u;
+                pattern |= bit << i;
+            }
+            out[s] = static_cast<std::uint16_t>(pattern);
+            ++code;
+        }
+        code <<= 1;
+    }
+    return out;
+}
+
+// Decoding entry: the symbol and the number of stream bits its code takes.
+struct Entry {
+    std::uint16_t symbol;
+    std::uint8_t bits;
+};
+
+template <std::size_t N, unsigned Peek>
+constexpr std::array<Entry, (1u << Peek)> decodeTable(const std::array<std::uint8_t, N>& bits) {
+    std::array<Entry, (1u << Peek)> table{};
+    const auto patterns = streamPatterns(bits);
+    for (std::size_t s = 0; s < N; ++s) {
+        for (unsigned fill = patterns[s]; fill < (1u << Peek); fill += 1u << bits[s]) {
+            table[fill] = Entry{static_cast<std::uint16_t>(s), bits[s]};
+        }
+    }
+    return table;
+}
+
+constexpr auto kLengthTable = decodeTable<16, kLengthPeek>(kLengthBits);
+constexpr auto kDistanceTable = decodeTable<64, kDistancePeek>(kDistanceBits);
+constexpr auto kLiteralTable = decodeTable<256, kLiteralPeek>(kLiteralBits);
+
+constexpr auto kDistancePatterns = streamPatterns(kDistanceBits);
+constexpr auto kLiteralPatterns = streamPatterns(kLiteralBits);
+
+// Encoding of a whole length (2..519) with its leading 1 flag bit, its code
+// and its extra bits, ready to be put into the stream in one go.
+struct Code {
+    std::uint32_t value;
+    std::uint8_t bits;
+};
+
+constexpr std::array<Code, kEndLength + 1> lengthCodes() {
+    std::array<Code, kEndLength + 1> out{};
+    const auto patterns = streamPatterns(kLengthBits);
+    for (unsigned s = 0; s < 16; ++s) {
+        unsigned count = 1u << kLengthExtra[s];
+        for (unsigned extra = 0; extra < count; ++extra) {
+            unsigned len = kLengthBase[s] + extra;
+            if (len > kEndLength) break;
+            out[len].value = 1u | (unsigned(patterns[s]) << 1) | (extra << (1 + kLengthBits[s]));
+            out[len].bits = static_cast<std::uint8_t>(1 + kLengthBits[s] + kLengthExtra[s]);
+        }
+    }
+    return out;
+}
+
+constexpr auto kLengthCodes = lengthCodes();
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+class BitWriter {
+public:
+    explicit BitWriter(std::uint8_t* out) : out_(out) {}
+
+    // n is at most 32.
+    void put(std::uint32_t value, unsigned n) {
+        acc_ |= std::uint64_t(value) << count_;
+        count_ += n;
+        if (count_ >= 32) {
+            for (int i = 0; i < 4; ++i) out_[i] = static_cast<std::uint8_t>(acc_ >> (8 * i));
+            out_ += 4;
+            acc_ >>= 32;
+            count_ -= 32;
+        }
+    }
+
+    // Pads the last byte with zero bits; returns the end of the output.
+    std::uint8_t* finish() {
+        while (count_ > 0) {
+            *out_++ = static_cast<std::uint8_t>(acc_);
+            acc_ >>= 8;
+            count_ = count_ > 8 ? count_ - 8 : 0;
+        }
+        return out_;
+    }
+
+private:
+    std::uint8_t* out_;
+    std::uint64_t acc_ = 0;
+    unsigned count_ = 0;
+};
+
+// Hash-chain match finder over a window of the dictionary size.
+class MatchFinder {
+public:
+    MatchFinder(const std::uint8_t* data, std::size_t n, unsigned dictionary)
+        : data_(data),
+          n_(n),
+          dictionary_(dictionary),
+          head3_(kHash3Size, -1),
+          head2_(kHash2Size, -1),
+          prev_(kWindow, -1) {}
+
+    struct Match {
+        unsigned length = 0;
+        unsigned distance = 0;
+    };
+
+    // The longest earlier match for position p, after which p is entered into
+    // the chains. Length 2 matches are reported only when no longer one exists
+    // and they lie within 256 bytes (all their distance code can reach).
+    Match findAndInsert(std::size_t p) {
+        Match best;
+        const std::size_t avail = n_ - p;
+        if (avail < 2) return best;
+        const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
+        const std::uint8_t* cur = data_ + p;
+
+        if (avail >= 3) {
+            const unsigned h = hash3(cur);
+            std::int32_t cand = head3_[h];
+            int chain = kMaxChain;
+            while (cand >= 0 && p - std::size_t(cand) <= dictionary_ && chain-- > 0) {
+                const std::uint8_t* c = data_ + cand;
+                if (c[best.length] == cur[best.length] && c[0] == cur[0] && c[1] == cur[1]) {
+                    unsigned len = 2;
+                    while (len < limit && c[len] == cur[len]) ++len;
+                    if (len > best.length && len >= 3) {
+                        best.length = len;
+                        best.distance = static_cast<unsigned>(p - std::size_t(cand));
+                        if (len >= kNiceLength || len == limit) break;
+                    }
+                }
+                cand = prev_[std::size_t(cand) & (kWindow - 1)];
+            }
+            prev_[p & (kWindow - 1)] = head3_[h];
+            head3_[h] = static_cast<std::int32_t>(p);
+        }
+
+        const unsigned h2 = hash2(cur);
+        if (best.length < 3) {
+            const std::int32_t cand = head2_[h2];
+            if (cand >= 0 && p - std::size_t(cand) <= 256 && data_[cand] == cur[0] &&
+                data_[cand + 1] == cur[1]) {
+                best.length = 2;
+                best.distance = static_cast<unsigned>(p - std::size_t(cand));
+            }
+        }
+        head2_[h2] = static_cast<std::int32_t>(p);
+        return best;
+    }
+
+    // Enters position p into the chains without looking for a match.
+    void insert(std::size_t p) {
+        const std::size_t avail = n_ - p;
+        if (avail < 2) return;
+        const std::uint8_t* cur = data_ + p;
+        if (avail >= 3) {
+            const unsigned h = hash3(cur);
+            prev_[p & (kWindow - 1)] = head3_[h];
+            head3_[h] = static_cast<std::int32_t>(p);
+        }
+        head2_[hash2(cur)] = static_cast<std::int32_t>(p);
+    }
+
+private:
+    static constexpr unsigned kHash3Bits = 14;
+    static constexpr std::size_t kHash3Size = std::size_t(1) << kHash3Bits;
+    static constexpr std::size_t kHash2Size = 4096;
+    static constexpr std::size_t kWindow = 4096;  // the largest dictionary
+    static constexpr int kMaxChain = 32;
+    static constexpr unsigned kNiceLength = 128;
+
+    static unsigned hash3(const std::uint8_t* p) {
+        std::uint32_t v =
+            std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+        return (v * 2654435761u) >> (32 - kHash3Bits);
+    }
+    static unsigned hash2(const std::uint8_t* p) {
+        return ((unsigned(p[0]) << 4) ^ p[1]) & (kHash2Size - 1);
+    }
+
+    const std::uint8_t* data_;
+    std::size_t n_;
+    unsigned dictionary_;
+    std::vector<std::int32_t> head3_;
+    std::vector<std::int32_t> head2_;
+    std::vector<std::int32_t> prev_;
+};
+
+// A match longer than this is taken at once, without looking one byte ahead.
+constexpr unsigned kLazyLimit = 32;
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+class BitReader {
+public:
+    BitReader(const std::uint8_t* p, const std::uint8_t* end) : p_(p), end_(end) {}
+
+    // Brings the buffer to at least 56 bits while input lasts. Bits above
+    // `count` that the buffer may hold are real input bytes not yet counted.
+    void refill() {
+        if (end_ - p_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p_, 8);
+            if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+            buf_ |= w << count_;
+            p_ += (63 - count_) >> 3;
+            count_ |= 56;
+        } else {
+            while (count_ <= 56 && p_ < end_) {
+                buf_ |= std::uint64_t(*p_++) << count_;
+                count_ += 8;
+            }
+        }
+    }
+
+    std::uint64_t peek() const { return buf_; }
+    unsigned count() const { return count_; }
+
+    // Consumes n bits; false when the input holds fewer.
+    bool drop(unsigned n) {
+        if (n > count_) return false;
+        buf_ >>= n;
+        count_ -= n;
+        return true;
+    }
+
+private:
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
+    std::uint64_t buf_ = 0;
+    unsigned count_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLiterals literals,
+                                  ImplodeDictionary dictionary) {
+    const std::size_t n = input.size();
+    const unsigned dictBits = static_cast<unsigned>(dictionary);
+    const unsigned dictSize = 64u << dictBits;
+    const bool ascii = literals == ImplodeLiterals::Ascii;
+
+    // No item costs more than 14 bits per byte it covers; the end code takes
+    // at most 16 more, and the writer stores 4 bytes at a time.
+    std::vector<std::uint8_t> out(2 + (n * 14 + 16) / 8 + 8);
+    out[0] = static_cast<std::uint8_t>(literals);
+    out[1] = static_cast<std::uint8_t>(dictBits);
+    BitWriter w(out.data() + 2);
+
+    const std::uint8_t* data = input.data();
+    auto literal = [&](std::size_t p) {
+        const std::uint8_t b = data[p];
+        if (ascii) {
+            w.put(unsigned(kLiteralPatterns[b]) << 1, 1 + kLiteralBits[b]);
+        } else {
+            w.put(unsigned(b) << 1, 9);
+        }
+    };
+    auto match = [&](unsigned length, unsigned distance) {
+        const Code& lc = kLengthCodes[length];
+        w.put(lc.value, lc.bits);
+        const unsigned low = length == 2 ? 2 : dictBits;
+        const unsigned d = distance - 1;
+        const unsigned sym = d >> low;
+        w.put(unsigned(kDistancePatterns[sym]) | ((d & ((1u << low) - 1)) << kDistanceBits[sym]),
+              kDistanceBits[sym] + low);
+    };
+
+    if (n > 0) {
+        MatchFinder finder(data, n, dictSize);
+        std::size_t p = 0;
+        MatchFinder::Match cur = finder.findAndInsert(0);
+        while (p < n) {
+            if (cur.length < 2) {
+                literal(p);
+                if (++p < n) cur = finder.findAndInsert(p);
+                continue;
+            }
+            if (cur.length < kLazyLimit && p + 1 < n) {
+                // One byte later a longer match may start: then this byte goes out
+                // as a literal and the later match is taken in its place.
+                MatchFinder::Match next = finder.findAndInsert(p + 1);
+                if (next.length > cur.length) {
+                    literal(p);
+                    ++p;
+                    cur = next;
+                    continue;
+                }
+                match(cur.length, cur.distance);
+                for (std::size_t q = p + 2; q < p + cur.length; ++q) finder.insert(q);
+            } else {
+                match(cur.length, cur.distance);
+                for (std::size_t q = p + 1; q < p + cur.length; ++q) finder.insert(q);
+            }
+            p += cur.length;
+            if (p < n) cur = finder.findAndInsert(p);
+        }
+    }
+
+    const Code& end = kLengthCodes[kEndLength];
+    w.put(end.value, end.bits);
+    out.resize(static_cast<std::size_t>(w.finish() - out.data()));
+    return out;
+}
+
+ExplodeResult explode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
+    if (input.size() < 2) return {ExplodeStatus::BadHeader, 0};
+    const unsigned mode = input[0];
+    const unsigned dictBits = input[1];
+    if (mode > 1 || dictBits < 4 || dictBits > 6) return {ExplodeStatus::BadHeader, 0};
+    const bool ascii = mode == 1;
+
+    BitReader r(input.data() + 2, input.data() + input.size());
+    std::uint8_t* const out = output.data();
+    const std::size_t cap = output.size();
+    std::size_t o = 0;
+
+    for (;;) {
+        // One refill covers a whole item: at most 1 + 7 + 8 + 8 + 6 bits.
+        r.refill();
+        const std::uint64_t bits = r.peek();
+        if (!r.drop(1)) return {ExplodeStatus::Truncated, o};
+
+        if ((bits & 1) == 0) {
+            unsigned byte;
+            if (ascii) {
+                const Entry e = kLiteralTable[(bits >> 1) & ((1u << kLiteralPeek) - 1)];
+                if (!r.drop(e.bits)) return {ExplodeStatus::Truncated, o};
+                byte = e.symbol;
+            } else {
+                if (!r.drop(8)) return {ExplodeStatus::Truncated, o};
+                byte = static_cast<unsigned>(bits >> 1) & 0xFF;
+            }
+            if (o == cap) return {ExplodeStatus::OutputTooLarge, o};
+            out[o++] = static_cast<std::uint8_t>(byte);
+            continue;
+        }
+
+        const Entry le = kLengthTable[(bits >> 1) & ((1u << kLengthPeek) - 1)];
+        if (!r.drop(le.bits)) return {ExplodeStatus::Truncated, o};
+        unsigned length = kLengthBase[le.symbol];
+        if (const unsigned extra = kLengthExtra[le.symbol]; extra != 0) {
+            length += static_cast<unsigned>(r.peek()) & ((1u << extra) - 1);
+            if (!r.drop(extra)) return {ExplodeStatus::Truncated, o};
+        }
+        if (length == kEndLength) return {ExplodeStatus::Ok, o};
+
+        const Entry de = kDistanceTable[r.peek() & ((1u << kDistancePeek) - 1)];
+        if (!r.drop(de.bits)) return {ExplodeStatus::Truncated, o};
+        const unsigned low = length == 2 ? 2 : dictBits;
+        const std::size_t distance = ((std::size_t(de.symbol) << low) |
+                                      (static_cast<unsigned>(r.peek()) & ((1u << low) - 1))) +
+                                     1;
+        if (!r.drop(low)) return {ExplodeStatus::Truncated, o};
+        if (distance > o) return {ExplodeStatus::BadData, o};
+        if (length > cap - o) return {ExplodeStatus::OutputTooLarge, o};
+
+        std::uint8_t* dst = out + o;
+        const std::uint8_t* src = dst - distance;
+        if (distance == 1) {
+            std::memset(dst, *src, length);
+        } else if (distance >= 8 && cap - o >= length + 8) {
+            // Whole 8-byte steps may run past the match end: room was checked, and
+            // each step reads only bytes already in place since distance >= 8.
+            for (unsigned i = 0; i < length; i += 8) std::memcpy(dst + i, src + i, 8);
+        } else {
+            for (unsigned i = 0; i < length; ++i) dst[i] = src[i];
+        }
+        o += length;
+    }
+}
+
+ExplodeStatus explode(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output,
+                      std::size_t limit) {
+    // Grow the room until the stream fits or the limit is reached: decoding
+    // again is cheap next to the risk of an unbounded allocation.
+    std::size_t room = std::min(limit, std::max<std::size_t>(input.size() * 4, 4096));
+    for (;;) {
+        output.resize(room);
+        const ExplodeResult r = explode(input, std::span<std::uint8_t>(output));
+        if (r.status != ExplodeStatus::OutputTooLarge || room == limit) {
+            output.resize(r.size);
+            return r.status;
+        }
+        room = room > limit / 2 ? limit : room * 2;
+    }
+}
+
+}  // namespace platform
