@@ -1,0 +1,49 @@
+#pragma once
+// How the table document tells its views what changed. Views (and frames)
+// register an observer with the document; the document never knows what is
+// behind it, so the document core stays free of any window type.
+
+#include <algorithm>
+#include <vector>
+
+enum class DocumentChange {
+    Page,        // one page's elements or layout (pageIndex names it)
+    Contents,    // the table of contents
+    Styles,      // style definitions: every page may look different
+    Title,       // the document's title or modified mark
+    Everything,  // reloaded or rebuilt: redraw all
+};
+
+class DocumentObserver {
+public:
+    virtual ~DocumentObserver() = default;
+    // pageIndex is the 0-based page for DocumentChange::Page, -1 otherwise.
+    virtual void documentChanged(DocumentChange change, int pageIndex) = 0;
+};
+
+// The document's list of observers. Observers are borrowed: a view removes
+// itself before it goes away. An observer may remove itself (or add others)
+// from inside documentChanged.
+class DocumentObservers {
+public:
+    void add(DocumentObserver* observer) {
+        if (observer && std::find(list_.begin(), list_.end(), observer) == list_.end())
+            list_.push_back(observer);
+    }
+    void remove(DocumentObserver* observer) {
+        list_.erase(std::remove(list_.begin(), list_.end(), observer), list_.end());
+    }
+    bool empty() const { return list_.empty(); }
+    std::size_t size() const { return list_.size(); }
+
+    void notify(DocumentChange change, int pageIndex = -1) {
+        // Work on a copy, skipping those removed meanwhile.
+        std::vector<DocumentObserver*> snapshot = list_;
+        for (DocumentObserver* o : snapshot)
+            if (std::find(list_.begin(), list_.end(), o) != list_.end())
+                o->documentChanged(change, pageIndex);
+    }
+
+private:
+    std::vector<DocumentObserver*> list_;
+};

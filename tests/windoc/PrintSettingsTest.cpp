@@ -1,0 +1,73 @@
+#include "windoc/PrintSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct PatternCase {
+    const char* pattern;
+    const char* path;
+    const char* expected;
+};
+}  // namespace
+
+TEST(PageTemplate, ExpandsPlaceholders) {
+    const PatternCase cases[] = {
+        {"Page %p of %l", "/data/survey.ztv", "Page 3 of 12"},
+        {"Page %P of %L", "/data/survey.ztv", "Page 3 of 12"},
+        {"%f - %d", "/data/survey.ztv", "survey.ztv - Mon 7"},
+        {"%F", "/data/survey.ztv", "/data/survey.ztv"},
+        {"%f", "survey.ztv", "survey.ztv"},
+        {"%D and %q stay", "/x", "%D and %q stay"},  // upper D is no placeholder
+        {"%%p", "/x", "%3"},                         // '%' kept, then "%p"
+        {"100%", "/x", "100%"},                      // trailing '%' kept
+        {"%", "/x", "%"},
+        {"", "/x", ""},
+        {"%f", "", ""},  // no path inserts nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(applyPageTemplate(c.pattern, c.path, "Mon 7", 3, 12), c.expected) << c.pattern;
+}
+
+TEST(PageTemplate, LongTextsAreNeverCut) {
+    // The design wrote into a 256-byte buffer; a deep path must come out whole.
+    std::string folder = "/" + std::string(300, 'd');
+    std::string path = folder + "/" + std::string(280, 'n') + ".ztv";
+    std::string date(270, 'x');
+    std::string out = applyPageTemplate("%F|%f|%d|%p", path, date, 41, 99);
+    EXPECT_EQ(out, path + "|" + std::string(280, 'n') + ".ztv|" + date + "|41");
+
+    PrintSettings settings;
+    settings.footerPattern = std::string(400, '-') + "%p";
+    EXPECT_EQ(settings.footerText(path, date, 7, 9), std::string(400, '-') + "7");
+    EXPECT_EQ(settings.headerText("/a/b.ztv", "D", 1, 1), "b.ztv - D");
+}
+
+TEST(PageTemplate, DefaultRecord) {
+    const PrintSettings& d = defaultPrintSettings();
+    EXPECT_EQ(d.headerPattern, "%f - %d");
+    EXPECT_EQ(d.footerPattern, "Page %p of %l");
+    EXPECT_EQ(d.dateFormat, "%#x");
+    EXPECT_EQ(d.leftMargin, 720);
+    EXPECT_EQ(d.bottomMargin, 720);
+    EXPECT_EQ(d.font.height, 90);
+    EXPECT_EQ(d.font.weight, 400);
+    EXPECT_EQ(d.font.outPrecision, 3);
+    EXPECT_EQ(d.font.faceName, "Arial");
+}
+
+TEST(DateText, LongDateFormInTheCLocale) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 14;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    std::time_t when = std::mktime(&t);
+    EXPECT_EQ(formatDateText("%#x", when), "Monday, December 14, 2026");
+    EXPECT_EQ(formatDateText("on %#x.", when), "on Monday, December 14, 2026.");
+    EXPECT_EQ(formatDateText("%Y-%m-%d", when), "2026-12-14");
+    EXPECT_EQ(formatDateText("%#d/%#m", when), "14/12");
+    EXPECT_EQ(formatDateText("50% %", when), "50% %");
+    EXPECT_EQ(formatDateText("", when), "");
+    EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", when), std::string(600, 'y') + "2026");
+}

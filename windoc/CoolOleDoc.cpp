@@ -1,0 +1,79 @@
+#include "windoc/CoolOleDoc.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "platform/Host.h"
+
+namespace {
+const char kModifiedMark[] = " *";
+
+std::string fileNamePart(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+void CCoolOleDoc::SetPathName(const std::string& path) {
+    m_pathName = path;
+    SetTitle(fileNamePart(path));
+}
+
+void CCoolOleDoc::SetModifiedFlag(bool modified) {
+    bool now = IsModified();
+    if (!now && modified) {
+        SetTitle(m_title + kModifiedMark);
+    } else if (now && !modified) {
+        // The mark is removed only where it is: a title that was changed
+        // since it was marked keeps all of its own text.
+        if (endsWith(m_title, kModifiedMark)) SetTitle(m_title.substr(0, m_title.size() - 2));
+    }
+    m_modified = modified;
+}
+
+bool CCoolOleDoc::OnNewDocument() {
+    m_fileTime = static_cast<std::int64_t>(std::time(nullptr));
+    return true;
+}
+
+bool CCoolOleDoc::OnOpenDocument(const std::string& path) {
+    std::int64_t time = 0;
+    if (fileModificationTime(path, time)) m_fileTime = time;
+    return true;
+}
+
+bool CCoolOleDoc::OnSaveDocument(const std::string& path) {
+    return CCoolOleDoc::OnOpenDocument(path);
+}
+
+void CCoolOleDoc::checkFileChanged(bool ask) {
+    std::string path = m_pathName;
+    if (path.empty()) return;
+    std::int64_t time = 0;
+    if (!fileModificationTime(path, time)) return;
+    if (time > m_fileTime) reloadChangedFile(ask);
+}
+
+void CCoolOleDoc::reloadChangedFile(bool ask) {
+    std::string path = m_pathName;
+    if (ask) {
+        std::string text =
+            "The file '" + fileNamePart(path) + "' has changed. Do you want to reload it?";
+        if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
+    }
+    OnOpenDocument(path);
+    UpdateAllViews();
+}
+
+bool CCoolOleDoc::fileModificationTime(const std::string& path, std::int64_t& time) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    time = static_cast<std::int64_t>(st.st_mtime);
+    return true;
+}

@@ -1,0 +1,104 @@
+#include "windoc/PrintSettings.h"
+
+#include <vector>
+
+namespace {
+// The file-name part of a path: what follows its last separator.
+std::string fileNamePart(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+std::string applyPageTemplate(const std::string& pattern, const std::string& path,
+                              const std::string& dateText, int page, int pageCount) {
+    std::string out;
+    out.reserve(pattern.size() + path.size() + dateText.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c != '%' || i + 1 == pattern.size()) {
+            out += c;
+            continue;
+        }
+        switch (pattern[i + 1]) {
+            case 'F':
+                out += path;
+                break;
+            case 'f':
+                out += fileNamePart(path);
+                break;
+            case 'P':
+            case 'p':
+                out += std::to_string(page);
+                break;
+            case 'L':
+            case 'l':
+                out += std::to_string(pageCount);
+                break;
+            case 'd':
+                out += dateText;
+                break;
+            default:
+                // Not a placeholder: the '%' stays and the next character is
+                // read on its own, so "%%p" gives '%' and the page number.
+                out += '%';
+                continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string formatDateText(const std::string& dateFormat, std::time_t when) {
+    // The Windows runtime's '#' flag has no strftime equal: "%#x" becomes the
+    // long date spelled out, and '#' before any other conversion is dropped
+    // (glibc would read it as "swap the case").
+    std::string format;
+    for (std::size_t i = 0; i < dateFormat.size(); ++i) {
+        char c = dateFormat[i];
+        if (c != '%') {
+            format += c;
+            continue;
+        }
+        std::size_t rest = dateFormat.size() - i - 1;
+        if (rest >= 2 && dateFormat[i + 1] == '#') {
+            char conversion = dateFormat[i + 2];
+            format +=
+                conversion == 'x' ? std::string("%A, %B %e, %Y") : std::string{'%', conversion};
+            i += 2;
+        } else if (rest >= 1 && dateFormat[i + 1] != '#') {
+            format += std::string{'%', dateFormat[i + 1]};
+            i += 1;
+        } else {
+            format += "%%";  // a lone '%' at the end stays as it is
+        }
+    }
+    if (format.empty()) return {};
+
+    std::tm local{};
+    localtime_r(&when, &local);
+    // strftime gives 0 both for "too small" and for an empty result; a
+    // marker byte after the format tells the two apart.
+    format += '\x01';
+    std::vector<char> buffer(256);
+    for (;;) {
+        std::size_t n = std::strftime(buffer.data(), buffer.size(), format.c_str(), &local);
+        if (n > 0) return std::string(buffer.data(), n - 1);
+        if (buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+LogFont PrintSettings::defaultFont() {
+    LogFont font;
+    font.height = 90;
+    font.weight = 400;
+    font.outPrecision = 3;
+    font.faceName = "Arial";
+    return font;
+}
+
+const PrintSettings& defaultPrintSettings() {
+    static const PrintSettings settings;
+    return settings;
+}

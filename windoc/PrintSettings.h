@@ -1,0 +1,48 @@
+#pragma once
+// Printed pages carry a one-line header and footer made from short patterns:
+// "%f" the file name, "%F" the whole path, "%p" the page, "%l" the page count,
+// "%d" the date text. The print frame and the contents pane expand them once
+// per printed page.
+
+#include <ctime>
+#include <string>
+
+#include "windoc/LogFont.h"
+
+// Expands pattern: see the placeholders above. Any other character after '%'
+// (also a second '%') leaves the '%' as it is and is read as an ordinary
+// character; a '%' at the end is kept. The result has no length limit.
+std::string applyPageTemplate(const std::string& pattern, const std::string& path,
+                              const std::string& dateText, int page, int pageCount);
+
+// The date text for a date format in strftime form, for the local time `when`.
+// "%#x", the long date of the Windows runtime, is written as "%A, %B %e, %Y"
+// in the user's LC_TIME; the stored format itself is never changed.
+std::string formatDateText(const std::string& dateFormat, std::time_t when);
+
+struct PrintSettings {
+    int leftMargin = 720;  // twips
+    int topMargin = 720;
+    int rightMargin = 720;
+    int bottomMargin = 720;
+    std::string headerPattern = "%f - %d";
+    std::string footerPattern = "Page %p of %l";
+    std::string dateFormat = "%#x";
+    LogFont font = defaultFont();
+
+    std::string headerText(const std::string& path, const std::string& dateText, int page,
+                           int pageCount) const {
+        return applyPageTemplate(headerPattern, path, dateText, page, pageCount);
+    }
+    std::string footerText(const std::string& path, const std::string& dateText, int page,
+                           int pageCount) const {
+        return applyPageTemplate(footerPattern, path, dateText, page, pageCount);
+    }
+
+    // 9 points Arial, normal weight, output precision 3.
+    static LogFont defaultFont();
+};
+
+// The one shared default record that a view hands out unless it installs its
+// own source of settings.
+const PrintSettings& defaultPrintSettings();
