@@ -1,0 +1,297 @@
+#include "windoc/FieldTable.h"
+
+#include <strings.h>
+#include <cctype>
+#include <climits>
+
+#include "baselib/Require.h"
+#include "windoc/FieldDescriptionReader.h"
+
+// ---- FieldDescriptionReader
+
+bool FieldDescriptionReader::readNumber(int& value) {
+    if (!std::isdigit(static_cast<unsigned char>(peek()))) return false;
+    long long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(peek()))) {
+        v = v * 10 + (peek() - '0');
+        if (v > INT_MAX) return false;
+        advance();
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool FieldDescriptionReader::readKeywordTail(bool& hide) {
+    hide = false;
+    skipBlanks();
+    if (!atComment()) {
+        std::string word;
+        while (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_') {
+            word += peek();
+            advance();
+        }
+        if (!word.empty() && word.size() <= 4 &&
+            strncasecmp(word.c_str(), "HIDE", word.size()) == 0)
+            hide = true;
+        skipBlanks();
+    }
+    return atEnd() || atComment();
+}
+
+// ---- Field arguments
+
+bool StringField::define(FieldDescriptionReader& r) {
+    // "[n]": n bytes of text, n not 0; the character after the number is
+    // taken as the closing bracket, whatever it is.
+    r.skipBlanks();
+    if (r.peek() != '[') return false;
+    r.advance();
+    r.skipBlanks();
+    int n = 0;
+    if (!r.readNumber(n) || n == 0) return false;
+    r.skipBlanks();
+    r.advance();
+    width = n;
+    return true;
+}
+
+namespace {
+
+bool isConstantNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+// A line of the constant block: the name, optional "= n", then only blanks or
+// a comment. "X =" gives 0; a sign is not accepted.
+bool readConstant(FieldDescriptionReader& r, int& next, EnumConstants& out) {
+    std::string name;
+    if (r.peek() == '"') {
+        r.advance();
+        const std::size_t end = r.line().find('"', r.pos());
+        if (end == std::string::npos) return false;
+        name = r.line().substr(r.pos(), end - r.pos());
+        r.setPos(end + 1);
+    } else {
+        while (isConstantNameChar(r.peek())) {
+            name += r.peek();
+            r.advance();
+        }
+        if (name.empty()) return false;
+    }
+    r.skipBlanks();
+    int value = next;
+    if (r.peek() == '=') {
+        r.advance();
+        r.skipBlanks();
+        value = 0;
+        if (std::isdigit(static_cast<unsigned char>(r.peek())) && !r.readNumber(value))
+            return false;
+        r.skipBlanks();
+    }
+    if (!r.atEnd() && !r.atComment()) return false;
+    out.emplace_back(std::move(name), value);
+    next = value == INT_MAX ? value : value + 1;
+    return true;
+}
+
+}  // namespace
+
+bool EnumField::define(FieldDescriptionReader& r) {
+    r.skipBlanks();
+    if (r.peek() == '[') {
+        r.advance();
+        r.skipBlanks();
+        int w = 0;
+        if (!r.readNumber(w) || w < 1 || w > 32) return false;
+        r.skipBlanks();
+        r.advance();
+        bitWidth = w;
+    }
+    r.skipBlanks();
+    if (r.peek() != '{') return false;  // the rest of the '{' line is not looked at
+
+    EnumConstants list;
+    int next = 0;
+    while (true) {
+        if (!r.readLine()) return false;  // end of file inside the block
+        r.skipBlanks();
+        if (r.atEnd()) return false;  // an empty line inside the block
+        if (r.atComment()) continue;
+        if (r.peek() == '}') {
+            const std::size_t brace = r.pos();
+            r.advance();
+            bool hide = false;
+            if (r.readKeywordTail(hide)) {
+                // The keyword after the brace is the field's own; the caller
+                // reads it again from here.
+                r.setPos(brace + 1);
+                break;
+            }
+            continue;  // a '}' followed by anything else is skipped
+        }
+        if (!readConstant(r, next, list)) return false;
+    }
+    const int last = list.empty() ? -1 : list.back().second;
+    setConstants(std::move(list), last);
+    return true;
+}
+
+// ---- FieldTable
+
+namespace {
+
+bool isNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '<' || c == '>';
+}
+
+bool isNameChar(char c) {
+    return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
+}
+
+// Bytes a bit group of b bits closes with.
+int groupBytes(int bits) {
+    return bits <= 8 ? 1 : bits <= 16 ? 2 : 4;
+}
+
+}  // namespace
+
+int FieldTable::loadText(std::string_view text, std::size_t recordLimit) {
+    std::size_t at = 0;
+    bool done = text.empty();
+    FieldDescriptionReader reader([&](std::string& line) {
+        if (done) return false;
+        std::size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos) {
+            lf = text.size();
+            done = true;
+        }
+        line.assign(text.substr(at, lf - at));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = lf + 1;
+        if (at >= text.size()) done = true;
+        return true;
+    });
+    return load(reader, recordLimit);
+}
+
+int FieldTable::load(FieldDescriptionReader& r, std::size_t recordLimit) {
+    std::size_t offset = 0;  // next free byte
+    int bits = 0;            // bits used in the current group
+    std::size_t groupStart = 0;
+
+    while (r.readLine()) {
+        if (r.peek() == '*' || r.peek() == ';') return 0;  // the description ends here
+        r.skipBlanks();
+        if (r.atEnd() || r.atComment()) continue;
+
+        std::string name;
+        if (r.peek() == '"') {
+            r.advance();
+            const std::size_t end = r.line().find('"', r.pos());
+            if (end == std::string::npos) return 1;
+            name = r.line().substr(r.pos(), end - r.pos());
+            r.setPos(end + 1);
+        } else if (isNameStart(r.peek())) {
+            while (isNameChar(r.peek())) {
+                name += r.peek();
+                r.advance();
+            }
+        } else {
+            return 1;
+        }
+        r.skipBlanks();
+        if (r.peek() != ':') return 1;
+        r.advance();
+        r.skipBlanks();
+        if (!std::isalpha(static_cast<unsigned char>(r.peek()))) return 1;
+        std::string type;
+        while (std::isalnum(static_cast<unsigned char>(r.peek())) || r.peek() == '_') {
+            type += r.peek();
+            r.advance();
+        }
+        std::unique_ptr<BaseField> field = findFieldType(type);
+        if (!field || !field->define(r)) return 1;
+        bool hide = false;
+        if (!r.readKeywordTail(hide)) return 1;
+        if (hide) field->visible = 0;
+
+        // Placement in file order, without alignment.
+        auto* en = dynamic_cast<EnumField*>(field.get());
+        const int w = en ? en->bitWidth : 0;
+        std::size_t end = 0;
+        if (w == 0) {
+            if (bits) {
+                offset += static_cast<std::size_t>(groupBytes(bits));
+                bits = 0;
+            }
+            const int size = field->typeSize() ? field->typeSize() : field->width;
+            field->offset = static_cast<int>(offset);
+            field->width = size;
+            offset += static_cast<std::size_t>(size);
+            end = offset;
+        } else {
+            if (bits == 8 || bits == 16 || bits == 32) {
+                offset += static_cast<std::size_t>(bits / 8);
+                bits = 0;
+            }
+            const std::uint32_t mask = w == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << w) - 1;
+            if (bits) {
+                if (bits + w > 32) return 1;  // a group holds one 4-byte word
+                field->offset = static_cast<int>(groupStart);
+                field->width = 4;
+                field->setBitField(bits, mask);
+                bits += w;
+                end = groupStart + 4;
+            } else if (w == 8 || w == 16 || w == 32) {
+                field->offset = static_cast<int>(offset);
+                field->width = w / 8;
+                offset += static_cast<std::size_t>(w / 8);
+                end = offset;
+            } else {
+                groupStart = offset;
+                field->offset = static_cast<int>(offset);
+                field->width = 4;
+                field->setBitField(0, mask);
+                bits = w;
+                end = groupStart + 4;
+            }
+        }
+        if (end > recordLimit || end > static_cast<std::size_t>(INT_MAX)) return 1;
+        if (end > m_recordSize) m_recordSize = end;
+        addField(name, std::move(field));
+    }
+    return 0;
+}
+
+void FieldTable::addField(const std::string& name, std::unique_ptr<BaseField> field) {
+    if (strcasecmp(name.c_str(), "<skip>") == 0) return;
+    table.emplace_back(name, std::move(field));
+}
+
+void FieldTable::clear() {
+    table.clear();
+    m_recordSize = 0;
+}
+
+int FieldTable::indexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].first == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string FieldTable::fieldText(int idx, const void* record) const {
+    TV_REQUIRE((int)idx >= 0 && (int)idx < argc());
+    return table[static_cast<std::size_t>(idx)].second->text(record);
+}
+
+// ---- DisplayTable
+
+int DisplayTable::value(int i) const {
+    TV_REQUIRE(i >= 0 && i < argc());
+    return table[static_cast<std::size_t>(i)].second;
+}
+
+int DisplayTable::recordIndex(int i) const {
+    TV_REQUIRE(i >= 0 && i < argc());
+    return table[static_cast<std::size_t>(i)].second >> 8;
+}
