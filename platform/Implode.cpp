@@ -163,6 +163,14 @@ private:
     unsigned count_ = 0;
 };
 
+// A match longer than this is taken at once, without looking one byte ahead.
+constexpr unsigned kLazyLimit = 32;
+// How many chain links the match finder follows: in general, and when looking
+// one byte ahead of a match at least kGoodLength long.
+constexpr int kMaxChain = 16;
+constexpr unsigned kGoodLength = 8;
+constexpr int kGoodChain = 8;
+
 // Hash-chain match finder over a window of the dictionary size.
 class MatchFinder {
 public:
@@ -182,7 +190,7 @@ public:
     // The longest earlier match for position p, after which p is entered into
     // the chains. Length 2 matches are reported only when no longer one exists
     // and they lie within 256 bytes (all their distance code can reach).
-    Match findAndInsert(std::size_t p) {
+    Match findAndInsert(std::size_t p, int maxChain = kMaxChain) {
         Match best;
         const std::size_t avail = n_ - p;
         if (avail < 2) return best;
@@ -192,12 +200,11 @@ public:
         if (avail >= 3) {
             const unsigned h = hash3(cur);
             std::int32_t cand = head3_[h];
-            int chain = kMaxChain;
+            int chain = maxChain;
             while (cand >= 0 && p - std::size_t(cand) <= dictionary_ && chain-- > 0) {
                 const std::uint8_t* c = data_ + cand;
                 if (c[best.length] == cur[best.length] && c[0] == cur[0] && c[1] == cur[1]) {
-                    unsigned len = 2;
-                    while (len < limit && c[len] == cur[len]) ++len;
+                    const unsigned len = matchLength(c, cur, limit);
                     if (len > best.length && len >= 3) {
                         best.length = len;
                         best.distance = static_cast<unsigned>(p - std::size_t(cand));
@@ -241,7 +248,6 @@ private:
     static constexpr std::size_t kHash3Size = std::size_t(1) << kHash3Bits;
     static constexpr std::size_t kHash2Size = 4096;
     static constexpr std::size_t kWindow = 4096;  // the largest dictionary
-    static constexpr int kMaxChain = 32;
     static constexpr unsigned kNiceLength = 128;
 
     static unsigned hash3(const std::uint8_t* p) {
@@ -249,6 +255,26 @@ private:
             std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
         return (v * 2654435761u) >> (32 - kHash3Bits);
     }
+    // Length of the common prefix of a and b, at most limit; compares eight
+    // bytes at a time while a whole word stays inside the input.
+    unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) const {
+        unsigned len = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::size_t room = static_cast<std::size_t>(data_ + n_ - b);
+            while (len + 8 <= limit && len + 8 <= room) {
+                std::uint64_t x, y;
+                std::memcpy(&x, a + len, 8);
+                std::memcpy(&y, b + len, 8);
+                if (const std::uint64_t diff = x ^ y; diff != 0) {
+                    return len + static_cast<unsigned>(std::countr_zero(diff) >> 3);
+                }
+                len += 8;
+            }
+        }
+        while (len < limit && a[len] == b[len]) ++len;
+        return len;
+    }
+
     static unsigned hash2(const std::uint8_t* p) {
         return ((unsigned(p[0]) << 4) ^ p[1]) & (kHash2Size - 1);
     }
@@ -260,9 +286,6 @@ private:
     std::vector<std::int32_t> head2_;
     std::vector<std::int32_t> prev_;
 };
-
-// A match longer than this is taken at once, without looking one byte ahead.
-constexpr unsigned kLazyLimit = 32;
 
 // ---------------------------------------------------------------------------
 // Reading.
@@ -355,7 +378,9 @@ std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLi
             if (cur.length < kLazyLimit && p + 1 < n) {
                 // One byte later a longer match may start: then this byte goes out
                 // as a literal and the later match is taken in its place.
-                MatchFinder::Match next = finder.findAndInsert(p + 1);
+                // A good match already in hand needs a shorter search to be beaten.
+                MatchFinder::Match next =
+                    finder.findAndInsert(p + 1, cur.length >= kGoodLength ? kGoodChain : kMaxChain);
                 if (next.length > cur.length) {
                     literal(p);
                     ++p;

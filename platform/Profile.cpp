@@ -1,0 +1,337 @@
+#include "platform/Profile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include "platform/Cp1252.h"
+#include "platform/Folders.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view firstLine(std::string_view s) {
+    const size_t end = s.find_first_of("\r\n");
+    return end == std::string_view::npos ? s : s.substr(0, end);
+}
+
+bool hasLineEnd(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Makes the folders above path that are missing, each with mode 0700.
+bool makeParentFolders(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = path.substr(0, slash);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!makeParentFolders(folder)) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& data) {
+    if (!makeParentFolders(path)) return false;
+    const std::string temp = path + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Profile>& currentSlot() {
+    static std::unique_ptr<Profile> current = std::make_unique<Profile>();
+    return current;
+}
+
+}  // namespace
+
+Profile::Profile() = default;
+
+Profile::Profile(std::string path, bool writable) : m_path(std::move(path)), m_writable(writable) {
+    reload();
+}
+
+void Profile::reload() {
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in) {
+        parse({});
+        return;
+    }
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    parse(data);
+}
+
+void Profile::parse(std::string_view text) {
+    m_prelude.clear();
+    m_sections.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const std::string_view trimmed = trim(line);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            std::string_view name = trimmed.substr(1);
+            const size_t close = name.find(']');
+            if (close != std::string_view::npos) name = name.substr(0, close);
+            m_sections.push_back(Section{std::string(trim(name)), {}});
+            continue;
+        }
+        Line l;
+        const size_t eq = line.find('=');
+        // A comment is never an entry, even when it holds an '='.
+        if (eq != std::string_view::npos && !trimmed.empty() && trimmed.front() != ';') {
+            l.isEntry = true;
+            l.key = std::string(trim(line.substr(0, eq)));
+            l.value = std::string(trim(line.substr(eq + 1)));
+        } else {
+            l.raw = std::string(line);
+        }
+        if (m_sections.empty()) {
+            m_prelude.push_back(l.isEntry ? std::string(line) : l.raw);
+        } else {
+            m_sections.back().lines.push_back(std::move(l));
+        }
+    }
+}
+
+std::string Profile::text() const {
+    std::string out;
+    for (const std::string& line : m_prelude) out += line + "\r\n";
+    for (const Section& s : m_sections) {
+        out += "[" + s.name + "]\r\n";
+        for (const Line& l : s.lines) out += (l.isEntry ? l.key + "=" + l.value : l.raw) + "\r\n";
+    }
+    return out;
+}
+
+const Profile::Section* Profile::findSection(std::string_view name) const {
+    const std::string_view wanted = trim(name);
+    for (const Section& s : m_sections)
+        if (equalsNoCase(s.name, wanted)) return &s;
+    return nullptr;
+}
+
+Profile::Section* Profile::findSection(std::string_view name) {
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
+const Profile::Line* Profile::findEntry(std::string_view section, std::string_view key) const {
+    const Section* s = findSection(section);
+    if (!s) return nullptr;
+    const std::string_view wanted = trim(key);
+    for (const Line& l : s->lines)
+        if (l.isEntry && equalsNoCase(l.key, wanted)) return &l;
+    return nullptr;
+}
+
+bool Profile::hasSection(std::string_view section) const {
+    return findSection(section);
+}
+
+bool Profile::hasKey(std::string_view section, std::string_view key) const {
+    return findEntry(section, key);
+}
+
+std::vector<std::string> Profile::sectionNames() const {
+    std::vector<std::string> names;
+    for (const Section& s : m_sections) names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> Profile::keyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const Section* s = findSection(section))
+        for (const Line& l : s->lines)
+            if (l.isEntry) names.push_back(l.key);
+    return names;
+}
+
+std::string Profile::getString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
+    const Line* l = findEntry(section, key);
+    return l ? l->value : std::string(defaultValue);
+}
+
+int Profile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const Line* l = findEntry(section, key);
+    if (!l || l->value.empty()) return defaultValue;
+    std::string_view v = l->value;
+    bool negative = false;
+    if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
+        negative = v[0] == '-';
+        v.remove_prefix(1);
+    }
+    int base = 10;
+    if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+        base = 16;
+        v.remove_prefix(2);
+    }
+    long long n = 0;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n, base);
+    if (ec == std::errc::result_out_of_range) return negative ? INT_MIN : INT_MAX;
+    if (ec != std::errc()) return 0;
+    if (negative) n = -n;
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return static_cast<int>(n);
+}
+
+double Profile::getDouble(std::string_view section, std::string_view key,
+                          double defaultValue) const {
+    const Line* l = findEntry(section, key);
+    if (!l || l->value.empty()) return defaultValue;
+    std::string_view v = l->value;
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec == std::errc::result_out_of_range) return v[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return ec == std::errc() ? d : 0.0;
+}
+
+bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    section = trim(section);
+    key = trim(key);
+    if (hasLineEnd(section) || section.find(']') != std::string_view::npos) return false;
+    if (hasLineEnd(key) || key.find('=') != std::string_view::npos ||
+        (!key.empty() && (key.front() == '[' || key.front() == ';')))
+        return false;
+    const std::string stored(trim(firstLine(value)));
+
+    Section* s = findSection(section);
+    if (!s) {
+        m_sections.push_back(Section{std::string(section), {}});
+        s = &m_sections.back();
+    }
+    for (Line& l : s->lines) {
+        if (l.isEntry && equalsNoCase(l.key, key)) {
+            l.value = stored;
+            return save();
+        }
+    }
+    Line l;
+    l.isEntry = true;
+    l.key = std::string(key);
+    l.value = stored;
+    // A new key goes before the blank lines that close the section, so the
+    // file keeps its spacing between sections.
+    size_t at = s->lines.size();
+    while (at > 0 && !s->lines[at - 1].isEntry && trim(s->lines[at - 1].raw).empty()) --at;
+    s->lines.insert(s->lines.begin() + at, std::move(l));
+    return save();
+}
+
+bool Profile::writeInt(std::string_view section, std::string_view key, int value) {
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return writeString(section, key, std::string_view(buf, end - buf));
+}
+
+bool Profile::writeDouble(std::string_view section, std::string_view key, double value) {
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return writeString(section, key, std::string_view(buf, end - buf));
+}
+
+bool Profile::deleteKey(std::string_view section, std::string_view key) {
+    Section* s = findSection(section);
+    if (!s) return true;
+    const std::string_view wanted = trim(key);
+    const auto before = s->lines.size();
+    std::erase_if(s->lines,
+                  [&](const Line& l) { return l.isEntry && equalsNoCase(l.key, wanted); });
+    return s->lines.size() == before ? true : save();
+}
+
+bool Profile::deleteSection(std::string_view section) {
+    const std::string_view wanted = trim(section);
+    const auto before = m_sections.size();
+    std::erase_if(m_sections, [&](const Section& s) { return equalsNoCase(s.name, wanted); });
+    return m_sections.size() == before ? true : save();
+}
+
+bool Profile::writeProfileString(const char* section, const char* key, const char* value) {
+    if (!section) return false;
+    if (!key) return deleteSection(section);
+    if (!value) return deleteKey(section, key);
+    return writeString(section, key, value);
+}
+
+bool Profile::save() {
+    if (!m_writable || m_path.empty()) return true;
+    return writeWholeFile(m_path, text());
+}
+
+Profile& profile() {
+    return *currentSlot();
+}
+
+void setProfile(std::unique_ptr<Profile> p) {
+    currentSlot() = p ? std::move(p) : std::make_unique<Profile>();
+}
+
+std::unique_ptr<Profile> openTabvane5Profile() {
+    return openTabvane5Profile(userFolder(), programFolder());
+}
+
+std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
+                                             const std::string& programDir) {
+    static constexpr std::string_view kName = "Tabvane5.INI";
+    std::string path = findFileNoCase(userDir, kName);
+    if (path.empty()) {
+        path = userDir + "/" + std::string(kName);
+        const std::string seed = findFileNoCase(programDir, kName);
+        if (!seed.empty()) {
+            std::ifstream in(seed, std::ios::binary);
+            const std::string data((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            // A failed copy is no error: the profile is then made by the first
+            // write, and reads see the seed's values meanwhile.
+            if (!writeWholeFile(path, data)) {
+                auto p = std::make_unique<Profile>(path, true);
+                p->parse(data);
+                return p;
+            }
+        }
+    }
+    return std::make_unique<Profile>(path, true);
+}
+
+std::unique_ptr<Profile> openZtcProfile() {
+    return openZtcProfile(userFolder());
+}
+
+std::unique_ptr<Profile> openZtcProfile(const std::string& userDir) {
+    const std::string path = findFileNoCase(userDir, "ZTC.INI");
+    if (path.empty()) return std::make_unique<Profile>();
+    return std::make_unique<Profile>(path, false);
+}
+
+}  // namespace platform

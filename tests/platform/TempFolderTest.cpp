@@ -1,0 +1,118 @@
+#include "platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestFolder.h"
+
+namespace fs = std::filesystem;
+
+TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
+    TestFolder tmp;
+    setenv("TMPDIR", (tmp.path() + "/").c_str(), 1);
+    EXPECT_EQ(platform::existingTempFolder(), "");
+    const std::string folder = platform::tempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fs::path(folder).parent_path(), fs::path(tmp.path()));
+    const std::string leaf = fs::path(folder).filename();
+    ASSERT_EQ(leaf.size(), 14u);
+    EXPECT_EQ(leaf.substr(0, 8), "tabvane-");
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(platform::tempFolder(), folder);  // one per process
+    EXPECT_EQ(platform::makeTempFolder(), folder);
+    platform::removeTempFolder();
+}
+
+TEST(TempFolder, EmptyingKeepsTheFolderAndRemovingTakesAll) {
+    const std::string folder = platform::makeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    platform::emptyTempFolder();  // already empty: nothing happens
+    std::ofstream(folder + "/a.csv") << "x";
+    fs::create_directory(folder + "/sub");
+    std::ofstream(folder + "/sub/b") << "y";
+    platform::emptyTempFolder();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    std::ofstream(folder + "/c") << "z";
+    EXPECT_TRUE(platform::removeTempFolder());
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(platform::existingTempFolder(), "");
+    const std::string fresh = platform::tempFolder();  // a new one on next use
+    EXPECT_TRUE(fs::is_directory(fresh));
+    platform::removeTempFolder();
+}
+
+TEST(TempFolder, RemovedWhenTheProcessExits) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folder = platform::tempFolder();
+        (void)!write(fds[1], folder.c_str(), folder.size());
+        close(fds[1]);
+        exit(0);  // runs the exit handlers
+    }
+    close(fds[1]);
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_FALSE(fs::exists(std::string(buf, n)));
+}
+
+TEST(TempFolder, ChildProcessNeverDeletesItsParentsFolder) {
+    const std::string parentFolder = platform::tempFolder();
+    ASSERT_FALSE(parentFolder.empty());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child gets its own folder and removes only that one.
+        const std::string own = platform::tempFolder();
+        platform::removeTempFolder();
+        _exit(own != parentFolder && fs::exists(parentFolder) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_directory(parentFolder));
+    platform::removeTempFolder();
+}
+
+TEST(TempFolder, DocumentNamesAreReducedToTheirLastComponent) {
+    struct Case {
+        const char* name;
+        const char* leaf;
+    } cases[] = {
+        {"logo.bmp", "logo.bmp"},
+        {"C:\\data\\logo.bmp", "logo.bmp"},
+        {"../../etc/passwd", "passwd"},
+        {"..\\..\\x.doc", "x.doc"},
+        {"C:evil.doc", "evil.doc"},
+        {"name with spaces.txt", "name with spaces.txt"},
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"dir/..", ""},
+        {"folder\\", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::documentLeafName(c.name), c.leaf) << c.name;
+    EXPECT_EQ(platform::documentLeafName(std::string("a\0b", 3)), "");
+
+    EXPECT_EQ(platform::tempFilePath(".."), "");
+    const std::string path = platform::tempFilePath("C:\\x\\..\\report.csv");
+    EXPECT_EQ(path, platform::tempFolder() + "/report.csv");
+    platform::removeTempFolder();
+}
