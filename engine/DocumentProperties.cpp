@@ -1,5 +1,7 @@
 #include "engine/DocumentProperties.h"
 
+#include "engine/StartupSettings.h"
+
 ContentsPrintTexts& contentsPrintTexts() {
     static ContentsPrintTexts texts;
     return texts;
@@ -8,6 +10,12 @@ ContentsPrintTexts& contentsPrintTexts() {
 DocumentDefaults& documentDefaults() {
     static DocumentDefaults defaults;
     return defaults;
+}
+
+void resetDocumentDefaults() {
+    documentDefaults() = DocumentDefaults{};
+    contentsPrintTexts() = ContentsPrintTexts{};
+    startupSettings() = StartupSettings{};
 }
 
 LogFont defaultContentsFont() {
@@ -101,4 +109,107 @@ void DocumentProperties::copyBlockFrom(const DocumentProperties& from) {
     showTags = from.showTags;
     noDuplicates = from.noDuplicates;
     hideBorder = from.hideBorder;
+}
+
+void DocumentProperties::loadDefaults(const platform::Profile& profile) {
+    DocumentDefaults& defaults = documentDefaults();
+    DocumentProperties& shared = defaults.properties;
+
+    templatePath.clear();
+    templateIsGlobal = 0;
+    propertiesChanged = 0;
+    stylesChanged = 0;
+    stylesRedefined = 0;
+    breakBoxing = 0;
+    logoBorder = 0;
+    logoBorderOn = 0;
+
+    zoomFactor = 1.0;
+    sideTextFixed = 0;
+    sideTextWidth = 0;
+    stretch = 0;
+    fixedScale = 0;
+    noCaptionStretch = 0;
+    orientation = 0;
+    noHorizontalStretch = 0;
+
+    copyLetteredFrom(shared);
+
+    // [Printing]: the contents pane's print texts and switches.
+    ContentsPrintTexts& texts = contentsPrintTexts();
+    texts.header = profile.getString("Printing", "ContentsHeader", "%f - %d");
+    texts.footer = profile.getString("Printing", "ContentsFooter", "");
+    texts.dateFormat = profile.getString("Printing", "ContentsDateFormat", "%#x");
+    shared.numberContentsPages = profile.getInt("Printing", "ContentsPageNumbers", 1);
+    shared.romanPageNumbers = profile.getInt("Printing", "ContentsRoman", 1);
+    shared.lowerCaseRoman = profile.getInt("Printing", "ContentsRomanLower", 0);
+    shared.contentsRowLines = profile.getInt("Printing", "ContentsRowLines", 0);
+    shared.printContentsWithTables = profile.getInt("Printing", "ContentsPrintWithTables", 0);
+    shared.showTags = profile.getInt("Printing", "ContentsShowTags", 1);
+    shared.noDuplicates = profile.getInt("Printing", "NoDuplicates", 0);
+    shared.hideBorder = profile.getInt("Printing", "HideBorder", 0);
+    shared.sharedContentsHeader = &texts.header;
+    shared.sharedContentsFooter = &texts.footer;
+    shared.sharedContentsDateFormat = &texts.dateFormat;
+
+    // [Fonts]: the contents pane's font, built from a cleared record.
+    LogFont font;
+    font.faceName = profile.getString("Fonts", "PaneFontName", "Arial");
+    font.height = profile.getInt("Fonts", "PaneFontSize", 90);
+    font.charset = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontCharset", 0));
+    font.weight = profile.getInt("Fonts", "PaneFontWeight", 400);
+    font.italic = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontItalic", 0));
+    font.outPrecision =
+        static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontOutPrecision", 1));
+    shared.contentsFont = font;
+
+    // [Values]: value colouring, shading and the switches the exports share.
+    static const char* const rangeColourKeys[3] = {"Range1Color", "Range2Color", "Range3Color"};
+    static const ColourRef rangeColourDefaults[3] = {rgb(255, 255, 0), rgb(0, 255, 0),
+                                                     rgb(255, 0, 255)};
+    static const char* const boundKeys[6] = {"Range1Low", "Range1Hi",  "Range2Low",
+                                             "Range2Hi",  "Range3Low", "Range3Hi"};
+    static const char* const enableKeys[3] = {"EnableRange1", "EnableRange2", "EnableRange3"};
+    for (int i = 0; i < 3; ++i) {
+        shared.rangeColours[i] = static_cast<ColourRef>(
+            profile.getInt("Values", rangeColourKeys[i], static_cast<int>(rangeColourDefaults[i])));
+        shared.useRange[i] = profile.getInt("Values", enableKeys[i], 0);
+    }
+    for (int i = 0; i < 6; ++i)
+        shared.rangeBounds[i] = atofC(profile.getString("Values", boundKeys[i], "0"));
+    shared.valueRangesOn = profile.getInt("Values", "EnableValues", 0);
+    shared.rangesApplyToAbsolutes = profile.getInt("Values", "UseAbsolutes", 0);
+    shared.excludeBase = profile.getInt("Values", "ExcludeBase", 0);
+    shared.excludeTotals = profile.getInt("Values", "ExcludeTotals", 0);
+    shared.excludeSigs = profile.getInt("Values", "ExcludeSigs", 0);
+    shared.colourForeground = profile.getInt("Values", "ColorForeground", 0);
+    shared.fullUnderline = profile.getInt("Values", "FullUnderline", 1);
+    shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
+    shared.percentShadingColour = static_cast<ColourRef>(
+        profile.getInt("Values", "PercentColor", static_cast<int>(rgb(192, 192, 192))));
+    shared.absoluteShadingColour = static_cast<ColourRef>(
+        profile.getInt("Values", "AbsoluteColor", static_cast<int>(rgb(192, 192, 192))));
+    shared.shadePercent = profile.getInt("Values", "ShadePercent", 0);
+    shared.shadeAbsolute = profile.getInt("Values", "ShadeAbsolute", 0);
+    shared.shadeFollowPercent = profile.getInt("Values", "ShadeFollowPercent", 0);
+    shared.shadeFollowAbsolute = profile.getInt("Values", "ShadeFollowAbsolute", 0);
+    StartupSettings& settings = startupSettings();
+    settings.showAnnotated = profile.getInt("Values", "ShowAnnotated", 0);
+    settings.firstTable = profile.getInt("Values", "FirstTable", 0);
+    copyValuesFrom(shared);
+
+    substitutions = shared.substitutions;
+
+    for (int i = 0; i < 4; ++i)
+        margins[i] = static_cast<int>(atofC(defaults.marginTexts[i].str()) * 1440);
+
+    copyBlockFrom(shared);
+
+    readGlobalTemplate();
+
+    zoom = zoomFactor;
+    fromDocumentFile = 0;
+    hasAttachments = 0;
+    tableLocked = 0;
+    carriedText.clear();
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Profile.h"
 #include "windoc/CappedText.h"
 #include "windoc/LogFont.h"
 
@@ -70,11 +71,24 @@ public:
     DocumentProperties(const DocumentProperties&) = default;
     DocumentProperties& operator=(const DocumentProperties&) = default;
 
+    // Refreshes the process-wide default set from the profile ([Printing],
+    // [Fonts], [Values]) and makes this document a copy of it; every
+    // per-document switch starts cleared. Run once, by the constructor of the
+    // most derived document (so that readGlobalTemplate reaches it).
+    void loadDefaults(const platform::Profile& profile = platform::profile());
+
     // Copies of the groups of the process-wide set, as loadDefaults takes them.
     void copyLetteredFrom(const DocumentProperties& from);  // F G B C O A p 2 L1 L2
     void copyValuesFrom(const DocumentProperties& from);    // K90..K98, K100..K110, K120..K125
     void copyBlockFrom(const DocumentProperties& from);     // K0..K13 ... K113 group
 
+protected:
+    // The point of loadDefaults where the global template is read into the
+    // document, after the profile defaults and before the last resets. The
+    // table document reads it here; this set alone has nothing to read.
+    virtual void readGlobalTemplate() {}
+
+public:
     // ---- template bookkeeping -------------------------------------------
     std::string templatePath;      // full path of the template last read
     int templateIsGlobal = 0;      // that template is the global one
@@ -180,6 +194,10 @@ struct DocumentDefaults {
     std::array<CappedText<6>, 4> marginTexts{"0.50", "0.50", "0.50", "0.50"};
 };
 DocumentDefaults& documentDefaults();
+
+// Puts every process-wide default (the set above, the contents print texts and
+// the start-up settings) back to the built-in values.
+void resetDocumentDefaults();
 
 // Built-in contents-pane font: 9 points Arial, normal weight.
 LogFont defaultContentsFont();
