@@ -1,5 +1,7 @@
 #include "platform/TextMeasure.h"
 
+#include "platform/Cp1252.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,40 +18,6 @@ namespace platform {
 
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F; every other byte is its own code point. The
-// five bytes 1252 leaves undefined map to the C1 controls, as Windows does,
-// and so measure as the missing glyph.
-constexpr char32_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t codePointOf(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) return kHigh1252[byte - 0x80];
-    return byte;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string utf8Of1252(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes) appendUtf8(out, codePointOf(b));
-    return out;
-}
-
 // value x em / unitsPerEm rounded to the nearest integer, halves away from 0.
 int scaleRounded(long long value, int em, int unitsPerEm) {
     if (unitsPerEm <= 0) return 0;
@@ -59,22 +27,13 @@ int scaleRounded(long long value, int em, int unitsPerEm) {
     return static_cast<int>(q);
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int emInTwips(int tenthsOfPoint) {
-    return 2 * std::abs(tenthsOfPoint);
+    // Sizes come from files; a damaged one must not overflow (an em of a
+    // million twips is a font of 50,000 points).
+    long long em = 2 * std::llabs(static_cast<long long>(tenthsOfPoint));
+    return static_cast<int>(std::min(em, 1000000LL));
 }
 
 int FontMetrics::width(std::string_view bytes) const {
@@ -127,7 +86,7 @@ struct FreeTypeTextMeasurer::Impl {
         if (it != matches.end()) return it->second;
 
         Match m;
-        std::string family = utf8Of1252(substituteFace(key.face));
+        std::string family = cp1252ToUtf8(substituteFace(key.face));
         if (!config) config = FcInitLoadConfigAndFonts();
         FcPattern* pat = config ? FcPatternCreate() : nullptr;
         if (pat) {
@@ -176,7 +135,7 @@ struct FreeTypeTextMeasurer::Impl {
         for (int b = 0; b < 256; ++b) {
             // Symbol fonts are addressed by byte in the private area, as
             // Windows does for them.
-            FT_ULong cp = symbol ? 0xF000 + b : codePointOf(static_cast<unsigned char>(b));
+            FT_ULong cp = symbol ? 0xF000 + b : cp1252ToUnicode(static_cast<unsigned char>(b));
             FT_UInt glyph = f->charmap ? FT_Get_Char_Index(f, cp) : 0;
             FT_Fixed advance = 0;
             if (FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
