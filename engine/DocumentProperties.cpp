@@ -12,6 +12,14 @@ DocumentDefaults& documentDefaults() {
     return defaults;
 }
 
+namespace {
+ExportValuesReader exportValuesReader = nullptr;
+}
+
+void setExportValuesReader(ExportValuesReader reader) {
+    exportValuesReader = reader;
+}
+
 void resetDocumentDefaults() {
     documentDefaults() = DocumentDefaults{};
     contentsPrintTexts() = ContentsPrintTexts{};
@@ -193,9 +201,7 @@ void DocumentProperties::loadDefaults(const platform::Profile& profile) {
     shared.shadeAbsolute = profile.getInt("Values", "ShadeAbsolute", 0);
     shared.shadeFollowPercent = profile.getInt("Values", "ShadeFollowPercent", 0);
     shared.shadeFollowAbsolute = profile.getInt("Values", "ShadeFollowAbsolute", 0);
-    StartupSettings& settings = startupSettings();
-    settings.showAnnotated = profile.getInt("Values", "ShowAnnotated", 0);
-    settings.firstTable = profile.getInt("Values", "FirstTable", 0);
+    if (exportValuesReader) exportValuesReader(profile);
     copyValuesFrom(shared);
 
     substitutions = shared.substitutions;

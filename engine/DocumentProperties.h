@@ -195,6 +195,13 @@ struct DocumentDefaults {
 };
 DocumentDefaults& documentDefaults();
 
+// The export settings that every document construction reads again from
+// [Values] (JoinLeft, JoinLiterally, ShowAnnotated, TotalsOnly, FirstTable)
+// belong to the export layer, above this one: a program installs the reader
+// at start-up and loadDefaults calls it. Null (the default) reads nothing.
+using ExportValuesReader = void (*)(const platform::Profile&);
+void setExportValuesReader(ExportValuesReader reader);
+
 // Puts every process-wide default (the set above, the contents print texts and
 // the start-up settings) back to the built-in values.
 void resetDocumentDefaults();

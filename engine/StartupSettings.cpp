@@ -60,6 +60,5 @@ void loadStartupSettings(const platform::Profile& profile) {
     shared.paperSize = profile.getInt("Settings", "TablePaper", 1);
 
     settings.showBorder = profile.getInt("Settings", "ShowBorder", 0);
-    settings.firstTable = profile.getInt("Values", "FirstTable", 0);
     shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
 }

@@ -12,14 +12,13 @@ struct StartupSettings {
     ColourRef cellColour = rgb(192, 192, 192);  // [Settings] CellColor: cell outlines
     int printPreview = 0;                       // [Settings] PrintPreview: title shows it
     int showBorder = 0;                         // [Settings] ShowBorder: cell outlines on
-    int firstTable = 0;                         // [Values] FirstTable
-    int showAnnotated = 0;                      // [Values] ShowAnnotated
 };
 StartupSettings& startupSettings();
 
 // Reads [Settings] into the process-wide document defaults and the settings
-// above, with the rules that keep a damaged profile from reaching documents:
-// a margin text outside 0.25..1.0 inch becomes "0.50" (and is kept to 5
+// above (the export settings it goes with are ExcelExportOptions::load, one
+// layer up: the windowed program calls both), with the rules that keep a damaged profile from
+// reaching documents: a margin text outside 0.25..1.0 inch becomes "0.50" (and is kept to 5
 // characters), ThinLine outside 75..300 becomes 150, ThickLine outside
 // ThinLine..500 becomes 250.
 void loadStartupSettings(const platform::Profile& profile = platform::profile());

@@ -145,9 +145,6 @@ const std::vector<Row>& rows() {
         {"K123", "Values", "ShadeAbsolute", "1", P(d.shadeAbsolute), "0", "0", "1"},
         {"K124", "Values", "ShadeFollowPercent", "1", P(d.shadeFollowPercent), "0", "0", "1"},
         {"K125", "Values", "ShadeFollowAbsolute", "1", P(d.shadeFollowAbsolute), "0", "0", "1"},
-        {"FirstTable", "Values", "FirstTable", "2", S(startupSettings().firstTable), "0", "0", "2"},
-        {"ShowAnnotated", "Values", "ShowAnnotated", "1", S(startupSettings().showAnnotated), "0",
-         "0", "1"},
     };
     return table;
 }
@@ -273,5 +270,21 @@ TEST(DocumentDefaults, ProfileTextsAreCutToTheirFields) {
     doc.loadDefaults(profile);
     EXPECT_EQ(doc.sharedContentsHeader->str(), std::string(255, 'h'));
     EXPECT_EQ(doc.contentsFont.faceName, std::string(31, 'f'));
+    resetDocumentDefaults();
+}
+
+namespace {
+int joinLeftSeen = -1;
+}
+
+TEST(DocumentDefaults, EveryConstructionRereadsTheExportValues) {
+    platform::Profile profile;
+    profile.parse("[Values]\r\nJoinLeft=1\r\n");
+    setExportValuesReader(
+        [](const platform::Profile& p) { joinLeftSeen = p.getInt("Values", "JoinLeft", 0); });
+    DocumentProperties doc;
+    doc.loadDefaults(profile);
+    setExportValuesReader(nullptr);
+    EXPECT_EQ(joinLeftSeen, 1);
     resetDocumentDefaults();
 }
