@@ -59,7 +59,8 @@ public:
     // of its section, a new section at the end of the file). A value is one
     // line: it ends at its first CR or LF. Refused (false) for a section name
     // holding ']' or a line end and for a key holding '=' or a line end, or
-    // beginning with '['. False also when the file cannot be written.
+    // beginning with '[' or ';' (it would read back as a section or a
+    // comment). False also when the file cannot be written.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool writeInt(std::string_view section, std::string_view key, int value);
     // Written as C printf "%g" writes it.

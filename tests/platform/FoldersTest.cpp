@@ -62,12 +62,15 @@ TEST(Folders, SupportFilesAreLookedUpInTheUserFolderBeforeTheProgramFolder) {
     const std::string name = "PROBE" + std::to_string(getpid()) + ".DFN";
     const std::string inProgram = platform::programFolder() + "/" + name;
     std::ofstream(inProgram) << "installed";
+    struct Remove {
+        std::string path;
+        ~Remove() { fs::remove(path); }
+    } removeLater{inProgram};
     EXPECT_EQ(platform::findSupportFile("probe" + std::to_string(getpid()) + ".dfn"), inProgram);
 
     const std::string inUser = platform::userFilePath(name);
     std::ofstream(inUser) << "user's own";
     EXPECT_EQ(platform::findSupportFile(name), inUser);
-    fs::remove(inProgram);
     EXPECT_EQ(platform::findSupportFile("nonexistent.trn"), "");
 }
 
