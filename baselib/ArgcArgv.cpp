@@ -8,8 +8,8 @@
 
 #include "baselib/Directory.h"
 #include "baselib/FileBuff.h"
-#include "baselib/NoCase.h"
 #include "baselib/TextFields.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void ArgcArgv::sortWords(int from, int count, int stride, bool noCase) {
     std::stable_sort(runs.begin(), runs.end(), [noCase](const Run& a, const Run& b) {
         const char* x = textOf(a.first);
         const char* y = textOf(b.first);
-        return noCase ? tvnocase::compare(x, y) < 0 : std::strcmp(x, y) < 0;
+        return noCase ? platform::compareNoCase(x, y) < 0 : std::strcmp(x, y) < 0;
     });
     for (int i = from; i < count; ++i) {
         w[i * stride] = runs[static_cast<std::size_t>(i - from)].first;
@@ -115,7 +115,7 @@ int ArgcArgv::find(const char* text, int from) const {
 int ArgcArgv::findNoCase(const char* text, int from) const {
     if (!text) return 0;
     for (int i = from < 0 ? 0 : from; i < argc(); ++i)
-        if (tvnocase::compare(argv(i), text) == 0) return i + 1;
+        if (platform::equalsNoCase(argv(i), text)) return i + 1;
     return 0;
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "baselib/NoCase.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ bool globNoCase(std::string_view p, std::string_view n) {
             starP = pi++;
             starN = ni;
         } else if (pi < p.size() &&
-                   (p[pi] == '?' || tvnocase::lower(static_cast<unsigned char>(p[pi])) ==
-                                        tvnocase::lower(static_cast<unsigned char>(n[ni])))) {
+                   (p[pi] == '?' || platform::toLower1252(static_cast<unsigned char>(p[pi])) ==
+                                        platform::toLower1252(static_cast<unsigned char>(n[ni])))) {
             ++pi;
             ++ni;
         } else if (starP != std::string_view::npos) {
