@@ -26,14 +26,14 @@ void resetDocumentDefaults() {
     startupSettings() = StartupSettings{};
 }
 
-LogFont defaultContentsFont() {
-    LogFont font;
-    font.height = 90;
-    font.charset = 0;
-    font.weight = 400;
-    font.italic = 0;
-    font.outPrecision = 1;
-    font.faceName = "Arial";
+platform::LogFont defaultContentsFont() {
+    platform::LogFont font;
+    font.lfHeight = 90;
+    font.lfCharSet = 0;
+    font.lfWeight = 400;
+    font.lfItalic = 0;
+    font.lfOutPrecision = 1;
+    font.setFaceName("Arial");
     return font;
 }
 
@@ -161,20 +161,22 @@ void DocumentProperties::loadDefaults(const platform::Profile& profile) {
     shared.sharedContentsDateFormat = &texts.dateFormat;
 
     // [Fonts]: the contents pane's font, built from a cleared record.
-    LogFont font;
-    font.faceName = profile.getString("Fonts", "PaneFontName", "Arial");
-    font.height = profile.getInt("Fonts", "PaneFontSize", 90);
-    font.charset = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontCharset", 0));
-    font.weight = profile.getInt("Fonts", "PaneFontWeight", 400);
-    font.italic = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontItalic", 0));
-    font.outPrecision =
+    platform::LogFont font{};
+    font.lfCharSet = 0;
+    font.lfWeight = 0;
+    font.setFaceName(profile.getString("Fonts", "PaneFontName", "Arial"));
+    font.lfHeight = profile.getInt("Fonts", "PaneFontSize", 90);
+    font.lfCharSet = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontCharset", 0));
+    font.lfWeight = profile.getInt("Fonts", "PaneFontWeight", 400);
+    font.lfItalic = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontItalic", 0));
+    font.lfOutPrecision =
         static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontOutPrecision", 1));
     shared.contentsFont = font;
 
     // [Values]: value colouring, shading and the switches the exports share.
     static const char* const rangeColourKeys[3] = {"Range1Color", "Range2Color", "Range3Color"};
-    static const ColourRef rangeColourDefaults[3] = {rgb(255, 255, 0), rgb(0, 255, 0),
-                                                     rgb(255, 0, 255)};
+    static const ColourRef rangeColourDefaults[3] = {
+        platform::rgb(255, 255, 0), platform::rgb(0, 255, 0), platform::rgb(255, 0, 255)};
     static const char* const boundKeys[6] = {"Range1Low", "Range1Hi",  "Range2Low",
                                              "Range2Hi",  "Range3Low", "Range3Hi"};
     static const char* const enableKeys[3] = {"EnableRange1", "EnableRange2", "EnableRange3"};
@@ -194,9 +196,9 @@ void DocumentProperties::loadDefaults(const platform::Profile& profile) {
     shared.fullUnderline = profile.getInt("Values", "FullUnderline", 1);
     shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
     shared.percentShadingColour = static_cast<ColourRef>(
-        profile.getInt("Values", "PercentColor", static_cast<int>(rgb(192, 192, 192))));
+        profile.getInt("Values", "PercentColor", static_cast<int>(platform::rgb(192, 192, 192))));
     shared.absoluteShadingColour = static_cast<ColourRef>(
-        profile.getInt("Values", "AbsoluteColor", static_cast<int>(rgb(192, 192, 192))));
+        profile.getInt("Values", "AbsoluteColor", static_cast<int>(platform::rgb(192, 192, 192))));
     shared.shadePercent = profile.getInt("Values", "ShadePercent", 0);
     shared.shadeAbsolute = profile.getInt("Values", "ShadeAbsolute", 0);
     shared.shadeFollowPercent = profile.getInt("Values", "ShadeFollowPercent", 0);

@@ -14,16 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceContext.h"
 #include "platform/Profile.h"
 #include "windoc/CappedText.h"
-#include "windoc/LogFont.h"
 
 // A Windows colour value 0x00BBGGRR.
-using ColourRef = std::uint32_t;
-
-constexpr ColourRef rgb(unsigned r, unsigned g, unsigned b) {
-    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
+using ColourRef = platform::Colour;
 
 // The words the TAB parser looks for, K0..K13, as indexes into `patterns`.
 enum PatternIndex : int {
@@ -106,11 +102,11 @@ public:
     PatternText weightedBasePattern{"WEIGHTED BASE"};      // K29
 
     // ---- lettered properties --------------------------------------------
-    int paperSize = 9;                               // p=  paper size code
-    int frameBorder = 1;                             // F= (C17) frame pages with a thin border
-    int cellMargin = 25;                             // G=  internal cell margin
-    int renderBorder = 2;                            // B= (C18) bordering style 0..4
-    ColourRef fillColour = rgb(192, 192, 192);       // C=  table fill colour
+    int paperSize = 9;                                    // p=  paper size code
+    int frameBorder = 1;                                  // F= (C17) frame pages with a thin border
+    int cellMargin = 25;                                  // G=  internal cell margin
+    int renderBorder = 2;                                 // B= (C18) bordering style 0..4
+    ColourRef fillColour = platform::rgb(192, 192, 192);  // C=  table fill colour
     int oemToAnsi = 0;                               // O=  convert OEM characters while loading
     int smartFooters = 0;                            // A=  smart footer detection
     std::vector<std::string> substitutions;          // U=  two-byte texts: first read as second
@@ -140,8 +136,9 @@ public:
     int titlesOnSeparateLines = 1;                                              // K86
 
     // ---- contents pane and its printing -----------------------------------
-    LogFont contentsFont;                // K70 height, K71 charset, K72 weight, K73 italic,
-                                         // K74 output precision, K75 face
+    // K70 lfHeight (here in tenths of a point), K71 lfCharSet, K72 lfWeight,
+    // K73 lfItalic, K74 lfOutPrecision, K75 face name
+    platform::LogFont contentsFont;
     LongText* sharedContentsHeader;      // K76 -> contentsPrintTexts().header
     LongText* sharedContentsFooter;      // K77 -> contentsPrintTexts().footer
     LongText* sharedContentsDateFormat;  // K78 -> contentsPrintTexts().dateFormat
@@ -160,8 +157,8 @@ public:
     int logoBorderOn = 0;                // ... when this switch is set
 
     // ---- value colouring and shading ----------------------------------------
-    std::array<ColourRef, 3> rangeColours{rgb(255, 255, 0), rgb(0, 255, 0),
-                                          rgb(255, 0, 255)};  // K90..K92
+    std::array<ColourRef, 3> rangeColours{platform::rgb(255, 255, 0), platform::rgb(0, 255, 0),
+                                          platform::rgb(255, 0, 255)};  // K90..K92
     std::array<double, 6> rangeBounds{};  // K93..K98: low 1, high 1, low 2, high 2, low 3, high 3
     std::array<int, 3> useRange{};        // K100..K102
     int valueRangesOn = 0;                // K103
@@ -172,12 +169,12 @@ public:
     int colourForeground = 0;             // K108
     int fullUnderline = 1;                // K109
     int columnWidths = 0;                 // K110
-    ColourRef percentShadingColour = rgb(192, 192, 192);   // K120
-    ColourRef absoluteShadingColour = rgb(192, 192, 192);  // K121
-    int shadePercent = 0;                                  // K122
-    int shadeAbsolute = 0;                                 // K123
-    int shadeFollowPercent = 0;                            // K124
-    int shadeFollowAbsolute = 0;                           // K125
+    ColourRef percentShadingColour = platform::rgb(192, 192, 192);   // K120
+    ColourRef absoluteShadingColour = platform::rgb(192, 192, 192);  // K121
+    int shadePercent = 0;                                            // K122
+    int shadeAbsolute = 0;                                           // K123
+    int shadeFollowPercent = 0;                                      // K124
+    int shadeFollowAbsolute = 0;                                     // K125
 
     // ---- carried texts and document-only records --------------------------
     CappedText<32> carriedText;      // K52
@@ -207,4 +204,4 @@ void setExportValuesReader(ExportValuesReader reader);
 void resetDocumentDefaults();
 
 // Built-in contents-pane font: 9 points Arial, normal weight.
-LogFont defaultContentsFont();
+platform::LogFont defaultContentsFont();

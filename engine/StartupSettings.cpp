@@ -40,9 +40,9 @@ void loadStartupSettings(const platform::Profile& profile) {
     settings.printPreview = profile.getInt("Settings", "PrintPreview", 0);
     shared.cellMargin = profile.getInt("Settings", "CellMargin", 25);
     shared.fillColour = static_cast<ColourRef>(
-        profile.getInt("Settings", "FillColor", static_cast<int>(rgb(192, 192, 192))));
+        profile.getInt("Settings", "FillColor", static_cast<int>(platform::rgb(192, 192, 192))));
     settings.cellColour = static_cast<ColourRef>(
-        profile.getInt("Settings", "CellColor", static_cast<int>(rgb(192, 192, 192))));
+        profile.getInt("Settings", "CellColor", static_cast<int>(platform::rgb(192, 192, 192))));
     shared.twoPage = profile.getInt("Settings", "TwoPage", 0);
     shared.smartFooters = profile.getInt("Settings", "SmartFooters", 1);
     shared.oemToAnsi = profile.getInt("Settings", "OemToANSI", 0);

@@ -8,10 +8,10 @@
 #include "platform/Profile.h"
 
 struct StartupSettings {
-    int defaultScale = 1000;                    // [Settings] DefaultScale, 1000 = 100 %
-    ColourRef cellColour = rgb(192, 192, 192);  // [Settings] CellColor: cell outlines
-    int printPreview = 0;                       // [Settings] PrintPreview: title shows it
-    int showBorder = 0;                         // [Settings] ShowBorder: cell outlines on
+    int defaultScale = 1000;                              // [Settings] DefaultScale, 1000 = 100 %
+    ColourRef cellColour = platform::rgb(192, 192, 192);  // [Settings] CellColor: cell outlines
+    int printPreview = 0;                                 // [Settings] PrintPreview: title shows it
+    int showBorder = 0;                                   // [Settings] ShowBorder: cell outlines on
 };
 StartupSettings& startupSettings();
 

@@ -89,12 +89,13 @@ std::string formatDateText(const std::string& dateFormat, std::time_t when) {
     }
 }
 
-LogFont PrintSettings::defaultFont() {
-    LogFont font;
-    font.height = 90;
-    font.weight = 400;
-    font.outPrecision = 3;
-    font.faceName = "Arial";
+platform::LogFont PrintSettings::defaultFont() {
+    platform::LogFont font{};
+    font.lfHeight = 90;
+    font.lfWeight = 400;
+    font.lfCharSet = 0;
+    font.lfOutPrecision = 3;
+    font.setFaceName("Arial");
     return font;
 }
 

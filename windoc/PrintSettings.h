@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "windoc/LogFont.h"
+#include "platform/DeviceContext.h"
 
 // Expands pattern: see the placeholders above. Any other character after '%'
 // (also a second '%') leaves the '%' as it is and is read as an ordinary
@@ -28,7 +28,7 @@ struct PrintSettings {
     std::string headerPattern = "%f - %d";
     std::string footerPattern = "Page %p of %l";
     std::string dateFormat = "%#x";
-    LogFont font = defaultFont();
+    platform::LogFont font = defaultFont();  // lfHeight in tenths of a point
 
     std::string headerText(const std::string& path, const std::string& dateText, int page,
                            int pageCount) const {
@@ -40,7 +40,7 @@ struct PrintSettings {
     }
 
     // 9 points Arial, normal weight, output precision 3.
-    static LogFont defaultFont();
+    static platform::LogFont defaultFont();
 };
 
 // The one shared default record that a view hands out unless it installs its

@@ -111,14 +111,15 @@ const std::vector<Row>& rows() {
         {"K113", "Printing", "HideBorder", "1", P(d.hideBorder), "0", "0", "1"},
 
         // [Fonts]: the contents pane's font.
-        {"K70", "Fonts", "PaneFontSize", "100", P(d.contentsFont.height), "90", "90", "100"},
-        {"K71", "Fonts", "PaneFontCharset", "238", P(int(d.contentsFont.charset)), "0", "0", "238"},
-        {"K72", "Fonts", "PaneFontWeight", "700", P(d.contentsFont.weight), "400", "400", "700"},
-        {"K73", "Fonts", "PaneFontItalic", "1", P(int(d.contentsFont.italic)), "0", "0", "1"},
-        {"K74", "Fonts", "PaneFontOutPrecision", "3", P(int(d.contentsFont.outPrecision)), "1", "1",
-         "3"},
-        {"K75", "Fonts", "PaneFontName", "Liberation Sans", P(d.contentsFont.faceName.str()),
-         "Arial", "Arial", "Liberation Sans"},
+        {"K70", "Fonts", "PaneFontSize", "100", P(d.contentsFont.lfHeight), "90", "90", "100"},
+        {"K71", "Fonts", "PaneFontCharset", "238", P(int(d.contentsFont.lfCharSet)), "0", "0",
+         "238"},
+        {"K72", "Fonts", "PaneFontWeight", "700", P(d.contentsFont.lfWeight), "400", "400", "700"},
+        {"K73", "Fonts", "PaneFontItalic", "1", P(int(d.contentsFont.lfItalic)), "0", "0", "1"},
+        {"K74", "Fonts", "PaneFontOutPrecision", "3", P(int(d.contentsFont.lfOutPrecision)), "1",
+         "1", "3"},
+        {"K75", "Fonts", "PaneFontName", "Liberation Sans", P(d.contentsFont.faceName()), "Arial",
+         "Arial", "Liberation Sans"},
 
         // [Values]: value colouring and shading.
         {"K90", "Values", "Range1Color", "255", P(d.rangeColours[0]), "65535", "65535", "255"},
@@ -269,7 +270,7 @@ TEST(DocumentDefaults, ProfileTextsAreCutToTheirFields) {
     DocumentProperties doc;
     doc.loadDefaults(profile);
     EXPECT_EQ(doc.sharedContentsHeader->str(), std::string(255, 'h'));
-    EXPECT_EQ(doc.contentsFont.faceName, std::string(31, 'f'));
+    EXPECT_EQ(doc.contentsFont.faceName(), std::string(31, 'f'));
     resetDocumentDefaults();
 }
 

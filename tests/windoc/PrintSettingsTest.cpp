@@ -49,10 +49,11 @@ TEST(PageTemplate, DefaultRecord) {
     EXPECT_EQ(d.dateFormat, "%#x");
     EXPECT_EQ(d.leftMargin, 720);
     EXPECT_EQ(d.bottomMargin, 720);
-    EXPECT_EQ(d.font.height, 90);
-    EXPECT_EQ(d.font.weight, 400);
-    EXPECT_EQ(d.font.outPrecision, 3);
-    EXPECT_EQ(d.font.faceName, "Arial");
+    EXPECT_EQ(d.font.lfHeight, 90);
+    EXPECT_EQ(d.font.lfWeight, 400);
+    EXPECT_EQ(d.font.lfCharSet, 0);
+    EXPECT_EQ(d.font.lfOutPrecision, 3);
+    EXPECT_EQ(d.font.faceName(), "Arial");
 }
 
 TEST(DateText, LongDateFormInTheCLocale) {
