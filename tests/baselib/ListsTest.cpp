@@ -211,3 +211,11 @@ TEST(ArgcArgv, FillsAListControlFromAnIndex) {
     EXPECT_EQ(l.fillComboBox(box, 1), 3);
     EXPECT_EQ(box.got, (std::vector<std::string>{"<reset>", "b", "c"}));
 }
+
+TEST(ListsDeathTest, OutOfRangeIndexStopsWithTheCondition) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ArgcArgv l = listOf({"a"});
+    EXPECT_DEATH(l.remove(1), "i >= 0 && i < store.argc\\(\\)");
+    ListArgv<int> pairs;
+    EXPECT_DEATH(pairs.insert("k", 1, 0), "i <= argc\\(\\)");
+}
