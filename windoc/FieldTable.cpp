@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "baselib/FileBuff.h"
 #include "baselib/Require.h"
 #include "windoc/FieldDescriptionReader.h"
 
@@ -155,6 +156,13 @@ int groupBytes(int bits) {
 
 }  // namespace
 
+int FieldTable::load(FileBuff& file, std::size_t recordLimit) {
+    // Lines of up to 1023 bytes, line end stripped, any LF ends a line.
+    FieldDescriptionReader reader(
+        [&file](std::string& line) { return file.gets(line, 1024, true, true); });
+    return load(reader, recordLimit);
+}
+
 int FieldTable::loadText(std::string_view text, std::size_t recordLimit) {
     std::size_t at = 0;
     bool done = text.empty();
@@ -288,10 +296,10 @@ std::string FieldTable::fieldText(int idx, const void* record) const {
 
 int DisplayTable::value(int i) const {
     TV_REQUIRE(i >= 0 && i < argc());
-    return table[static_cast<std::size_t>(i)].second;
+    return table.value(i);
 }
 
 int DisplayTable::recordIndex(int i) const {
     TV_REQUIRE(i >= 0 && i < argc());
-    return table[static_cast<std::size_t>(i)].second >> 8;
+    return table.value(i) >> 8;
 }

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "baselib/ArgcArgv.h"
 #include "windoc/BaseField.h"
 
 class FileBuff;
 
-class FieldTable {
+// Fields in file order, keyed by name; as a list it shows the field names.
+class FieldTable : public ListData {
 public:
     static constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -32,8 +34,10 @@ public:
     void addField(const std::string& name, std::unique_ptr<BaseField> field);
     void clear();
 
-    int argc() const { return static_cast<int>(table.size()); }
-    const char* argv(int i) const { return table[static_cast<std::size_t>(i)].first.c_str(); }
+    int argc() const override { return static_cast<int>(table.size()); }
+    const char* argv(int i) const override {
+        return table[static_cast<std::size_t>(i)].first.c_str();
+    }
     BaseField* field(int i) const { return table[static_cast<std::size_t>(i)].second.get(); }
     // Index of the field named exactly `name`, or -1.
     int indexOf(std::string_view name) const;
@@ -53,14 +57,14 @@ private:
 };
 
 // Display order of a list of records: row i shows record recordIndex(i).
-class DisplayTable {
+class DisplayTable : public ListData {
 public:
     // Appends a row; the value word holds the record index in its upper bits.
-    void add(const char* key, int value) { table.emplace_back(key ? key : "", value); }
+    void add(const char* key, int value) { table.add(key, value); }
     void clear() { table.clear(); }
 
-    int argc() const { return static_cast<int>(table.size()); }
-    const char* argv(int i) const { return table[static_cast<std::size_t>(i)].first.c_str(); }
+    int argc() const override { return table.argc(); }
+    const char* argv(int i) const override { return table.argv(i); }
     int value(int i) const;
     // The record shown in row i: the value word shifted right by 8 bits.
     int recordIndex(int i) const;
@@ -69,5 +73,5 @@ public:
     int second = 0;
 
 private:
-    std::vector<std::pair<std::string, int>> table;
+    ListArgv<int> table;
 };

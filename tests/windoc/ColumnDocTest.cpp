@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "baselib/FileBuff.h"
+#include "tests/baselib/TempFolder.h"
+#include "windoc/ColumnDoc.h"
+#include "windoc/FieldTable.h"
+
+namespace {
+
+struct ColumnDocTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        ASSERT_EQ(fields.loadText("Page: int\nTable: string[8]\nSecret: int HIDE\n"
+                                  "\"Base Description\": string[16]\n"),
+                  0);
+    }
+    std::string columnsOf(const CColumnDoc& doc) {
+        std::string out;
+        for (int i = 0; i < doc.columns.argc(); ++i) {
+            const CColumnInfo* c = doc.columns.at(i);
+            out += c->heading + "|" + std::to_string(c->width) + "|" +
+                   std::to_string(c->fieldIndex) + "|" + std::to_string(c->value) + ";";
+        }
+        return out;
+    }
+    TempFolder dir;
+    FieldTable fields;
+};
+
+TEST_F(ColumnDocTest, ReadsHeadingLines) {
+    const std::string path = dir.write("A.HDG",
+                                       "Page,,50,2\r\n"
+                                       "Unknown,X,10,0\r\n"
+                                       "Secret,Hidden,10,0\r\n"
+                                       "\"Base Description\", \"Base, described\",195,7\r\n"
+                                       "table,lower case is another name,1,1\r\n"
+                                       "Table,Tbl,86\r\n");
+    CColumnDoc doc;
+    EXPECT_EQ(doc.load(path, &fields), 0);
+    EXPECT_EQ(columnsOf(doc), "Page|50|0|2;Base, described|195|3|7;Tbl|86|1|0;");
+    EXPECT_EQ(doc.fileName, path);
+}
+
+TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasAndQuotes) {
+    CColumnDoc doc;
+    doc.fieldList = &fields;
+    doc.fileName = dir.file("B.HDG");
+    doc.columns.add(new CColumnInfo("Base, weighted", 120, 3));
+    doc.columns.add(new CColumnInfo("The \"page\"", 40, 0));
+    doc.columns.at(1)->value = 2;
+    doc.columns.add(new CColumnInfo("Table", 86, 1));
+    ASSERT_TRUE(doc.saveSummary());
+    EXPECT_EQ(dir.read("B.HDG"),
+              "Base Description,\"Base, weighted\",120,0\r\n"
+              "Page,\"The \"\"page\"\"\",40,2\r\n"
+              "Table,Table,86,0\r\n");
+
+    CColumnDoc back;
+    EXPECT_EQ(back.load(doc.fileName, &fields), 0);
+    EXPECT_EQ(columnsOf(back), columnsOf(doc));
+
+    FileBuff out(dir.file("C.HDG"), "wb");
+    doc.writeSummary(out, true);
+    out.close();
+    EXPECT_EQ(dir.read("C.HDG"),
+              "Base Description,\"Base, weighted\",120,0\r\nPage,\"The \"\"page\"\"\",40,2\r\n");
+}
+
+TEST_F(ColumnDocTest, MissingFileGivesDefaultColumnsWrittenToTheSaveName) {
+    CColumnDoc doc;
+    const std::string saveName = dir.file("USER.HDG");
+    EXPECT_EQ(doc.load(dir.file("NONE.HDG"), &fields, saveName), 1);
+    // Every field, hidden ones included, in table order.
+    EXPECT_EQ(columnsOf(doc), "Page|50|0|0;Table|50|1|0;Secret|50|2|0;Base Description|50|3|0;");
+    EXPECT_EQ(dir.read("USER.HDG"),
+              "Page,Page,50,0\r\nTable,Table,50,0\r\nSecret,Secret,50,0\r\n"
+              "Base Description,Base Description,50,0\r\n");
+}
+
+}  // namespace

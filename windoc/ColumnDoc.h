@@ -1,0 +1,52 @@
+#pragma once
+// Which fields of a record table a list view shows as columns, in which order,
+// under which heading and how wide, kept in an object-heading file: one line
+// per column, "field name,heading,width,value", CR LF line ends. CONTENTS.HDG
+// is the one of the table of contents.
+
+#include <string>
+#include <utility>
+
+#include "baselib/PtrList.h"
+
+class FieldTable;
+class FileBuff;
+
+class CColumnInfo {
+public:
+    CColumnInfo(std::string headingText, int widthPixels, int field)
+        : heading(std::move(headingText)), width(widthPixels), fieldIndex(field) {}
+    virtual ~CColumnInfo() = default;
+
+    std::string heading;
+    int width;       // pixels
+    int fieldIndex;  // index of the field in the field table
+    int value = 0;   // the fourth number of the line, kept and written back
+};
+
+class CColumnDoc {
+public:
+    virtual ~CColumnDoc() = default;
+
+    // Reads the columns of `name` for `fields`: 0. When the file is missing or
+    // cannot be read, one column per field is made (heading = field name,
+    // width 50) and written at once: 1. The file is written again to
+    // `saveName` when given, else to `name` (a file read from the program
+    // folder is written to the user folder).
+    int load(const std::string& name, FieldTable* fields, const std::string& saveName = {});
+    // Replaces the columns by the lines of an open file; unknown and hidden
+    // fields are left out. 0.
+    int readSummary(FileBuff& file, FieldTable* fields);
+    // Writes the columns to `fileName`; false when there is no name or the
+    // file could not be written completely.
+    bool saveSummary() const;
+    // Writes the columns (all, or all but the last) to an open file. Names and
+    // headings holding a comma or a quote are quoted, so they read back whole.
+    void writeSummary(FileBuff& file, bool leaveOutLast) const;
+
+    void clearColumns() { columns.clear(); }
+
+    FieldTable* fieldList = nullptr;  // not owned
+    std::string fileName;             // where the columns are written
+    PtrDelList<CColumnInfo> columns;  // in display order
+};
