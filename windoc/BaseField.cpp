@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Cp1252.h"
 #include "windoc/FieldDescriptionReader.h"
 
 namespace {
@@ -43,16 +44,6 @@ int bitLength(std::uint32_t m) {
 
 std::uint32_t lowBits(int k) {
     return k >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << k) - 1;
-}
-
-int foldCompare(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca - cb;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 }  // namespace
@@ -133,8 +124,8 @@ std::string StringField::text(const void* record) const {
 }
 
 std::string StringField::sortKey(const void* record, bool descending) const {
-    std::string key = text(record);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Windows-1252 letters fold too, so accented titles sort with their capitals.
+    std::string key = platform::toUpper1252(text(record));
     // Numbers sort by value: a text of digits, signs and points becomes a
     // fixed-width number. A text of zero value keeps its text.
     if (!key.empty() && key.find_first_not_of("0123456789+-.") == std::string::npos) {
@@ -180,7 +171,7 @@ void EnumField::editInfo(FieldEditInfo& out) const {
     out.choices = constants;
     std::stable_sort(out.choices.begin(), out.choices.end(),
                      [](const EnumConstant& a, const EnumConstant& b) {
-                         return foldCompare(a.first, b.first) < 0;
+                         return platform::compareNoCase(a.first, b.first) < 0;
                      });
 }
 

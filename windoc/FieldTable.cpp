@@ -1,11 +1,11 @@
 #include "windoc/FieldTable.h"
 
-#include <strings.h>
 #include <cctype>
 #include <climits>
 
 #include "baselib/FileBuff.h"
 #include "baselib/Require.h"
+#include "platform/Cp1252.h"
 #include "windoc/FieldDescriptionReader.h"
 
 // ---- FieldDescriptionReader
@@ -31,9 +31,7 @@ bool FieldDescriptionReader::readKeywordTail(bool& hide) {
             word += peek();
             advance();
         }
-        if (!word.empty() && word.size() <= 4 &&
-            strncasecmp(word.c_str(), "HIDE", word.size()) == 0)
-            hide = true;
+        if (!word.empty() && platform::startsWithNoCase("HIDE", word)) hide = true;
         skipBlanks();
     }
     return atEnd() || atComment();
@@ -272,7 +270,7 @@ int FieldTable::load(FieldDescriptionReader& r, std::size_t recordLimit) {
 }
 
 void FieldTable::addField(const std::string& name, std::unique_ptr<BaseField> field) {
-    if (strcasecmp(name.c_str(), "<skip>") == 0) return;
+    if (platform::equalsNoCase(name, "<skip>")) return;
     table.emplace_back(name, std::move(field));
 }
 

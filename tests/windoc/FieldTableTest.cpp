@@ -6,8 +6,8 @@
 
 namespace {
 
-// "name@offset/width" for each field, with ":bit+mask" for bit fields and
-// " hidden" for hidden ones.
+// "name@offset/width" for each field, with ":bit+mask" for bit fields,
+// "{name=value,...}" for the constants of enumerations and "!" for hidden ones.
 std::string describe(const FieldTable& t) {
     std::string out;
     for (int i = 0; i < t.argc(); ++i) {
@@ -16,6 +16,12 @@ std::string describe(const FieldTable& t) {
         out += std::string(t.argv(i)) + "@" + std::to_string(f->offset) + "/" +
                std::to_string(f->width);
         if (f->mask) out += ":" + std::to_string(f->bitOffset) + "+" + std::to_string(f->mask);
+        if (auto* e = dynamic_cast<const EnumField*>(f)) {
+            std::string list;
+            for (const auto& [name, value] : e->constants)
+                list += (list.empty() ? "" : ",") + name + "=" + std::to_string(value);
+            out += "{" + list + "}";
+        }
         if (!f->visible) out += "!";
     }
     return out;
@@ -34,15 +40,16 @@ TEST(FieldDescription, GrammarAndLayout) {
          "\"Base Description\": string[5120]\r\nBase: string[32]\r\n// End of file.",
          0, "Page@0/4 Table@4/32 Title@36/5120 Base Description@5156/5120 Base@10276/32", 10308},
         {"two nibbles share a word, int after the group",
-         "a: enum[4] {\n x\n}\nb: enum[4] {\n y\n}\nc: int\n", 0, "a@0/4:0+15 b@0/4:4+15 c@1/4", 5},
+         "a: enum[4] {\n x\n}\nb: enum[4] {\n y\n}\nc: int\n", 0,
+         "a@0/4:0+15{x=0} b@0/4:4+15{y=0} c@1/4", 5},
         {"8 bits close the group", "a: enum[3] {\n}\nb: enum[5] {\n}\nd: enum[2] {\n}\n", 0,
-         "a@0/4:0+7 b@0/4:3+31 d@1/4:0+3", 5},
+         "a@0/4:0+7{} b@0/4:3+31{} d@1/4:0+3{}", 5},
         {"whole-byte enum and plain enum", "a: enum[8] {\n}\nb: enum {\n}\nc: enum[ 16 ] {\n}\n", 0,
-         "a@0/1 b@1/4 c@5/2", 7},
+         "a@0/1{} b@1/4{} c@5/2{}", 7},
         {"a 32-bit group member is rejected", "a: enum[4] {\n}\nb: enum[32] {\n}\n", 1,
-         "a@0/4:0+15", 4},
+         "a@0/4:0+15{}", 4},
         {"a group over 32 bits is rejected", "a: enum[20] {\n}\nb: enum[20] {\n}\n", 1,
-         "a@0/4:0+1048575", 4},
+         "a@0/4:0+1048575{}", 4},
         {"semicolon in column 0 ends with success", "a: int\n;\nthis is not read\n", 0, "a@0/4", 4},
         {"star in column 0 ends with success", "a: int\n* end\n%%%\n", 0, "a@0/4", 4},
         {"indented semicolon is an error", "a: int\n ;\nb: int\n", 1, "a@0/4", 4},
@@ -51,9 +58,12 @@ TEST(FieldDescription, GrammarAndLayout) {
          "a: int hid\nb: int HIDE // c\nc: int visible\nd: int h\n", 0,
          "a@0/4! b@4/4! c@8/4 d@12/4!", 16},
         {"keyword after the closing brace", "e: enum {\n A\n} hide // done\nf: int\n", 0,
-         "e@0/4! f@4/4", 8},
-        {"junk brace line is skipped", "e: enum {\n A\n} = 3\n B\n}\nf: int\n", 0, "e@0/4 f@4/4",
-         8},
+         "e@0/4{A=0}! f@4/4", 8},
+        {"junk brace line is skipped", "e: enum {\n A\n} = 3\n B\n}\nf: int\n", 0,
+         "e@0/4{A=0,B=1} f@4/4", 8},
+        {"constant values, quoted names and X = giving 0",
+         "e: enum {\n A\n \"B b\" = 5 // five\n C\n D =\n E\n // note\n}\n", 0,
+         "e@0/4{A=0,B b=5,C=6,D=0,E=1}", 4},
         {"blank and comment lines are ignored", "\n   \t\n  // note\n_x>: int\n", 0, "_x>@0/4", 4},
         {"no name", "1a: int\n", 1, "", 0},
         {"no colon", "a int\n", 1, "", 0},
@@ -79,18 +89,11 @@ TEST(FieldDescription, GrammarAndLayout) {
     }
 }
 
-TEST(FieldDescription, ConstantValues) {
+TEST(FieldDescription, LastValueIsTheValueOfTheLastConstant) {
     FieldTable t;
-    ASSERT_EQ(t.loadText("e: enum {\n A\n \"B b\" = 5 // five\n C\n D =\n E\n // note\n}\n"), 0);
-    auto* e = dynamic_cast<EnumField*>(t.field(0));
-    ASSERT_NE(e, nullptr);
-    EnumConstants expected = {{"A", 0}, {"B b", 5}, {"C", 6}, {"D", 0}, {"E", 1}};
-    EXPECT_EQ(e->constants, expected);
-    EXPECT_EQ(e->lastValue, 1);
-
-    FieldTable empty;
-    ASSERT_EQ(empty.loadText("e: enum {\n}\n"), 0);
-    EXPECT_EQ(dynamic_cast<EnumField*>(empty.field(0))->lastValue, -1);
+    ASSERT_EQ(t.loadText("e: enum {\n A = 7\n B = 2\n}\nf: enum {\n}\n"), 0);
+    EXPECT_EQ(dynamic_cast<EnumField*>(t.field(0))->lastValue, 2);
+    EXPECT_EQ(dynamic_cast<EnumField*>(t.field(1))->lastValue, -1);
 }
 
 TEST(FieldDescription, FieldPastTheConsumersRecordIsAnError) {

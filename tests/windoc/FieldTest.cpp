@@ -59,6 +59,7 @@ TEST(Fields, SortKeysAndDisplayTexts) {
         {"string number", &s, 0, "12.5", "12.5", "0000000000000000012.5000000000", nullptr},
         {"string zero", &s, 0, "0", "0", "0", nullptr},
         {"string text", &s, 0, "abc", "abc", "ABC", nullptr},
+        {"accented text folds too", &s, 0, "caf\xE9", "caf\xE9", "CAF\xC9", nullptr},
         {"string empty", &s, 0, "", " ", " ", nullptr},
         {"enum named", abc.get(), 1, nullptr, "B", "B", nullptr},
         {"enum past count", abc.get(), 3, nullptr, "3", "0000000000000000003.0000000000", nullptr},
