@@ -1,0 +1,85 @@
+#include "engine/ZunaCell.h"
+
+#include "baselib/FreeList.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaTable.h"
+
+namespace {
+
+// Twips to device units with the view's factor (device units per 10000 twips).
+int toDevice(std::int64_t twips, int factor) {
+    return static_cast<int>(twips * factor / 10000);
+}
+
+}  // namespace
+
+ZunaCell::ZunaCell(const ZunaRect& rect_, StringHeader& strings, const char* text_,
+                   std::int32_t type_, ZunaSymbol* style_, ZunaCellArray* parent_)
+    : ZunaList(type_, rect_, style_), parent(parent_) {
+    setText(text_, strings);
+}
+
+ZunaCell::~ZunaCell() = default;
+
+ZunaCell* ZunaCell::create(FreeList& cellPool, const ZunaRect& rect, StringHeader& strings,
+                           const char* text, std::int32_t type, ZunaSymbol* style,
+                           ZunaCellArray* parent) {
+    void* item = cellPool.alloc();
+    if (!item) return nullptr;
+    return new (item) ZunaCell(rect, strings, text, type, style, parent);
+}
+
+std::int32_t ZunaCell::indent() const {
+    return indentWord;
+}
+
+void ZunaCell::setFaceName(ElementView* view, const char* name) {
+    ZunaTable* table = view ? view->symbolTable() : nullptr;
+    if (table) format.font.face = table->fontFaceSymbol(name);
+}
+
+void ZunaCell::deviceRect(ElementView* view, ZunaRect& out, int) {
+    ZunaRect r = rect;
+    if (parent) {
+        r.left += parent->rect.left;
+        r.right += parent->rect.left;
+        r.top += parent->rect.top;
+        r.bottom += parent->rect.top;
+    }
+    int factor = view ? view->deviceUnitsFactor() : 10000;
+    out = ZunaRect{toDevice(r.left, factor), toDevice(r.top, factor), toDevice(r.right, factor),
+                   toDevice(r.bottom, factor)};
+}
+
+const char* ZunaCell::text(ElementView*) {
+    return textOrEmpty();
+}
+
+ZunaCellArray* ZunaCell::parentArray() const {
+    return parent;
+}
+
+std::int32_t ZunaCell::validate(ElementView* view, int flag) {
+    std::int32_t back = format.backColour.rgb();
+    if (!view) return back;
+    ZunaRect r;
+    deviceRect(view, r, flag);
+    std::int64_t m = ((static_cast<std::int64_t>(view->zoomPercent()) * 80 + 500) / 100) *
+                     view->deviceUnitsFactor() / 10000;
+    auto margin = static_cast<int>(m);
+    r.left -= margin;
+    r.top -= margin;
+    r.right += margin;
+    r.bottom += margin;
+    view->validateRect(r);
+    view->setCellHasBackground(back != -1);
+    return back;
+}
+
+void ZunaCell::setMarks(std::int32_t count, const std::int32_t* array) {
+    nmarks = count > 0 ? count : 0;
+    if (count <= 0) return;
+    marks.assign(static_cast<std::size_t>(count) + 1, 0);
+    if (array)
+        for (std::int32_t i = 0; i < count; ++i) marks[i] = array[i];
+}
