@@ -1,0 +1,622 @@
+#include "windoc/CDib.h"
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+// Files larger than this are not pictures we place on a table page.
+constexpr std::uint64_t kMaxFileSize = std::uint64_t(512) << 20;
+
+std::uint16_t get16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+std::uint32_t get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+void put16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+
+void put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+
+std::uint64_t strideFor(std::uint64_t width, int bpp) {
+    return ((width * bpp + 31) / 32) * 4;
+}
+
+bool sizeAcceptable(std::uint64_t w, std::uint64_t h) {
+    return w > 0 && h > 0 && w <= CDib::kMaxPixels && h <= CDib::kMaxPixels &&
+           w * h <= CDib::kMaxPixels;
+}
+
+// A packed bottom-up BI_RGB bitmap, rows zeroed, ready to be filled.
+struct DibImage {
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    std::size_t stride = 0;
+    std::size_t bitsOffset = 0;
+    std::vector<std::uint8_t> data;
+
+    DibImage() = default;
+    DibImage(int w, int h, int bits, const std::vector<CDib::RgbQuad>& table) {
+        init(w, h, bits, table);
+    }
+
+    void init(int w, int h, int bits, const std::vector<CDib::RgbQuad>& table) {
+        width = w;
+        height = h;
+        bpp = bits;
+        stride = std::size_t(strideFor(std::uint64_t(w), bits));
+        bitsOffset = CDib::kHeaderSize + table.size() * 4;
+        data.assign(bitsOffset + stride * std::size_t(h), 0);
+        std::uint8_t* hd = data.data();
+        put32(hd + 0, std::uint32_t(CDib::kHeaderSize));
+        put32(hd + 4, std::uint32_t(w));
+        put32(hd + 8, std::uint32_t(h));
+        put16(hd + 12, 1);
+        put16(hd + 14, std::uint32_t(bits));
+        put32(hd + 16, 0);  // BI_RGB
+        put32(hd + 20, std::uint32_t(stride * std::size_t(h)));
+        put32(hd + 32, std::uint32_t(table.size()));
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            std::uint8_t* q = hd + CDib::kHeaderSize + i * 4;
+            q[0] = table[i].blue;
+            q[1] = table[i].green;
+            q[2] = table[i].red;
+            q[3] = 0;
+        }
+    }
+
+    // Row y counted from the bottom, as the bitmap stores it.
+    std::uint8_t* row(int y) { return data.data() + bitsOffset + stride * std::size_t(y); }
+    // Row y counted from the top.
+    std::uint8_t* topRow(int y) { return row(height - 1 - y); }
+
+    void setRgb(int x, int topY, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::uint8_t* p = topRow(topY) + std::size_t(x) * 3;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+    }
+
+    void flipRows() {
+        std::vector<std::uint8_t> tmp(stride);
+        for (int a = 0, b = height - 1; a < b; ++a, --b) {
+            std::memcpy(tmp.data(), row(a), stride);
+            std::memcpy(row(a), row(b), stride);
+            std::memcpy(row(b), tmp.data(), stride);
+        }
+    }
+};
+
+std::uint8_t overWhite(std::uint8_t c, std::uint8_t a) {
+    return std::uint8_t((unsigned(c) * a + 255u * (255u - a) + 127u) / 255u);
+}
+
+// ---------------------------------------------------------------- BMP
+
+// One colour channel of a bit-field pixel, scaled to 8 bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint64_t max = 0;
+
+    bool set(std::uint32_t m) {
+        mask = m;
+        if (m == 0) return true;
+        shift = std::countr_zero(m);
+        std::uint32_t bits = m >> shift;
+        if ((bits & (bits + 1)) != 0) return false;  // not one run of ones
+        max = bits;
+        return true;
+    }
+    std::uint8_t value(std::uint32_t pixel) const {
+        if (mask == 0) return 0;
+        std::uint64_t v = (pixel & mask) >> shift;
+        return std::uint8_t((v * 255 + max / 2) / max);
+    }
+};
+
+// Expands RLE8 (bpp 8) or RLE4 (bpp 4) codes into the rows of img. Rows are
+// numbered in file order; the caller flips a top-down picture afterwards.
+// Pixels that the codes skip keep colour index 0. Running out of data ends
+// the picture where it stands.
+void decodeRle(const std::uint8_t* p, std::size_t n, DibImage& img) {
+    const bool four = img.bpp == 4;
+    std::size_t pos = 0;
+    int x = 0;
+    int y = 0;
+    auto put = [&](std::uint8_t index) {
+        if (x < img.width && y < img.height) {
+            std::uint8_t* r = img.row(y);
+            if (four) {
+                std::uint8_t& b = r[x / 2];
+                if (x % 2 == 0)
+                    b = std::uint8_t((b & 0x0F) | (index << 4));
+                else
+                    b = std::uint8_t((b & 0xF0) | (index & 0x0F));
+            } else {
+                r[x] = index;
+            }
+        }
+        ++x;
+    };
+    while (pos + 2 <= n && y < img.height) {
+        const std::uint8_t count = p[pos];
+        const std::uint8_t value = p[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < img.width; ++i)
+                put(four ? std::uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move by (dx, dy)
+            if (pos + 2 > n) break;
+            x += p[pos];
+            y += p[pos + 1];
+            pos += 2;
+        } else {  // a run of literal pixels, padded to a whole word
+            const std::size_t bytes = four ? (std::size_t(value) + 1) / 2 : value;
+            const std::size_t padded = (bytes + 1) & ~std::size_t(1);
+            if (pos + bytes > n) break;
+            for (int i = 0; i < value; ++i) {
+                if (x >= img.width) break;
+                put(four ? std::uint8_t(i % 2 == 0 ? p[pos + i / 2] >> 4 : p[pos + i / 2] & 0x0F)
+                         : p[pos + i]);
+            }
+            pos += std::min(padded, n - pos);
+        }
+    }
+}
+
+bool decodeBmp(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') return false;
+    const std::uint32_t offBits = get32(d + 10);
+    const std::uint32_t hs = get32(d + 14);
+    const bool core = hs == 12;
+    if (!core && (hs < 16 || hs > n - 14)) return false;
+    if (core && hs > n - 14) return false;
+
+    const std::uint8_t* h = d + 14;
+    std::int64_t width, height;
+    int bpp;
+    std::uint32_t compression = 0, clrUsed = 0;
+    if (core) {
+        width = get16(h + 4);
+        height = get16(h + 6);
+        bpp = get16(h + 10);
+    } else {
+        width = std::int32_t(get32(h + 4));
+        height = std::int32_t(get32(h + 8));
+        bpp = get16(h + 14);
+        if (hs >= 20) compression = get32(h + 16);
+        if (hs >= 36) clrUsed = get32(h + 32);
+    }
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (!sizeAcceptable(std::uint64_t(std::max<std::int64_t>(width, 0)),
+                        std::uint64_t(std::max<std::int64_t>(height, 0))))
+        return false;
+
+    enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kFields = 3, kAlphaFields = 6 };
+    switch (compression) {
+        case kRgb:
+            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+                return false;
+            break;
+        case kRle8:
+            if (bpp != 8) return false;
+            break;
+        case kRle4:
+            if (bpp != 4) return false;
+            break;
+        case kFields:
+        case kAlphaFields:
+            // The 64-byte OS/2 header uses 3 for Huffman coding, which we don't read.
+            if ((bpp != 16 && bpp != 32) || hs == 64) return false;
+            break;
+        default:
+            return false;
+    }
+
+    // Bit-field masks: inside a V2 or later header, else right after it.
+    std::size_t tablePos = 14 + std::size_t(hs);
+    Channel red, green, blue;
+    if (compression == kFields || compression == kAlphaFields) {
+        const std::uint8_t* m;
+        if (hs >= 52) {
+            m = h + 40;
+        } else {
+            if (n < tablePos + 12) return false;
+            m = d + tablePos;
+            tablePos += compression == kAlphaFields ? 16 : 12;
+        }
+        if (!red.set(get32(m)) || !green.set(get32(m + 4)) || !blue.set(get32(m + 8))) return false;
+    } else if (bpp == 16) {
+        red.set(0x7C00);
+        green.set(0x03E0);
+        blue.set(0x001F);
+    } else if (bpp == 32) {
+        red.set(0xFF0000);
+        green.set(0xFF00);
+        blue.set(0xFF);
+    }
+
+    std::vector<CDib::RgbQuad> table;
+    if (bpp <= 8) {
+        const std::size_t full = std::size_t(1) << bpp;
+        const std::size_t entry = core ? 3 : 4;
+        std::size_t count = clrUsed == 0 || clrUsed > full ? full : clrUsed;
+        // Some writers store a shorter table and say so only by where the
+        // pixels begin.
+        if (offBits > tablePos && offBits <= n)
+            count = std::min(count, (offBits - tablePos) / entry);
+        if (count == 0 || tablePos + count * entry > n) return false;
+        table.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* q = d + tablePos + i * entry;
+            table[i].blue = q[0];
+            table[i].green = q[1];
+            table[i].red = q[2];
+        }
+        tablePos += count * entry;
+    }
+
+    // An offset of 0 means "right after the colour table"; any other must
+    // point into the file.
+    std::size_t pixels = tablePos;
+    if (offBits != 0) {
+        if (offBits < 14 + hs || offBits >= n) return false;
+        pixels = offBits;
+    }
+    if (pixels >= n) return false;
+    const std::uint8_t* src = d + pixels;
+    const std::size_t avail = n - pixels;
+
+    const int w = int(width);
+    const int ht = int(height);
+    if (compression == kRle8 || compression == kRle4) {
+        DibImage img(w, ht, bpp, table);
+        decodeRle(src, avail, img);
+        if (topDown) img.flipRows();
+        out = std::move(img.data);
+        return true;
+    }
+
+    const std::uint64_t inStride = strideFor(std::uint64_t(w), bpp);
+    if (inStride * std::uint64_t(ht) > avail) return false;
+    const int outBpp = bpp <= 8 ? bpp : 24;
+    DibImage img(w, ht, outBpp, table);
+    for (int y = 0; y < ht; ++y) {
+        const std::uint8_t* s = src + inStride * std::uint64_t(y);
+        std::uint8_t* o = img.row(topDown ? ht - 1 - y : y);
+        if (bpp <= 8 || bpp == 24) {
+            std::memcpy(o, s, std::size_t(inStride));
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v =
+                bpp == 16 ? get16(s + std::size_t(x) * 2) : get32(s + std::size_t(x) * 4);
+            o[x * 3 + 0] = blue.value(v);
+            o[x * 3 + 1] = green.value(v);
+            o[x * 3 + 2] = red.value(v);
+        }
+    }
+    out = std::move(img.data);
+    return true;
+}
+
+// ---------------------------------------------------------------- PNG
+
+bool decodePng(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, d, n)) return false;
+    if (!sizeAcceptable(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    png_image_free(&image);
+    const int w = int(image.width);
+    const int h = int(image.height);
+    DibImage img(w, h, 24, {});
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* s = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x, s += 4)
+            img.setRgb(x, y, overWhite(s[0], s[3]), overWhite(s[1], s[3]), overWhite(s[2], s[3]));
+    }
+    out = std::move(img.data);
+    return true;
+}
+
+// ---------------------------------------------------------------- JPEG
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// Everything the decoder touches lives here, in the caller's frame, so that
+// nothing in decodeJpegInto is left half-made by the long jump back.
+struct JpegJob {
+    jpeg_decompress_struct info;
+    JpegError error;
+    bool created = false;
+    std::vector<std::uint8_t> line;
+    DibImage img;
+};
+
+bool decodeJpegInto(JpegJob& job, const std::uint8_t* d, std::size_t n) {
+    job.info.err = jpeg_std_error(&job.error.pub);
+    job.error.pub.error_exit = jpegFail;
+    job.error.pub.output_message = jpegQuiet;
+    if (setjmp(job.error.jump)) return false;
+    jpeg_create_decompress(&job.info);
+    job.created = true;
+    jpeg_mem_src(&job.info, d, static_cast<unsigned long>(n));
+    if (jpeg_read_header(&job.info, TRUE) != JPEG_HEADER_OK) return false;
+    if (!sizeAcceptable(job.info.image_width, job.info.image_height)) return false;
+    const bool cmyk =
+        job.info.jpeg_color_space == JCS_CMYK || job.info.jpeg_color_space == JCS_YCCK;
+    job.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&job.info);
+    const int w = int(job.info.output_width);
+    const int h = int(job.info.output_height);
+    const int comps = job.info.output_components;
+    if (comps != (cmyk ? 4 : 3) || !sizeAcceptable(std::uint64_t(w), std::uint64_t(h)))
+        return false;
+    // Adobe writes CMYK inverted; that is what nearly every CMYK JPEG is.
+    const bool inverted = job.info.saw_Adobe_marker;
+    job.line.resize(std::size_t(w) * std::size_t(comps));
+    DibImage& img = job.img;
+    img.init(w, h, 24, {});
+    while (job.info.output_scanline < job.info.output_height) {
+        const int y = int(job.info.output_scanline);
+        JSAMPROW row = job.line.data();
+        if (jpeg_read_scanlines(&job.info, &row, 1) != 1) return false;
+        const std::uint8_t* s = job.line.data();
+        for (int x = 0; x < w; ++x, s += comps) {
+            if (!cmyk) {
+                img.setRgb(x, y, s[0], s[1], s[2]);
+                continue;
+            }
+            unsigned c = s[0], m = s[1], ye = s[2], k = s[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                ye = 255 - ye;
+                k = 255 - k;
+            }
+            img.setRgb(x, y, std::uint8_t(c * k / 255), std::uint8_t(m * k / 255),
+                       std::uint8_t(ye * k / 255));
+        }
+    }
+    jpeg_finish_decompress(&job.info);
+    return true;
+}
+
+bool decodeJpeg(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    JpegJob job;
+    const bool ok = decodeJpegInto(job, d, n);
+    if (job.created) jpeg_destroy_decompress(&job.info);
+    if (ok) out = std::move(job.img.data);
+    return ok;
+}
+
+// ---------------------------------------------------------------- GIF
+
+struct GifSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buf, int len) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    if (len <= 0) return 0;
+    const std::size_t k = std::min(std::size_t(len), src->size - src->pos);
+    std::memcpy(buf, src->data + src->pos, k);
+    src->pos += k;
+    return int(k);
+}
+
+// Reads the first image of the file onto its logical screen; what the image
+// doesn't cover and its transparent colour show white.
+bool decodeGifFrom(GifFileType* gif, std::vector<std::uint8_t>& out) {
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK) return false;
+        if (type == TERMINATE_RECORD_TYPE) return false;  // no image at all
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr) {
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (ext != nullptr)
+                if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) return false;
+        if (DGifGetImageDesc(gif) != GIF_OK) return false;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+        if (map == nullptr || map->Colors == nullptr || desc.Width <= 0 || desc.Height <= 0)
+            return false;
+        int sw = gif->SWidth;
+        int sh = gif->SHeight;
+        if (sw <= 0 || sh <= 0) {
+            sw = desc.Left + desc.Width;
+            sh = desc.Top + desc.Height;
+        }
+        if (!sizeAcceptable(std::uint64_t(sw), std::uint64_t(sh)) ||
+            !sizeAcceptable(std::uint64_t(desc.Width), std::uint64_t(desc.Height)))
+            return false;
+        DibImage img(sw, sh, 24, {});
+        for (int y = 0; y < sh; ++y) std::memset(img.row(y), 0xFF, img.stride);
+        std::vector<GifPixelType> line(std::size_t(desc.Width));
+        // Interlaced images send every eighth row, then the rows between.
+        static const int kStart[] = {0, 4, 2, 1};
+        static const int kStep[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int start = desc.Interlace ? kStart[pass] : 0;
+            const int step = desc.Interlace ? kStep[pass] : 1;
+            for (int row = start; row < desc.Height; row += step) {
+                if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+                const int y = desc.Top + row;
+                if (y >= sh) continue;
+                for (int col = 0; col < desc.Width; ++col) {
+                    const int x = desc.Left + col;
+                    if (x >= sw) break;
+                    const int index = line[std::size_t(col)];
+                    if (index == transparent) continue;
+                    if (index >= map->ColorCount) {
+                        img.setRgb(x, y, 0, 0, 0);
+                        continue;
+                    }
+                    const GifColorType& c = map->Colors[index];
+                    img.setRgb(x, y, c.Red, c.Green, c.Blue);
+                }
+            }
+        }
+        out = std::move(img.data);
+        return true;
+    }
+}
+
+bool decodeGif(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    GifSource src{d, n, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&src, gifRead, &error);
+    if (gif == nullptr) return false;
+    const bool ok = decodeGifFrom(gif, out);
+    DGifCloseFile(gif, &error);
+    return ok;
+}
+
+}  // namespace
+
+bool CDib::load(const std::string& path) {
+    empty();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length <= 0 || std::uint64_t(length) > kMaxFileSize) return false;
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+    return loadFromMemory(bytes.data(), bytes.size());
+}
+
+bool CDib::loadFromMemory(const std::uint8_t* data, std::size_t size) {
+    empty();
+    if (data == nullptr || size < 4) return false;
+    std::vector<std::uint8_t> dib;
+    bool ok = false;
+    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (data[0] == 'B' && data[1] == 'M')
+        ok = decodeBmp(data, size, dib);
+    else if (size >= 8 && std::memcmp(data, kPng, 8) == 0)
+        ok = decodePng(data, size, dib);
+    else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        ok = decodeJpeg(data, size, dib);
+    else if (size >= 6 &&
+             (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+        ok = decodeGif(data, size, dib);
+    if (ok) m_dib = std::move(dib);
+    return ok;
+}
+
+void CDib::empty() {
+    m_dib.clear();
+}
+
+CDib::Size CDib::size() const {
+    if (isEmpty()) return {};
+    return {int(get32(m_dib.data() + 4)), int(get32(m_dib.data() + 8))};
+}
+
+int CDib::bitsPerPixel() const {
+    return isEmpty() ? 0 : get16(m_dib.data() + 14);
+}
+
+int CDib::bytesPerLine() const {
+    if (isEmpty()) return 0;
+    return int(strideFor(std::uint64_t(size().cx), bitsPerPixel()));
+}
+
+int CDib::colorCount() const {
+    return isEmpty() ? 0 : int(get32(m_dib.data() + 32));
+}
+
+std::size_t CDib::bitsOffset() const {
+    return isEmpty() ? 0 : kHeaderSize + std::size_t(colorCount()) * 4;
+}
+
+int CDib::colorTable(RgbQuad* out, int max) const {
+    const int n = std::min(colorCount(), max);
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(i) * 4;
+        out[i] = RgbQuad{q[0], q[1], q[2], 0};
+    }
+    return std::max(n, 0);
+}
+
+std::uint32_t CDib::pixel(int x, int y) const {
+    const Size s = size();
+    if (x < 0 || y < 0 || x >= s.cx || y >= s.cy) return 0;
+    const std::uint8_t* row =
+        m_dib.data() + bitsOffset() + std::size_t(bytesPerLine()) * std::size_t(s.cy - 1 - y);
+    const int bpp = bitsPerPixel();
+    if (bpp == 24) {
+        const std::uint8_t* p = row + std::size_t(x) * 3;
+        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+    }
+    const int perByte = 8 / bpp;
+    const std::uint8_t byte = row[x / perByte];
+    const int shift = 8 - bpp * (x % perByte + 1);
+    const int index = (byte >> shift) & ((1 << bpp) - 1);
+    if (index >= colorCount()) return 0;
+    const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(index) * 4;
+    return (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+}
