@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Builds one HTML 4.0 page in memory and writes it to one file when it is
+// destroyed (or closed). It knows nothing of documents: callers pass finished
+// markup to text() and escape document text themselves. Flags remember the
+// open tags, so every end operation closes exactly what is open.
+class HTMLGen {
+public:
+    HTMLGen() = default;
+    virtual ~HTMLGen();
+    HTMLGen(const HTMLGen&) = delete;
+    HTMLGen& operator=(const HTMLGen&) = delete;
+
+    // Stores the title and the full output path (fileName under
+    // defaultFolder when it is relative); non-zero cellWidths makes every
+    // cell tag carry a WIDTH. Then writes the head.
+    void open(std::string_view fileName, std::string_view defaultFolder, std::string_view title,
+              int cellWidths);
+    void writeHead();
+
+    // Closes bold and fonts, then pushes the current line unless it is empty
+    // or discard is set.
+    void endLine(int discard);
+
+    void text(const char* text);  // null appends nothing
+    void text(std::string_view text);
+    void paragraph();
+    void lineBreak();
+    void rule();
+    void indent();
+    void boldOn();
+    void boldOff();
+    void italicOn();
+    void italicOff();
+    void underlineOn();
+    void underlineOff();
+    void centerOn();
+    void centerOff();
+
+    // Colour as 0xRRGGBB; 0 or less writes no colour; a null face no face.
+    void font(int size, const char* face, int colour);
+    void closeFonts();
+
+    void beginTable(double width);
+    void endTable();
+    void beginRow();
+    void endRow();
+    // width in percent; colour as 0xRRGGBB, negative for none.
+    void beginCell(double width, int span, int colour);
+    void endCell();
+    void beginLink(std::string_view target);
+    void endLink();
+    void anchor(std::string_view name);
+    void linkTo(std::string_view anchorName, std::string_view text);
+
+    // Closes what is open, ends the page and writes the file. Only the first
+    // call writes; false when the file could not be written. A generator
+    // never opened writes nothing.
+    bool close();
+    bool writeFailed() const { return m_writeFailed; }
+
+    const std::string& path() const { return m_path; }
+    const std::vector<std::string>& lines() const { return m_lines; }
+    const std::string& currentLine() const { return m_line; }
+
+private:
+    void push(std::string line) { m_lines.push_back(std::move(line)); }
+
+    std::vector<std::string> m_lines;
+    std::string m_path;
+    std::string m_title;
+    std::string m_line;
+    bool m_bold = false;
+    int m_fonts = 0;
+    bool m_table = false;
+    bool m_row = false;
+    bool m_td = false;
+    bool m_centre = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    bool m_link = false;
+    int m_cellWidths = 0;
+    bool m_opened = false;
+    bool m_closed = false;
+    bool m_writeFailed = false;
+};
