@@ -1,0 +1,330 @@
+#include "engine/RowItems.h"
+
+#include <algorithm>
+
+#include "engine/ParserStyleIds.h"
+#include "engine/TabPageParser.h"
+#include "engine/TabText.h"
+
+using namespace tabtext;
+
+namespace {
+
+bool isNumberChar(char c) {
+    return isDigit(c) || c == '.' || c == ',';
+}
+bool isSuffixChar(char c) {
+    return isLetter(c) || c == '%' || c == '*' || c == '+' || c == '-';
+}
+
+int codeAt(const std::vector<int>* codes, int k) {
+    if (!codes || k < 0 || k >= static_cast<int>(codes->size())) return 0;
+    return (*codes)[k];
+}
+
+// Alignment codes of the cl, cc and cr tags.
+int alignCode(int bits) {
+    if (bits & 16) return 1;
+    if (bits & 64) return 4;
+    if (bits & 128) return 8;
+    return 0;
+}
+bool isAlignTag(int bits) {
+    return (bits & (16 | 64 | 128)) != 0;
+}
+
+}  // namespace
+
+ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
+                         const std::vector<int>* codes, int headingMode, int edgeFlags,
+                         uint32_t lineword, int tagWord, const DocumentProperties& doc,
+                         uint16_t& rowState, int lineIndex, int bodyDistance, StubState& stub) {
+    const int ncols = page.ncols;
+    if (ncols <= 0 || static_cast<int>(page.colstart.size()) < ncols + 1) return nullptr;
+    const bool heading = headingMode != 0;
+    const int textLen = static_cast<int>(text.size());
+    const int stubEnd = page.colstart[1];
+    const int ind = indentOf(text);
+    const bool lineEmpty = ind >= textLen;
+
+    // Boundary columns, the last standing for the end of the table.
+    std::vector<int> bcols;
+    for (int k = 0; k < ncols; ++k)
+        if (codeAt(codes, k) != 0) bcols.push_back(k);
+    bcols.push_back(ncols);
+
+    // The buffer: the text over blanks, bars read as blanks.
+    const int bufLen = std::max(page.collast, textLen) + 20;
+    std::string buf(static_cast<size_t>(bufLen), ' ');
+    for (int i = 0; i < textLen; ++i) buf[i] = text[i] == '|' ? ' ' : text[i];
+    auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
+    auto threeBlanks = [&](int i) { return ch(i) == ' ' && ch(i + 1) == ' ' && ch(i + 2) == ' '; };
+
+    // A label that runs past the stub with no figure after it spans the row.
+    bool spanning = false;
+    if (!heading && !lineEmpty && ind <= stubEnd - 2 && textLen > stubEnd) {
+        spanning = true;
+        for (int p = std::max(stubEnd, ind); p + 2 < textLen; ++p) {
+            if (threeBlanks(p)) {
+                spanning = false;
+                break;
+            }
+            if (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' &&
+                hasFigures(page, std::string_view(buf).substr(p, textLen - p), p)) {
+                spanning = false;
+                break;
+            }
+        }
+    }
+
+    int n = std::min(ind, page.colstart[ncols]);
+    // The first place where figures begin, when the text starts in the stub.
+    int firstFigure = -1;
+    if (n < stubEnd) {
+        for (int p = n; p + 2 < textLen; ++p) {
+            if (threeBlanks(p) ||
+                (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' &&
+                 hasFigures(page, std::string_view(buf).substr(p, textLen - p), p - n))) {
+                firstFigure = p;
+                break;
+            }
+        }
+    }
+
+    ItemHeader* head = nullptr;
+    ItemHeader** tail = &head;
+    bool anyTag = false;
+    std::vector<int> newMarks;
+    ItemHeader* stubItem = nullptr;
+    int pos = 0;  // end of the previous cell
+    bool spanTaken = false;
+
+    for (int k = 0; k < ncols; ++k) {
+        const int colBegin = page.colstart[k];
+        const int colEnd = page.colstart[k + 1];
+        int next = pos;
+        while (next < textLen && buf[next] == ' ') ++next;
+        bool takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
+        auto* item = new ItemHeader;
+        item->col = k;
+        item->row = row;
+        item->style = tabstyle::Normal;
+        bool textItem = takes;
+        if (takes) {
+            int cellBegin = pos;
+            int cellEnd = std::max(colEnd, cellBegin);
+            if (k == 0) {
+                if (spanning) {
+                    cellEnd = textLen;
+                } else {
+                    if (firstFigure >= 0 && ncols > 1 && firstFigure >= page.colstart[1] &&
+                        firstFigure < page.colstart[2])
+                        cellEnd = firstFigure;
+                    // A number cut by the stub end goes wholly into column 1.
+                    if (isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+                        int ns = colEnd - 1;
+                        while (ns > 0 && isNumberChar(ch(ns - 1))) --ns;
+                        if (ns >= 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ')
+                            cellEnd = std::min(cellEnd, ns);
+                    }
+                }
+            } else if (k == 1 && isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+                int ns = colEnd - 1;
+                while (ns > cellBegin && isNumberChar(ch(ns - 1))) --ns;
+                if (ns >= cellBegin + 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ') {
+                    while (cellEnd < textLen && isNumberChar(ch(cellEnd))) ++cellEnd;
+                }
+            }
+            if (k == ncols - 1) cellEnd = std::max(cellEnd, cellBegin);
+            std::string cell = buf.substr(cellBegin, cellEnd - cellBegin);
+            rtrimBlanks(cell);
+
+            // Font tags at the head of the cell.
+            int cb = indentOf(cell);
+            int bits = 0;
+            if (fontTag(std::string_view(cell).substr(cb), &bits)) {
+                anyTag = true;
+                if (!isAlignTag(bits)) {
+                    if (bits & 32) {
+                        page.totalcol = k;
+                    } else {
+                        page.colfont[k] = bits;
+                        page.colframe[k] = bits & 1;
+                    }
+                } else if (k == 0) {
+                    int p = cb;
+                    while (fontTag(std::string_view(cell).substr(p), &bits) && isAlignTag(bits)) {
+                        newMarks.push_back(p * 16 + alignCode(bits));
+                        p = static_cast<int>(cell.find('>', p)) + 1;
+                        while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
+                    }
+                    if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
+                }
+            }
+            pos = cellEnd;
+
+            if (k == 0) {
+                int baseType = 0;
+                std::string up = upperCopy(cell);
+                std::string_view upv(up);
+                upv.remove_prefix(static_cast<size_t>(indentOf(upv)));
+                static const int patterns[3] = {28, 29, 1};
+                static const int kinds[3] = {3, 2, 1};
+                for (int i = 0; i < 3; ++i) {
+                    std::string p = upperCopy(pattern(doc, patterns[i]));
+                    if (p.empty()) continue;
+                    bool found;
+                    if (bodyDistance == 0 || bodyDistance == 1) {
+                        found = up.find(p) != std::string::npos;
+                    } else {
+                        char after = at(upv, p.size());
+                        found = upv.substr(0, p.size()) == p &&
+                                (after == 0 || after == ' ' || after == ':' || after == '=');
+                    }
+                    if (!found) continue;
+                    bool figures = hasFigures(page, text, 0) != 0;
+                    baseType = figures ? kinds[i] + 1 : 0;
+                    int& slot = kinds[i] == 3   ? page.unwbaserow
+                                : kinds[i] == 2 ? page.wtbaserow
+                                                : page.baserow;
+                    if (slot == -1) slot = page.ngroups;
+                    break;
+                }
+                int spans = 0;
+                if (spanning) {
+                    spanTaken = true;
+                    spans = textLen > stubEnd ? 1 : 0;
+                }
+                if (heading) {
+                    StubState scratch;
+                    classifyStub(*item, cell, baseType, lineword != 0, spans, scratch);
+                } else {
+                    classifyStub(*item, cell, baseType, lineword != 0, spans, stub);
+                }
+                stubItem = item;
+            } else if (!heading) {
+                int figBegin = std::max(cellBegin, colBegin);
+                std::string figure =
+                    figBegin < cellEnd ? buf.substr(figBegin, cellEnd - figBegin) : std::string();
+                int sufBegin = cellEnd;
+                int sufEnd = sufBegin;
+                while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+                // " -x", " **", " A": a word after one blank is the suffix.
+                if (sufEnd == sufBegin && ch(sufBegin) == ' ') {
+                    char c1 = ch(sufBegin + 1), c2 = ch(sufBegin + 2);
+                    if ((c1 == '-' && !isDigit(c2)) || (c1 == '*' && c2 == '*') || isLetter(c1)) {
+                        sufBegin += 1;
+                        sufEnd = sufBegin;
+                        while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+                    }
+                }
+                std::string suffix = buf.substr(sufBegin, sufEnd - sufBegin);
+                classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
+                               page.ngroups == page.baserow, rowState);
+                int used = 0;
+                while (used < static_cast<int>(suffix.size()) && isSuffixChar(suffix[used])) ++used;
+                if (used > 0) pos = sufBegin + used;
+            } else {
+                std::string t = cell;
+                for (char& c : t)
+                    if (c == 0x12) c = ' ';
+                removeMarkers(t);
+                t.erase(0, static_cast<size_t>(indentOf(t)));
+                rtrimBlanks(t);
+                if (k == 1) {
+                    const std::string& k0 = pattern(doc, 0);
+                    char after = at(t, k0.size());
+                    if (startsWithPattern(t, k0) && (after == 0 || after == ' ' || after == ':'))
+                        page.totalcol = (page.totalcol != 0 && page.totalcol != 1) ? -1 : 1;
+                }
+                item->text = saveParserString(t);
+                item->kind = 1;
+                item->style = k == page.totalcol ? tabstyle::TotalCaption : tabstyle::BottomCaption;
+            }
+        } else {
+            item->text = "";
+            if (heading) {
+                item->kind = 1;
+                item->style = k == 0               ? tabstyle::EmptyLine
+                              : k == page.totalcol ? tabstyle::TotalCaption
+                                                   : tabstyle::BottomCaption;
+            } else {
+                item->kind = 3;
+                item->style =
+                    k == page.totalcol && k > 0 ? tabstyle::TotalNormal : tabstyle::Normal;
+            }
+        }
+
+        // Edge flags.
+        const int here = codeAt(codes, k), right = codeAt(codes, k + 1);
+        if (here) item->flags |= IF_LeftBoundary;
+        bool rightFlag = right != 0 || (heading && k > 0);
+        if (heading && k == 0 && textItem) rightFlag = right != 0;
+        if (rightFlag) item->flags |= IF_RightBoundary;
+        if (!textItem && !rightFlag) item->kind = 4;
+        int lb = bcols.front(), rb = ncols;
+        for (int c : bcols) {
+            if (c <= k) lb = c;
+            if (c > k) {
+                rb = c;
+                break;
+            }
+        }
+        const int lcode = codeAt(codes, lb), rcode = codeAt(codes, rb);
+        bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
+        if (!textItem && k == 0) edges = false;
+        if (edges) {
+            item->flags |= static_cast<uint32_t>(edgeFlags);
+            if (here == 0 && (!textItem || heading)) item->flags |= IF_NoBoundary;
+        }
+        if (textItem && k > 0 && (edgeFlags & IF_AfterRule) && !(heading && k == 0)) {
+            item->flags |= IF_AfterRule | IF_FirstText;
+            item->style =
+                (item->style == tabstyle::TotalPercent || item->style == tabstyle::Percent)
+                    ? tabstyle::SubtotPercent
+                    : tabstyle::SubtotNormal;
+        }
+        // Tag word.
+        if ((tagWord & TB_LineStub && k == 0) || (tagWord & TB_LineFigures && k > 0) ||
+            (tagWord & TB_LineEvery))
+            item->flags |= IF_LineTag;
+        if ((tagWord & TB_UnderStub && k == 0) || (tagWord & TB_UnderFigures && k > 0) ||
+            (tagWord & TB_UnderEvery))
+            item->flags |= IF_UnderlineTag;
+        if ((tagWord & TB_FrameStub && k == 0) || (tagWord & TB_FrameFigures && k > 0) ||
+            (tagWord & TB_FrameEvery))
+            item->flags |= IF_FrameTag;
+        if (tagWord & TB_BoxStub) item->flags |= IF_BoxStub;
+        if (tagWord & TB_BoxEvery) item->flags |= IF_BoxEvery;
+        if (tagWord & TB_BoxFigures) item->flags |= IF_BoxFigures;
+        if (tagWord & TB_Bold) item->bold = 1;
+        if (tagWord & TB_Italic) item->italic = 1;
+        // Column font.
+        if (page.colframe[k] & 1) item->flags |= IF_FrameTag;
+        if (page.colfont[k] & 2) item->italic = 1;
+        if (page.colfont[k] & 4) item->bold = 1;
+        if (page.colfont[k] & 8) item->bold = item->italic = 0;
+
+        item->lineword = lineword;
+        if (lineEmpty) item->style = tabstyle::EmptyLine;
+        *tail = item;
+        tail = &item->next;
+    }
+    (void)lineIndex;
+
+    if (anyTag) {
+        for (ItemHeader* it = head; it; it = it->next)
+            if (stub.above == it) {
+                stub.above = nullptr;
+                stub.aboveText.clear();
+            }
+        deleteItems(head);
+        if (!newMarks.empty()) page.marks = std::move(newMarks);
+        return nullptr;
+    }
+    if (stubItem && !page.marks.empty()) {
+        stubItem->marks = std::move(page.marks);
+        page.marks.clear();
+    }
+    return head;
+}

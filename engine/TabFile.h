@@ -1,0 +1,13 @@
+#pragma once
+// Opening a TAB file for one reading pass.
+
+#include <memory>
+#include <string>
+
+#include "baselib/FileBuff.h"
+
+// Opens path and positions the file at its first page, past a leading banner
+// block ("Quantum" on the first line, or an empty first line, up to the first
+// line holding a form feed or a line "^L"). 0 when ready; 1 when the file gave
+// no line or ended inside the banner. file is replaced in both cases.
+int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path);
