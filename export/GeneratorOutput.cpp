@@ -1,19 +1,16 @@
 #include "export/GeneratorOutput.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "baselib/FileName.h"
 
 std::string makeOutputPath(std::string_view name, std::string_view folder) {
-    namespace fs = std::filesystem;
-    fs::path path{std::string(name)};
-    if (path.is_relative() && !folder.empty()) path = fs::path(std::string(folder)) / path;
-    if (path.is_relative()) {
-        std::error_code ec;
-        const fs::path here = fs::current_path(ec);
-        if (!ec) path = here / path;
-    }
-    return path.lexically_normal().string();
+    const std::string n(name);
+    const std::string f(folder);
+    FileName path;
+    path.make(n.c_str(), f.empty() ? nullptr : f.c_str(), nullptr);
+    path.makeFull();
+    return path.path;
 }
 
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -6,9 +6,10 @@
 
 // What the HTML and RTF generators share for their output file.
 
-// The full path of an output file: the name itself when absolute, else the
-// name under folder (the current folder when folder is empty). Lexical:
-// "." and ".." are resolved, the file need not exist.
+// The full path of an output file (FileName::make, then made full): the name
+// itself when absolute, else the name under folder (the current folder when
+// folder is empty). Lexical: "." and ".." are resolved, the file need not
+// exist.
 std::string makeOutputPath(std::string_view name, std::string_view folder);
 
 // Writes every line followed by CR LF. False when the file can't be created

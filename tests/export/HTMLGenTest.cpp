@@ -184,6 +184,10 @@ TEST_F(HTMLGenTest, WrittenOnceAndFailuresAreReported) {
     EXPECT_TRUE(gen.close());
     EXPECT_NE(read("page.htm").find("body\r\n</body>"), std::string::npos);
 
+    HTMLGen relative;
+    relative.open("../up/./page.htm", (dir / "sub").string(), "", 0);
+    EXPECT_EQ(relative.path(), (dir / "up" / "page.htm").string());
+
     HTMLGen bad;
     bad.open("page.htm", (dir / "no such folder").string(), "", 0);
     EXPECT_FALSE(bad.close());

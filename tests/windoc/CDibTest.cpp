@@ -216,6 +216,22 @@ TEST(CDibBmp, EveryVariantLoadsToTheSamePixels) {
     }
 }
 
+TEST(CDibBmp, ColourTableKeepsExactlyTheStoredEntries) {
+    const Bytes eight = makeBmp(kFour, {.bpp = 8, .clrUsed = 4});
+    CDib dib;
+    ASSERT_TRUE(dib.loadFromMemory(eight.data(), eight.size()));
+    CDib::RgbQuad table[256];
+    EXPECT_EQ(dib.colorTable(table, 256), 4);
+    EXPECT_EQ(table[2].blue, 0xFF);
+    EXPECT_EQ(table[3].red, 0xFF);
+    EXPECT_EQ(table[3].green, 0xFF);
+    EXPECT_EQ(dib.colorTable(table, 2), 2);
+
+    const Bytes truecolour = makeBmp(kFour, {});
+    ASSERT_TRUE(dib.loadFromMemory(truecolour.data(), truecolour.size()));
+    EXPECT_EQ(dib.colorTable(table, 256), 0);
+}
+
 TEST(CDibBmp, RunLengthCodesExpand) {
     // Both encode the same picture, rows from the bottom: an encoded run,
     // a literal run with its pad byte, skipped pixels (index 0) and the ends
