@@ -348,6 +348,65 @@ TEST(RTFGen, HexLinesCarryOverBetweenCalls) {
     EXPECT_EQ(gen.lines().size(), 2u);
 }
 
+// Groups opened minus groups closed, escaped braces not counted; negative
+// as soon as a group closes that was never opened.
+int openGroups(const std::vector<std::string>& lines) {
+    int depth = 0;
+    for (const std::string& line : lines)
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\') {
+                ++i;
+            } else if (line[i] == '{') {
+                ++depth;
+            } else if (line[i] == '}' && --depth < 0) {
+                return -1000;
+            }
+        }
+    return depth;
+}
+
+TEST(RTFGen, WholeDocumentKeepsItsGroupsBalanced) {
+    FixedClock clock;
+    const fs::path dir = freshDir("balanced");
+    RTFGen gen;
+    gen.open((dir / "out.rtf").string(), "/home/me {x}", "T", 11906, 16838, 720, 720, 11186, 16118);
+    gen.beginFontTable();
+    gen.addFont(1, "Face {odd}", Panose{});
+    gen.closeGroup();
+    gen.writeColourTable();
+    gen.writeStyleSheet();
+    gen.writeInfo();
+    gen.addLine("{");
+    gen.beginShape(0, 0, 100, 100, 0);
+    gen.appendEscaped("Heading {with} braces \\ and \\}");
+    gen.endShape();
+    const Bytes dib = packedDib(2, 2, 8, 2, 0, 2, 8);
+    gen.beginShape(0, 0, 100, 100, 1);
+    ASSERT_TRUE(gen.writePicture(dib.data(), dib.size(), 100, 100));
+    gen.endShape();
+    gen.beginRow(0, 0);
+    gen.beginCellFormat(0);
+    gen.endCellFormat(1000, 1000);
+    gen.beginCell();
+    gen.appendText("{\\cf2 ");
+    gen.appendEscaped("}{");
+    gen.endCell(1);
+    gen.endRow();
+    gen.addLine("}");
+    EXPECT_EQ(openGroups(gen.lines()), 1);  // the document's own group, closed by close()
+    ASSERT_TRUE(gen.close());
+    std::vector<std::string> written;
+    std::ifstream in(dir / "out.rtf", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\r');
+        line.pop_back();
+        written.push_back(line);
+    }
+    EXPECT_EQ(openGroups(written), 0);
+    fs::remove_all(dir);
+}
+
 TEST(RTFGen, WrittenOnceAndFailuresAreReported) {
     const fs::path dir = freshDir("once");
     RTFGen gen;

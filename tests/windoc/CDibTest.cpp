@@ -286,7 +286,7 @@ Bytes makeJpeg(int w, int h, int components, const Bytes& pixels) {
     info.image_width = JDIMENSION(w);
     info.image_height = JDIMENSION(h);
     info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    info.in_color_space = components == 4 ? JCS_CMYK : components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
@@ -394,6 +394,14 @@ TEST(CDibFormats, JpegDecodesColourAndGrey) {
     EXPECT_EQ(dib.size().cy, 8);
     EXPECT_TRUE(near(dib.pixel(3, 4), kRed, 12)) << std::hex << dib.pixel(3, 4);
     EXPECT_TRUE(near(dib.pixel(12, 4), kBlue, 12)) << std::hex << dib.pixel(12, 4);
+
+    // CMYK as Adobe writes it (inverted, with its marker): full magenta and
+    // yellow ink, no cyan or black, is red.
+    Bytes cmyk;
+    for (int i = 0; i < 64; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+    const Bytes adobe = makeJpeg(8, 8, 4, cmyk);
+    ASSERT_TRUE(dib.loadFromMemory(adobe.data(), adobe.size()));
+    EXPECT_TRUE(near(dib.pixel(4, 4), kRed, 4)) << std::hex << dib.pixel(4, 4);
 
     const Bytes grey = makeJpeg(8, 8, 1, Bytes(64, 0x80));
     ASSERT_TRUE(dib.loadFromMemory(grey.data(), grey.size()));
