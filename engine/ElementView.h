@@ -31,9 +31,13 @@ public:
     virtual GridSelection cellSelection() const = 0;
     // The symbol table of the view's document (faces are interned there).
     virtual ZunaTable* symbolTable() = 0;
-    // Zoom in percent, and device units per 10000 twips.
-    virtual int zoomPercent() const = 0;
-    virtual int deviceUnitsFactor() const = 0;
+    // The zoom and the device-units factor (device units per 10000 twips) as
+    // the view keeps them; the repaint margin of a cell is computed from both.
+    virtual int zoom() const = 0;
+    virtual int unitsFactor() const = 0;
+    // Page twips to device units of the window (scroll and offsets applied).
+    virtual int toDeviceX(int twips) const = 0;
+    virtual int toDeviceY(int twips) const = 0;
     // Removes a device rectangle from the window's update region.
     virtual void validateRect(const platform::Rect& r) = 0;
     // Told by a cell being validated whether it has a background colour.
@@ -45,15 +49,22 @@ class ModelView : public ElementView {
 public:
     GridSelection cellSelection() const override { return selection; }
     ZunaTable* symbolTable() override { return table; }
-    int zoomPercent() const override { return zoom; }
-    int deviceUnitsFactor() const override { return factor; }
+    int zoom() const override { return zoomValue; }
+    int unitsFactor() const override { return factor; }
+    int toDeviceX(int twips) const override { return scaled(twips); }
+    int toDeviceY(int twips) const override { return scaled(twips); }
     void validateRect(const platform::Rect& r) override { lastValidated = r; }
     void setCellHasBackground(bool on) override { cellHasBackground = on; }
 
     GridSelection selection;
     ZunaTable* table = nullptr;
-    int zoom = 100;
-    int factor = 10000;  // device units per 10000 twips: 1 = twips
+    int zoomValue = 100;
+    int factor = 10000;  // device units per 10000 twips: 10000 = twips
     platform::Rect lastValidated;
     bool cellHasBackground = false;
+
+private:
+    int scaled(int twips) const {
+        return static_cast<int>(static_cast<std::int64_t>(twips) * factor / 10000);
+    }
 };

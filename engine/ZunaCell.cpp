@@ -4,15 +4,6 @@
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaTable.h"
 
-namespace {
-
-// Twips to device units with the view's factor (device units per 10000 twips).
-int toDevice(std::int64_t twips, int factor) {
-    return static_cast<int>(twips * factor / 10000);
-}
-
-}  // namespace
-
 ZunaCell::ZunaCell(const ZunaRect& rect_, StringHeader& strings, const char* text_,
                    std::int32_t type_, ZunaSymbol* style_, ZunaCellArray* parent_)
     : ZunaList(type_, rect_, style_), parent(parent_) {
@@ -38,17 +29,15 @@ void ZunaCell::setFaceName(ElementView* view, const char* name) {
     if (table) format.font.face = table->fontFaceSymbol(name);
 }
 
-void ZunaCell::deviceRect(ElementView* view, ZunaRect& out, int) {
-    ZunaRect r = rect;
-    if (parent) {
-        r.left += parent->rect.left;
-        r.right += parent->rect.left;
-        r.top += parent->rect.top;
-        r.bottom += parent->rect.top;
+void ZunaCell::deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) {
+    int ox = origin ? origin->x : 0;
+    int oy = origin ? origin->y : 0;
+    if (!view) {
+        out = ZunaRect{rect.left + ox, rect.top + oy, rect.right + ox, rect.bottom + oy};
+        return;
     }
-    int factor = view ? view->deviceUnitsFactor() : 10000;
-    out = ZunaRect{toDevice(r.left, factor), toDevice(r.top, factor), toDevice(r.right, factor),
-                   toDevice(r.bottom, factor)};
+    out = ZunaRect{view->toDeviceX(rect.left + ox), view->toDeviceY(rect.top + oy),
+                   view->toDeviceX(rect.right + ox), view->toDeviceY(rect.bottom + oy)};
 }
 
 const char* ZunaCell::text(ElementView*) {
@@ -59,13 +48,13 @@ ZunaCellArray* ZunaCell::parentArray() const {
     return parent;
 }
 
-std::int32_t ZunaCell::validate(ElementView* view, int flag) {
+std::int32_t ZunaCell::validate(ElementView* view, const platform::Point* origin) {
     std::int32_t back = format.backColour.rgb();
     if (!view) return back;
     ZunaRect r;
-    deviceRect(view, r, flag);
-    std::int64_t m = ((static_cast<std::int64_t>(view->zoomPercent()) * 80 + 500) / 100) *
-                     view->deviceUnitsFactor() / 10000;
+    deviceRect(view, r, origin);
+    std::int64_t m =
+        ((static_cast<std::int64_t>(view->zoom()) * 80 + 500) / 100) * view->unitsFactor() / 10000;
     auto margin = static_cast<int>(m);
     r.left -= margin;
     r.top -= margin;

@@ -22,12 +22,12 @@ public:
 
     std::int32_t indent() const override;
     void setFaceName(ElementView* view, const char* name) override;
-    void deviceRect(ElementView* view, ZunaRect& out, int flag) override;
+    void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
     ZunaCellArray* parentArray() const override;
     // Widens the device rectangle by the margin the zoom needs, takes it out of
     // the update region and returns the background colour (-1 none).
-    std::int32_t validate(ElementView* view, int flag) override;
+    std::int32_t validate(ElementView* view, const platform::Point* origin) override;
 
     // Stub alignment marks: a non-zero count replaces the old marks with the
     // first `count` entries of `array` (and a closing 0).

@@ -357,28 +357,47 @@ void ZunaCellArray::getRect(ElementView* view, ZunaRect& out) {
     out = ZunaRect{u.left + rect.left, u.top + rect.top, u.right + rect.left, u.bottom + rect.top};
 }
 
-void ZunaCellArray::deviceRect(ElementView* view, ZunaRect& out, int) {
-    int factor = view ? view->deviceUnitsFactor() : 10000;
-    auto dev = [factor](std::int32_t v) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(v) * factor / 10000);
-    };
-    out = ZunaRect{dev(rect.left), dev(rect.top), dev(rect.right), dev(rect.bottom)};
+void ZunaCellArray::deviceRect(ElementView* view, ZunaRect& out, const platform::Point*) {
+    if (!view) {
+        out = rect;
+        return;
+    }
+    out = ZunaRect{view->toDeviceX(rect.left), view->toDeviceY(rect.top),
+                   view->toDeviceX(rect.right), view->toDeviceY(rect.bottom)};
 }
 
 int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
-    bool any = false;
+    // Unites the device rectangles of the selected cells into out (an empty
+    // rectangle adds nothing); true when every one of them has a background.
+    auto unite = [&out](const ZunaRect& r) {
+        if (r.empty()) return;
+        if (out.empty()) {
+            out = r;
+            return;
+        }
+        out.left = std::min(out.left, r.left);
+        out.top = std::min(out.top, r.top);
+        out.right = std::max(out.right, r.right);
+        out.bottom = std::max(out.bottom, r.bottom);
+    };
+    platform::Point origin{rect.left, rect.top};
+    int allBackground = 1;
     forSelected(view, [&](ZunaCell* c) {
         ZunaRect r;
-        c->deviceRect(view, r, 0);
-        if (!any) {
-            out = r;
-            any = true;
-        } else {
-            out.left = std::min(out.left, r.left);
-            out.top = std::min(out.top, r.top);
-            out.right = std::max(out.right, r.right);
-            out.bottom = std::max(out.bottom, r.bottom);
+        c->deviceRect(view, r, &origin);
+        unite(r);
+        if (c->format.backColour.rgb() == -1) allBackground = 0;
+        // A stub text running over the next cells shows up to the first cell
+        // it does not cover.
+        if (c->column == 0 && (c->flags & 0x10)) {
+            for (std::int32_t k = 1; k < m_columns; ++k) {
+                ZunaCell* right = m_cells[c->row][k];
+                if (right->flags & 0x1000) continue;
+                right->deviceRect(view, r, &origin);
+                unite(r);
+                break;
+            }
         }
     });
-    return any ? 1 : 0;
+    return allBackground;
 }

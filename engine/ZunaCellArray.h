@@ -62,7 +62,7 @@ public:
     void setVertAlign(ElementView* view, std::int32_t v) override;
     std::int32_t horzAlign(ElementView* view) override;
     void setHorzAlign(ElementView* view, std::int32_t h) override;
-    void deviceRect(ElementView* view, ZunaRect& out, int flag) override;
+    void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
     int selectedRect(ElementView* view, ZunaRect& out) override;
 

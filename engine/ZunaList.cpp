@@ -127,15 +127,19 @@ int ZunaList::writeText(FileBuff&, int) {
     return 0;
 }
 
-void ZunaList::draw(ElementView*, platform::DeviceContext&, int) {}
-
-ZunaList* ZunaList::hitTest(ElementView*, platform::Point) {
-    return nullptr;
+int ZunaList::draw(ElementView*, const ZunaRect&, platform::DeviceContext&,
+                   platform::DeviceContext&, const ZunaRect&, int, int, int, const ZunaRect&,
+                   const ZunaRect&, const PrintInfo*, std::uint32_t, int) {
+    return 0;
 }
 
-void ZunaList::invalidate(ElementView*, int) {}
+int ZunaList::hitTest(ElementView*, const platform::Point*, const platform::Point*, ZunaList**) {
+    return 0;
+}
 
-std::int32_t ZunaList::validate(ElementView*, int) {
+void ZunaList::invalidate(ElementView*, const platform::Point*) {}
+
+std::int32_t ZunaList::validate(ElementView*, const platform::Point*) {
     return 0;
 }
 

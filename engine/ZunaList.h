@@ -15,6 +15,7 @@
 #include "platform/DeviceContext.h"
 
 class FileBuff;
+class PrintInfo;
 class StringHeader;
 class ZunaCellArray;
 class ZunaSymbol;
@@ -71,19 +72,28 @@ public:
     virtual void setVertAlign(ElementView* view, std::int32_t v);                           // 24
     virtual std::int32_t horzAlign(ElementView* view);                                      // 25
     virtual void setHorzAlign(ElementView* view, std::int32_t h);                           // 26
-    virtual void deviceRect(ElementView* view, ZunaRect& out, int flag) = 0;                // 27
-    virtual const char* text(ElementView* view);                                            // 28
-    virtual ZunaCellArray* parentArray() const;                                             // 29
+    // The element's rectangle in device units; a cell's rectangle is moved by
+    // origin (its grid's or page's top-left corner), grids and pages use their own.
+    virtual void deviceRect(ElementView* view, ZunaRect& out,
+                            const platform::Point* origin) = 0;  // 27
+    virtual const char* text(ElementView* view);                 // 28
+    virtual ZunaCellArray* parentArray() const;                  // 29
     // The serial forms: byte code and text record. Written by the document
     // and template writers; here they write nothing and return 0.
     virtual int writeCode(FileBuff& out);               // 30
     virtual int writeText(FileBuff& out, int ignored);  // 31
-    // Painting and hit testing belong to the views; here they do nothing.
-    virtual void draw(ElementView* view, platform::DeviceContext& dc, int flags);  // 32
-    virtual ZunaList* hitTest(ElementView* view, platform::Point device);          // 33
-    virtual void invalidate(ElementView* view, int flag);                          // 34
-    virtual std::int32_t validate(ElementView* view, int flag);                    // 35
-    virtual int selectedRect(ElementView* view, ZunaRect& out);                    // 36
+    // Painting, hit testing and repainting belong to the views; here they do
+    // nothing. draw returns non-zero to stop the parent drawing further children.
+    virtual int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+                     platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+                     int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
+                     const PrintInfo* printInfo, std::uint32_t rowKind, int rows);  // 32
+    // A hit code (0 none); the element hit goes through found.
+    virtual int hitTest(ElementView* view, const platform::Point* origin,
+                        const platform::Point* point, ZunaList** found);              // 33
+    virtual void invalidate(ElementView* view, const platform::Point* origin);        // 34
+    virtual std::int32_t validate(ElementView* view, const platform::Point* origin);  // 35
+    virtual int selectedRect(ElementView* view, ZunaRect& out);                       // 36
 
     // The text: copied into the arena when not empty, else none.
     void setText(const char* text, StringHeader& strings);

@@ -33,12 +33,13 @@ ZunaPage* ZunaPage::create(FreeList& pagePool, const ZunaRect& rect, std::int32_
 
 void ZunaPage::setFaceName(ElementView*, const char*) {}
 
-void ZunaPage::deviceRect(ElementView* view, ZunaRect& out, int) {
-    int factor = view ? view->deviceUnitsFactor() : 10000;
-    auto dev = [factor](std::int32_t v) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(v) * factor / 10000);
-    };
-    out = ZunaRect{dev(rect.left), dev(rect.top), dev(rect.right), dev(rect.bottom)};
+void ZunaPage::deviceRect(ElementView* view, ZunaRect& out, const platform::Point*) {
+    if (!view) {
+        out = rect;
+        return;
+    }
+    out = ZunaRect{view->toDeviceX(rect.left), view->toDeviceY(rect.top),
+                   view->toDeviceX(rect.right), view->toDeviceY(rect.bottom)};
 }
 
 const char* ZunaPage::text(ElementView*) {

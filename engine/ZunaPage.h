@@ -33,7 +33,7 @@ public:
     void setStyle(ElementView*, ZunaSymbol*) override {}
     void setVertAlign(ElementView*, std::int32_t) override {}
     void setHorzAlign(ElementView*, std::int32_t) override {}
-    void deviceRect(ElementView* view, ZunaRect& out, int flag) override;
+    void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
 
     // Appends at the end of the item list (the element's next must be null).

@@ -263,10 +263,11 @@ void createDefaultStyles(platform::TextMeasurer& dc, ZunaTable& table) {
             }
         }
 
-        // The size in tenths of a point doubled is the em in twips.
-        platform::FontKey key{format->font.faceName(), platform::emInTwips(format->font.size),
-                              static_cast<int>(format->font.weightNibble() * 100),
-                              format->font.isItalic()};
+        // The font as the screen would create it, with the size in tenths of
+        // a point doubled as its em: the widths come out in twips.
+        const platform::LogFont* lf = format->font.logFont();
+        platform::FontKey key{lf->faceName(), platform::emInTwips(format->font.size),
+                              lf->lfWeight, lf->lfItalic != 0};
         const platform::FontMetrics& fm = dc.metrics(key);
         StyleMetrics& m = metrics[id];
         for (int c = 0; c < 256; ++c) m.charWidth[c] = fm.charWidth[c];

@@ -345,17 +345,28 @@ TEST_F(ElementModelTest, MarksAndValidation) {
     c->setMarks(-5, m);
     EXPECT_EQ(c->nmarks, 0);
 
-    // In a grid at (1000, 2000), zoom 100 % and 1 device unit per 10 twips:
+    // In a grid at (1000, 2000), zoom 100 and 1 device unit per 10 twips:
     // margin ((100 x 80 + 500) / 100) x 1000 / 10000 = 8.
     ZunaCellArray* g = grid({1000, 2000, 1400, 2300}, 3, 4);
     ModelView view;
     view.factor = 1000;
+    platform::Point origin{g->rect.left, g->rect.top};
     ZunaCell* gc = g->cell(1, 1);
-    EXPECT_EQ(gc->validate(&view, 0), -1);
+    EXPECT_EQ(gc->validate(&view, &origin), -1);
     EXPECT_EQ(view.lastValidated, (ZunaRect{110 - 8, 210 - 8, 120 + 8, 220 + 8}));
     EXPECT_FALSE(view.cellHasBackground);
     gc->setBackColor(nullptr, 0x00C0C0C0);
-    EXPECT_EQ(gc->validate(&view, 0), 0x00C0C0C0);
+    EXPECT_EQ(gc->validate(&view, &origin), 0x00C0C0C0);
     EXPECT_TRUE(view.cellHasBackground);
+
+    // The selection's device rectangle, and whether all of it has a background.
+    view.selection = {1, 1, 1, 1};
+    ZunaRect sel;
+    EXPECT_EQ(g->selectedRect(&view, sel), 1);
+    EXPECT_EQ(sel, (ZunaRect{110, 210, 120, 220}));
+    view.selection = {1, 1, 2, 1};
+    sel = ZunaRect{};
+    EXPECT_EQ(g->selectedRect(&view, sel), 0);
+    EXPECT_EQ(sel, (ZunaRect{110, 210, 130, 220}));
     destroyElement(c);
 }
