@@ -113,6 +113,12 @@ enum DrawTextFlags : unsigned {
     DT_END_ELLIPSIS = 0x8000,
 };
 
+// Options of extTextOut.
+enum ExtTextOutOptions : unsigned {
+    ETO_OPAQUE = 0x2,   // fill the rectangle with the background colour first
+    ETO_CLIPPED = 0x4,  // clip the text to the rectangle
+};
+
 struct TextMetrics {
     int height = 0;  // ascent + descent
     int ascent = 0;
@@ -143,9 +149,12 @@ public:
     virtual Colour setBackColour(Colour c) = 0;
     virtual BackMode setBackMode(BackMode mode) = 0;
 
-    // Clipping: narrow the clip to a rectangle, or drop it altogether.
+    // Clipping: narrow the clip to a rectangle, replace it by one, or drop it.
     virtual void intersectClip(const Rect& r) = 0;
+    virtual void setClip(const Rect& r) = 0;
     virtual void removeClip() = 0;
+    // The smallest rectangle around the clip (the whole surface without one).
+    virtual Rect clipBox() = 0;
 
     // Lines with the current pen from the current position; the end point is
     // not drawn and becomes the current position.
@@ -157,11 +166,16 @@ public:
     // Fill with a brush only, no outline; right and bottom edges left out.
     virtual void fillRect(const Rect& r, const Brush& brush) = 0;
     virtual void invertRect(const Rect& r) = 0;
+    // The dotted rubber-band frame; drawing it twice removes it.
+    virtual void drawFocusRect(const Rect& r) = 0;
     virtual void polygon(const std::vector<Point>& points) = 0;
     virtual void polyline(const std::vector<Point>& points) = 0;
 
     // Text is bytes in Windows-1252, placed by its top-left corner.
     virtual void textOut(Point p, std::string_view text) = 0;
+    // Text with ETO_ options: r (may be null without options) is filled with
+    // the background colour (ETO_OPAQUE) and clips the text (ETO_CLIPPED).
+    virtual void extTextOut(Point p, unsigned options, const Rect* r, std::string_view text) = 0;
     // Formatted text in a rectangle (DT_ flags); returns the height of the
     // text. With DT_CALCRECT nothing is drawn and r is set to the text's extent.
     virtual int drawText(std::string_view text, Rect& r, unsigned flags) = 0;

@@ -46,9 +46,9 @@ std::string quoted(std::string_view text) {
 }
 
 bool isDrawing(const std::string& call) {
-    static const char* const kDrawing[] = {"lineTo",     "rectangle", "fillRect",
-                                           "invertRect", "polygon",   "polyline",
-                                           "textOut",    "drawText",  "drawImage"};
+    static const char* const kDrawing[] = {"lineTo",        "rectangle", "fillRect", "invertRect",
+                                           "drawFocusRect", "polygon",   "polyline", "textOut",
+                                           "extTextOut",    "drawText",  "drawImage"};
     for (const char* name : kDrawing) {
         std::string_view n(name);
         if (call.compare(0, n.size(), n) == 0 && call.size() > n.size() && call[n.size()] == ' ')
@@ -96,8 +96,8 @@ std::vector<std::string> layoutLines(std::string_view text, int width, unsigned 
 
 }  // namespace
 
-RecordingDC::RecordingDC(TextMeasurer* measurer)
-    : m_measurer(measurer ? measurer : &textMeasurer()) {}
+RecordingDC::RecordingDC(TextMeasurer* measurer, Rect surface)
+    : m_measurer(measurer ? measurer : &textMeasurer()), m_surface(surface) {}
 
 int RecordingDC::save() {
     m_saved.push_back(m_state);
@@ -170,6 +170,15 @@ void RecordingDC::intersectClip(const Rect& r) {
     record("intersectClip " + str(r));
 }
 
+void RecordingDC::setClip(const Rect& r) {
+    m_state.clip = r;
+    record("setClip " + str(r));
+}
+
+Rect RecordingDC::clipBox() {
+    return m_state.clip ? *m_state.clip : m_surface;
+}
+
 void RecordingDC::removeClip() {
     m_state.clip.reset();
     record("removeClip");
@@ -197,6 +206,10 @@ void RecordingDC::invertRect(const Rect& r) {
     record("invertRect " + str(r));
 }
 
+void RecordingDC::drawFocusRect(const Rect& r) {
+    record("drawFocusRect " + str(r));
+}
+
 void RecordingDC::polygon(const std::vector<Point>& points) {
     record("polygon " + str(points));
 }
@@ -208,6 +221,14 @@ void RecordingDC::polyline(const std::vector<Point>& points) {
 
 void RecordingDC::textOut(Point p, std::string_view text) {
     record("textOut " + str(p) + " " + quoted(text));
+}
+
+void RecordingDC::extTextOut(Point p, unsigned options, const Rect* r, std::string_view text) {
+    std::string line = "extTextOut " + str(p);
+    if (options & ETO_OPAQUE) line += " opaque";
+    if (options & ETO_CLIPPED) line += " clipped";
+    if (r) line += " " + str(*r);
+    record(line + " " + quoted(text));
 }
 
 int RecordingDC::drawText(std::string_view text, Rect& r, unsigned flags) {

@@ -16,8 +16,9 @@ namespace platform {
 
 class RecordingDC : public DeviceContext {
 public:
-    // measurer: used for text extents and metrics; null uses the process-wide one.
-    explicit RecordingDC(TextMeasurer* measurer = nullptr);
+    // measurer: used for text extents and metrics; null uses the process-wide
+    // one. surface: what clipBox gives without a clip.
+    explicit RecordingDC(TextMeasurer* measurer = nullptr, Rect surface = {0, 0, 10000, 10000});
 
     int save() override;
     void restore(int depth = -1) override;
@@ -30,17 +31,21 @@ public:
     BackMode setBackMode(BackMode mode) override;
 
     void intersectClip(const Rect& r) override;
+    void setClip(const Rect& r) override;
     void removeClip() override;
+    Rect clipBox() override;
 
     void moveTo(Point p) override;
     void lineTo(Point p) override;
     void rectangle(const Rect& r) override;
     void fillRect(const Rect& r, const Brush& brush) override;
     void invertRect(const Rect& r) override;
+    void drawFocusRect(const Rect& r) override;
     void polygon(const std::vector<Point>& points) override;
     void polyline(const std::vector<Point>& points) override;
 
     void textOut(Point p, std::string_view text) override;
+    void extTextOut(Point p, unsigned options, const Rect* r, std::string_view text) override;
     int drawText(std::string_view text, Rect& r, unsigned flags) override;
     Size textExtent(std::string_view text) override;
     TextMetrics textMetrics() override;
@@ -82,6 +87,7 @@ private:
     void record(std::string line) { m_calls.push_back(std::move(line)); }
 
     TextMeasurer* m_measurer;
+    Rect m_surface;
     State m_state;
     std::vector<State> m_saved;
     std::vector<std::string> m_calls;

@@ -31,7 +31,9 @@ TEST_F(RecordingDCTest, SelectionsReturnWhatTheyReplaceAndRestoreUndoesThem) {
     dc.setTextColour(rgb(0, 0, 255));
     dc.intersectClip({0, 0, 100, 50});
     dc.intersectClip({50, 20, 200, 200});
-    EXPECT_EQ(*dc.clip(), (Rect{50, 20, 100, 50}));
+    EXPECT_EQ(dc.clipBox(), (Rect{50, 20, 100, 50}));
+    dc.setClip({0, 0, 10, 10});  // replaces, not narrows
+    EXPECT_EQ(dc.clipBox(), (Rect{0, 0, 10, 10}));
     dc.save();
     dc.selectBrush({BrushStyle::Null, 0});
     dc.restore(level);  // back past both saves
@@ -40,6 +42,7 @@ TEST_F(RecordingDCTest, SelectionsReturnWhatTheyReplaceAndRestoreUndoesThem) {
     EXPECT_EQ(dc.pen(), old);
     EXPECT_EQ(dc.textColour(), 0u);
     EXPECT_FALSE(dc.clip().has_value());
+    EXPECT_EQ(dc.clipBox(), (Rect{0, 0, 10000, 10000}));
     EXPECT_EQ(dc.brush().style, BrushStyle::Solid);
 
     dc.restore();  // nothing saved: ignored
@@ -54,10 +57,14 @@ TEST_F(RecordingDCTest, DrawingCallsAreWrittenDownInOrder) {
     dc.fillRect({0, 0, 5, 5}, {BrushStyle::Solid, rgb(0x12, 0x34, 0x56)});
     dc.polygon({{0, 0}, {4, 0}, {2, 3}});
     dc.textOut({5, 6}, "Total");
+    Rect box{0, 0, 40, 20};
+    dc.extTextOut({20, 10}, ETO_CLIPPED | ETO_OPAQUE, &box, "No Table Loaded");
     EXPECT_EQ(dc.calls().front(), "selectPen dot 1 #030201");
-    EXPECT_EQ(dc.drawing(), (Calls{"lineTo 0,0 10,0", "lineTo 10,0 10,10", "rectangle 1,2,3,4",
-                                   "fillRect 0,0,5,5 solid #563412", "polygon 0,0 4,0 2,3",
-                                   "textOut 5,6 \"Total\""}));
+    EXPECT_EQ(
+        dc.drawing(),
+        (Calls{"lineTo 0,0 10,0", "lineTo 10,0 10,10", "rectangle 1,2,3,4",
+               "fillRect 0,0,5,5 solid #563412", "polygon 0,0 4,0 2,3", "textOut 5,6 \"Total\"",
+               "extTextOut 20,10 opaque clipped 0,0,40,20 \"No Table Loaded\""}));
     EXPECT_EQ(dc.position(), (Point{10, 10}));
 }
 
