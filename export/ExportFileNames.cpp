@@ -1,0 +1,152 @@
+#include "export/ExportFileNames.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/FileName.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportDocument.h"
+#include "export/ExportPageList.h"
+#include "platform/Cp1252.h"
+#include "platform/Profile.h"
+
+namespace {
+
+// Longest name (in bytes) that Linux file systems take for one component.
+constexpr std::size_t kMaxNameBytes = 255;
+// Longest export title kept in a name, in characters of the document text.
+constexpr std::size_t kMaxTitleChars = 120;
+
+// Names are UTF-8 by now: only ASCII letters are folded, so that no byte of
+// a multi-byte character is ever taken for a letter.
+std::string asciiFolded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+bool isBlankOnly(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+ExportNameOptions ExportNameOptions::current() {
+    ExportNameOptions o;
+    o.useStyles = platform::profile().getInt("Options", "ExportUseStyles", 0) != 0;
+    o.suppressPage = excelExportOptions.ExportSuppressPage != 0;
+    return o;
+}
+
+std::string cutUtf8(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t n = maxBytes;
+    // Step back over continuation bytes to the start of the cut character.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string exportTitleFileName(std::string_view title) {
+    std::size_t start = 0;
+    while (start < title.size() &&
+           (title[start] == ' ' || (title[start] >= '\t' && title[start] <= '\r')))
+        ++start;
+    std::string name;
+    name.reserve(title.size() - start);
+    for (std::size_t i = start; i < title.size(); ++i) {
+        unsigned char c = title[i];
+        if (c < 0x20 || c == 0x7F) c = ' ';
+        switch (c) {
+            case '\\':
+            case '|':
+            case '/':
+                c = '_';
+                break;
+            case '?':
+            case ':':
+            case '.':
+            case '*':
+                c = ' ';
+                break;
+            case '<':
+                c = '[';
+                break;
+            case '>':
+                c = ']';
+                break;
+            case '"':
+                c = '\'';
+                break;
+            default:
+                break;
+        }
+        if (c == ' ' && !name.empty() && name.back() == ' ') continue;
+        name += static_cast<char>(c);
+    }
+    if (name.size() > kMaxTitleChars) name.resize(kMaxTitleChars);
+    return name;
+}
+
+void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
+                         const ExportPageList& pages, ArgcArgv& names,
+                         const ExportNameOptions& options) {
+    const std::string ext = extension ? extension : "";
+    FileName base;
+    std::string given = fileName && *fileName ? fileName : document.documentPath();
+    base.make(given.c_str(), nullptr, nullptr);
+    base.makeFull();
+    const std::string folder = base.directory();
+    const std::string baseName = base.baseName();
+    // Room for the name proper and a suffix once ".ext" is in.
+    const std::size_t room = kMaxNameBytes - (ext.empty() ? 0 : ext.size() + 1);
+    auto fitted = [room](std::string_view stem, std::string_view tail) {
+        std::size_t keep = room > tail.size() ? room - tail.size() : 0;
+        return cutUtf8(stem, keep) + std::string(tail);
+    };
+
+    std::vector<std::string> proper;       // the names of this call, without folder and extension
+    std::unordered_set<std::string> used;  // their folded forms
+    std::unordered_map<std::string, long> nextSuffix;  // folded name -> first k to try
+    for (int i = 0; i < pages.argc(); ++i) {
+        int p = pages.number(i) - 1;
+        std::string name;
+        if (options.useStyles && p >= 0 && p < document.pageListSize()) {
+            std::string title = exportTitleFileName(document.exportTitle(p));
+            if (!isBlankOnly(title)) name = fitted(platform::cp1252ToUtf8(title), "");
+        }
+        if (name.empty()) {
+            if (ext == "CSV") {
+                char tail[32];
+                std::snprintf(tail, sizeof tail, "-%04d", p + 1);
+                name = fitted(baseName, tail);
+            } else if (options.suppressPage && !baseName.empty()) {
+                name = fitted(baseName, "");
+            } else {
+                name = fitted(baseName, "-Page " + std::to_string(p + 1));
+            }
+        }
+        if (used.count(asciiFolded(name))) {
+            // Count on until a suffix is free: every page gets a name of its own.
+            std::string stem = name;
+            long& k = nextSuffix[asciiFolded(stem)];
+            do {
+                name = fitted(stem, "_" + std::to_string(++k));
+            } while (used.count(asciiFolded(name)));
+        }
+        used.insert(asciiFolded(name));
+        proper.push_back(name);
+    }
+
+    for (const std::string& name : proper) {
+        FileName f;
+        f.make(name.c_str(), folder.c_str(), nullptr);
+        f.makeFull();
+        if (!ext.empty()) f.setExtension(ext.c_str());
+        names.add(f.path);
+    }
+}

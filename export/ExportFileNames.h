@@ -1,0 +1,46 @@
+#pragma once
+// Names of exported files: the page's export title, or the output's base
+// name with the page number, in the folder of the output, with the driver's
+// extension, and never twice the same name.
+
+#include <string>
+#include <string_view>
+
+class ArgcArgv;
+class ExportDocument;
+class ExportPageList;
+
+struct ExportNameOptions {
+    bool useStyles = false;     // [Options] ExportUseStyles: name files by export titles
+    bool suppressPage = false;  // the ExportSuppressPage setting: no "-Page n" suffix
+
+    // The profile's ExportUseStyles and the process-wide ExportSuppressPage.
+    static ExportNameOptions current();
+};
+
+// Appends to names one full path per entry of pages, in list order:
+//  - the base is fileName, or the document's path when fileName is null or
+//    empty, made full;
+//  - with useStyles, the page's export title made fit for a file name
+//    (exportTitleFileName); otherwise, or when that is empty:
+//    "<base name>-%04d" for the extension "CSV" (exactly; the reporting tool),
+//    else "<base name>" with suppressPage, else "<base name>-Page %d";
+//  - a name the list already holds (ASCII letters compared without regard to
+//    case) gets "_1", "_2" ... , the first that is free;
+//  - each name lies in the base's folder with the given extension. Document
+//    text is turned into UTF-8 here, and every name is cut at a character
+//    boundary so that it fits the file system's 255 bytes with its suffix and
+//    extension.
+void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
+                         const ExportPageList& pages, ArgcArgv& names,
+                         const ExportNameOptions& options = ExportNameOptions::current());
+
+// An export title (Windows-1252) as the proper part of a file name: leading
+// white space dropped; control characters made blanks; '\' '|' '/' -> '_',
+// '?' ':' '.' '*' -> blank, '<' -> '[', '>' -> ']', '"' -> '\''; runs of
+// blanks made one; at most 120 characters. Still Windows-1252.
+std::string exportTitleFileName(std::string_view title);
+
+// The longest start of a UTF-8 text that ends on a character boundary and
+// holds at most maxBytes bytes.
+std::string cutUtf8(std::string_view text, std::size_t maxBytes);

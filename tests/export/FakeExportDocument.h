@@ -1,0 +1,32 @@
+#pragma once
+// A document for the export tests: a path, export titles by page position,
+// and pages built by hand.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ZunaTable.h"
+#include "export/ExportDocument.h"
+
+class FakeExportDocument : public ExportDocument {
+public:
+    std::string documentPath() const override { return path; }
+    int pageListSize() const override { return static_cast<int>(pages.size()); }
+    ZunaPage* pageAt(int index) override {
+        if (pages.empty()) return nullptr;
+        if (index < 0) index = 0;
+        if (index >= pageListSize()) index = pageListSize() - 1;
+        return pages[index];
+    }
+    ZunaTable& symbolTable() override { return table; }
+    std::string exportTitle(int index) override {
+        auto it = titles.find(index);
+        return it == titles.end() ? std::string() : it->second;
+    }
+
+    std::string path = "/docs/tables.tab";
+    std::vector<ZunaPage*> pages;       // not owned
+    std::map<int, std::string> titles;  // by 0-based position
+    ZunaTable table{64};
+};

@@ -1,0 +1,31 @@
+#include "export/StyleKind.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ZunaTable.h"
+
+TEST(StyleKind, KindsComeFromTheTableAndUnknownStylesAreBody) {
+    ZunaTable table{64};
+    struct Case {
+        const char* style;
+        int kind;
+    };
+    for (const Case& c : {Case{"MainTitle", 3}, Case{"EmptyLine", -1}, Case{"Caption", 2},
+                          Case{"BottomCaption", 1}, Case{"TopCaption", 2}, Case{"LeftMainTitle", 1},
+                          Case{"CenterFooter", 2}, Case{"UserDef5", 1}, Case{"MyOwnStyle", 1}}) {
+        ZunaSymbol* s = table.numbered(table.intern(c.style));
+        EXPECT_EQ(styleKind(table, s), c.kind) << c.style;
+    }
+    EXPECT_EQ(styleKind(table, nullptr), 1);
+}
+
+TEST(StyleKind, MissingRowsAreInternedAndNumbered) {
+    ZunaTable table{64};
+    ASSERT_EQ(table.find("UserDef5"), nullptr);
+    styleKind(table, nullptr);
+    for (const StyleKindRow& row : styleKindTable) {
+        ZunaSymbol* s = table.find(row.name);
+        ASSERT_NE(s, nullptr) << row.name;
+        EXPECT_NE(s->number, 0) << row.name;
+    }
+}
