@@ -38,6 +38,23 @@ TEST(ZunaTable, KeywordsAreReservedAndNumberedBeforeAnyStyle) {
             EXPECT_EQ(s->number, c.number) << c.name;
         }
     }
+    // Every name in seeding order, long names first, then the aliases.
+    std::string names;
+    for (const ZunaKeyword& k : keywordTable)
+        names += std::string(names.empty() ? "" : " ") + k.name;
+    EXPECT_EQ(names,
+              "BorderNone Border1 Border1_5 Border2 Border4 BorderD1 BorderD1_5 BorderD2 BorderD4 "
+              "BorderLeft BorderTop BorderRight BorderBottom JustifyLeft JustifyCenter "
+              "JustifyRight JustifyRight1 JustifyMiddle JustifyTop JustifyBottom Black DRed "
+              "DGreen DYellow DBlue DMagenta DCyan Gray DGray Red Green Yellow Blue Magenta Cyan "
+              "White Style Justify Font PointSize Weight Italic Underline ForeGround BackGround "
+              "Cell Type StyleName CellArray Page SimpleCell BitmapCell Transparent "
+              "BN B1 B15 B2 B4 BD1 BD15 BD2 BD4 BL BT BR BB JL JC JR JR1 JM JT JB Black DRed "
+              "DGreen DYellow DBlue DMagenta DCyan Gray DGray Red Green Yellow Blue Magenta Cyan "
+              "White ST SY JU F PS WT IT UL FG BG C TY SN CA PG SC BM TR");
+
+    for (const ZunaKeyword& k : keywordTable) EXPECT_EQ(t.find(k.name)->type, k.code) << k.name;
+
     std::set<std::int32_t> numbers;
     t.forEach([&](BaseSymbol* b) { numbers.insert(static_cast<ZunaSymbol*>(b)->number); });
     EXPECT_EQ(numbers.size(), 91u);
@@ -71,17 +88,25 @@ TEST(ZunaTable, FacesAndStylesShareOneCounter) {
 }
 
 TEST(DefaultStyles, SixtyFourNamesByIdAndNoKeywordAmongThem) {
-    struct Case {
-        int id;
-        const char* name;
-    } cases[] = {{0, "TotalPercent"},   {3, "Normal"},     {12, "EmptyLine"},
-                 {19, "PageNumber"},    {21, "MainTitle"}, {43, "Annotation"},
-                 {49, "LeftMainTitle"}, {53, "SigNormal"}, {57, "UserDef1"},
-                 {63, "TotalNormalU"}};
-    for (const Case& c : cases) {
-        EXPECT_STREQ(defaultStyleNames[c.id], c.name);
-        EXPECT_EQ(defaultStyleId(c.name), c.id);
+    // The whole list in id order, so that a misspelt or misplaced name shows.
+    const char* const expected =
+        "TotalPercent TotalNormal Percent Normal PercentU NormalU SubtotNormal SubtotPercent "
+        "TopCaption Caption TotalCaption BottomCaption EmptyLine BaseDataHeading "
+        "BaseTextHeading LeftHeading LeftBoldHeading LeftSubHeading UserDefinedHeading "
+        "PageNumber Date MainTitle SubTitle LeftTitle LeftUnderlineTitle LeftSubTitle "
+        "LeftUnderlineSubTitle UserDefinedTitle VariableNamesTitle FilterTitle LevelTitle "
+        "WeightTitle UnitsTitle MeansTitle TypeTitle LeftBaseTitle TableTitle BoldFooter "
+        "BoldRightFooter BoldCenterFooter Footer RightFooter CenterFooter Annotation RightTitle "
+        "BaseNormal BaseNormalU BasePercent BasePercentU LeftMainTitle RightMainTitle "
+        "WtBaseDataHeading UnwBaseDataHeading SigNormal SigNormalU SigPercent SigPercentU "
+        "UserDef1 UserDef2 UserDef3 UserDef4 UserDef5 TotalPercentU TotalNormalU";
+    std::string joined;
+    for (int id = 0; id < 64; ++id) {
+        if (id) joined += ' ';
+        joined += defaultStyleNames[id];
+        EXPECT_EQ(defaultStyleId(defaultStyleNames[id]), id);
     }
+    EXPECT_EQ(joined, expected);
     EXPECT_EQ(defaultStyleId("normal"), -1);
     EXPECT_EQ(defaultStyleId("Default"), -1);
 
