@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "engine/CTabvane32Doc.h"
 #include "engine/DocumentProperties.h"
 #include "engine/StartupSettings.h"
 #include "platform/Profile.h"
@@ -166,14 +168,19 @@ void check(Case c) {
         profile.parse(text);
     }
     if (c != Case::NotLoaded) loadStartupSettings(profile);
-    DocumentProperties doc;
-    doc.loadDefaults(profile);
-    for (const Row& r : rows()) {
-        const char* want = c == Case::NotLoaded  ? r.notLoaded
-                           : c == Case::EmptyIni ? r.emptyIni
-                                                 : r.filled;
-        EXPECT_EQ(r.get(doc), want) << r.name;
+    // Through the real document, as the console builds it (its template
+    // argument keeps it quiet about the global template).
+    platform::setProfile(std::make_unique<platform::Profile>(profile));
+    {
+        CTabvane32Doc doc("*");
+        for (const Row& r : rows()) {
+            const char* want = c == Case::NotLoaded  ? r.notLoaded
+                               : c == Case::EmptyIni ? r.emptyIni
+                                                     : r.filled;
+            EXPECT_EQ(r.get(doc), want) << r.name;
+        }
     }
+    platform::setProfile(std::make_unique<platform::Profile>());
     resetDocumentDefaults();
 }
 

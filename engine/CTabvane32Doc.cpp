@@ -1,0 +1,191 @@
+#include "engine/CTabvane32Doc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/StartupSettings.h"
+#include "engine/TitleMarks.h"
+#include "engine/ZunaCell.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "platform/Folders.h"
+#include "platform/Host.h"
+#include "platform/Profile.h"
+
+namespace {
+
+TemplateReader templateReader = nullptr;
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file we may not write counts as read-only, as does one without any write
+// permission bit (root may write anything, but the user marked it so).
+bool isReadOnlyOrMissing(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+void setTemplateReader(TemplateReader reader) {
+    templateReader = reader;
+}
+
+CTabvane32Doc::CTabvane32Doc(const char* templateName) {
+    if (templateName) templateArgument = templateName;
+    contentsTable = &contents;
+
+    // The process-wide default font (face "Arial") exists before any style.
+    defaultCellFont();
+    symbolTable = std::make_unique<ZunaTable>(64);
+    createStorage();
+
+    // Profile defaults, then the global template and the contents fields
+    // (readGlobalTemplate), then the last resets.
+    loadDefaults(platform::profile());
+    readingPath = nullptr;
+    contentsView = nullptr;
+
+    templateArgument.clear();
+    noAutoFirstSpan = platform::profile().getInt("Preferences", "NoAutoFirstSpan", 0);
+}
+
+CTabvane32Doc::~CTabvane32Doc() {
+    // Elements first: their destructors still reach the arena (grid rows) and
+    // the pools must outlive them.
+    if (symbolTable) deletePages();
+    substitutions.clear();
+    styleNameList.reset();
+    pictureList.reset();
+    pagePool.reset();
+    arrayPool.reset();
+    strings.reset();
+    cellPool.reset();
+    symbolTable.reset();
+}
+
+void CTabvane32Doc::createStorage() {
+    cellPool = std::make_unique<FreeList>(CellsPerBlock, sizeof(ZunaCell));
+    strings = std::make_unique<ZunaStrings>(StringBlockBytes);
+    arrayPool = std::make_unique<FreeList>(ArraysPerBlock, sizeof(ZunaCellArray));
+    pagePool = std::make_unique<FreeList>(PagesPerBlock, sizeof(ZunaPage));
+}
+
+void CTabvane32Doc::readGlobalTemplate() {
+    const std::string path = globalTemplatePath();
+    if (!path.empty()) {
+        templateFolder = folderOf(path);
+        if (readTemplate(path, nullptr, 1, 1) == 0) {
+            templatePath = path;
+            templateIsGlobal = 1;
+            templateLoaded = 1;
+        }
+    } else if (templateArgument.empty()) {
+        platform::host().messageBox("Can't find global TABVANE.DFN file.", platform::MB_OK);
+        templateLoaded = 0;
+    }
+
+    // Without CONTENTS.DFN the contents pane has no fields and no columns;
+    // the document itself works on, its pages are not affected.
+    contentsColumns.load();
+}
+
+std::string CTabvane32Doc::globalTemplatePath() {
+    return platform::findSupportFile("TABVANE.DFN");
+}
+
+int CTabvane32Doc::readTemplate(const std::string& path, void* parent, int templateOnly,
+                                int isGlobal) {
+    if (!templateReader) return 1;
+    return templateReader(*this, path, parent, templateOnly, isGlobal);
+}
+
+void CTabvane32Doc::SetModifiedFlag(bool modified) {
+    SetTitle(titleWithMarks(GetTitle(), modified, startupSettings().printPreview != 0));
+    setModifiedState(modified);
+    observers.notify(DocumentChange::Title);
+}
+
+bool CTabvane32Doc::OnNewDocument() {
+    CCoolOleDoc::OnNewDocument();
+    return false;
+}
+
+bool CTabvane32Doc::DoFileSave() {
+    const std::string path = GetPathName();
+    if (isReadOnlyOrMissing(path)) return DoSave(std::string(), false);
+    return DoSave(path, false);
+}
+
+bool CTabvane32Doc::DoSave(const std::string& path, bool replace) {
+    std::string target = path;
+    if (target.empty()) {
+        platform::SaveFileRequest request;
+        request.title = "Save As";
+        request.defaultExtension = "ztv";
+        request.filter = "Tabvane Documents (*.ztv)|*.ztv||";
+        const std::string current = GetPathName().empty() ? GetTitle() : GetPathName();
+        request.initialName = fileNameOf(current);
+        request.initialFolder = folderOf(GetPathName());
+        if (!platform::host().chooseSaveFile(request, target) || target.empty()) return false;
+    }
+    if (!OnSaveDocument(target)) return false;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+ZunaPage* CTabvane32Doc::pageAt(int index) const {
+    ZunaPage* page = pageList;
+    for (int i = 0; page && i < index && page->next; ++i) page = static_cast<ZunaPage*>(page->next);
+    return page;
+}
+
+int CTabvane32Doc::pageListLength() const {
+    int n = 0;
+    for (ZunaList* p = pageList; p; p = p->next) ++n;
+    return n;
+}
+
+void CTabvane32Doc::appendPage(ZunaPage* page) {
+    if (!page) return;
+    page->next = nullptr;
+    if (!pageList) {
+        pageList = page;
+        return;
+    }
+    ZunaList* last = pageList;
+    while (last->next) last = last->next;
+    last->next = page;
+}
+
+void CTabvane32Doc::deletePages() {
+    ZunaList* page = pageList;
+    pageList = nullptr;
+    while (page) {
+        ZunaList* next = page->next;
+        destroyElement(page);
+        page = next;
+    }
+}
+
+void CTabvane32Doc::resetStorage() {
+    deletePages();
+    createStorage();
+    contents.clear();
+    contentsColumns.display.clear();
+}
+
+void CTabvane32Doc::refreshContents(int) {
+    observers.notify(DocumentChange::Contents);
+}

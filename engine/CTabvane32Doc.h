@@ -1,0 +1,139 @@
+#pragma once
+// The table document: one open TAB file or .ztv document with its pages of
+// styled elements, its symbol table of styles, its table of contents and the
+// numbered property set that templates and documents carry. The windowed
+// program, the console converter and the tests all use this one class; it
+// holds no window of its own and reaches its views only through observers.
+//
+// The document owns every element's storage: pages, grids and cells are built
+// in its pools and their texts live in its string arena, all released with
+// the document (or when a new open replaces the storage).
+
+#include <memory>
+#include <string>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/BlockHeader.h"
+#include "baselib/FreeList.h"
+#include "engine/ContentsTable.h"
+#include "engine/DocumentObserver.h"
+#include "engine/DocumentProperties.h"
+#include "engine/ZunaTable.h"
+#include "platform/DeviceContext.h"
+#include "windoc/CoolOleDoc.h"
+
+class BaseSymbol;
+class ZunaPage;
+
+class CTabvane32Doc : public CCoolOleDoc, public DocumentProperties {
+public:
+    // Items per block of the element pools and bytes per block of the arena.
+    static constexpr std::size_t CellsPerBlock = 290;
+    static constexpr std::size_t ArraysPerBlock = 64;
+    static constexpr std::size_t PagesPerBlock = 64;
+    static constexpr std::size_t StringBlockBytes = 32512;
+
+    // Builds the document with the profile's defaults, the global template
+    // and the contents fields. A template path (the console passes "*")
+    // only keeps quiet about a missing global template; it is not kept.
+    explicit CTabvane32Doc(const char* templatePath = nullptr);
+    ~CTabvane32Doc() override;
+
+    // ---- framework slots -------------------------------------------------
+    // Puts the modified and print-preview marks on the title, then stores the
+    // state. SetModifiedFlag(IsModified()) refreshes the title.
+    void SetModifiedFlag(bool modified = true) override;
+    // A blank document is never made this way.
+    bool OnNewDocument() override;
+    // Saves to the document's own file, or through the Save As choice when
+    // that file is read-only or gone; the path name stays as it is.
+    virtual bool DoFileSave();
+    // Saves to path, or to a file the user chooses when path is empty; with
+    // replace the document takes the saved path as its own.
+    virtual bool DoSave(const std::string& path, bool replace);
+    void UpdateAllViews() override { observers.notify(DocumentChange::Everything); }
+
+    // ---- pages -----------------------------------------------------------
+    // Page at index (0 the head); an index past the end gives the last page,
+    // so a list of one page always gives that page. Null without pages.
+    ZunaPage* pageAt(int index) const;
+    // Number of pages in the list (the Attachments page included).
+    int pageListLength() const;
+    // Links a page at the end of the page list.
+    void appendPage(ZunaPage* page);
+    // Destroys every page and its elements; the pools keep their memory.
+    void deletePages();
+    // Deletes the pages, gives the document fresh pools and arena and empties
+    // the table of contents: the state a new open starts from.
+    void resetStorage();
+
+    // ---- styles ----------------------------------------------------------
+    // Scales every style's font size and added line height by `zoom`; sizes
+    // never fall below 1 point. Scaling starts from the working values.
+    void scaleStyleSizes();
+    // Puts every style's unscaled size and line height back.
+    void resetStyleSizes();
+    // Copies the style's format into every element and grid cell of the page
+    // that uses it; 1 when any element uses it.
+    int applyStyleOnPage(ZunaPage* page, BaseSymbol* style);
+    // The same for the page at pageIndex; 0 when the document has no pages.
+    int applyStyleToPage(int pageIndex, BaseSymbol* style);
+    // The same for every page; 1 when any page uses the style.
+    int applyStyleToAllPages(BaseSymbol* style);
+    // The sorted names of the document's styles, rebuilt on every call; the
+    // list belongs to the document.
+    ArgcArgv* styleNames();
+
+    // ---- templates -------------------------------------------------------
+    // Reads a style template into the document through the installed
+    // template reader; 0 when it was read, 1 when it was not (also when no
+    // reader is installed).
+    int readTemplate(const std::string& path, void* parent, int templateOnly, int isGlobal);
+    // Where the global template is: "TABVANE.DFN" in the user folder, else in
+    // the program folder; "" when there is none.
+    static std::string globalTemplatePath();
+
+    // ---- views -----------------------------------------------------------
+    // Tells the views that the table of contents changed, so the contents
+    // pane rebuilds its rows (0 after an open, 1 after the Attachments page
+    // was made: the pane keeps its selected entry by its page either way).
+    void refreshContents(int afterAttachment);
+    DocumentObservers observers;
+
+    // ---- members of the document -----------------------------------------
+    std::unique_ptr<ZunaTable> symbolTable;  // styles and faces, names up to 64 bytes
+    ZunaPage* pageList = nullptr;            // head; pages chained through `next`
+    std::unique_ptr<FreeList> cellPool;      // ZunaCell items
+    std::unique_ptr<ZunaStrings> strings;    // element texts and style formats
+    std::unique_ptr<FreeList> arrayPool;     // ZunaCellArray items
+    std::unique_ptr<FreeList> pagePool;      // ZunaPage items
+    int keepStylesOnReload = 0;              // a re-open that keeps the current styles
+    ContentsTable contents;
+    ContentsColumns contentsColumns;
+    ContentsTable* contentsTable = &contents;
+    DocumentObserver* contentsView = nullptr;  // set by the contents pane
+    int noAutoFirstSpan = 0;                   // [Preferences] NoAutoFirstSpan
+    platform::Rect printArea;                  // page less margins, twips
+    int pageWidth = 0;                         // twips
+    int pageHeight = 0;
+    std::unique_ptr<ArgcArgv> pictureList;  // "left,top,right,bottom,path" each
+    int orientationRequest = 0;             // 0 automatic, 1 landscape, 2 portrait; 4 no advice
+    int pageCount = 0;                      // table pages loaded (the Attachments page not counted)
+    int opening = 1;                       // until the end of the first open, and during every open
+    DocumentObserver* mainView = nullptr;  // set by the table view; loaders' parent
+    const char* readingPath = nullptr;     // the path being read, only while reading
+
+protected:
+    // Reads the global template and the contents fields at construction.
+    void readGlobalTemplate() override;
+
+private:
+    void createStorage();
+    std::unique_ptr<ArgcArgv> styleNameList;
+};
+
+// The reader of style template files; the template layer installs it. It
+// returns 0 when the file was read into the document.
+using TemplateReader = int (*)(CTabvane32Doc& doc, const std::string& path, void* parent,
+                               int templateOnly, int isGlobal);
+void setTemplateReader(TemplateReader reader);

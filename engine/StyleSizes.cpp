@@ -1,0 +1,142 @@
+#include "engine/StyleSizes.h"
+
+#include <cstring>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+
+namespace {
+
+StyleFormatReader styleFormatReader = nullptr;
+
+// Visits the styles of a table in the order its writers use: buckets in
+// index order, each chain from its head.
+template <class F>
+void forEachStyle(ZunaTable* table, F&& visit) {
+    if (!table) return;
+    table->forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type == SY_STYLE_ID && s->format) visit(*s);
+    });
+}
+
+bool isNameByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+}  // namespace
+
+void CTabvane32Doc::scaleStyleSizes() {
+    const double z = zoom;
+    forEachStyle(symbolTable.get(), [z](ZunaSymbol& s) {
+        CellFormat& f = *s.format;
+        auto n = static_cast<std::int32_t>(0.5 + -static_cast<double>(f.font.size) * z);
+        if (n < 10) n = 10;
+        f.font.size = -n;
+        f.pointsAfter =
+            static_cast<std::int16_t>(static_cast<std::int32_t>(f.pointsAfter * z + 0.5));
+    });
+}
+
+void CTabvane32Doc::resetStyleSizes() {
+    forEachStyle(symbolTable.get(), [](ZunaSymbol& s) {
+        s.format->font.size = s.format->font.unscaledSize;
+        s.format->pointsAfter = s.format->unscaledPointsAfter;
+    });
+}
+
+int CTabvane32Doc::applyStyleOnPage(ZunaPage* page, BaseSymbol* style) {
+    if (!page || !style) return 0;
+    const CellFormat* format = static_cast<ZunaSymbol*>(style)->format;
+    int used = 0;
+    auto apply = [&](ZunaList& e) {
+        if (e.style != style) return;
+        used = 1;
+        if (format) e.format.copyFrom(*format, 0);
+    };
+    for (ZunaList* e = page->items; e; e = e->next) {
+        if (e->type == ZI_CELL_ARRAY) {
+            auto* grid = static_cast<ZunaCellArray*>(e);
+            for (std::int32_t r = 0; r < grid->rows(); ++r)
+                for (std::int32_t c = 0; c < grid->columns(); ++c) apply(*grid->cell(r, c));
+        } else {
+            apply(*e);
+        }
+    }
+    return used;
+}
+
+int CTabvane32Doc::applyStyleToPage(int pageIndex, BaseSymbol* style) {
+    if (pageCount == 0 || !pageList) return 0;
+    return applyStyleOnPage(pageAt(pageIndex), style);
+}
+
+int CTabvane32Doc::applyStyleToAllPages(BaseSymbol* style) {
+    int any = 0;
+    for (ZunaList* p = pageList; p; p = p->next)
+        if (applyStyleOnPage(static_cast<ZunaPage*>(p), style)) any = 1;
+    return any;
+}
+
+ArgcArgv* CTabvane32Doc::styleNames() {
+    if (!styleNameList)
+        styleNameList = std::make_unique<ArgcArgv>();
+    else
+        styleNameList->clear();
+    forEachStyle(symbolTable.get(),
+                 [this](ZunaSymbol& s) { styleNameList->add(s.name ? s.name : ""); });
+    styleNameList->sort(0);
+    return styleNameList.get();
+}
+
+int cellFormatEquals(const CellFormat& a, const CellFormat& b) {
+    if (std::strcmp(a.font.faceName(), b.font.faceName()) != 0) return 0;
+    if (a.justification != b.justification) return 0;
+    if (a.font.size != b.font.size) return 0;
+    if (a.font.weightNibble() != b.font.weightNibble()) return 0;
+    if (a.pointsAfter != b.pointsAfter) return 0;
+    if (a.font.isItalic() != b.font.isItalic()) return 0;
+    if (a.font.isUnderline() != b.font.isUnderline()) return 0;
+    if (a.font.isStrikeOut() != b.font.isStrikeOut()) return 0;
+    if (a.font.escapement != b.font.escapement) return 0;
+    if (a.textColour.rgb() != b.textColour.rgb()) return 0;
+    if (a.backColour.rgb() != b.backColour.rgb()) return 0;
+    return 1;
+}
+
+void setStyleFormatReader(StyleFormatReader reader) {
+    styleFormatReader = reader;
+}
+
+CellFormat* defineStyle(char** cursor, BaseSymbol** style, ZunaTable* table) {
+    if (!cursor || !*cursor || !table) return nullptr;
+    char* name = *cursor;
+    char* end = name;
+    while (*end && isNameByte(*end)) ++end;
+    char* rest = end;
+    if (*end) {
+        *end = '\0';
+        rest = end + 1;
+    }
+    *cursor = rest;
+
+    ZunaSymbol* symbol = table->intern(name);
+    // A keyword or a face cannot become a style: turning it into one would
+    // change what every format naming that face, or every template using
+    // that keyword, means. Such a record defines nothing.
+    if (symbol->type != SY_UNTYPED && symbol->type != SY_STYLE_ID) {
+        if (style) *style = nullptr;
+        return nullptr;
+    }
+    table->numbered(symbol);
+    if (style) *style = symbol;
+    if (!symbol->format) {
+        symbol->format = table->newFormat();
+        symbol->type = SY_STYLE_ID;
+    }
+    if (styleFormatReader) styleFormatReader(*symbol->format, cursor, *table);
+    return symbol->format;
+}
