@@ -80,6 +80,8 @@ ZunaCellArray::~ZunaCellArray() {
 ZunaCellArray* ZunaCellArray::create(FreeList& arrayPool, const ZunaRect& rect, std::int32_t rows,
                                      std::int32_t columns, ZunaSymbol* style, FreeList& cellPool,
                                      StringHeader& strings) {
+    if (static_cast<std::int64_t>(std::max(rows, 0)) * std::max(columns, 0) > kMaxCells)
+        return nullptr;
     void* item = arrayPool.alloc();
     if (!item) return nullptr;
     return new (item) ZunaCellArray(rect, rows, columns, style, cellPool, strings);

@@ -16,6 +16,12 @@ public:
                   FreeList& cellPool, StringHeader& strings);
     ~ZunaCellArray() override;
 
+    // The largest grid create builds: a 2000-line page of 500 columns. A
+    // damaged file asking for more gets null, not gigabytes of cells.
+    static constexpr std::int64_t kMaxCells = 1 << 20;
+
+    // A grid built in an item of arrayPool; null when the pool gives none or
+    // the grid would hold more than kMaxCells cells.
     static ZunaCellArray* create(FreeList& arrayPool, const ZunaRect& rect, std::int32_t rows,
                                  std::int32_t columns, ZunaSymbol* style, FreeList& cellPool,
                                  StringHeader& strings);

@@ -86,6 +86,12 @@ TEST_F(ElementModelTest, GridIndicesHoldMoreThanAByte) {
     EXPECT_EQ(last->column, 2);
     EXPECT_EQ(last->rect.bottom, 60000);
     EXPECT_EQ(g->cell(300, 0)->rect.top, 9000);
+
+    // A damaged file's absurd grid is refused, not built.
+    EXPECT_EQ(ZunaCellArray::create(arrayPool, {0, 0, 100, 100}, 65535, 65535, nullptr, cellPool,
+                                    strings),
+              nullptr);
+    EXPECT_EQ(arrayPool.inUse, 1u);
 }
 
 TEST_F(ElementModelTest, MovingAnEdgeRescalesRowsAndColumnsInProportion) {
