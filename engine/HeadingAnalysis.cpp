@@ -277,10 +277,12 @@ ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNum
     for (size_t b = 0; b + 1 < bounds.size(); ++b) {
         const int lo = page.colstart[bounds[b]], hi = page.colstart[bounds[b + 1]];
         if (tp >= tlen || tp < lo || tp >= hi) continue;
-        int end = std::min(hi, tlen);
+        // The last range takes the text to its end: nothing stands beyond it.
+        const bool lastRange = b + 2 == bounds.size();
+        int end = lastRange ? tlen : std::min(hi, tlen);
         std::string part = buf.substr(tp, std::max(0, end - tp));
         rtrimBlanks(part);
-        if (hi < tlen && buf[hi] != ' ') {
+        if (!lastRange && hi < tlen && buf[hi] != ' ') {
             part = buf.substr(tp, hi + 1 - tp);
             end = hi + 1;
         }
@@ -518,8 +520,11 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
     for (HeadRow& h : page.headrows) h.colmarks.assign(nc + 1, 0);
 
     // Fill the levels from the top.
+    // The top level is filled also when the heading block is one text block
+    // (headfirst 0): its texts are then read up to the rule under them, so
+    // that rule is not taken for a caption row.
     int level = 0;
-    for (int li = 0; li < page.headfirst; ++li) {
+    for (int li = 0; li < std::max(page.headfirst, firstIsRule ? 0 : 1); ++li) {
         std::string_view t = hl.text(li);
         if (li == 0 && !firstIsRule) {
             int idx = 0;

@@ -144,10 +144,7 @@ void styleWordLine(std::string& out, const char* what, const LineList& l) {
                             : (w & 0x200)        ? "centre"
                             : (w & 0x400)        ? "right"
                                                  : "left";
-        std::snprintf(b, sizeof b, "%s %s %s ind=%u%s%s%s%s%s ", what, tabstyle::name(w & 0x3F),
-                      align, (w >> 12) & 0xF, (w & 0x100) ? " underlined" : "",
-                      (w & 0x800) ? " after-rule" : "", (w & 0x1000) ? " continued" : "",
-                      (w & 0x2000) ? " continues" : "", (w & 0x4000) ? " marker1" : "");
+        std::snprintf(b, sizeof b, "%s %s %s w=0x%05X ", what, tabstyle::name(w & 0x3F), align, w);
         out += b;
         quoted(out, l.text(i));
         out += '\n';

@@ -136,6 +136,8 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 }
             }
             if (k == ncols - 1) cellEnd = std::max(cellEnd, cellBegin);
+            // A caption reaching past the last figure column is not cut.
+            if (heading && k == ncols - 1) cellEnd = std::max(cellEnd, textLen);
             std::string cell = buf.substr(cellBegin, cellEnd - cellBegin);
             rtrimBlanks(cell);
 

@@ -417,7 +417,9 @@ int PageParser::titles() {
             pg.stubwidth = k;
             pg.stubmarked = pg.stubfixed = 1;
             headStart_ = i + 1;
-            takeTitlesBackTo(i - m);
+            while (pg.titlelines.argc() > 0 &&
+                   isEmptyText(pg.titlelines.text(pg.titlelines.argc() - 1)))
+                pg.titlelines.remove(pg.titlelines.argc() - 1);
             return 0;
         }
 
@@ -779,7 +781,8 @@ void PageParser::body() {
                     size_t e = c;
                     while (e < t.size() && t[e] != ' ') ++e;
                     any = true;
-                    if (e - c != 3 || nx.size() < e || at(nx, e) != ' ') ok = false;
+                    // The line under it ends there or has a blank after the run.
+                    if (e - c != 3 || nx.size() < e || (e < nx.size() && nx[e] != ' ')) ok = false;
                     c = e;
                 }
                 afterRule = any && ok;
@@ -797,10 +800,13 @@ void PageParser::body() {
             tag &= ~(TB_LineStub | TB_LineFigures | TB_LineEvery);
         }
     }
+    // Underline rules may have been taken out of the lines on the way.
+    bodyEnd_ = pg.nlines;
 }
 
 void PageParser::smartFooterCut() {
     ParsedPage& pg = page_;
+    bodyEnd_ = std::min(bodyEnd_, pg.nlines);
     const LineList& L = pg.lines;
     auto empty = [&](int j) { return j >= pg.nlines || isEmptyText(L.text(j)); };
     for (int r = bodyEnd_ - 1; r > bodyStart_; --r) {
@@ -814,17 +820,26 @@ void PageParser::smartFooterCut() {
              (empty(r + 2) && r + 3 < pg.nlines && isRuleLine(L.text(r + 3)))))
             last = r + 1;
         int e = last;
+        bool spacer = false;
         for (int j = last; j < bodyEnd_; ++j)
             if (isEmptyText(L.text(j))) {
                 e = j;
+                spacer = true;
                 break;
             }
         ItemHeadHeader* keep = nullptr;
-        for (ItemHeadHeader* g = pg.groups; g; g = g->next)
-            if (g->line >= e) {
-                keep = g;
-                break;
-            }
+        if (spacer) {
+            // The empty row after the last figure row stays as its spacer.
+            for (ItemHeadHeader* g = pg.groups; g; g = g->next)
+                if (g->line >= e) {
+                    keep = g;
+                    break;
+                }
+        } else {
+            // No empty line follows: the rows of the last figure line stay
+            // (the empty row built before it shares its line index).
+            for (ItemHeadHeader* g = pg.groups; g && g->line <= e; g = g->next) keep = g;
+        }
         if (keep) {
             int dropped = 0;
             for (ItemHeadHeader* g = keep->next; g; g = g->next) ++dropped;

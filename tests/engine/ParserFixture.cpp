@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/ParsedPage.h"
+#include "engine/TabFile.h"
 
 namespace parsertest {
 
@@ -22,10 +23,9 @@ TabLineSource memorySource(std::string_view text, size_t& pos) {
     };
 }
 
-std::string dumpAllPages(std::string_view text, const DocumentProperties& doc) {
+namespace {
+std::string dumpPages(const TabLineSource& src, const DocumentProperties& doc) {
     std::string out;
-    size_t pos = 0;
-    TabLineSource src = memorySource(text, pos);
     TabParseContext ctx;
     for (int guard = 0; guard < 1000; ++guard) {
         ParsedPage page;
@@ -40,6 +40,21 @@ std::string dumpAllPages(std::string_view text, const DocumentProperties& doc) {
     }
     deleteParserStrings();
     return out;
+}
+}  // namespace
+
+std::string dumpAllPages(std::string_view text, const DocumentProperties& doc) {
+    size_t pos = 0;
+    return dumpPages(memorySource(text, pos), doc);
+}
+
+std::string dumpFilePages(const std::string& path, const DocumentProperties& doc) {
+    std::unique_ptr<FileBuff> file;
+    if (openTabFile(file, path) != 0) return "open: 1\n";
+    TabLineSource src = [&file](std::string& line) {
+        return file->readLine(line, 4096, true, false);
+    };
+    return dumpPages(src, doc);
 }
 
 std::string readFile(const std::string& path) {

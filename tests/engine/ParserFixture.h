@@ -19,6 +19,9 @@ TabLineSource memorySource(std::string_view text, size_t& pos);
 // "stop: <reason>" for the page that ended the reading.
 std::string dumpAllPages(std::string_view text, const DocumentProperties& doc);
 
+// The same for a TAB file opened with openTabFile; "open: 1" when it refuses.
+std::string dumpFilePages(const std::string& path, const DocumentProperties& doc);
+
 std::string readFile(const std::string& path);
 // Compares with data/<name>.dump; with TABVANE_UPDATE_GOLDEN set, writes it.
 void expectGolden(const std::string& name, const std::string& actual);
