@@ -151,7 +151,7 @@ ZunaPage* CTabvane32Doc::pageAt(int index) const {
     return page;
 }
 
-int CTabvane32Doc::pageListLength() const {
+int CTabvane32Doc::pageListSize() const {
     int n = 0;
     for (ZunaList* p = pageList; p; p = p->next) ++n;
     return n;

@@ -58,7 +58,7 @@ public:
     // so a list of one page always gives that page. Null without pages.
     ZunaPage* pageAt(int index) const;
     // Number of pages in the list (the Attachments page included).
-    int pageListLength() const;
+    int pageListSize() const;
     // Links a page at the end of the page list.
     void appendPage(ZunaPage* page);
     // Destroys every page and its elements; the pools keep their memory.

@@ -9,8 +9,6 @@
 
 namespace {
 
-StyleFormatReader styleFormatReader = nullptr;
-
 // Visits the styles of a table in the order its writers use: buckets in
 // index order, each chain from its head.
 template <class F>
@@ -20,11 +18,6 @@ void forEachStyle(ZunaTable* table, F&& visit) {
         auto* s = static_cast<ZunaSymbol*>(b);
         if (s->type == SY_STYLE_ID && s->format) visit(*s);
     });
-}
-
-bool isNameByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
 }  // namespace
@@ -105,38 +98,4 @@ int cellFormatEquals(const CellFormat& a, const CellFormat& b) {
     if (a.textColour.rgb() != b.textColour.rgb()) return 0;
     if (a.backColour.rgb() != b.backColour.rgb()) return 0;
     return 1;
-}
-
-void setStyleFormatReader(StyleFormatReader reader) {
-    styleFormatReader = reader;
-}
-
-CellFormat* defineStyle(char** cursor, BaseSymbol** style, ZunaTable* table) {
-    if (!cursor || !*cursor || !table) return nullptr;
-    char* name = *cursor;
-    char* end = name;
-    while (*end && isNameByte(*end)) ++end;
-    char* rest = end;
-    if (*end) {
-        *end = '\0';
-        rest = end + 1;
-    }
-    *cursor = rest;
-
-    ZunaSymbol* symbol = table->intern(name);
-    // A keyword or a face cannot become a style: turning it into one would
-    // change what every format naming that face, or every template using
-    // that keyword, means. Such a record defines nothing.
-    if (symbol->type != SY_UNTYPED && symbol->type != SY_STYLE_ID) {
-        if (style) *style = nullptr;
-        return nullptr;
-    }
-    table->numbered(symbol);
-    if (style) *style = symbol;
-    if (!symbol->format) {
-        symbol->format = table->newFormat();
-        symbol->type = SY_STYLE_ID;
-    }
-    if (styleFormatReader) styleFormatReader(*symbol->format, cursor, *table);
-    return symbol->format;
 }

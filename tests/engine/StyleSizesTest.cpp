@@ -1,7 +1,6 @@
 // Style sizes under the document zoom, the format comparison of the style
-// sheet, re-applying a style to the elements that use it, and style records.
+// sheet, and re-applying a style to the elements that use it.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -151,6 +150,7 @@ TEST_F(StyleTest, ApplyingAStyleReachesEveryElementAndCellThatUsesIt) {
     g->cell(1, 0)->format.border = 0x2222;  // a cell's own border survives
     ZunaPage* second = page();
     ZunaCell* note = text(second, body);
+    EXPECT_EQ(doc.pageListSize(), 2);
 
     // The user edits the Title style; the elements still hold the old format.
     title->format->font.size = title->format->font.unscaledSize = -160;
@@ -201,56 +201,4 @@ TEST_F(StyleTest, StyleNamesAreSortedAndRebuiltNotDoubled) {
     ArgcArgv* second = doc.styleNames();
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->argc(), 3);
-}
-
-namespace {
-std::string formatCodesSeen;
-}
-
-TEST_F(StyleTest, StyleRecordsDefineNumberedStylesOnce) {
-    ZunaTable& t = *doc.symbolTable;
-    setStyleFormatReader([](CellFormat& f, char** cursor, ZunaTable&) {
-        formatCodesSeen = *cursor;
-        f.justification = JUSTIFY_CENTER;
-        *cursor += std::strlen(*cursor);
-    });
-
-    char record[] = "Title1,\xC3\x88";
-    char* cursor = record;
-    BaseSymbol* defined = nullptr;
-    CellFormat* f = defineStyle(&cursor, &defined, &t);
-    ASSERT_NE(f, nullptr);
-    auto* s = static_cast<ZunaSymbol*>(defined);
-    EXPECT_STREQ(s->name, "Title1");
-    EXPECT_EQ(s->type, SY_STYLE_ID);
-    EXPECT_EQ(s->format, f);
-    EXPECT_EQ(formatCodesSeen, "\xC3\x88");
-    EXPECT_EQ(f->justification, JUSTIFY_CENTER);
-    const std::int32_t number = s->number;
-    EXPECT_GT(number, 0);
-
-    // The same name again: same symbol, number and format.
-    char again[] = "Title1";
-    cursor = again;
-    EXPECT_EQ(defineStyle(&cursor, &defined, &t), f);
-    EXPECT_EQ(*cursor, '\0');
-    EXPECT_EQ(static_cast<ZunaSymbol*>(defined)->number, number);
-
-    // A new style takes the next number.
-    char next[] = "Body;";
-    cursor = next;
-    defineStyle(&cursor, &defined, &t);
-    EXPECT_EQ(static_cast<ZunaSymbol*>(defined)->number, t.nextNumber);
-    EXPECT_GT(t.nextNumber, number);
-
-    // A face or keyword name defines nothing and keeps its meaning.
-    ZunaSymbol* face = t.fontFaceSymbol("Tahoma");
-    char faceRecord[] = "Tahoma,";
-    cursor = faceRecord;
-    EXPECT_EQ(defineStyle(&cursor, &defined, &t), nullptr);
-    EXPECT_EQ(defined, nullptr);
-    EXPECT_EQ(face->type, SY_FONT_FACE_NAME);
-    EXPECT_EQ(face->format, nullptr);
-
-    setStyleFormatReader(nullptr);
 }
