@@ -77,8 +77,10 @@ public:
     // that uses it; 1 when any element uses it.
     int applyStyleOnPage(ZunaPage* page, BaseSymbol* style);
     // The same for the page at pageIndex; 0 when the document has no pages.
+    // The views hear of the page when it uses the style.
     int applyStyleToPage(int pageIndex, BaseSymbol* style);
-    // The same for every page; 1 when any page uses the style.
+    // The same for every page; 1 when any page uses the style, and then the
+    // views hear that the styles changed.
     int applyStyleToAllPages(BaseSymbol* style);
     // The sorted names of the document's styles, rebuilt on every call; the
     // list belongs to the document.

@@ -64,13 +64,16 @@ int CTabvane32Doc::applyStyleOnPage(ZunaPage* page, BaseSymbol* style) {
 
 int CTabvane32Doc::applyStyleToPage(int pageIndex, BaseSymbol* style) {
     if (pageCount == 0 || !pageList) return 0;
-    return applyStyleOnPage(pageAt(pageIndex), style);
+    const int used = applyStyleOnPage(pageAt(pageIndex), style);
+    if (used) observers.notify(DocumentChange::Page, pageIndex);
+    return used;
 }
 
 int CTabvane32Doc::applyStyleToAllPages(BaseSymbol* style) {
     int any = 0;
     for (ZunaList* p = pageList; p; p = p->next)
         if (applyStyleOnPage(static_cast<ZunaPage*>(p), style)) any = 1;
+    if (any) observers.notify(DocumentChange::Styles);
     return any;
 }
 

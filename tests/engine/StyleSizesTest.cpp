@@ -2,6 +2,7 @@
 // sheet, and re-applying a style to the elements that use it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,9 +157,20 @@ TEST_F(StyleTest, ApplyingAStyleReachesEveryElementAndCellThatUsesIt) {
     title->format->font.size = title->format->font.unscaledSize = -160;
     title->format->textColour.setRgb(0x0000FF);
 
+    struct Changes : DocumentObserver {
+        void documentChanged(DocumentChange change, int page) override {
+            seen.push_back({change, page});
+        }
+        std::vector<std::pair<DocumentChange, int>> seen;
+    } views;
+    doc.observers.add(&views);
+
     EXPECT_EQ(doc.applyStyleToPage(1, title), 0);  // the second page has no Title
     EXPECT_EQ(heading->format.font.size, -120);
+    EXPECT_TRUE(views.seen.empty());
     EXPECT_EQ(doc.applyStyleToAllPages(title), 1);
+    ASSERT_EQ(views.seen.size(), 1u);
+    EXPECT_EQ(views.seen[0].first, DocumentChange::Styles);
     for (ZunaList* e : {static_cast<ZunaList*>(heading), static_cast<ZunaList*>(g->cell(1, 0))}) {
         EXPECT_EQ(e->format.font.size, -160);
         EXPECT_EQ(e->format.textColour.rgb(), 0x0000FF);
@@ -171,6 +183,7 @@ TEST_F(StyleTest, ApplyingAStyleReachesEveryElementAndCellThatUsesIt) {
     // A match counts even when nothing changes; an unused style matches nothing.
     EXPECT_EQ(doc.applyStyleToPage(0, title), 1);
     EXPECT_EQ(doc.applyStyleToPage(1, body), 1);
+    EXPECT_EQ(views.seen.back(), std::make_pair(DocumentChange::Page, 1));
     EXPECT_EQ(doc.applyStyleToAllPages(style("Unused", -80)), 0);
     EXPECT_EQ(doc.applyStyleOnPage(ZunaPage::create(*doc.pagePool, ZunaRect{}), body), 0);
 }

@@ -15,6 +15,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/StartupSettings.h"
+#include "engine/ZunaCell.h"
 #include "engine/ZunaPage.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
@@ -288,4 +289,29 @@ TEST_F(DocumentTest, SaveGoesThroughSaveAsWhenTheFileIsReadOnlyOrGone) {
     failing.result = false;
     failing.SetPathName(writable);
     EXPECT_FALSE(failing.DoFileSave());
+}
+
+TEST_F(DocumentTest, NewStorageReplacesPagesPoolsAndContents) {
+    CTabvane32Doc doc("*");
+    ZunaPage* p = ZunaPage::create(*doc.pagePool, ZunaRect{0, 0, 100, 100});
+    p->appendItem(ZunaCell::create(*doc.cellPool, ZunaRect{0, 0, 10, 10}, *doc.strings, "x",
+                                   ZI_TEXT, nullptr, nullptr));
+    doc.appendPage(p);
+    doc.appendPage(ZunaPage::create(*doc.pagePool, ZunaRect{0, 0, 100, 100}));
+    doc.contents.add(nullptr, new ContentsObject("1", "T1", "Title", "", "100", 0, 0, 0));
+    doc.contentsColumns.display.add(nullptr, (0 << 8) | 1);
+    const FreeList* oldCells = doc.cellPool.get();
+    ASSERT_EQ(doc.pageListSize(), 2);
+
+    doc.resetStorage();
+    EXPECT_EQ(doc.pageList, nullptr);
+    EXPECT_EQ(doc.pageListSize(), 0);
+    EXPECT_EQ(doc.pageAt(0), nullptr);
+    EXPECT_NE(doc.cellPool.get(), oldCells);
+    EXPECT_EQ(doc.contents.argc(), 0);
+    EXPECT_EQ(doc.contentsColumns.display.argc(), 0);
+
+    // The fresh storage takes new pages, which go with the document.
+    doc.appendPage(ZunaPage::create(*doc.pagePool, ZunaRect{0, 0, 100, 100}));
+    EXPECT_EQ(doc.pageListSize(), 1);
 }
