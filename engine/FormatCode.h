@@ -1,0 +1,177 @@
+#pragma once
+// The compact byte-code of documents, first layer: numbers, byte strings,
+// style references and the format codes of a CellFormat; the line input the
+// code readers parse in place; the installed-face check; the break mark of
+// titles.
+//
+// Numbers travel as two bytes with the top bit set (bits 7-13, bits 0-6);
+// bits 14 and 15 ride in the low bits of the code byte in front ("hi"), so no
+// code byte is ever 0 or a line feed. Writers append to a std::string, which
+// the element writers hand to the output file in one piece.
+//
+// Readers trust nothing from the file: running past the end of a line, a
+// lead byte of the wrong kind or a length the line cannot hold marks the
+// input failed (sticky), and the element readers give up with that reason.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class ArgcArgv;
+class CellFormat;
+class FileBuff;
+class ZunaSymbol;
+class ZunaTable;
+
+// Lines of a document, each without its line feed (CR bytes are kept: the
+// input strips them itself so that a text may take them back).
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line; false at the end of the input.
+    virtual bool nextLine(std::string& line) = 0;
+};
+
+// Lines of a file; any line feed ends a line and lines may be of any length.
+// The file's position stays right after the line feed, so the bytes of an
+// embedded file can be read from it directly.
+class FileLineSource : public LineSource {
+public:
+    explicit FileLineSource(FileBuff& in) : m_in(in) {}
+    bool nextLine(std::string& line) override;
+    FileBuff& file() { return m_in; }
+
+private:
+    FileBuff& m_in;
+};
+
+// Lines of a text held in memory (tests, fuzzing).
+class StringLineSource : public LineSource {
+public:
+    explicit StringLineSource(std::string_view text) : m_text(text) {}
+    bool nextLine(std::string& line) override;
+    // The bytes after the lines handed out so far.
+    std::string_view rest() const { return m_text.substr(m_pos); }
+    void skip(std::size_t n) { m_pos += n < rest().size() ? n : rest().size(); }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// The current line of a reader, with its cursor. Every CR and LF at the end
+// of a line is removed before reading, but a text that runs exactly into
+// those CR bytes takes them back (a stored text that ended in CR).
+class CodeInput {
+public:
+    CodeInput() = default;
+    // Parses one line; nextLine() then fails unless a source is given.
+    explicit CodeInput(std::string_view line, LineSource* more = nullptr);
+
+    // Loads the next line of the source; false at the end of the input.
+    bool nextLine();
+    bool atEnd() const { return m_pos >= m_end; }
+    // The byte under the cursor (0-255), or -1 at the end of the line.
+    int peek() const { return atEnd() ? -1 : static_cast<unsigned char>(m_line[m_pos]); }
+    // Takes the byte under the cursor; at the end of the line the input fails.
+    int get();
+    // n bytes of text; may reach into the stripped CR bytes, not further.
+    bool take(std::size_t n, std::string& out);
+    // Bytes left on the line (stripped CR bytes not counted).
+    std::size_t left() const { return m_end - m_pos; }
+    void skipLine() { m_pos = m_end; }
+
+    // Marks the input failed with a reason (the first reason is kept).
+    bool fail(const char* what);
+    bool failed() const { return m_failed; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string m_line;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    LineSource* m_source = nullptr;
+    bool m_failed = false;
+    std::string m_error;
+};
+
+// The file's own style numbers: the document and template readers enter the
+// name "G<n>" (documents) or "S<n>" (templates) of every style record.
+class StyleNumbers {
+public:
+    void define(std::string_view name, ZunaSymbol* style) { m_map[std::string(name)] = style; }
+    // The style of that name, or null.
+    ZunaSymbol* find(std::string_view name) const;
+    static std::string codeName(int n) { return "G" + std::to_string(n); }
+
+private:
+    std::unordered_map<std::string, ZunaSymbol*> m_map;
+};
+
+// ---------------------------------------------------------------------------
+// Writers (append bytes to out).
+
+void writeCodeNumber(std::string& out, std::uint16_t v);
+void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c);
+void writeCodePair(std::string& out, std::uint16_t a, std::uint16_t b);
+void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom);
+// A byte string. Line feeds are left out (no code byte may end a line) and a
+// text is cut at 16383 bytes, the longest length a number holds. Empty:
+// nothing at all.
+void writeCodeString(std::string& out, std::string_view text);
+// The style reference of a file style number 1..127.
+void writeStyleCode(std::string& out, int n);
+
+// The format codes (CellFormat::writeCode): the border when it is not 0,
+// then every field (no reference) or the fields that differ from the
+// reference.
+void writeFormatCode(std::string& out, const CellFormat& format, const CellFormat* reference);
+
+// ---------------------------------------------------------------------------
+// Readers.
+
+std::uint16_t readCodeNumber(CodeInput& in, int hi);
+void readCodeTriple(CodeInput& in, std::uint16_t& a, std::uint16_t& b, std::uint16_t& c);
+void readCodePair(CodeInput& in, std::uint16_t& a, std::uint16_t& b, int lead);
+// A rectangle: the lead byte must be 0x78-0x7B.
+bool readCodeRect(CodeInput& in, std::int32_t& left, std::int32_t& top, std::int32_t& right,
+                  std::int32_t& bottom);
+// A byte string, or the empty text when no string code is under the cursor.
+// With noBreakMark false the break-mark rule is applied.
+std::string readCodeString(CodeInput& in, bool noBreakMark);
+// A style reference under the cursor: its number, 0 when there is none.
+int readStyleCode(CodeInput& in);
+
+// Applies format codes (CellFormat::readCode) until a byte that is not one,
+// left under the cursor, or the end of the line. Faces are checked against
+// `installedFaces` (none: every face is taken) and interned in `table`.
+// Returns the byte that stopped it, -1 at the end of the line.
+int readFormatCode(CellFormat& format, CodeInput& in, ZunaTable& table,
+                   const ArgcArgv* installedFaces);
+
+// The face symbol for a name read from a file: a face the installed list
+// does not hold (and an empty name) becomes "Arial".
+ZunaSymbol* installedFaceSymbol(std::string_view name, ZunaTable& table,
+                                const ArgcArgv* installedFaces);
+
+// The break mark of titles: a title that ends in a parenthesised figure
+// ("Total (  45%)") gets the byte 0x01 before the '(' and loses the blanks
+// after it, so the drawing and export code may break the line there.
+std::string applyBreakMark(std::string text);
+
+// The style a style record names (used by both readers): the name is interned
+// and numbered in the table; a symbol without a format becomes a style with a
+// default format; with reset an existing style's format is set back to the
+// default. Null when the name belongs to a keyword or a font face, which can
+// never be a style.
+ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset);
+
+// A document's style record after "G<n>=" (defineStyle): the name runs over
+// letters and digits, the byte after it is skipped, and the format codes that
+// follow are applied on top of the format the style already has. Returns the
+// format and the style through `style`; null for both when the name cannot be
+// a style (the codes are then left unread).
+CellFormat* defineStyle(CodeInput& in, ZunaSymbol** style, ZunaTable& table,
+                        const ArgcArgv* installedFaces);
