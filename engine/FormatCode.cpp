@@ -6,8 +6,10 @@
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileBuff.h"
+#include "baselib/PrinterFontList.h"
 #include "engine/CellFormat.h"
 #include "engine/StandardColours.h"
+#include "engine/StyleSizes.h"
 #include "engine/ZunaTable.h"
 
 // ---------------------------------------------------------------------------
@@ -491,16 +493,13 @@ ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset) 
     return s;
 }
 
-CellFormat* defineStyle(CodeInput& in, ZunaSymbol** style, ZunaTable& table,
-                        const ArgcArgv* installedFaces) {
-    if (style) *style = nullptr;
-    std::string name;
-    for (int c = in.peek(); c >= 0 && c < 0x80 && std::isalnum(c); c = in.peek())
-        name.push_back(static_cast<char>(in.get()));
-    if (!in.atEnd()) in.get();
-    ZunaSymbol* s = styleForRecord(table, name, false);
-    if (!s) return nullptr;
-    if (style) *style = s;
-    readFormatCode(*s->format, in, table, installedFaces);
-    return s->format;
+void readStyleFormatCode(CellFormat& format, char** cursor, ZunaTable& table) {
+    if (!cursor || !*cursor) return;
+    CodeInput in(std::string_view(*cursor, std::strlen(*cursor)));
+    readFormatCode(format, in, table, printerFontList);
+    *cursor += in.position();
+}
+
+void installStyleFormatReader() {
+    setStyleFormatReader(&readStyleFormatCode);
 }

@@ -80,6 +80,8 @@ public:
     bool take(std::size_t n, std::string& out);
     // Bytes left on the line (stripped CR bytes not counted).
     std::size_t left() const { return m_end - m_pos; }
+    // Bytes of the line consumed so far.
+    std::size_t position() const { return m_pos; }
     void skipLine() { m_pos = m_end; }
 
     // Marks the input failed with a reason (the first reason is kept).
@@ -168,10 +170,9 @@ std::string applyBreakMark(std::string text);
 // never be a style.
 ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset);
 
-// A document's style record after "G<n>=" (defineStyle): the name runs over
-// letters and digits, the byte after it is skipped, and the format codes that
-// follow are applied on top of the format the style already has. Returns the
-// format and the style through `style`; null for both when the name cannot be
-// a style (the codes are then left unread).
-CellFormat* defineStyle(CodeInput& in, ZunaSymbol** style, ZunaTable& table,
-                        const ArgcArgv* installedFaces);
+// The format reader of document style records (see defineStyle): applies the
+// codes at *cursor (a NUL-terminated line) and leaves the cursor on the first
+// byte that is no format code. Faces are checked against printerFontList.
+void readStyleFormatCode(CellFormat& format, char** cursor, ZunaTable& table);
+// Installs readStyleFormatCode as defineStyle's format reader.
+void installStyleFormatReader();

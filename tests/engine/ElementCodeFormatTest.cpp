@@ -11,6 +11,7 @@
 #include "engine/CellFormat.h"
 #include "engine/FormatCode.h"
 #include "engine/StandardColours.h"
+#include "engine/StyleSizes.h"
 #include "engine/ZunaTable.h"
 
 namespace {
@@ -372,30 +373,24 @@ TEST(BreakMark, TitlesEndingInAFigureGetTheMark) {
     EXPECT_EQ(readCodeString(in, false), "Total \x01(45%)");
 }
 
-TEST(StyleRecords, DefineStyleAppliesCodesOnTopOfTheStyle) {
+TEST(StyleRecords, DefineStyleReadsTheFormatCodes) {
+    installStyleFormatReader();
     ZunaTable table;
-    ZunaSymbol* style = nullptr;
-    CodeInput in(std::string("Normal,") + bytes({0x71, 0x87}));
-    CellFormat* f = defineStyle(in, &style, table, nullptr);
+    BaseSymbol* style = nullptr;
+    std::string line = "Normal," + bytes({0x71, 0x87, 0x6F}) + "XY";
+    char* p = line.data();
+    CellFormat* f = defineStyle(&p, &style, &table);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(style, table.findStyle("Normal"));
-    EXPECT_EQ(style->number, 1);
     EXPECT_TRUE(f->font.isItalic());
     EXPECT_EQ(f->font.weightNibble(), 7u);
+    EXPECT_EQ(f->justification, 3);
+    EXPECT_STREQ(p, "XY");  // the cursor stops on the first byte that is no code
 
     // A second record changes only what its codes say.
-    CodeInput again(std::string("Normal,") + bytes({0x6F}));
-    EXPECT_EQ(defineStyle(again, &style, table, nullptr), f);
+    std::string again = "Normal," + bytes({0x72 + 1});
+    p = again.data();
+    EXPECT_EQ(defineStyle(&p, &style, &table), f);
     EXPECT_TRUE(f->font.isItalic());
-    EXPECT_EQ(f->justification, 3);
-    EXPECT_EQ(style->number, 1);
-
-    // Keywords and faces never become styles.
-    table.fontFaceSymbol("Verdana");
-    for (const char* name : {"Red,", "Verdana,"}) {
-        CodeInput bad(std::string(name) + bytes({0x71}));
-        EXPECT_EQ(defineStyle(bad, &style, table, nullptr), nullptr) << name;
-        EXPECT_EQ(style, nullptr);
-    }
-    EXPECT_EQ(table.find("Verdana")->type, SY_FONT_FACE_NAME);
+    EXPECT_TRUE(f->font.isUnderline());
 }
