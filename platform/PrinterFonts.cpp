@@ -5,28 +5,10 @@
 #include <algorithm>
 
 #include "platform/Cp1252.h"
+#include "platform/FaceSubstitutes.h"
 
 namespace platform {
 
-namespace {
-
-struct Alias {
-    const char* windowsName;
-    const char* installedFamily;
-};
-
-// Families with the same advance widths as the Windows faces, so documents
-// made on Windows lay out the same.
-constexpr Alias kAliases[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Calibri", "Carlito"},
-    {"Cambria", "Caladea"},
-};
-
-}  // namespace
 
 std::vector<std::string> printerFontListFrom(const std::vector<std::string>& families) {
     std::vector<std::string> names;
@@ -36,9 +18,9 @@ std::vector<std::string> printerFontListFrom(const std::vector<std::string>& fam
         const std::string bytes = utf8ToCp1252(family, '\0');
         if (!bytes.empty() && bytes.find('\0') == std::string::npos) names.push_back(bytes);
     }
-    for (const Alias& a : kAliases) {
-        if (std::find(families.begin(), families.end(), a.installedFamily) != families.end())
-            names.emplace_back(a.windowsName);
+    for (const FaceSubstitute& s : faceSubstitutes()) {
+        if (std::find(families.begin(), families.end(), s.installedFamily) != families.end())
+            names.emplace_back(s.windowsName);
     }
     std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
         return std::lexicographical_compare(

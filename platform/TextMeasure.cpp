@@ -1,6 +1,7 @@
 #include "platform/TextMeasure.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FaceSubstitutes.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -42,20 +43,6 @@ int FontMetrics::width(std::string_view bytes) const {
     return w;
 }
 
-std::string substituteFace(std::string_view face) {
-    static constexpr std::pair<std::string_view, std::string_view> kSubstitutes[] = {
-        {"Arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Arial Narrow", "Liberation Sans Narrow"},
-        {"Calibri", "Carlito"},
-        {"Cambria", "Caladea"},
-    };
-    // Windows matches face names without regard to case.
-    for (const auto& [windowsName, linuxName] : kSubstitutes)
-        if (equalsNoCase(face, windowsName)) return std::string(linuxName);
-    return std::string(face);
-}
 
 // ---------------------------------------------------------------------------
 

@@ -54,9 +54,6 @@ public:
     int textWidth(const FontKey& key, std::string_view bytes) { return metrics(key).width(bytes); }
 };
 
-// The Windows face the documents name, replaced by the metric-compatible family
-// installed on Linux (Arial -> Liberation Sans ...); other names unchanged.
-std::string substituteFace(std::string_view face);
 
 // Measures with FreeType the font that fontconfig gives for the face name.
 // Faces and metrics are cached for the life of the measurer.

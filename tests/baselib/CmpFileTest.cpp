@@ -14,9 +14,9 @@
 #include "baselib/File.h"
 #include "platform/Implode.h"
 
-extern "C" {
-#include <libdynamite.h>
-}
+#include "tests/common/DynamiteDecoder.h"
+
+using testsupport::dynamiteExplode;
 
 namespace {
 
@@ -78,30 +78,6 @@ std::vector<Block> blocksOf(const Bytes& file) {
     }
     EXPECT_EQ(p, file.size()) << "bytes after the last whole block";
     return out;
-}
-
-// Independent decoder of the block data (Debian's libdynamite).
-std::optional<Bytes> dynamiteExplode(const Bytes& stream) {
-    struct Io {
-        const Bytes* in;
-        std::size_t pos;
-        Bytes out;
-    } io{&stream, 0, {}};
-    auto reader = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        auto* s = static_cast<Io*>(cookie);
-        std::size_t n = std::min(size, s->in->size() - s->pos);
-        std::memcpy(buf, s->in->data() + s->pos, n);
-        s->pos += n;
-        return n;
-    };
-    auto writer = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        auto* s = static_cast<Io*>(cookie);
-        auto* b = static_cast<const std::uint8_t*>(buf);
-        s->out.insert(s->out.end(), b, b + size);
-        return size;
-    };
-    if (dynamite_explode(reader, writer, &io) != DYNAMITE_SUCCESS) return std::nullopt;
-    return io.out;
 }
 
 Bytes block(const Bytes& data, int length) {

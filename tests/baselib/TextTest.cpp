@@ -118,7 +118,9 @@ TEST(TextSearch, FindsFirstMatchAtOrAfterStart) {
         int at = -1;
         int n = static_cast<int>(std::string(c.text).size());
         EXPECT_EQ(s.find(c.text, n, c.start, &at), c.found >= 0 ? 1 : 0) << c.pattern << c.text;
-        if (c.found >= 0) EXPECT_EQ(at, c.found) << c.pattern << " in " << c.text;
+        if (c.found >= 0) {
+            EXPECT_EQ(at, c.found) << c.pattern << " in " << c.text;
+        }
     }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libdynamite.h>
-}
+#include "tests/common/DynamiteDecoder.h"
+
+using testsupport::dynamiteExplode;
 
 using platform::explode;
 using platform::ExplodeStatus;
@@ -24,31 +24,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
-}
-
-// Decodes through libdynamite, a decoder of this format that nobody here
-// wrote: agreement with it is what makes our streams readable elsewhere.
-std::optional<Bytes> dynamiteExplode(const Bytes& stream) {
-    struct Io {
-        const Bytes* in;
-        std::size_t pos;
-        Bytes out;
-    } io{&stream, 0, {}};
-    auto reader = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        auto* s = static_cast<Io*>(cookie);
-        std::size_t n = std::min(size, s->in->size() - s->pos);
-        std::memcpy(buf, s->in->data() + s->pos, n);
-        s->pos += n;
-        return n;
-    };
-    auto writer = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        auto* s = static_cast<Io*>(cookie);
-        auto* b = static_cast<const std::uint8_t*>(buf);
-        s->out.insert(s->out.end(), b, b + size);
-        return size;
-    };
-    if (dynamite_explode(reader, writer, &io) != DYNAMITE_SUCCESS) return std::nullopt;
-    return io.out;
 }
 
 ExplodeStatus ourExplode(const Bytes& stream, Bytes& out) {
