@@ -9,7 +9,6 @@
 #include "baselib/PrinterFontList.h"
 #include "engine/CellFormat.h"
 #include "engine/StandardColours.h"
-#include "engine/StyleSizes.h"
 #include "engine/ZunaTable.h"
 
 // ---------------------------------------------------------------------------
@@ -493,13 +492,25 @@ ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset) 
     return s;
 }
 
-void readStyleFormatCode(CellFormat& format, char** cursor, ZunaTable& table) {
-    if (!cursor || !*cursor) return;
-    CodeInput in(std::string_view(*cursor, std::strlen(*cursor)));
-    readFormatCode(format, in, table, printerFontList);
-    *cursor += in.position();
-}
-
-void installStyleFormatReader() {
-    setStyleFormatReader(&readStyleFormatCode);
+CellFormat* defineStyle(char** cursor, BaseSymbol** style, ZunaTable* table) {
+    if (style) *style = nullptr;
+    if (!cursor || !*cursor || !table) return nullptr;
+    char* name = *cursor;
+    char* end = name;
+    while (*end && static_cast<unsigned char>(*end) < 0x80 &&
+           std::isalnum(static_cast<unsigned char>(*end)))
+        ++end;
+    char* rest = end;
+    if (*end) {
+        *end = '\0';
+        rest = end + 1;
+    }
+    *cursor = rest;
+    ZunaSymbol* s = styleForRecord(*table, std::string_view(name, end - name), false);
+    if (!s) return nullptr;
+    if (style) *style = s;
+    CodeInput in(std::string_view(rest, std::strlen(rest)));
+    readFormatCode(*s->format, in, *table, printerFontList);
+    *cursor = rest + in.position();
+    return s->format;
 }

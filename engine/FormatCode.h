@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 class ArgcArgv;
+class BaseSymbol;
 class CellFormat;
 class FileBuff;
 class ZunaSymbol;
@@ -170,9 +171,14 @@ std::string applyBreakMark(std::string text);
 // never be a style.
 ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset);
 
-// The format reader of document style records (see defineStyle): applies the
-// codes at *cursor (a NUL-terminated line) and leaves the cursor on the first
-// byte that is no format code. Faces are checked against printerFontList.
-void readStyleFormatCode(CellFormat& format, char** cursor, ZunaTable& table);
-// Installs readStyleFormatCode as defineStyle's format reader.
-void installStyleFormatReader();
+// A style record of a document file (the text after "G<n>="), in a
+// NUL-terminated line. The name runs from the cursor over letters and digits;
+// the one byte after it (when not the end) is cut off and the cursor moves
+// past it. The name is found or added in the table and numbered when new; a
+// symbol without a format becomes a style with a default format from the
+// table's storage; then the format codes after the name are applied on top of
+// that format (faces checked against printerFontList), and the cursor is left
+// on the first byte that is no format code. Returns the format, and the symbol
+// through `style`. A name that belongs to a keyword or a font face defines no
+// style: null is returned (and stored through `style`).
+CellFormat* defineStyle(char** cursor, BaseSymbol** style, ZunaTable* table);

@@ -11,7 +11,6 @@
 #include "engine/CellFormat.h"
 #include "engine/FormatCode.h"
 #include "engine/StandardColours.h"
-#include "engine/StyleSizes.h"
 #include "engine/ZunaTable.h"
 
 namespace {
@@ -374,7 +373,6 @@ TEST(BreakMark, TitlesEndingInAFigureGetTheMark) {
 }
 
 TEST(StyleRecords, DefineStyleReadsTheFormatCodes) {
-    installStyleFormatReader();
     ZunaTable table;
     BaseSymbol* style = nullptr;
     std::string line = "Normal," + bytes({0x71, 0x87, 0x6F}) + "XY";
@@ -393,4 +391,15 @@ TEST(StyleRecords, DefineStyleReadsTheFormatCodes) {
     EXPECT_EQ(defineStyle(&p, &style, &table), f);
     EXPECT_TRUE(f->font.isItalic());
     EXPECT_TRUE(f->font.isUnderline());
+
+    // Keywords and faces never become styles.
+    table.fontFaceSymbol("Verdana");
+    for (const char* name : {"Red,q", "Verdana,q"}) {
+        std::string bad = name;
+        p = bad.data();
+        EXPECT_EQ(defineStyle(&p, &style, &table), nullptr) << name;
+        EXPECT_EQ(style, nullptr);
+    }
+    EXPECT_EQ(table.find("Verdana")->type, SY_FONT_FACE_NAME);
+    EXPECT_EQ(table.find("Red")->format, nullptr);
 }
