@@ -47,6 +47,12 @@ const char* parseStopText(ParseStop why) {
     return "";
 }
 
+std::string parseStopMessage(int pageNumber, ParseStop why) {
+    if (why == ParseStop::None || why == ParseStop::EndOfFile) return std::string();
+    return "Page " + std::to_string(pageNumber) + " could not be read (" + parseStopText(why) +
+           "); the pages after it are not shown.";
+}
+
 ParsedPage::ParsedPage() = default;
 
 ParsedPage::~ParsedPage() {

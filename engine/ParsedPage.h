@@ -103,6 +103,10 @@ enum class ParseStop {
 };
 // A sentence for the user, e.g. "the page has no column headings".
 const char* parseStopText(ParseStop why);
+// What the loader tells the user when a page ends the reading early, e.g.
+// "Page 3 could not be read (the page has no column headings); the pages after
+// it are not shown." Empty for None and EndOfFile, which are no fault.
+std::string parseStopMessage(int pageNumber, ParseStop why);
 
 class ParsedPage {
 public:

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"baserows", "base rows by each pattern"},
         GoldenCase{"figures", "significance letters, percentages, star and dash cells"},
         GoldenCase{"stubs", "stub continuation lines and level digits"},
-        GoldenCase{"stubmarker", "an at-sign line fixes the stub width"}),
+        GoldenCase{"stubmarker", "an at-sign line fixes the stub width"},
+        GoldenCase{"fonttags", "alignment marks for the next stub, column font tags"}),
     [](const ::testing::TestParamInfo<GoldenCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -65,6 +66,10 @@ TEST(ParserPage, BannerIsSkipped) {
     EXPECT_EQ(empty.find("blank first line"), std::string::npos);
     EXPECT_NE(empty.find("=== page 1"), std::string::npos);
     // A banner that never ends gives no page at all.
+    // A line "^L" ends a banner too.
+    std::string caret = dumpFilePages(dataPath("banner_caret.tab"), doc);
+    EXPECT_EQ(caret.find("Job line"), std::string::npos);
+    EXPECT_NE(caret.find("TABLE 1"), std::string::npos);
     EXPECT_EQ(dumpFilePages(dataPath("banner_unended.tab"), doc), "open: 1\n");
     EXPECT_EQ(dumpFilePages(dataPath("no_such_file.tab"), doc), "open: 1\n");
 }
@@ -105,6 +110,10 @@ TEST(ParserPage, RefusedPagesSayWhy) {
         EXPECT_EQ(page.stop, c.why) << c.text.substr(0, 40);
         deleteParserStrings();
     }
+    EXPECT_EQ(parseStopMessage(4, ParseStop::TooManyLines),
+              "Page 4 could not be read (the page has more than 2000 lines); the pages after it "
+              "are not shown.");
+    EXPECT_EQ(parseStopMessage(4, ParseStop::EndOfFile), "");
 }
 
 TEST(ParserPage, LongLinesArriveInPieces) {
