@@ -16,8 +16,9 @@ public:
     virtual std::string documentPath() const = 0;
     // Pages in the document's page list, the Attachments page included.
     virtual int pageListSize() const = 0;
-    // The page at a 0-based position of the page list; a position past the
-    // end gives the last page; null only for a document without pages.
+    // The page at a 0-based position of the page list, walked from its head:
+    // a position past the end gives the last page, a negative one the first;
+    // null only for a document without pages.
     virtual ZunaPage* pageAt(int index) = 0;
     // The document's symbol table of styles.
     virtual ZunaTable& symbolTable() = 0;

@@ -1,5 +1,6 @@
 #include "export/StyleKind.h"
 
+#include "engine/ZunaList.h"
 #include "engine/ZunaTable.h"
 
 const std::array<StyleKindRow, 62> styleKindTable{{
@@ -74,4 +75,8 @@ int styleKind(ZunaTable& table, const ZunaSymbol* style) {
         if (table.numbered(table.intern(row.name)) == style) return row.kind;
     }
     return SK_BODY;
+}
+
+int styleKind(ZunaTable& table, const ZunaList* element) {
+    return styleKind(table, element ? element->style : nullptr);
 }

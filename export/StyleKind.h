@@ -3,6 +3,7 @@
 
 #include <array>
 
+class ZunaList;
 class ZunaSymbol;
 class ZunaTable;
 
@@ -24,3 +25,5 @@ extern const std::array<StyleKindRow, 62> styleKindTable;
 // numbered when new) in the table, and the first whose symbol is `style`
 // gives the kind; a style not in the table, and no style, give 1.
 int styleKind(ZunaTable& table, const ZunaSymbol* style);
+// The kind of an element's style (null element: 1).
+int styleKind(ZunaTable& table, const ZunaList* element);

@@ -15,7 +15,7 @@ public:
     int pageListSize() const override { return static_cast<int>(pages.size()); }
     ZunaPage* pageAt(int index) override {
         if (pages.empty()) return nullptr;
-        if (index < 0) index = 0;
+        if (index < 0) index = 0;  // as the document walks its list
         if (index >= pageListSize()) index = pageListSize() - 1;
         return pages[index];
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "baselib/BlockHeader.h"
+#include "engine/ZunaCell.h"
 #include "engine/ZunaTable.h"
 
 TEST(StyleKind, KindsComeFromTheTableAndUnknownStylesAreBody) {
@@ -16,16 +18,26 @@ TEST(StyleKind, KindsComeFromTheTableAndUnknownStylesAreBody) {
         ZunaSymbol* s = table.numbered(table.intern(c.style));
         EXPECT_EQ(styleKind(table, s), c.kind) << c.style;
     }
-    EXPECT_EQ(styleKind(table, nullptr), 1);
+    EXPECT_EQ(styleKind(table, static_cast<const ZunaSymbol*>(nullptr)), 1);
 }
 
 TEST(StyleKind, MissingRowsAreInternedAndNumbered) {
     ZunaTable table{64};
     ASSERT_EQ(table.find("UserDef5"), nullptr);
-    styleKind(table, nullptr);
+    styleKind(table, static_cast<const ZunaSymbol*>(nullptr));
     for (const StyleKindRow& row : styleKindTable) {
         ZunaSymbol* s = table.find(row.name);
         ASSERT_NE(s, nullptr) << row.name;
         EXPECT_NE(s->number, 0) << row.name;
     }
+}
+
+TEST(StyleKind, AnElementIsKnownByItsStyle) {
+    ZunaTable table{64};
+    ZunaStrings strings;
+    ZunaCell cell(ZunaRect{0, 0, 10, 10}, strings, nullptr, ZI_TEXT, nullptr, nullptr);
+    EXPECT_EQ(styleKind(table, &cell), 1);
+    cell.style = table.numbered(table.intern("MainTitle"));
+    EXPECT_EQ(styleKind(table, &cell), 3);
+    EXPECT_EQ(styleKind(table, static_cast<const ZunaList*>(nullptr)), 1);
 }

@@ -1,0 +1,587 @@
+#include "export/CsvExport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/FileName.h"
+#include "baselib/MessageBoxPrintf.h"
+#include "baselib/TextFields.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportFileNames.h"
+#include "export/ExportPageList.h"
+#include "export/HeadingText.h"
+#include "platform/Host.h"
+#include "platform/ListSeparator.h"
+#include "platform/TempFolder.h"
+
+CsvPageSettings CsvPageSettings::current() {
+    const ExcelExportOptions& o = excelExportOptions;
+    CsvPageSettings s;
+    s.JoinLeft = o.JoinLeft;
+    s.JoinLiterally = o.JoinLiterally;
+    s.TotalsOnly = o.TotalsOnly;
+    s.SuppressSignifInExcel = o.SuppressSignifInExcel;
+    s.SuppressPercentInExcel = o.SuppressPercentInExcel;
+    s.SuppressPercentagesInExcel = o.SuppressPercentagesInExcel;
+    s.ForceNonnumToZeroInExcel = o.ForceNonnumToZeroInExcel;
+    s.ExportPercentsOnly = o.ExportPercentsOnly;
+    return s;
+}
+
+namespace {
+
+// A cell flag of the layout: the cell is a heading cell that continues the
+// text of the cell above it.
+constexpr std::uint32_t kContinuesAbove = 0x20;
+// A rowClass bit of the layout: the cell lies in a totals column.
+constexpr std::uint32_t kTotalsColumn = 0x20;
+// Cell texts are cut here, as the writers always did.
+constexpr std::size_t kMaxCellText = 4094;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool holds(std::string_view s, char c) {
+    return s.find(c) != std::string_view::npos;
+}
+
+// Removes the first tab; turns the first line feed, or when there is none the
+// first byte 0x01, into a blank. True when something changed.
+bool cleanOnce(std::string& s) {
+    bool changed = false;
+    if (std::size_t tab = s.find('\t'); tab != std::string::npos) {
+        s.erase(tab, 1);
+        changed = true;
+    }
+    std::size_t mark = s.find('\n');
+    if (mark == std::string::npos) mark = s.find('\x01');
+    if (mark != std::string::npos) {
+        s[mark] = ' ';
+        changed = true;
+    }
+    return changed;
+}
+
+void cleanAll(std::string& s) {
+    while (cleanOnce(s)) {
+    }
+}
+
+// Decimal comma for locales whose list separator is ';': the first '.' that a
+// digit follows.
+void decimalComma(std::string& s) {
+    std::size_t dot = s.find('.');
+    if (dot != std::string::npos && dot + 1 < s.size() && isDigit(s[dot + 1])) s[dot] = ',';
+}
+
+const char* styleNameOf(const ZunaList* e) {
+    return e->style ? e->style->name : nullptr;
+}
+
+struct PlacedText {
+    std::string field;
+    int top;
+    int left;
+};
+
+class CsvPageWriter {
+public:
+    CsvPageWriter(ZunaPage* page, ZunaTable& symbols, const std::string& separator,
+                  const CsvPageSettings& settings, bool smart)
+        : m_page(page),
+          m_emptyLine(symbols.numbered(symbols.intern("EmptyLine"))),
+          m_sepText(separator.empty() ? std::string(",") : separator),
+          m_sep(m_sepText[0]),
+          m_s(settings),
+          m_smart(smart) {}
+
+    std::vector<std::string> run() {
+        if (m_page) {
+            for (ZunaList* e = m_page->items; e; e = e->next)
+                if (e->type == ZI_CELL_ARRAY) m_arrays.push_back(static_cast<ZunaCellArray*>(e));
+        }
+        for (ZunaCellArray* a : m_arrays) prepare(*a);
+        if (m_s.JoinLeft)
+            for (ZunaCellArray* a : m_arrays) joinLeftHeadings(*a);
+        if (m_s.TotalsOnly) findTotalsColumn();
+        for (ZunaCellArray* a : m_arrays) writeRows(*a);
+
+        std::vector<PlacedText> upper, lower;
+        if (m_page) {
+            for (ZunaList* e = m_page->items; e; e = e->next) {
+                if (e->type != ZI_TEXT) continue;
+                if (e->rect.top < m_top)
+                    upper.push_back({headingField(*e), e->rect.top, e->rect.left});
+                else if (e->rect.top > m_bottom)
+                    lower.push_back({headingField(*e), e->rect.top, e->rect.left});
+            }
+        }
+        std::vector<std::string> lines = placedLines(upper);
+        lines.emplace_back();
+        for (auto& row : m_rows) lines.push_back(std::move(row.first));
+        lines.emplace_back();
+        for (auto& l : placedLines(lower)) lines.push_back(std::move(l));
+        if (m_smart) lines.insert(lines.begin(), "[numcol] " + std::to_string(m_width - 1));
+        return lines;
+    }
+
+private:
+    // Every cell's export string starts as its text; a heading split over
+    // several rows ends up joined in its lowest cell.
+    void prepare(ZunaCellArray& a) {
+        m_width = a.columns();
+        for (int r = 0; r < a.rows(); ++r) {
+            for (int c = 0; c < a.columns(); ++c) {
+                ZunaCell* cell = a.cell(r, c);
+                int topSide = (cell->format.border >> 4) & 0xF;
+                if (!(cell->flags & kContinuesAbove) || r == 0 || topSide != 0) {
+                    cell->tag = cell->textOrEmpty();
+                } else {
+                    ZunaCell* above = a.cell(r - 1, c);
+                    cell->tag = joinHeadingText(above->tag, cell->textOrEmpty(), m_s.JoinLiterally);
+                    above->tag.clear();
+                }
+            }
+        }
+    }
+
+    // Left headings broken over several rows are joined upwards, up to the
+    // column headings.
+    void joinLeftHeadings(ZunaCellArray& a) {
+        if (a.columns() == 0) return;
+        m_width = a.columns();
+        for (int r = a.rows() - 1; r >= 0; --r) {
+            ZunaCell* cell = a.cell(r, 0);
+            if (cell->flags & kContinuesAbove) break;
+            ZunaCell* below = r + 1 < a.rows() ? a.cell(r + 1, 0) : nullptr;
+            if (cell->nmarks != 0) continue;
+            if ((below && below->nmarks != 0) || holds(cell->textOrEmpty(), '\n')) continue;
+            if (below && holds(below->textOrEmpty(), '\n')) continue;
+            if (below && cell->style != m_emptyLine && below->style != m_emptyLine &&
+                cell->style == below->style) {
+                cell->tag = joinHeadingText(cell->textOrEmpty(), below->tag, 0);
+                below->tag.clear();
+            }
+        }
+    }
+
+    void findTotalsColumn() {
+        for (ZunaCellArray* a : m_arrays) {
+            int limit = std::min(m_width, a->columns());
+            for (int r = 0; r < a->rows(); ++r) {
+                int counted = 0;
+                for (int c = 0; c < limit; ++c) {
+                    if (c == 0 || (a->cell(r, c)->rowClass & kTotalsColumn)) ++counted;
+                    if (counted == 2) {
+                        m_totals = c;
+                        return;
+                    }
+                }
+            }
+        }
+        m_totals = 0;
+    }
+
+    void writeRows(ZunaCellArray& a) {
+        if (!m_metTable) {
+            m_metTable = true;
+            m_left = a.rect.left;
+            m_top = a.rect.top;
+            m_right = a.rect.right;
+            m_bottom = a.rect.bottom;
+        }
+        int r = 0;
+        while (r < a.rows()) {
+            m_width = a.columns();
+            m_line.clear();
+            m_pending = 0;
+            m_joined = 0;
+            m_noPercent = true;
+            m_emptyLineRow = false;
+            bool dropped = false;
+            for (int c = 0; c < m_width; ++c) {
+                ZunaCell* cell = a.cell(r, c);
+                if (c == 0 && cell->style == m_emptyLine) m_emptyLineRow = true;
+                if (c > 0 && cell->style == m_emptyLine) {
+                    clearRow(a, r);
+                    dropped = true;
+                    break;
+                }
+                if (m_s.JoinLeft && c == 0 && !cell->tag.empty() && !m_emptyLineRow &&
+                    labelPath(a, r, *cell))
+                    continue;
+                ordinaryCell(*cell, c);
+            }
+            if (dropped) {
+                ++r;
+                continue;
+            }
+            int rowFlag = m_noPercent ? 1 : 0;
+            int prevFlag = m_rows.empty() ? 0 : m_rows.back().second;
+            if (m_s.ExportPercentsOnly && !m_rows.empty() && rowFlag == 0 && prevFlag == 1) {
+                mergePercentRow();
+            } else if (m_line.find_first_not_of(std::string(" \"") + m_sep) != std::string::npos) {
+                m_rows.emplace_back(m_line, rowFlag);
+            }
+            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearRow(a, r + k);
+            r += m_joined + 1;
+        }
+    }
+
+    static void clearRow(ZunaCellArray& a, int r) {
+        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->tag.clear();
+    }
+
+    void mark(std::string& text, const ZunaList& e) const {
+        if (const char* name = styleNameOf(&e)) text.insert(0, "[" + std::string(name) + "]");
+    }
+
+    void ordinaryCell(ZunaCell& cell, int c) {
+        if (cell.rect.right == cell.rect.left) {
+            ++m_pending;
+            cell.tag.clear();
+            return;
+        }
+        bool force = (c == 0 || m_emptyLineRow) && !m_smart;
+        std::string text = " " + cell.tag.substr(0, kMaxCellText);
+        cleanOnce(text);
+        if (c > 0 && holds(text, '%')) m_noPercent = false;
+        if (!m_emptyLineRow && c != 0) applySettings(text);
+        bool blank = isBlankText(text) != 0;
+        if (m_smart && !blank) mark(text, cell);
+        cleanAll(text);
+        if (c == 0 || !m_s.TotalsOnly || c == m_totals) {
+            if (c > 0 && m_sep == ';') decimalComma(text);
+            appendQuotedField(m_line, text.c_str(), '"', m_sep, force);
+            if (m_pending > 0) {
+                m_line.append(m_pending, m_sep);
+                if (m_smart && !blank) m_line += "[endspan]";
+            }
+            if (c < m_width - 1) m_line += m_sep;
+            m_pending = 0;
+        }
+        cell.tag.clear();
+    }
+
+    void applySettings(std::string& text) const {
+        auto keepsOnly = [](char ch, bool percent) {
+            return ch == '-' || ch == '.' || isDigit(ch) || (percent && ch == '%');
+        };
+        if (m_s.SuppressSignifInExcel) {
+            std::string kept = text.substr(0, 1);
+            for (std::size_t i = 1; i < text.size(); ++i)
+                if (keepsOnly(text[i], true)) kept += text[i];
+            text = kept;
+        }
+        if (!m_noPercent && m_s.SuppressPercentagesInExcel) {
+            text.clear();
+        } else if (m_s.SuppressPercentInExcel && holds(text, '%')) {
+            std::size_t i = 1;
+            while (i < text.size() && keepsOnly(text[i], false)) ++i;
+            text.resize(i);
+        }
+        if (m_s.ForceNonnumToZeroInExcel && text.size() > 1) {
+            std::string_view rest = std::string_view(text).substr(1);
+            bool number = rest.find_first_of("0123456789.") != std::string_view::npos;
+            bool something = rest.find_first_not_of(' ') != std::string_view::npos;
+            if (!number && something) text = "0";
+        }
+    }
+
+    // A left heading followed by rows that only continue it (no data, or only
+    // percentages when those are suppressed) is written as one label. Returns
+    // false when the cell is to be written by the ordinary path.
+    //
+    // The walk stops at the first row that does not continue the label; when
+    // rows were joined by then, the label is written as joined so far. (A
+    // stop at another style used to drop the joined rows' labels, and a
+    // percentage seen in one row let later rows of figures be swallowed;
+    // both lost text.)
+    bool labelPath(ZunaCellArray& a, int r, ZunaCell& cell) {
+        std::string label = " " + std::string(cell.textOrEmpty());
+        for (int r2 = r + 1; r2 < a.rows(); ++r2) {
+            ZunaCell* c0 = a.cell(r2, 0);
+            if (c0->style == m_emptyLine) break;
+            if (c0->tag.empty() || c0->style != cell.style) {
+                if (m_joined > 0) break;
+                return false;
+            }
+            bool percentSeen = false;
+            bool hasData = false;
+            for (int c = 1; c < a.columns(); ++c) {
+                const std::string& s = a.cell(r2, c)->tag;
+                if (s.empty()) continue;
+                hasData = true;
+                if (holds(s, '%')) {
+                    percentSeen = true;
+                    break;
+                }
+            }
+            if (hasData && !(m_s.SuppressPercentagesInExcel && percentSeen)) {
+                if (m_joined > 0) break;
+                return false;
+            }
+            std::size_t n = label.size();
+            if ((n > 2 && label[n - 1] != ' ' && label[n - 1] != '-') ||
+                (n >= 2 && label[n - 2] == ' ' && label[n - 1] == '-'))
+                label += ' ';
+            std::size_t from = c0->tag.find_first_not_of(' ');
+            if (from != std::string::npos) label.append(c0->tag, from);
+            c0->tag.clear();
+            ++m_joined;
+        }
+        if (m_smart) mark(label, cell);
+        cleanAll(label);
+        appendQuotedField(m_line, label.c_str(), '"', m_sep, !m_smart);
+        if (m_width > 1) m_line += m_sep;
+        cell.tag.clear();
+        return true;
+    }
+
+    // The previous row had no '%' and this one has: its figures give way to
+    // these percentages, under the joined label.
+    void mergePercentRow() {
+        ArgcArgv previous, current;
+        previous.split(m_rows.back().first.c_str(), '"', m_sep, false);
+        current.split(m_line.c_str(), '"', m_sep, false);
+        std::string stub = previous.argv(0);
+        std::string cur = current.argv(0);
+        if (m_smart && !cur.empty() && cur[0] == '[') {
+            std::size_t close = cur.find(']');
+            if (close != std::string::npos) cur.erase(0, close + 1);
+        }
+        if (!cur.empty() && cur != " ") {
+            if (cur[0] != ' ') stub += ' ';
+            stub += cur;
+        }
+        if (m_sep == ';') decimalComma(stub);
+        std::string line = quoteField(stub.c_str(), '"', m_sep, !m_smart);
+        line += m_sepText;
+        line += current.join(1, '"', m_sep);
+        m_rows.back() = {line, 0};
+    }
+
+    std::string headingField(ZunaList& e) const {
+        std::string text = e.textOrEmpty();
+        std::string field;
+        if (!m_smart) {
+            field = " " + text;
+        } else if (isBlankText(text)) {
+            field = " " + text;
+        } else {
+            const char* name = styleNameOf(&e);
+            field = name ? "[" + std::string(name) + "] " + text : " " + text;
+        }
+        if (std::size_t tab = field.find('\t'); tab != std::string::npos) field[tab] = ' ';
+        return quoteField(field.c_str(), '"', m_sep, !m_smart && !text.empty());
+    }
+
+    // How many separator strings an entry at x may be preceded by.
+    int bandLimit(int x) const {
+        const long long L = m_left, R = m_right, n = m_width;
+        if ((3 * L + R) / 4 < x && x < (3 * R + L) / 4) return static_cast<int>(n / 2);
+        if ((3 * R + L) / 4 < x && x < (7 * R + L) / 8)
+            return static_cast<int>(std::min(n * 7 / 8, n - 2));
+        if (x > (7 * R + L) / 8) return static_cast<int>(n - 1);
+        return 0;
+    }
+
+    std::vector<std::string> placedLines(std::vector<PlacedText>& texts) const {
+        std::stable_sort(texts.begin(), texts.end(), [](const PlacedText& a, const PlacedText& b) {
+            unsigned at = a.top & 0xFFFF, bt = b.top & 0xFFFF;
+            if (at != bt) return at < bt;
+            return static_cast<unsigned>(a.left & 0xFFFF) < static_cast<unsigned>(b.left & 0xFFFF);
+        });
+        std::vector<std::string> lines;
+        std::size_t i = 0;
+        while (i < texts.size()) {
+            std::string line;
+            int count = 0;
+            int limit = bandLimit(texts[i].left);
+            for (; count < limit; ++count) line += m_sepText;
+            line += texts[i].field;
+            std::size_t j = i + 1;
+            for (; j < texts.size() && (texts[j].top & 0xFFFF) == (texts[i].top & 0xFFFF); ++j) {
+                line += m_sepText;
+                ++count;
+                for (limit = bandLimit(texts[j].left); count < limit; ++count) line += m_sepText;
+                line += texts[j].field;
+            }
+            lines.push_back(std::move(line));
+            i = j;
+        }
+        return lines;
+    }
+
+    ZunaPage* m_page;
+    ZunaSymbol* m_emptyLine;
+    std::string m_sepText;
+    char m_sep;
+    CsvPageSettings m_s;
+    bool m_smart;
+
+    std::vector<ZunaCellArray*> m_arrays;
+    std::vector<std::pair<std::string, int>> m_rows;  // line, 1 when no data cell held a '%'
+    bool m_metTable = false;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    int m_width = 0;
+    int m_totals = -1;
+    // The row being written.
+    std::string m_line;
+    int m_pending = 0;  // separators owed for zero-width cells
+    int m_joined = 0;
+    bool m_noPercent = true;
+    bool m_emptyLineRow = false;
+};
+
+}  // namespace
+
+std::vector<std::string> csvPageLines(ZunaPage* page, ZunaTable& symbols,
+                                      const std::string& separator, const CsvPageSettings& settings,
+                                      bool smart) {
+    return CsvPageWriter(page, symbols, separator, settings, smart).run();
+}
+
+namespace {
+
+// An output file that reports its failures: every write, and the close.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& path)
+        : m_path(path), m_file(std::fopen(path.c_str(), "wb")) {}
+    ~OutputFile() {
+        if (m_file) std::fclose(m_file);
+    }
+    bool write(std::string_view bytes) {
+        if (!m_file) return false;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_failed = true;
+        return !m_failed;
+    }
+    bool writeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            write(line);
+            write("\r\n");
+        }
+        return m_file && !m_failed;
+    }
+    // True when the file was opened and every byte reached it.
+    bool close() {
+        if (!m_file) return false;
+        bool ok = std::fclose(m_file) == 0 && !m_failed;
+        m_file = nullptr;
+        return ok;
+    }
+
+private:
+    std::string m_path;
+    std::FILE* m_file;
+    bool m_failed = false;
+};
+
+ExportResult failed(const std::string& path) {
+    int error = errno;
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     path.c_str(), error ? std::strerror(error) : "");
+    std::remove(path.c_str());
+    return ExportResult{false, path};
+}
+
+std::vector<std::string> pageLines(ExportDocument& document, int pageIndex, bool smart) {
+    return csvPageLines(document.pageAt(pageIndex), document.symbolTable(),
+                        platform::listSeparator(), CsvPageSettings::current(), smart);
+}
+
+// The page written to a file of its own; smart pages end with the
+// end-of-file line when endOfFile is set.
+ExportResult writePageFile(ExportDocument& document, int pageIndex, const char* fileName,
+                           bool smart, bool endOfFile) {
+    FileName path;
+    path.make(fileName, platform::makeTempFolder().c_str(), nullptr);
+    path.makeFull();
+    path.setExtension("csv");
+    std::vector<std::string> lines = pageLines(document, pageIndex, smart);
+    errno = 0;
+    OutputFile out(path.path);
+    out.writeLines(lines);
+    if (endOfFile) out.write(kSmartEndOfFile);
+    if (!out.close()) return failed(path.path);
+    return ExportResult{true, path.path};
+}
+
+ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
+                         const char* fileName, int flag, bool smart) {
+    platform::makeTempFolder();
+    ArgcArgv names;
+    makeExportFileNames(document, fileName, "csv", pages, names);
+
+    FileName out;
+    std::string given = fileName && *fileName ? fileName : document.documentPath();
+    out.make(given.c_str(), nullptr, nullptr);
+    out.makeFull();
+
+    if (pages.argc() == 1) {
+        FileName target;
+        const char* extension = out.extension();
+        std::string ext = extension ? extension : "";
+        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
+        target.makeFull();
+        return writePageFile(document, pages.number(0) - 1, target.c_str(), smart, smart);
+    }
+
+    out.setExtension("csv");
+    if (flag) {
+        const std::string folder = out.directory();
+        for (int i = 0; i < pages.argc(); ++i) {
+            FileName target;
+            target.make(names.argv(i), folder.c_str(), nullptr);
+            target.makeFull();
+            ExportResult page =
+                writePageFile(document, pages.number(i) - 1, target.c_str(), smart, smart);
+            if (!page.ok) return ExportResult{false, {}};
+        }
+        return ExportResult{true, {}};
+    }
+
+    // One file: the pages are built one at a time and written straight into
+    // it, so no scratch file is shared with another export.
+    std::remove(out.c_str());
+    if (pages.argc() == 0) return ExportResult{true, out.path};
+    errno = 0;
+    OutputFile file(out.path);
+    for (int i = 0; i < pages.argc(); ++i) {
+        if (!file.writeLines(pageLines(document, pages.number(i) - 1, smart))) break;
+        if (i + 1 < pages.argc()) file.write(smart ? kSmartPageBreak : "\f\r\n");
+    }
+    if (smart) file.write(kSmartEndOfFile);
+    if (!file.close()) return failed(out.path);
+    return ExportResult{true, out.path};
+}
+
+}  // namespace
+
+ExportResult writeCsvPage(ExportDocument& document, int pageIndex, const char* fileName, int) {
+    return writePageFile(document, pageIndex, fileName, false, false);
+}
+
+ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const char* fileName, int) {
+    return writePageFile(document, pageIndex, fileName, true, false);
+}
+
+ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,
+                       int flag, int) {
+    return exportPages(document, pages, fileName, flag, false);
+}
+
+ExportResult exportSmartCsv(ExportDocument& document, const ExportPageList& pages,
+                            const char* fileName, int flag, int) {
+    return exportPages(document, pages, fileName, flag, true);
+}
