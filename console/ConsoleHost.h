@@ -1,0 +1,20 @@
+#pragma once
+// The batch host of ZTC: every message of the engine goes to standard output
+// as the batch host writes it, and the converter can ask whether the engine
+// said anything since a mark (a failed load that printed no reason gets one
+// from the converter).
+
+#include "platform/Host.h"
+
+class ConsoleHost : public platform::BatchHost {
+public:
+    int messageBox(const std::string& text, unsigned style) override;
+    int askYesNo(const std::string& text, int defaultAnswer = platform::IDNO) override;
+    int askYesNoCancel(const std::string& text, int defaultAnswer = platform::IDNO) override;
+
+    // Number of messages shown so far.
+    long messageCount() const { return m_messages; }
+
+private:
+    long m_messages = 0;
+};

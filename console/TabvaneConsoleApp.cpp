@@ -1,0 +1,244 @@
+#include "console/TabvaneConsoleApp.h"
+
+#include <cstdio>
+
+#include "baselib/Directory.h"
+#include "baselib/FileName.h"
+#include "baselib/PrinterFontList.h"
+#include "console/ConsoleDocument.h"
+#include "console/MakeDirectoryPath.h"
+#include "engine/ContentsCsv.h"
+#include "engine/DocumentProperties.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportPageList.h"
+#include "platform/Profile.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+constexpr const char* kVersion = "4.03";
+
+void say(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::string quoted(const char* format, const std::string& value) {
+    int size = std::snprintf(nullptr, 0, format, value.c_str());
+    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::snprintf(out.data(), out.size() + 1, format, value.c_str());
+    return out;
+}
+
+// Frees what start-up made, on every way out of the run: the face list and
+// the private temporary folder (a usage error leaves nothing behind either).
+struct RunCleanup {
+    ~RunCleanup() {
+        delete printerFontList;
+        printerFontList = nullptr;
+        platform::removeTempFolder();
+        platform::setHost(nullptr);
+    }
+};
+
+}  // namespace
+
+CTabvaneConsoleApp::CTabvaneConsoleApp() {
+    // The settings come from ZTC.INI in the user folder (see openProfile).
+    m_useRegistry = 0;
+}
+
+CTabvaneConsoleApp::~CTabvaneConsoleApp() = default;
+
+std::unique_ptr<platform::Profile> CTabvaneConsoleApp::openProfile() {
+    return platform::openZtcProfile();
+}
+
+int CTabvaneConsoleApp::InitInstance() {
+    delete printerFontList;
+    printerFontList = buildPrinterFontList();
+    return 1;
+}
+
+int CTabvaneConsoleApp::ExitInstance() {
+    delete printerFontList;
+    printerFontList = nullptr;
+    platform::emptyTempFolder();
+    return 0;
+}
+
+void CTabvaneConsoleApp::printUsage() const {
+    say(usageText(m_programName));
+}
+
+int CTabvaneConsoleApp::run(int argc, const char* const* argv) {
+    RunCleanup cleanup;
+    platform::setHost(&m_host);
+
+    // Start-up: the current folder (relative names are taken against it),
+    // the program folder and the profile, the program name, the face list.
+    m_currentFolder = m_startDir;
+    initProfilePath(argc, argv);
+    setExportValuesReader(
+        [](const platform::Profile& p) { excelExportOptions.loadDocumentValues(p); });
+    if (argc > 0 && argv[0] && *argv[0]) {
+        FileName program(argv[0]);
+        m_programName = program.baseName();
+    }
+    if (m_programName.empty()) m_programName = "ZTC";
+    InitInstance();
+
+    say(m_programName + ": Version " + kVersion +
+        " - Tabvane console converter: TAB files to documents, CSV and HTML\n\n");
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    std::vector<std::string> notices;
+    ScanResult scan = scanCommandLine(args, m_programName, m_currentFolder, m_options, notices);
+    for (const std::string& notice : notices) say(notice);
+    if (scan.ok) scan = checkCommandLine(m_options, m_programName);
+    if (!scan.ok) {
+        say(scan.error);
+        printUsage();
+        return ExitUsage;
+    }
+
+    platform::makeTempFolder();
+
+    bool anyFailed = false;
+    for (const std::string& tablePath : m_options.tableFiles) {
+        bool failed = false;
+        const int stop = convertFile(tablePath, failed);
+        if (stop >= 0) return stop;
+        anyFailed = anyFailed || failed;
+    }
+
+    ExitInstance();
+    return anyFailed ? ExitSomeFailed : ExitOk;
+}
+
+int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
+    ConsoleDocument doc;
+    const std::string tablePath = fullPath(tablePathGiven, std::string());
+
+    // The template is read into every document, before the table file is
+    // looked for, so a wrong -d is reported whatever the files are.
+    if (!m_options.templateName.empty()) {
+        const std::string templatePath = fullPath(m_options.templateName, m_currentFolder);
+        if (!fileExists(templatePath)) {
+            say(quoted("can't find the DFN file '%s'\n", templatePath));
+            return ExitUsage;
+        }
+        switch (doc.readTemplate(templatePath)) {
+            case StepResult::Done:
+                doc.setTemplateName(templatePath);
+                break;
+            case StepResult::Failed:
+                say(quoted("the DFN file '%s' is corrupt\n", templatePath));
+                return ExitUsage;
+            case StepResult::NotAvailable:
+                say(quoted("reading the DFN file '%s' is not available in this build\n",
+                           templatePath));
+                return ExitUsage;
+        }
+    } else {
+        doc.setTemplateName(std::string());
+    }
+
+    if (!fileExists(tablePath)) {
+        say(quoted("can't find the table file '%s'\n", tablePath));
+        failed = true;
+        return -1;
+    }
+
+    FileName table(tablePath.c_str());
+    say(quoted("parsing '%s' ... ", table.fileName()));
+    const long messagesBefore = m_host.messageCount();
+    const LoadResult loaded = doc.load(tablePath);
+    bool loadFailed = false;
+    switch (loaded) {
+        case LoadResult::Loaded:
+            break;
+        case LoadResult::Partial:
+            failed = true;
+            break;
+        case LoadResult::Failed:
+            if (m_host.messageCount() == messagesBefore) say("the table file could not be read.\n");
+            loadFailed = true;
+            break;
+        case LoadResult::NotAvailable:
+            say("loading table files is not available in this build\n");
+            loadFailed = true;
+            break;
+    }
+
+    if (m_options.htmlMode != 0 && m_options.tableFiles.size() > 1) {
+        say("More than one file with '-h' option.\n");
+        return ExitHtmlManyFiles;
+    }
+    if (loadFailed) {
+        // Nothing is written for a file that did not load, so an earlier
+        // good output of the same name is kept.
+        failed = true;
+        return -1;
+    }
+
+    ExportPageList pages;
+    for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
+
+    StepResult written = StepResult::Done;
+    const char* unavailable = "";
+    if (m_options.htmlMode != 0) {
+        const std::string target = fullPath(m_options.htmlTarget, std::string());
+        if (m_options.htmlMode == 1) {
+            makeDirectoryPath(target.c_str());
+            FileName output(target.c_str());
+            output.append(table.baseName(), "htm");
+            written = doc.exportHtml(pages, output.path, true);
+        } else {
+            FileName output(target.c_str());
+            makeDirectoryPath(output.directory());
+            written = doc.exportHtml(pages, target, false);
+        }
+        unavailable = "HTML export is not available in this build\n";
+    } else if (m_options.csvFlag || m_options.smartCsvFlag) {
+        const bool useOutputName = !m_options.outputName.empty();
+        FileName output;
+        output.path = fullPath(useOutputName ? m_options.outputName : tablePath, m_currentFolder);
+        if (!useOutputName) output.setExtension("csv");
+
+        // The switches only ever turn options on; without them the values
+        // the documents read from the settings stay in force.
+        if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
+        if (m_options.totalsOnly) excelExportOptions.TotalsOnly = 1;
+        if (m_options.suppressPercentSign) excelExportOptions.SuppressPercentInExcel = 1;
+        if (m_options.suppressPercentages) excelExportOptions.SuppressPercentagesInExcel = 1;
+        if (m_options.nonNumericAsZero) excelExportOptions.ForceNonnumToZeroInExcel = 1;
+        if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
+
+        const bool smart = !m_options.csvFlag;  // -c wins over -s
+        written = doc.exportCsv(pages, output.path, smart);
+        unavailable = smart ? "smart CSV export is not available in this build\n"
+                            : "CSV export is not available in this build\n";
+    } else {
+        const std::string name = m_options.outputName.empty()
+                                     ? tablePath
+                                     : fullPath(m_options.outputName, m_currentFolder);
+        written = doc.writeDocument(name);
+        unavailable = "writing documents (.ztv) is not available in this build\n";
+    }
+    if (written == StepResult::NotAvailable) say(unavailable);
+    if (written != StepResult::Done) failed = true;
+
+    if (m_options.contentsFlag) {
+        const ContentsCsvResult contents =
+            writeContentsCsv(doc.contents(), doc.pathName(), tablePath, m_options.contentsName);
+        if (!contents.ok) {
+            say(quoted("can't write the contents file '%s'\n", contents.path));
+            failed = true;
+        }
+    }
+
+    say("done.\n");
+    return -1;
+}

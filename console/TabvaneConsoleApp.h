@@ -1,0 +1,50 @@
+#pragma once
+// The application object of ZTC: no window, no settings file of its own
+// (ZTC.INI in the user folder is read when present, never written), the
+// printer face list for the documents, and the conversion run.
+
+#include <memory>
+#include <string>
+
+#include "console/CommandLine.h"
+#include "console/ConsoleHost.h"
+#include "windoc/BaseApp.h"
+
+class CTabvaneConsoleApp : public CBaseApp {
+public:
+    // Exit codes: 0 every file converted; 1 a usage or template error; 2 some
+    // table file was missing or failed to load or to write; 100 -h or -h1
+    // with more than one table file.
+    static constexpr int ExitOk = 0;
+    static constexpr int ExitUsage = 1;
+    static constexpr int ExitSomeFailed = 2;
+    static constexpr int ExitHtmlManyFiles = 100;
+
+    CTabvaneConsoleApp();
+    ~CTabvaneConsoleApp() override;
+
+    // Builds the printer face list; 1.
+    int InitInstance();
+    // The console opens no documents of its own.
+    bool OpenDocumentFile(const std::string&) override { return false; }
+    // Frees the face list and empties the temporary folder.
+    int ExitInstance();
+
+    // The whole program: start-up, argument scan, checks, one turn per table
+    // file, exit. Returns the exit code.
+    int run(int argc, const char* const* argv);
+
+protected:
+    std::unique_ptr<platform::Profile> openProfile() override;
+
+private:
+    // One file's turn. Returns -1 to go on with the next file, else the exit
+    // code that ends the run at once.
+    int convertFile(const std::string& tablePath, bool& failed);
+    void printUsage() const;
+
+    ConsoleOptions m_options;
+    std::string m_programName;
+    std::string m_currentFolder;
+    ConsoleHost m_host;
+};

@@ -1,0 +1,83 @@
+#include "engine/ContentsCsv.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/FileName.h"
+#include "baselib/TextFields.h"
+#include "platform/ListSeparator.h"
+
+namespace {
+
+std::string decimalCommaBase(const char* base, char separator) {
+    std::string text = base;
+    if (separator != ';') return text;
+    std::size_t dot = text.find('.');
+    if (dot != std::string::npos && dot + 1 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[dot + 1])))
+        text[dot] = ',';
+    return text;
+}
+
+std::string fullPathIn(const std::string& name, const std::string& folder) {
+    FileName file;
+    file.make(name.c_str(), folder.empty() ? nullptr : folder.c_str(), nullptr);
+    file.makeFull();
+    return file.path;
+}
+
+}  // namespace
+
+std::string contentsCsvLine(const ContentsObject& entry, char separator) {
+    char page[16];
+    std::snprintf(page, sizeof page, "%d", entry.Page);
+    char significant[16];
+    std::snprintf(significant, sizeof significant, "%d", entry.significant);
+    const std::string base = decimalCommaBase(entry.Base, separator);
+
+    std::string line;
+    const char* fields[] = {page,        entry.BaseDescription, entry.Title,
+                            entry.Table, base.c_str(),          significant};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (i) line.push_back(separator);
+        appendQuotedField(line, fields[i], '"', separator, true);
+    }
+    return line;
+}
+
+std::string contentsCsvPath(const std::string& documentPath, const std::string& tablePath,
+                            const std::string& name) {
+    if (!documentPath.empty()) {
+        FileName doc;
+        doc.make(documentPath.c_str(), nullptr, nullptr);
+        doc.makeFull();
+        const std::string folder = doc.directory();
+        if (!name.empty()) return fullPathIn(name, folder);
+        return fullPathIn(std::string(doc.baseName()) + "-Contents.CSV", folder);
+    }
+    if (!name.empty()) return fullPathIn(name, std::string());
+
+    FileName table;
+    table.make(tablePath.c_str(), nullptr, nullptr);
+    table.makeFull();
+    std::string stem = table.fileName();
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) stem.erase(dot);
+    return fullPathIn(stem + "-Contents.CSV", table.directory());
+}
+
+ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,
+                                   const std::string& tablePath, const std::string& name) {
+    const std::string separators = platform::listSeparator();
+    const char separator = separators.empty() ? ',' : separators[0];
+
+    ArgcArgv lines;
+    for (int i = 0; i < contents.argc(); ++i)
+        lines.add(contentsCsvLine(*contents.object(i), separator));
+
+    ContentsCsvResult result;
+    result.path = contentsCsvPath(documentPath, tablePath, name);
+    result.ok = lines.save(result.path) == 1;
+    return result;
+}

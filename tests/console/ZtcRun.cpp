@@ -1,0 +1,128 @@
+#include "ZtcRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+std::string ztcPath() {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "ZTC").string();
+}
+
+std::string ztcBanner() {
+    return "ZTC: Version 4.03 - Tabvane console converter: TAB files to documents, CSV and "
+           "HTML\n\n";
+}
+
+std::string ztcUsage() {
+    return "\nUsage:\n"
+           "\tZTC [-dDFNfile] files... [csv_options] [-i[contentscsvfile]]\n"
+           "\tZTC [-dDFNfile] file -oOutputfile [csv_options] [-icontentscsvfile]\n"
+           "\tZTC [-dDFNfile] file -h HTMLPath [-icontentscsvfile]\n"
+           "\tZTC [-dDFNfile] file -h1 HTMLFile [-icontentscsvfile]\n"
+           "\nwhere csv_options are:\n"
+           "\t-c write standard CSV file\n"
+           "\t-s write smart CSV file\n"
+           "\t-j join left headings\n"
+           "\t-t total columns only\n"
+           "\t-g suppress % signs\n"
+           "\t-a suppress percentages (absolutes only)\n"
+           "\t-n export non-numeric as zero\n"
+           "\t-p export percent rows only\n";
+}
+
+ZtcFolder::ZtcFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ztc-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    fs::create_directories(at("config/tabvane"));
+    fs::create_directories(at("tmp"));
+}
+
+ZtcFolder::~ZtcFolder() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+void ZtcFolder::write(const std::string& name, const std::string& bytes) const {
+    fs::path p = at(name);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ZtcFolder::read(const std::string& name) const {
+    std::ifstream in(at(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ZtcFolder::exists(const std::string& name) const {
+    return fs::exists(at(name));
+}
+
+std::vector<std::string> ZtcFolder::files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(m_path)) {
+        std::string rel = fs::relative(e.path(), m_path).string();
+        if (rel.rfind("config", 0) == 0 || rel.rfind("tmp", 0) == 0 || rel.rfind("std", 0) == 0)
+            continue;
+        if (e.is_regular_file()) names.push_back(rel);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ZtcFolder::setListSeparator(const std::string& separator) const {
+    write("config/tabvane/ZTC.INI", "[Settings]\r\nListSeparator=" + separator + "\r\n");
+}
+
+std::vector<std::string> ZtcFolder::tempLeftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(at("tmp")))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+ZtcRun ZtcFolder::run(const std::vector<std::string>& args, const std::string& argv0) const {
+    const std::string program = ztcPath();
+    const std::string outPath = at("stdout.txt");
+    const std::string errPath = at("stderr.txt");
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::chdir(m_path.c_str()) != 0) ::_exit(127);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::setenv("XDG_CONFIG_HOME", at("config").c_str(), 1);
+        ::setenv("TMPDIR", at("tmp").c_str(), 1);
+        ::setenv("LC_ALL", "C", 1);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(argv0.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ZtcRun result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read("stdout.txt");
+    result.err = read("stderr.txt");
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}

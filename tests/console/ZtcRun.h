@@ -1,0 +1,50 @@
+#pragma once
+// Runs the built ZTC as a user would: a separate process in a scratch folder
+// of its own, with its own settings folder and temporary folder, and the two
+// output streams and the exit code kept apart.
+
+#include <string>
+#include <vector>
+
+struct ZtcRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// A scratch folder under the system's temporary folder, removed with the
+// object. ZTC runs with it as the current folder; its settings live in
+// config/tabvane, its private temporary folder under tmp/.
+class ZtcFolder {
+public:
+    ZtcFolder();
+    ~ZtcFolder();
+    ZtcFolder(const ZtcFolder&) = delete;
+    ZtcFolder& operator=(const ZtcFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string at(const std::string& name) const { return m_path + "/" + name; }
+    // Writes a file (folders above it made) with the given bytes.
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // Names of the plain files under the folder (relative, sorted), leaving
+    // out the settings and temporary folders.
+    std::vector<std::string> files() const;
+    // ZTC.INI of the run: [Settings] ListSeparator=separator.
+    void setListSeparator(const std::string& separator) const;
+    // Entries left in the temporary folder ZTC was given.
+    std::vector<std::string> tempLeftovers() const;
+
+    // Runs ZTC with args; argv0 is the program path the process is told.
+    ZtcRun run(const std::vector<std::string>& args, const std::string& argv0 = "ZTC") const;
+
+private:
+    std::string m_path;
+};
+
+// Path of the ZTC beside the running test program.
+std::string ztcPath();
+// What ZTC prints first, and its usage text, for the program name "ZTC".
+std::string ztcBanner();
+std::string ztcUsage();
