@@ -1,10 +1,12 @@
 #include "console/ConsoleDocument.h"
 
-// The engine pieces this build links. Each step whose engine function is not
-// yet part of the build answers NotAvailable.
+#include "engine/CTabvane32Doc.h"
+
+// Steps whose engine function is not part of this build answer NotAvailable,
+// so the converter says so instead of reporting a conversion it never made.
 struct ConsoleDocument::Engine {
-    ContentsTable contents;
-    std::string pathName;
+    // "*": the batch form, quiet about a missing global template.
+    CTabvane32Doc doc{"*"};
 };
 
 ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
@@ -15,14 +17,16 @@ StepResult ConsoleDocument::readTemplate(const std::string&) {
     return StepResult::NotAvailable;
 }
 
-void ConsoleDocument::setTemplateName(const std::string&) {}
+void ConsoleDocument::setTemplateName(const std::string& name) {
+    m_engine->doc.templatePath = name;
+}
 
 LoadResult ConsoleDocument::load(const std::string&) {
     return LoadResult::NotAvailable;
 }
 
 int ConsoleDocument::pageCount() const {
-    return 0;
+    return m_engine->doc.pageCount;
 }
 
 StepResult ConsoleDocument::writeDocument(const std::string&) {
@@ -38,9 +42,9 @@ StepResult ConsoleDocument::exportHtml(const ExportPageList&, const std::string&
 }
 
 std::string ConsoleDocument::pathName() const {
-    return m_engine->pathName;
+    return m_engine->doc.GetPathName();
 }
 
 const ContentsTable& ConsoleDocument::contents() const {
-    return m_engine->contents;
+    return m_engine->doc.contents;
 }
