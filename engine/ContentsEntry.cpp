@@ -1,0 +1,385 @@
+#include "engine/ContentsEntry.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+// Joins two fragments of a row heading that the print-out broke over two
+// lines: number ranges keep their hyphen, a word split at a hyphen is mended,
+// other fragments are joined with a blank. The export writers join heading
+// fragments by the same rules.
+std::string joinHeading(std::string_view first, std::string_view second) {
+    while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
+    if (first.empty() && second.empty()) return {};
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t n = first.size();
+    auto at = [&](std::size_t i) { return i < second.size() ? second[i] : '\0'; };
+    const bool endsHyphen = n > 0 && first[n - 1] == '-';
+    const bool digitHyphen = endsHyphen && n >= 2 && isDigit(first[n - 2]);
+    const bool digitBlankHyphen =
+        endsHyphen && n >= 3 && first[n - 2] == ' ' && isDigit(first[n - 3]);
+    const bool endsDigit = n > 0 && isDigit(first[n - 1]);
+    const bool startsHyphen = at(0) == '-';
+    const bool hyphenDigit = startsHyphen && isDigit(at(1));
+    const bool hyphenBlankDigit = startsHyphen && at(1) == ' ' && isDigit(at(2));
+    const bool startsDigit = isDigit(at(0));
+
+    std::string out(first);
+    if (digitHyphen || hyphenDigit) {
+        out += second;
+    } else if (digitBlankHyphen || hyphenBlankDigit) {
+        out += ' ';
+        out += second;
+    } else if (endsDigit && startsHyphen) {
+        out += second;
+    } else if (!endsHyphen && startsHyphen) {
+        out += second.substr(1);
+    } else if (!endsHyphen) {
+        // The contents join is never literal: a blank always goes between.
+        out += ' ';
+        out += second;
+    } else if (startsDigit) {
+        out += second;
+    } else {
+        out.pop_back();
+        out += second;
+    }
+    return out;
+}
+
+const char* skipToDigit(const char* s) {
+    while (*s && !(*s >= '0' && *s <= '9')) ++s;
+    return s;
+}
+
+std::string formatInt(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return buf;
+}
+
+// The key by which title candidates are ordered: top, then left, each as the
+// list's text sort compares "%04x" digits.
+std::string candidateKey(std::int32_t top, std::int32_t left) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04x%04x", static_cast<unsigned>(top),
+                  static_cast<unsigned>(left));
+    return buf;
+}
+
+struct Candidate {
+    std::string key;
+    std::string text;
+};
+
+void addCandidate(std::vector<Candidate>& list, const ZunaList* e) {
+    list.push_back({candidateKey(e->rect.top, e->rect.left), e->textOrEmpty()});
+}
+
+// The candidates top to bottom, then left to right: the first non-empty text,
+// then (when join) each further non-empty one after the separator.
+std::string joinCandidates(std::vector<Candidate> list, bool join, const char* separator) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    std::string out;
+    for (const Candidate& c : list) {
+        if (c.text.empty()) continue;
+        if (out.empty())
+            out = c.text;
+        else if (join) {
+            out += separator;
+            out += c.text;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+constexpr std::array<const char*, 17> figureStyleNames{
+    "TotalPercent", "TotalNormal",   "Percent",    "Normal",      "PercentU",    "NormalU",
+    "SubtotNormal", "SubtotPercent", "BaseNormal", "BaseNormalU", "BasePercent", "BasePercentU",
+    "SigNormal",    "SigNormalU",    "SigPercent", "SigPercentU", "TotalNormalU"};
+
+// Styles are looked up by name; a name that is no symbol of the table matches
+// no element, exactly as a symbol that no element uses.
+struct Styles {
+    std::array<const ZunaSymbol*, 4> title{};    // K41..K44 (K42..K44 only with K40)
+    std::array<const ZunaSymbol*, 4> export_{};  // export title styles 1..4
+    const ZunaSymbol* leftBaseTitle = nullptr;
+    const ZunaSymbol* base = nullptr;
+    const ZunaSymbol* tableTitle = nullptr;
+    const ZunaSymbol* pageNumber = nullptr;
+    const ZunaSymbol* totalPercent = nullptr;
+    std::array<const ZunaSymbol*, 17> figures{};
+    std::array<const ZunaSymbol*, 4> significance{};
+};
+
+const ZunaSymbol* lookUp(const ZunaTable& symbols, const char* name) {
+    if (!name || !*name) return nullptr;
+    return symbols.find(name);
+}
+
+bool isIn(const ZunaList* e, const ZunaSymbol* style) {
+    return style && e->style == style;
+}
+
+bool isInAny(const ZunaList* e, const auto& styles) {
+    return std::any_of(styles.begin(), styles.end(),
+                       [e](const ZunaSymbol* s) { return isIn(e, s); });
+}
+
+struct ExportOptions {
+    bool wanted = false;  // building the export variant
+    std::array<std::string, 4> titleStyles;
+    bool joinTitles = false;
+};
+
+struct EntryTexts {
+    std::string pageText, table, title, baseDescription, base, annotation, exportTitle;
+    int annotated = 0;
+    int significant = 0;
+};
+
+EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, ZunaPage* page,
+                      int index, const ExportOptions& options) {
+    const bool concatenate = doc.concatenateTitles != 0;
+    Styles st;
+    st.title[0] = lookUp(symbols, doc.titleStyles[0].c_str());
+    for (int n = 1; n < 4; ++n)
+        if (concatenate) st.title[n] = lookUp(symbols, doc.titleStyles[n].c_str());
+    if (options.wanted) {
+        for (int n = 0; n < 4; ++n)
+            if (n == 0 || options.joinTitles)
+                st.export_[n] = lookUp(symbols, options.titleStyles[n].c_str());
+    }
+    st.leftBaseTitle = lookUp(symbols, "LeftBaseTitle");
+    st.base = lookUp(symbols, doc.baseStyle.c_str());
+    st.tableTitle = lookUp(symbols, "TableTitle");
+    st.pageNumber = lookUp(symbols, "PageNumber");
+    for (std::size_t i = 0; i < figureStyleNames.size(); ++i)
+        st.figures[i] = lookUp(symbols, figureStyleNames[i]);
+    st.totalPercent = st.figures[0];
+    st.significance = {st.figures[12], st.figures[13], st.figures[14], st.figures[15]};
+
+    EntryTexts out;
+    std::vector<Candidate> titles, exportTitles;
+
+    // Pass 1 reads the page marks, the first title style and the base title;
+    // passes 2 to 4 the further title styles, pass 4 also the base style, so
+    // that the base style wins over LeftBaseTitle.
+    for (int pass = 0; pass < 4; ++pass) {
+        for (ZunaList* e = page->items; e; e = e->next) {
+            if (pass == 0 && e->type == ZI_ANNOTATION) {
+                out.annotated = 1;
+                out.annotation += e->textOrEmpty();
+                continue;
+            }
+            if (e->type != ZI_TEXT) continue;
+            const char* text = e->textOrEmpty();
+            if (pass == 0) {
+                if (isIn(e, st.pageNumber)) {
+                    const char* digits = skipToDigit(text);
+                    if (*digits) out.pageText = formatInt(std::atoi(digits));
+                }
+                if (isIn(e, st.leftBaseTitle)) out.baseDescription = text;
+                if (isIn(e, st.tableTitle)) {
+                    const char* digits = skipToDigit(text);
+                    while (*digits == ' ') ++digits;
+                    out.table = digits;
+                }
+            }
+            if (pass == 3 && isIn(e, st.base)) out.baseDescription = text;
+            if (isIn(e, st.title[pass])) addCandidate(titles, e);
+            if (isIn(e, st.export_[pass])) addCandidate(exportTitles, e);
+        }
+    }
+    out.title = joinCandidates(titles, concatenate, doc.titlesOnSeparateLines ? " \n" : " ");
+    if (options.wanted) out.exportTitle = joinCandidates(exportTitles, options.joinTitles, " ");
+
+    // No base description among the texts: a grid row headed in the base style
+    // gives it (the last such row).
+    if (out.baseDescription.empty()) {
+        for (ZunaList* e = page->items; e; e = e->next) {
+            if (e->type != ZI_CELL_ARRAY) continue;
+            auto* grid = static_cast<ZunaCellArray*>(e);
+            if (grid->columns() < 1) continue;
+            for (int r = 0; r < grid->rows(); ++r) {
+                ZunaCell* cell = grid->cell(r, 0);
+                if (cell && isIn(cell, st.base)) out.baseDescription = cell->textOrEmpty();
+            }
+        }
+    }
+
+    const char* titleJoin = doc.titlesOnSeparateLines ? " /\n" : " ";
+    for (ZunaList* e = page->items; e; e = e->next) {
+        if (e->type != ZI_CELL_ARRAY) continue;
+        auto* grid = static_cast<ZunaCellArray*>(e);
+        const int rows = grid->rows();
+        if (grid->columns() < 1) continue;
+
+        // Row headings broken over several rows of one style are joined
+        // upwards into the top row's work text, up to the first heading cell.
+        for (int r = rows - 1; r >= 0; --r) {
+            ZunaCell* cell = grid->cell(r, 0);
+            ZunaCell* next = r + 1 < rows ? grid->cell(r + 1, 0) : nullptr;
+            if (!cell) continue;
+            if (cell->flags & 0x20) break;
+            const char* cellText = cell->textOrEmpty();
+            if (cell->nmarks != 0 || std::strchr(cellText, '\n') || std::strchr(cellText, 0x01))
+                continue;
+            if (next) {
+                const char* nextText = next->textOrEmpty();
+                if (next->nmarks != 0 || std::strchr(nextText, '\n') || std::strchr(nextText, 0x01))
+                    continue;
+            }
+            if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
+                cell->style == next->style) {
+                cell->tag = joinHeading(cellText, next->tag);
+                next->tag.clear();
+            } else {
+                cell->tag = cellText;
+            }
+        }
+
+        for (int r = 0; r < rows; ++r) {
+            ZunaCell* head = grid->cell(r, 0);
+            if (head) {
+                std::string text = std::move(head->tag);
+                head->tag.clear();
+                if (!text.empty() && isInAny(head, st.title)) {
+                    if (out.title.empty())
+                        out.title = text;
+                    else if (concatenate) {
+                        out.title += titleJoin;
+                        out.title += text;
+                    }
+                }
+            }
+            for (int c = 1; c < grid->columns(); ++c) {
+                ZunaCell* cell = grid->cell(r, c);
+                if (!cell) continue;
+                if (isInAny(cell, st.significance)) out.significant = 1;
+                if (!out.base.empty() || !isInAny(cell, st.figures)) continue;
+                const double x = std::atof(skipToDigit(cell->textOrEmpty()));
+                if (x == 0) continue;
+                bool take = false;
+                switch (doc.baseColumn) {
+                    case 0:
+                        take = true;
+                        break;
+                    case 1:
+                        take = r == page->baseRow;
+                        break;
+                    case 2:
+                        take = r == page->wtBaseRow;
+                        break;
+                    case 3:
+                        take = r == page->unwBaseRow;
+                        break;
+                    default:
+                        break;
+                }
+                if (take) {
+                    char buf[40];
+                    std::snprintf(buf, sizeof buf, "%.12g", x);
+                    out.base = buf;
+                }
+            }
+        }
+    }
+
+    if (out.pageText.empty() || doc.realPageNumbers) out.pageText = formatInt(index + 1);
+    if (out.baseDescription.empty() && doc.baseOnlyWithDescription) out.base.clear();
+    return out;
+}
+
+std::unique_ptr<ContentsObject> attachmentsEntry() {
+    return std::make_unique<ContentsObject>("-1", "", "Attachments", "", "", -1, 0, -1);
+}
+
+}  // namespace
+
+std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
+                                                  const ZunaTable& symbols,
+                                                  const ContentsTable& contents, ZunaPage* page,
+                                                  int index) {
+    if (index == -1) return attachmentsEntry();
+    if (!page) return nullptr;
+    EntryTexts e = buildEntry(doc, symbols, page, index, ExportOptions{});
+
+    if (doc.noDuplicates && contents.argc() > 0 && !e.table.empty()) {
+        ContentsObject* earlier = nullptr;
+        for (int i = contents.argc() - 1; i >= 0 && !earlier; --i) {
+            ContentsObject* o = contents.object(i);
+            if (o && o->pageIndex < index) earlier = o;
+        }
+        // The stored table text is cut to its field: compare what was stored.
+        const std::string_view table =
+            std::string_view(e.table).substr(0, sizeof(ContentsObject::Table) - 1);
+        if (earlier && platform::equalsNoCase(table, earlier->Table)) {
+            if (e.annotated) earlier->annotated = 1;
+            if (e.significant) earlier->significant = 1;
+            return nullptr;
+        }
+    }
+    return std::make_unique<ContentsObject>(e.pageText.c_str(), e.table.c_str(), e.title.c_str(),
+                                            e.baseDescription.c_str(), e.base.c_str(), e.annotated,
+                                            e.significant, index, nullptr, e.annotation.c_str());
+}
+
+int addContentsEntry(const DocumentProperties& doc, const ZunaTable& symbols,
+                     ContentsTable& contents, ZunaPage* page, int index) {
+    std::unique_ptr<ContentsObject> entry = makeContentsEntry(doc, symbols, contents, page, index);
+    if (!entry) return 0;
+    contents.add(nullptr, entry.release());
+    return 1;
+}
+
+std::unique_ptr<ContentsObject> makeExportContentsEntry(const DocumentProperties& doc,
+                                                        const ZunaTable& symbols, ZunaPage* page,
+                                                        int index,
+                                                        const platform::Profile& profile) {
+    if (index == -1) return attachmentsEntry();
+    if (!page) return nullptr;
+    ExportOptions options;
+    options.wanted = true;
+    if (profile.getInt("Options", "ExportUseStyles", 0)) {
+        static constexpr std::array<const char*, 4> keys{"ExportTitle1", "ExportTitle2",
+                                                         "ExportTitle3", "ExportTitle4"};
+        for (int n = 0; n < 4; ++n) options.titleStyles[n] = profile.getString("Options", keys[n]);
+        options.joinTitles = profile.getInt("Options", "ExportJoinTitles", 0) != 0;
+    }
+    EntryTexts e = buildEntry(doc, symbols, page, index, options);
+    return std::make_unique<ContentsObject>(e.pageText.c_str(), e.table.c_str(), e.title.c_str(),
+                                            e.baseDescription.c_str(), e.base.c_str(), e.annotated,
+                                            e.significant, index, e.exportTitle.c_str(),
+                                            e.annotation.c_str());
+}
+
+std::unique_ptr<ContentsObject> makeContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index) {
+    return makeContentsEntry(doc, *doc.symbolTable, doc.contents, page, index);
+}
+
+int addContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index) {
+    return addContentsEntry(doc, *doc.symbolTable, doc.contents, page, index);
+}
+
+std::unique_ptr<ContentsObject> makeExportContentsEntry(CTabvane32Doc& doc, ZunaPage* page,
+                                                        int index,
+                                                        const platform::Profile& profile) {
+    return makeExportContentsEntry(doc, *doc.symbolTable, page, index, profile);
+}

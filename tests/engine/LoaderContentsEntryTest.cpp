@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/ContentsEntry.h"
+#include "tests/engine/LoaderPages.h"
+
+namespace {
+
+struct ContentsEntryTest : LoaderPages, ::testing::Test {
+    std::unique_ptr<ContentsObject> entry(ZunaPage* p, int index = 0) {
+        return makeContentsEntry(doc, table, contents, p, index);
+    }
+};
+
+// A page whose titles stand in list order away from reading order, with a
+// grid whose row headings were broken over several rows.
+ZunaPage* titledPage(LoaderPages& f) {
+    ZunaPage* p = f.page();
+    f.text(p, "LeftTitle", "right of it", 600, 5000);
+    f.text(p, "LeftSubTitle", "below", 900, 100);
+    f.text(p, "LeftTitle", "left", 600, 100);
+    f.text(p, "LeftTitle", "on top", 300, 9000);
+    f.grid(p, {
+                  {{"!ColumnHeading", "Head"}, {"", "Men"}},
+                  {{"LeftSubTitle", "Aged 18-"}, {"", ""}},
+                  {{"LeftSubTitle", "24"}, {"", ""}},
+                  {{"LeftTitle", "Satis-"}, {"", ""}},
+                  {{"LeftTitle", "fied"}, {"", ""}},
+                  {{"TotalPercent", "Total"}, {"", ""}},
+                  {{"LeftTitle", "two\nlines"}, {"", ""}},
+              });
+    return p;
+}
+
+TEST_F(ContentsEntryTest, TitleJoinsCandidatesInReadingOrderThenRowHeadings) {
+    struct Case {
+        int concatenate, separateLines;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, 1, "on top \nleft \nright of it \nbelow /\nAged 18-24 /\nSatisfied"},
+        {1, 0, "on top left right of it below Aged 18-24 Satisfied"},
+        // Without K40 the topmost text alone; row headings are not appended.
+        {0, 1, "on top"},
+    };
+    for (const Case& c : cases) {
+        LoaderPages f;
+        f.doc.concatenateTitles = c.concatenate;
+        f.doc.titlesOnSeparateLines = c.separateLines;
+        ZunaPage* p = titledPage(f);
+        auto e = makeContentsEntry(f.doc, f.table, f.contents, p, 4);
+        ASSERT_TRUE(e);
+        EXPECT_STREQ(e->Title, c.title) << c.concatenate << c.separateLines;
+        EXPECT_EQ(e->Page, 5);
+        // The work strings are left empty for the exporters.
+        for (ZunaList* it = p->items; it; it = it->next)
+            if (it->type == ZI_CELL_ARRAY) {
+                auto* g = static_cast<ZunaCellArray*>(it);
+                for (int r = 0; r < g->rows(); ++r) EXPECT_EQ(g->cell(r, 0)->tag, "");
+            }
+    }
+}
+
+TEST_F(ContentsEntryTest, RowHeadingsGiveTheTitleWhenNoTextDoes) {
+    ZunaPage* p = page();
+    grid(p, {{{"LeftTitle", "Only-"}, {"", ""}}, {{"LeftTitle", "grid"}, {"", ""}}});
+    EXPECT_STREQ(entry(p)->Title, "Onlygrid");
+}
+
+TEST_F(ContentsEntryTest, PageTableAndBaseDescription) {
+    ZunaPage* p = page();
+    text(p, "PageNumber", "Page 17");
+    text(p, "TableTitle", "Table   12a  ");
+    text(p, "LeftBaseTitle", "Base: left");
+    text(p, "BaseDataHeading", "Base: all adults");
+    auto e = entry(p, 0);
+    EXPECT_EQ(e->Page, 17);
+    EXPECT_STREQ(e->Table, "12a  ");
+    // The base style wins over LeftBaseTitle whatever the order.
+    EXPECT_STREQ(e->BaseDescription, "Base: all adults");
+
+    doc.realPageNumbers = 1;
+    EXPECT_EQ(entry(p, 2)->Page, 3);
+
+    ZunaPage* bare = page();
+    text(bare, "PageNumber", "no digits");
+    grid(bare, {{{"BaseDataHeading", "Base row one"}, {"Normal", "10"}},
+                {{"BaseDataHeading", "Base row two"}, {"Normal", "20"}}});
+    e = entry(bare, 6);
+    EXPECT_EQ(e->Page, 7);
+    EXPECT_STREQ(e->Table, "");
+    EXPECT_STREQ(e->BaseDescription, "Base row two");
+}
+
+TEST_F(ContentsEntryTest, BaseValueByBaseColumnSetting) {
+    struct Case {
+        int baseColumn;
+        int withDescription;
+        const char* base;
+    };
+    // Rows: 0 zero figure, 1 the base row, 2 the weighted one, 3 the unweighted.
+    const Case cases[] = {
+        {0, 1, "1024.5"},  // first figure that is not 0
+        {1, 1, "1024.5"}, {2, 1, "77"}, {3, 1, "64"},
+        {4, 1, ""},       {0, 0, ""},  // K45 set and no description: no base
+    };
+    for (const Case& c : cases) {
+        LoaderPages f;
+        f.doc.baseColumn = c.baseColumn;
+        ZunaPage* p = f.page(1, 2, 3);
+        if (c.withDescription) f.text(p, "LeftBaseTitle", "All");
+        f.grid(p, {{{"", "Zero"}, {"BaseNormal", "0"}, {"", ""}},
+                   {{"", "Base"}, {"Normal", "n=1024.5"}, {"SigNormal", "b"}},
+                   {{"", "Wt"}, {"PercentU", "77%"}, {"", ""}},
+                   {{"", "Unw"}, {"TotalNormalU", "64"}, {"Text", "99"}}});
+        auto e = makeContentsEntry(f.doc, f.table, f.contents, p, 0);
+        EXPECT_STREQ(e->Base, c.base) << c.baseColumn << " " << c.withDescription;
+        EXPECT_EQ(e->significant, 1);
+    }
+}
+
+TEST_F(ContentsEntryTest, AnnotationsAreMarkedAndTheirTextsJoined) {
+    ZunaPage* p = page();
+    text(p, "Annotation", "first. ", 0, 0, ZI_ANNOTATION);
+    text(p, "Annotation", "second", 0, 0, ZI_ANNOTATION);
+    auto e = entry(p);
+    EXPECT_EQ(e->annotated, 1);
+    EXPECT_STREQ(e->annotation, "first. second");
+    EXPECT_EQ(entry(page())->annotated, 0);
+}
+
+TEST_F(ContentsEntryTest, DuplicateTablesMergeIntoTheEarlierEntryWhenHidden) {
+    auto tablePage = [&](const char* number, bool annotated, bool significant) {
+        ZunaPage* p = page();
+        text(p, "TableTitle", number);
+        if (annotated) text(p, "Annotation", "note", 0, 0, ZI_ANNOTATION);
+        if (significant) grid(p, {{{"", "x"}, {"SigPercent", "a"}}});
+        return p;
+    };
+    ZunaPage* first = tablePage("Table 3A", false, false);
+    ZunaPage* again = tablePage("TABLE 3a", true, true);
+    ZunaPage* other = tablePage("Table 4", false, false);
+
+    EXPECT_EQ(addContentsEntry(doc, table, contents, first, 0), 1);
+    EXPECT_EQ(addContentsEntry(doc, table, contents, again, 1), 1);  // shown while K87 is off
+    EXPECT_EQ(contents.argc(), 2);
+
+    doc.noDuplicates = 1;
+    contents.remove(1);
+    EXPECT_EQ(addContentsEntry(doc, table, contents, again, 1), 0);
+    ASSERT_EQ(contents.argc(), 1);
+    EXPECT_EQ(contents.object(0)->annotated, 1);
+    EXPECT_EQ(contents.object(0)->significant, 1);
+    EXPECT_EQ(addContentsEntry(doc, table, contents, other, 2), 1);
+    // A page without table number is never a duplicate.
+    EXPECT_EQ(addContentsEntry(doc, table, contents, page(), 3), 1);
+    EXPECT_EQ(contents.argc(), 3);
+    EXPECT_EQ(addContentsEntry(doc, table, contents, nullptr, 4), 0);
+}
+
+TEST_F(ContentsEntryTest, AttachmentsEntry) {
+    auto e = entry(page(), -1);
+    EXPECT_EQ(e->Page, -1);
+    EXPECT_STREQ(e->Title, "Attachments");
+    EXPECT_EQ(e->pageIndex, -1);
+    EXPECT_EQ(e->annotated, -1);
+}
+
+TEST_F(ContentsEntryTest, ExportEntryTakesItsTitleFromTheExportStylesAndNeverMerges) {
+    ZunaPage* p = page();
+    text(p, "TableTitle", "Table 9");
+    text(p, "MainTitle", "Main", 500, 0);
+    text(p, "SubTitle", "Sub", 800, 0);
+    text(p, "LeftTitle", "Contents title", 200, 0);
+    ASSERT_EQ(addContentsEntry(doc, table, contents, p, 0), 1);
+    doc.noDuplicates = 1;
+
+    struct Case {
+        const char* ini;
+        const char* exportTitle;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"[Options]\r\nExportUseStyles=1\r\nExportTitle1=MainTitle\r\nExportTitle2=SubTitle\r\n",
+         "Main"},
+        {"[Options]\r\nExportUseStyles=1\r\nExportJoinTitles=1\r\nExportTitle1=SubTitle\r\n"
+         "ExportTitle2=MainTitle\r\n",
+         "Main Sub"},
+    };
+    for (const Case& c : cases) {
+        platform::Profile profile;
+        profile.parse(c.ini);
+        auto e = makeExportContentsEntry(doc, table, p, 0, profile);
+        ASSERT_TRUE(e);
+        EXPECT_STREQ(e->exportTitle, c.exportTitle);
+        EXPECT_STREQ(e->Title, "Contents title");
+    }
+}
+
+}  // namespace
