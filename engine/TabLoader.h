@@ -1,0 +1,56 @@
+#pragma once
+// Loading a TAB file into the pages of a table document. The file is read
+// twice: pass 1 parses every page and lays it out on trial in landscape and
+// in portrait, only to learn how well each fits, and chooses the orientation
+// and the zoom; pass 2 reads it again and lays every page out for real with
+// that zoom, chaining the pages into the document and adding a contents entry
+// for each. The user sees the progress of every page through the host and
+// can cancel before any page.
+
+#include <string>
+
+#include "platform/Profile.h"
+
+class CTabvane32Doc;
+class DocumentProperties;
+
+// Bit of the orientation flags that switches the orientation advice off; the
+// other bits are the requested orientation (0 automatic, 1 landscape,
+// 2 portrait).
+inline constexpr int kNoOrientationAdvice = 4;
+
+enum class TabLoadResult {
+    Loaded,          // every page of the file
+    CancelledPass1,  // the user cancelled while the file was measured: no pages
+    CancelledPass2,  // the user cancelled while pages were built: the pages so far stay
+    CannotOpen,      // the file cannot be opened: no pages
+    NotATableFile,   // empty, only a banner, or the first page cannot be read: no pages
+    StoppedEarly,    // the parser refused a later page: the pages before it stay
+};
+
+struct TabLoadStatus {
+    TabLoadResult result = TabLoadResult::Loaded;
+    int pages = 0;          // table pages added to the document
+    int stoppedAtPage = 0;  // StoppedEarly: the 1-based number of the page refused
+    std::string reason;     // StoppedEarly: why the parser refused it
+    int orientation = 0;    // orientation chosen for the pages (1 landscape, 2 portrait;
+                            // with a fixed scale the one requested)
+    double zoom = 1.0;      // zoom the styles were scaled by
+};
+
+// Builds the character map the parser applies to every line (identity, the
+// document's substitutions, and 0xA6 read as '|' unless OEM conversion is on)
+// and the .trn table: identity, replaced by the 256 bytes of the file that
+// [General] Mapping names (found in programFolder unless the name has a
+// folder; extension "trn") when there is one of exactly that length.
+void buildCharacterTables(const DocumentProperties& doc,
+                          const platform::Profile& profile = platform::profile(),
+                          const std::string& programFolder = {});
+
+// Loads the pages of the TAB file at path into the document. withWindow
+// tells that a window shows the document (its first page is announced to the
+// host as soon as it is ready). orientationFlags: see kNoOrientationAdvice.
+// Messages go through the host: the orientation advice, and the reason when
+// the file cannot be opened or is not a table file.
+TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool withWindow,
+                          int orientationFlags);

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/TabLoader.h"
+#include "engine/TabPageParser.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "platform/Host.h"
+#include "platform/TextMeasure.h"
+#include "tests/baselib/TempFolder.h"
+
+namespace {
+
+std::string fixture(const char* name) {
+    return std::string(TABVANE_TEST_DATA) + "/engine/data/loader/" + name;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A host that records what the loader tells the user and cancels before the
+// page `cancelAt` of the pass whose texts begin with `cancelPass`.
+struct RecordingHost : platform::Host {
+    void progress(const std::string& text) override { texts.push_back(text); }
+    bool cancelRequested() override {
+        if (cancelPass.empty()) return false;
+        int shown = 0;
+        for (const std::string& t : texts)
+            if (t.rfind(cancelPass, 0) == 0) ++shown;
+        return shown + 1 == cancelAt;
+    }
+    void pumpMessages() override { ++pumps; }
+    int messageBox(const std::string& text, unsigned) override {
+        messages.push_back(text);
+        return platform::IDOK;
+    }
+    int askYesNo(const std::string&, int answer) override { return answer; }
+    int askYesNoCancel(const std::string&, int answer) override { return answer; }
+    bool chooseSaveFile(const platform::SaveFileRequest&, std::string&) override { return false; }
+    void firstPageReady() override { ++firstPages; }
+
+    int count(const char* prefix) const {
+        int n = 0;
+        for (const std::string& t : texts)
+            if (t.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+
+    std::vector<std::string> texts, messages;
+    std::string cancelPass;
+    int cancelAt = 0;
+    int pumps = 0;
+    int firstPages = 0;
+};
+
+struct LoaderTest : ::testing::Test {
+    LoaderTest() {
+        // Wide enough characters that the survey's tables must shrink, the
+        // wide one less in landscape than in portrait.
+        measurer.setAllWidths(1200);
+        platform::setHost(&host);
+        platform::setTextMeasurer(&measurer);
+    }
+    ~LoaderTest() override {
+        platform::setHost(nullptr);
+        platform::setTextMeasurer(nullptr);
+    }
+
+    TabLoadStatus load(const std::string& path, int flags = 0, bool withWindow = false) {
+        return loadTabFile(doc, path, withWindow, flags);
+    }
+
+    // The loaded document as text: one line for the document, one per
+    // contents entry.
+    std::string dump(const TabLoadStatus& s) const {
+        std::ostringstream out;
+        char zoom[32];
+        std::snprintf(zoom, sizeof zoom, "%.4f", doc.zoom);
+        out << "pages " << doc.pageCount << " listed " << doc.pageListSize() << " orientation "
+            << s.orientation << " zoom " << zoom << "\n";
+        for (int i = 0; i < doc.contents.argc(); ++i) {
+            const ContentsObject* e = doc.contents.object(i);
+            std::string title = e->Title;
+            for (std::size_t p; (p = title.find('\n')) != std::string::npos;)
+                title.replace(p, 1, "\\n");
+            out << "entry " << e->pageIndex << " page=" << e->Page << " table=\"" << e->Table
+                << "\" title=\"" << title << "\" baseDescription=\"" << e->BaseDescription
+                << "\" base=\"" << e->Base << "\" annotated=" << e->annotated
+                << " significant=" << e->significant << "\n";
+        }
+        return out.str();
+    }
+
+    // Compares with a golden file; TABVANE_UPDATE_GOLDEN=1 rewrites it.
+    void expectGolden(const std::string& text, const char* name) {
+        const std::string path = fixture(name);
+        if (std::getenv("TABVANE_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+        EXPECT_EQ(text, readFile(path)) << "golden " << name;
+    }
+
+    RecordingHost host;
+    platform::FixedWidthTextMeasurer measurer;
+    CTabvane32Doc doc{"*"};
+};
+
+TEST_F(LoaderTest, SeveralPagesBecomeADocument) {
+    const TabLoadStatus s = load(fixture("survey.tab"), 0, true);
+    EXPECT_EQ(s.result, TabLoadResult::Loaded);
+    EXPECT_EQ(s.pages, 4);
+    EXPECT_EQ(doc.zoomFactor, doc.zoom);
+    EXPECT_EQ(s.zoom, doc.zoom);
+    EXPECT_GT(doc.pageWidth, 0);
+    EXPECT_GT(doc.printArea.right, doc.printArea.left);
+    expectGolden(dump(s), "survey.dump");
+
+    EXPECT_EQ(host.count("Pass 1: "), 4);
+    EXPECT_EQ(host.count("Pass 2: "), 4);
+    ASSERT_FALSE(host.texts.empty());
+    EXPECT_EQ(host.texts.front(), "Pass 1: Page 1, ratio = 100.00%, Landscape");
+    EXPECT_EQ(host.texts[4].substr(0, 20), "Pass 2: Page 1 of 4,");
+    EXPECT_EQ(host.firstPages, 1);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(LoaderTest, HiddenDuplicatesMergeIntoTheFirstPageOfTheirTable) {
+    doc.noDuplicates = 1;
+    const TabLoadStatus s = load(fixture("survey.tab"));
+    EXPECT_EQ(s.result, TabLoadResult::Loaded);
+    EXPECT_EQ(doc.pageCount, 4);
+    EXPECT_EQ(doc.pageListSize(), 4);
+    expectGolden(dump(s), "survey_no_duplicates.dump");
+}
+
+TEST_F(LoaderTest, CancelInPassOneRemovesEverything) {
+    host.cancelPass = "Pass 1";
+    host.cancelAt = 3;
+    const TabLoadStatus s = load(fixture("survey.tab"));
+    EXPECT_EQ(s.result, TabLoadResult::CancelledPass1);
+    EXPECT_EQ(s.pages, 0);
+    EXPECT_EQ(doc.pageList, nullptr);
+    EXPECT_EQ(doc.pageCount, 0);
+    EXPECT_EQ(doc.contents.argc(), 0);
+    EXPECT_EQ(host.count("Pass 1: "), 2);
+    EXPECT_EQ(host.count("Pass 2: "), 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(styleMetrics(), nullptr);
+}
+
+TEST_F(LoaderTest, CancelInPassTwoKeepsThePagesAndScalesTheStyles) {
+    // A fixed scale: no pass 1, and the styles are scaled by it.
+    doc.fixedScale = 1;
+    doc.zoomFactor = 0.5;
+    host.cancelPass = "Pass 2";
+    host.cancelAt = 3;
+    const TabLoadStatus s = load(fixture("survey.tab"), 2, true);
+    EXPECT_EQ(s.result, TabLoadResult::CancelledPass2);
+    EXPECT_EQ(s.pages, 2);
+    EXPECT_EQ(doc.pageCount, 2);
+    EXPECT_EQ(doc.pageListSize(), 2);
+    EXPECT_EQ(doc.contents.argc(), 2);
+    EXPECT_EQ(host.count("Pass 1: "), 0);
+    ASSERT_FALSE(host.texts.empty());
+    EXPECT_EQ(host.texts.front().substr(0, 14), "Pass 2: Page 1");
+    EXPECT_NE(host.texts.front().find("ratio = 50.00%, Portrait"), std::string::npos);
+    EXPECT_TRUE(host.messages.empty());  // no advice with a fixed scale
+    EXPECT_EQ(doc.zoom, 0.5);
+    const ZunaSymbol* normal = doc.symbolTable->findStyle("Normal");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->format->font.size, normal->format->font.unscaledSize / 2);
+    EXPECT_EQ(styleMetrics(), nullptr);
+}
+
+TEST_F(LoaderTest, APageTheParserRefusesEndsTheFileAndKeepsThePagesBefore) {
+    const TabLoadStatus s = load(fixture("stops.tab"));
+    EXPECT_EQ(s.result, TabLoadResult::StoppedEarly);
+    EXPECT_EQ(s.pages, 2);
+    EXPECT_EQ(s.stoppedAtPage, 3);
+    EXPECT_EQ(s.reason, parseStopText(ParseStop::NoHeadingBlock));
+    EXPECT_EQ(doc.pageListSize(), 2);
+    EXPECT_EQ(doc.contents.argc(), 2);
+    EXPECT_EQ(host.count("Pass 2: Page 2 of 2"), 1);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
+    TempFolder tmp;
+    struct Case {
+        std::string path;
+        TabLoadResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {fixture("banner_only.tab"), TabLoadResult::NotATableFile,
+         "The table file %s is not in a format Tabvane can read."},
+        {fixture("empty.tab"), TabLoadResult::NotATableFile,
+         "The table file %s is not in a format Tabvane can read."},
+        {tmp.file("missing.tab"), TabLoadResult::CannotOpen, "Can't open the table file %s."},
+        {tmp.path(), TabLoadResult::CannotOpen, "Can't open the table file %s."},
+    };
+    for (const Case& c : cases) {
+        RecordingHost quiet;
+        platform::setHost(&quiet);
+        CTabvane32Doc fresh("*");
+        const TabLoadStatus s = loadTabFile(fresh, c.path, false, 0);
+        EXPECT_EQ(s.result, c.result) << c.path;
+        EXPECT_EQ(fresh.pageList, nullptr);
+        EXPECT_EQ(fresh.pageCount, 0);
+        EXPECT_EQ(fresh.contents.argc(), 0);
+        char expected[512];
+        std::snprintf(expected, sizeof expected, c.message, c.path.c_str());
+        EXPECT_EQ(quiet.messages, std::vector<std::string>{expected}) << c.path;
+        EXPECT_EQ(quiet.count("Pass 2: "), 0);
+    }
+    platform::setHost(&host);
+}
+
+TEST_F(LoaderTest, RequestedOrientationAndItsAdvice) {
+    // The survey's wide table fits landscape better.
+    const TabLoadStatus automatic = load(fixture("survey.tab"));
+    ASSERT_EQ(automatic.orientation, 1);
+    EXPECT_TRUE(host.messages.empty());
+
+    struct Case {
+        int flags;
+        int orientation;
+        bool advised;
+    };
+    const Case cases[] = {{1, 1, false}, {2, 2, true}, {2 | kNoOrientationAdvice, 2, false}};
+    for (const Case& c : cases) {
+        RecordingHost quiet;
+        platform::setHost(&quiet);
+        CTabvane32Doc fresh("*");
+        const TabLoadStatus s = loadTabFile(fresh, fixture("survey.tab"), false, c.flags);
+        EXPECT_EQ(s.orientation, c.orientation) << c.flags;
+        EXPECT_EQ(quiet.messages.size(), c.advised ? 1u : 0u) << c.flags;
+        if (c.advised && !quiet.messages.empty())
+            EXPECT_EQ(quiet.messages[0], "Portrait requested, but landscape would look better.");
+        EXPECT_EQ(s.pages, 4);
+    }
+    platform::setHost(&host);
+}
+
+TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
+    // Seventeen copies of the survey's first page.
+    const std::string survey = readFile(fixture("survey.tab"));
+    const std::size_t start = survey.find("TABLE 1");
+    const std::string first = survey.substr(start, survey.find('\f', start) - start);
+    std::string text;
+    for (int i = 0; i < 17; ++i) text += (i ? "\f\n" : "") + first;
+    TempFolder tmp;
+    const TabLoadStatus s = load(tmp.write("long.tab", text));
+    EXPECT_EQ(s.pages, 17);
+    // Once when loading starts, after pages 8 and 16 of each pass.
+    EXPECT_EQ(host.pumps, 5);
+    EXPECT_EQ(host.firstPages, 0);  // no window
+}
+
+TEST(LoaderCharacterTables, SubstitutionsAndTheBrokenBar) {
+    DocumentProperties doc;
+    doc.substitutions = {"ab", "\xA6-", "x", ""};
+    platform::Profile profile;
+    buildCharacterTables(doc, profile, "/nonexistent");
+    const TabCharTables& t = tabCharTables();
+    EXPECT_EQ(t.characterMap['a'], 'b');
+    EXPECT_EQ(t.characterMap['x'], 'x');   // an entry of one byte maps nothing
+    EXPECT_EQ(t.characterMap[0xA6], '|');  // wins over the substitution
+    EXPECT_FALSE(t.mappingChosen);
+
+    doc.oemToAnsi = 1;
+    buildCharacterTables(doc, profile, "/nonexistent");
+    EXPECT_EQ(t.characterMap[0xA6], '-');
+    EXPECT_EQ(t.characterMap['b'], 'b');
+}
+
+TEST(LoaderCharacterTables, TrnFileOfExactly256BytesReplacesTheTable) {
+    TempFolder tmp;
+    std::string reversed(256, '\0');
+    for (int i = 0; i < 256; ++i) reversed[i] = static_cast<char>(255 - i);
+    tmp.write("GREEK.TRN", reversed);
+    tmp.write("short.trn", reversed.substr(1));
+    tmp.write("long.trn", reversed + "x");
+
+    struct Case {
+        const char* mapping;
+        bool chosen;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"<DEFAULT>", false, false}, {"greek", true, true}, {"GREEK.TRN", true, true},
+        {"short", true, false},      {"long", true, false}, {"absent", true, false},
+    };
+    DocumentProperties doc;
+    for (const Case& c : cases) {
+        platform::Profile profile;
+        profile.parse(std::string("[General]\r\nMapping=") + c.mapping + "\r\n");
+        buildCharacterTables(doc, profile, tmp.path());
+        const TabCharTables& t = tabCharTables();
+        EXPECT_EQ(t.mappingChosen, c.chosen) << c.mapping;
+        EXPECT_EQ(t.trnTable[1], c.replaced ? 254 : 1) << c.mapping;
+        EXPECT_EQ(t.trnTable[200], c.replaced ? 55 : 200) << c.mapping;
+    }
+}
+
+}  // namespace
