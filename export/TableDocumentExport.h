@@ -1,0 +1,30 @@
+#pragma once
+// The table document as the export drivers see it.
+
+#include <functional>
+#include <string>
+
+#include "export/ExportDocument.h"
+
+class CTabvane32Doc;
+
+class TableDocumentExport : public ExportDocument {
+public:
+    // The export title of a page (the page and its 0-based position in the
+    // page list), as the export contents entry makes it; without one, files
+    // named by titles fall back to page numbers.
+    using ExportTitleSource = std::function<std::string(ZunaPage* page, int index)>;
+
+    explicit TableDocumentExport(CTabvane32Doc& doc, ExportTitleSource titles = {})
+        : m_doc(doc), m_titles(std::move(titles)) {}
+
+    std::string documentPath() const override;
+    int pageListSize() const override;
+    ZunaPage* pageAt(int index) override;
+    ZunaTable& symbolTable() override;
+    std::string exportTitle(int index) override;
+
+private:
+    CTabvane32Doc& m_doc;
+    ExportTitleSource m_titles;
+};
