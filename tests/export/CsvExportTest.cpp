@@ -358,43 +358,58 @@ TEST_F(CsvExportTest, RowsFollowTheExportSettings) {
 TEST_F(CsvExportTest, SmartCellsCarryTheirStylesAndSpanEnds) {
     struct Case {
         const char* what;
-        int suppressPercent;
+        std::function<void(ExcelExportOptions&)> set;
         Grid texts;
         std::function<void(CsvExportTest&, ZunaCellArray*)> adjust;
         Lines rows;
     };
+    auto none = [](ExcelExportOptions&) {};
+    auto span = [](CsvExportTest&, ZunaCellArray* g) {
+        g->cell(0, 1)->rect.right = g->cell(0, 1)->rect.left;
+    };
     const std::vector<Case> cases = {
         {"blank cells stay bare",
-         0,
+         none,
          {{"Yes", "", "45%", "  "}},
          {},
          {"[LeftHeading] Yes, ,[Percent] 45%,   "}},
         {"percent sign dropped after the marker",
-         1,
+         [](ExcelExportOptions& o) { o.SuppressPercentInExcel = 1; },
          {{"Yes", "45%"}},
          {},
          {"[LeftHeading] Yes,[Percent] 45"}},
         {"a span ends after the owed separators",
-         0,
+         none,
          {{"", "", "Male", "x"}},
-         [](CsvExportTest&, ZunaCellArray* g) {
-             g->cell(0, 1)->rect.right = g->cell(0, 1)->rect.left;
-         },
+         span,
          {" ,[Percent] Male,[endspan],[Percent] x"}},
         {"a blank cell after a span gets no span end",
-         0,
+         none,
          {{"", "", " ", "x"}},
-         [](CsvExportTest&, ZunaCellArray* g) {
-             g->cell(0, 1)->rect.right = g->cell(0, 1)->rect.left;
-         },
+         span,
          {" ,  ,,[Percent] x"}},
+        {"a merged percentage row's label loses its marker",
+         [](ExcelExportOptions& o) { o.ExportPercentsOnly = 1; },
+         {{"Yes", "120", "80"}, {"col %", "60%", "40%"}},
+         {},
+         {"[LeftHeading] Yes col %,[Percent] 60%,[Percent] 40%"}},
+        {"a joined label is marked once and not quoted",
+         [](ExcelExportOptions& o) { o.JoinLeft = 1; },
+         {{"Very satisfied", "", ""}, {"with the service", "", ""}, {"Yes", "10", "20"}},
+         [](CsvExportTest&, ZunaCellArray* g) {
+             const std::int32_t mark[] = {3};
+             for (int r = 0; r < g->rows(); ++r) g->cell(r, 0)->setMarks(1, mark);
+         },
+         {"[LeftHeading] Very satisfied with the service, , ",
+          "[LeftHeading] Yes,[Percent] 10,[Percent] 20"}},
     };
     for (const Case& c : cases) {
         ExcelExportOptions o;
-        o.SuppressPercentInExcel = c.suppressPercent;
+        c.set(o);
         SettingsScope settings(o);
         ZunaPage* p = newPage();
-        ZunaCellArray* g = grid(p, {0, 1000, 10000, 3000}, c.texts, {"LeftHeading"}, "Percent");
+        ZunaCellArray* g = grid(p, {0, 1000, 10000, 3000}, c.texts,
+                                std::vector<std::string>(c.texts.size(), "LeftHeading"), "Percent");
         if (c.adjust) c.adjust(*this, g);
         Lines lines = csvPageLines(p, doc.table, ",", CsvPageSettings::current(), true);
         ASSERT_EQ(lines.size(), 3 + c.rows.size()) << c.what;
