@@ -1,0 +1,60 @@
+#pragma once
+// The .ztv document file: the plain line "ZTV COMPRESSED: 1" and CR LF, then
+// a block-compressed stream of lines ended by a line feed: the document's
+// path, its numbered and lettered properties, its styles, every page in
+// byte-code and a copy of every picture and attachment file the pages name.
+// A file without the first line holds the same lines uncompressed.
+//
+// The table document's writeDocument and readDocument forward here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CTabvane32Doc;
+class DocumentObserver;
+class FileBuff;
+
+// The 19 bytes a compressed document begins with, written uncompressed.
+inline constexpr std::string_view kCompressedDocumentHeader = "ZTV COMPRESSED: 1\r\n";
+
+// Results of writeDocument.
+enum DocumentWriteResult : int {
+    DocumentWriteDeclined = -1,  // the user kept the existing file
+    DocumentWriteFailed = 0,     // nothing on disk changed; *error says why
+    DocumentWritten = 1,
+};
+
+// Writes the document as path with the extension "ztv". When that file
+// exists and noPrompt is 0 the host asks whether to keep it as the backup
+// (extension "zb1") and save: any answer but Yes changes nothing. The new
+// file is written beside the target and only renamed onto it once every
+// byte is on the disk; a failure at any step leaves the old file and the old
+// backup as they were and gives DocumentWriteFailed with the reason in
+// *error. With noPrompt the old file is replaced and no backup is made.
+// After a save the document is unmodified and named by the target.
+int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt,
+                  std::string* error = nullptr);
+
+// Reads a document file into doc, whose templates have been applied. With
+// templateOnly pages are skipped and picture lines (K) are taken. False, with
+// the reason in *error, when the file cannot be read, is empty, or its
+// stream or a page is damaged; what was read up to there stays in doc. A
+// cancel through the host keeps what was read and counts as read.
+bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver* parentView,
+                  int templateOnly, std::string* error = nullptr);
+
+// The embedded-file record after its line feed: 0x8C, the stored name as a
+// byte string, the size as a code pair and a line feed, then the bytes and a
+// line feed. Appends the head (up to the line feed after the size).
+void appendEmbeddedFileHead(std::string& out, std::string_view storedName, std::uint32_t size);
+
+// Reads the rest of an embedded-file record whose head line (after the 0x8C)
+// is `head`: the bytes follow in `in`. They are copied to the private
+// temporary folder under the last component of the stored name; a refused
+// name (empty, ".", "..") or a file that cannot be created is skipped, but
+// its bytes are always consumed so the next line is found. False when the
+// head is malformed or the data ends early. *extracted gets the path written
+// ("" when none).
+bool readEmbeddedFile(FileBuff& in, std::string_view head, std::string* extracted = nullptr,
+                      std::string* error = nullptr);

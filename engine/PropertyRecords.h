@@ -1,0 +1,68 @@
+#pragma once
+// The numbered property records shared by documents and templates: a document
+// carries them as lines "C<n>=<value>", a template as "K<n>=<value>", with the
+// same numbers, members and value formats. Both writers list the numbers in
+// their own order; both readers hand every C or K line here.
+//
+// Also here: the contents layout record (n = 49), built in memory from the
+// contents pane's columns and applied back to them, and the interface through
+// which the contents pane's frame gives and takes its split layout (n = 53).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTabvane32Doc;
+
+// What the frame around a document's contents pane offers to the records: the
+// splitter layout (0 contents left, 1 top, 2 hidden). The contents pane
+// implements it beside DocumentObserver; a document without such a pane
+// neither writes nor applies the layout.
+class ContentsPaneLayout {
+public:
+    virtual ~ContentsPaneLayout() = default;
+    virtual int splitOrientation() const = 0;
+    virtual void setSplitOrientation(int layout) = 0;
+};
+
+// The order in which the document writer writes its C records after C15
+// (C16..C30, C40..C48, C200, C49, C50..C54, C70..C87, C90..C98, C100..C113,
+// C120..C125) and the template writer its K records (K21..K29, K200, K30,
+// K40..K49, K52..K54, K70..K87, K90..K98, K100..K113, K120..K125).
+const std::vector<int>& documentPropertyOrder();
+const std::vector<int>& templatePropertyOrder();
+
+// Appends the record of property n, "<letter><n>=<value>" and lineEnd, with
+// letter 'C' (documents) or 'K' (templates). Writes nothing for a number the
+// form does not carry, for the contents layout when it is empty, and for the
+// split layout when the document has no contents pane.
+void appendPropertyRecord(std::string& out, CTabvane32Doc& doc, char letter, int n,
+                          const char* lineEnd);
+
+// Applies a record "<letter><n>=<value>" given from the byte after the
+// letter (line end already removed). False when the line names a number the
+// form does not read; such lines are ignored.
+bool readPropertyRecord(CTabvane32Doc& doc, char letter, const char* afterLetter);
+
+// The pattern records C0..C13 / K0..K13 in one go, each "<letter><i>=<text>".
+void appendPatternRecords(std::string& out, const CTabvane32Doc& doc, char letter,
+                          const char* lineEnd);
+
+// The contents pane's columns as one record value: the object-heading lines
+// (field name, heading, width, value) joined with '"' as quote and '|' as
+// separator. Empty when there are no columns.
+std::string contentsLayoutText(const CTabvane32Doc& doc);
+// Replaces the contents columns by those of a record value and keeps them as
+// the user's CONTENTS.HDG, as a column change in the pane does. An empty value
+// changes nothing.
+void applyContentsLayout(CTabvane32Doc& doc, std::string_view text);
+
+// Skips one ',' or '=', then an optional '-', then decimal digits (none: 0),
+// wrapping as 32-bit arithmetic does.
+std::int32_t readRecordNumber(const char*& p);
+
+// Sets the printable area from the margins: the portrait rule (left margin,
+// top margin, width less right margin, height less bottom margin), or, with
+// turnWithPaper on a landscape page, the margins turned with the paper.
+void setPrintAreaFromMargins(CTabvane32Doc& doc, bool turnWithPaper);

@@ -1,0 +1,90 @@
+#pragma once
+// Shared pieces of the document-file, template and open/save tests: a host
+// that answers and notes, a scratch folder, and a property set with every
+// member away from its default.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/CTabvane32Doc.h"
+#include "platform/Host.h"
+#include "platform/Profile.h"
+
+namespace docfiles_test {
+
+struct AnsweringHost : platform::BatchHost {
+    int messageBox(const std::string& text, unsigned) override {
+        messages.push_back(text);
+        return platform::IDOK;
+    }
+    int askYesNo(const std::string& text, int) override {
+        questions.push_back(text);
+        return yesNo;
+    }
+    int askYesNoCancel(const std::string& text, int) override {
+        questions.push_back(text);
+        return yesNoCancel;
+    }
+    bool chooseSaveFile(const platform::SaveFileRequest& r, std::string& chosen) override {
+        saveRequests.push_back(r);
+        if (chosenPath.empty()) return false;
+        chosen = chosenPath;
+        return true;
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<platform::SaveFileRequest> saveRequests;
+    int yesNo = platform::IDYES;
+    int yesNoCancel = platform::IDNO;
+    std::string chosenPath;
+};
+
+// A fresh folder under /tmp, removed with its files afterwards.
+struct ScratchFolder {
+    ScratchFolder() {
+        char pattern[] = "/tmp/tabvane-docfile-test-XXXXXX";
+        root = ::mkdtemp(pattern);
+    }
+    ~ScratchFolder() {
+        std::string cmd = "rm -rf '" + root + "'";
+        (void)std::system(cmd.c_str());
+    }
+    std::string path(const std::string& name) const { return root + "/" + name; }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const;
+    std::string root;
+};
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Puts every numbered and lettered property away from its default (and the
+// strings at odd lengths), as a user who changed everything would.
+void setEveryProperty(CTabvane32Doc& doc);
+
+// Compares the property sets, allowing the documented losses of the given
+// form ('C' documents, 'K' templates).
+void expectSameProperties(const CTabvane32Doc& want, const CTabvane32Doc& got, char form);
+
+}  // namespace docfiles_test

@@ -1,0 +1,289 @@
+// The .ztv document file: its framing, the property records, the embedded
+// files, and a save that never loses the file already there.
+
+extern "C" {
+#include <libdynamite.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "DocFileFixture.h"
+#include "baselib/File.h"
+#include "engine/DocumentFile.h"
+#include "engine/PropertyRecords.h"
+#include "platform/TempFolder.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+struct DocumentFileTest : ::testing::Test {
+    DocumentFileTest() {
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+    }
+    ~DocumentFileTest() override {
+        File::failWritesAfter(-1);
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+    AnsweringHost host;
+    ScratchFolder dir;
+};
+
+using Bytes = std::string;
+
+// Independent decoder of one block's data (Debian's libdynamite).
+std::optional<Bytes> explode(const Bytes& data) {
+    struct Io {
+        const Bytes* in;
+        std::size_t pos;
+        Bytes out;
+    } io{&data, 0, {}};
+    auto reader = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
+        auto* s = static_cast<Io*>(cookie);
+        std::size_t n = std::min(size, s->in->size() - s->pos);
+        std::memcpy(buf, s->in->data() + s->pos, n);
+        s->pos += n;
+        return n;
+    };
+    auto writer = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
+        static_cast<Io*>(cookie)->out.append(static_cast<const char*>(buf), size);
+        return size;
+    };
+    if (dynamite_explode(reader, writer, &io) != DYNAMITE_SUCCESS) return std::nullopt;
+    return io.out;
+}
+
+// The decompressed lines of a document file, block by block, by hand.
+std::optional<Bytes> decodeDocument(const Bytes& file) {
+    if (file.compare(0, 19, "ZTV COMPRESSED: 1\r\n") != 0) return std::nullopt;
+    Bytes out;
+    std::size_t p = 19;
+    while (p < file.size()) {
+        if (file.size() - p < 8 || file.compare(p, 4, "\xA6\xEC\x15\xF0") != 0) return std::nullopt;
+        const std::size_t length =
+            static_cast<unsigned char>(file[p + 4]) | static_cast<unsigned char>(file[p + 5]) << 8;
+        if (length < 8 || p + length > file.size()) return std::nullopt;
+        auto data = explode(file.substr(p + 8, length - 8));
+        if (!data) return std::nullopt;
+        out += *data;
+        p += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DocumentFileTest, PropertiesTravelThroughACompressedFileThatAnotherDecoderReads) {
+    CTabvane32Doc saved("*");
+    setEveryProperty(saved);
+    saved.SetPathName(dir.path("tables.tab"));
+    ASSERT_EQ(writeDocument(saved, dir.path("tables.tab"), 0), DocumentWritten);
+
+    // Saving always writes the ztv extension and names the document by it.
+    const std::string target = dir.path("tables.ztv");
+    EXPECT_EQ(saved.GetPathName(), target);
+    EXPECT_EQ(saved.GetTitle(), "tables.ztv");
+    EXPECT_FALSE(saved.IsModified());
+    EXPECT_EQ(saved.fromDocumentFile, 1);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"tables.ztv"});
+
+    const Bytes file = readBytes(target);
+    ASSERT_EQ(file.substr(0, 19), "ZTV COMPRESSED: 1\r\n");
+    const auto lines = decodeDocument(file);
+    ASSERT_TRUE(lines) << "blocks an independent decoder cannot read";
+    EXPECT_EQ(lines->find('\r'), std::string::npos) << "records end in a bare line feed";
+    EXPECT_EQ(lines->substr(0, lines->find('\n')), "@" + dir.path("tables.tab"));
+    EXPECT_NE(lines->find("\nC14=1000,1200,1100,1300\nA=1\nB=1\nC15=0.1235\n"), std::string::npos);
+    EXPECT_NE(lines->find("\nC25=876\n"), std::string::npos);
+    EXPECT_NE(lines->find("\nM=ab;xy\n"), std::string::npos);
+    EXPECT_NE(lines->find("\nC93=2.5\n"), std::string::npos);
+    EXPECT_EQ(lines->find("\nC53="), std::string::npos) << "no contents pane, no layout";
+
+    // The shared contents texts are replaced by what the file holds.
+    const std::string header = *saved.sharedContentsHeader;
+    const std::string footer = *saved.sharedContentsFooter;
+    const std::string dateFormat = *saved.sharedContentsDateFormat;
+    resetDocumentDefaults();
+    CTabvane32Doc read("*");
+    read.templateFolder = "/kept";
+    ASSERT_TRUE(readDocument(read, target, nullptr, 0));
+    expectSameProperties(saved, read, 'C');
+    EXPECT_EQ(read.sharedContentsHeader->str(), header);
+    EXPECT_EQ(read.sharedContentsFooter->str(), footer);
+    EXPECT_EQ(read.contentsDateFormat.str(), dateFormat);
+    EXPECT_EQ(read.templateFolder, "/kept") << "the template folder is written, never read";
+    // Landscape: the margins turn with the paper.
+    EXPECT_EQ(read.printArea.left, 1200);
+    EXPECT_EQ(read.printArea.top, 1100);
+    EXPECT_EQ(read.printArea.right, 16837 - 1300);
+    EXPECT_EQ(read.printArea.bottom, 11905 - 1000);
+}
+
+TEST_F(DocumentFileTest, AFileWithoutTheHeaderReadsAsPlainLines) {
+    CTabvane32Doc doc("*");
+    doc.orientation = 1;
+    doc.substitutions = {"qq"};
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        // The first line is skipped whatever it holds, even a record.
+        {"plain", "C21=9\nC21=1\nI=16837\r\nJ=11905\nC27=0\nM=\nC111=0\nZ=unknown\nC300=5\n"},
+        {"header with bare LF", "ZTV COMPRESSED: 1\nC21=1\nI=16837\nJ=11905\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        if (std::string(c.name) == "header with bare LF") {
+            // The same lines behind the header line with a bare line feed.
+            CTabvane32Doc plain("*");
+            plain.sideTextFixed = 1;
+            plain.pageHeight = 16837;
+            plain.pageWidth = 11905;
+            ASSERT_EQ(writeDocument(plain, dir.path("bare"), 1), DocumentWritten);
+            text = readBytes(dir.path("bare.ztv"));
+            text.erase(17, 1);  // "\r\n" -> "\n"
+        }
+        dir.write("in.ztv", text);
+        doc.sideTextFixed = 0;
+        ASSERT_TRUE(readDocument(doc, dir.path("in.ztv"), nullptr, 0));
+        EXPECT_EQ(doc.sideTextFixed, 1);
+        EXPECT_EQ(doc.pageHeight, 16837);
+        EXPECT_EQ(doc.pageWidth, 11905);
+    }
+    EXPECT_EQ(doc.orientation, 1) << "C27=0 leaves the orientation as it was";
+    EXPECT_EQ(doc.substitutions, std::vector<std::string>{"qq"}) << "an empty M= changes nothing";
+    EXPECT_EQ(doc.logoBorderOn, 0);
+}
+
+TEST_F(DocumentFileTest, UnreadableEmptyOrDamagedFilesFailTheRead) {
+    CTabvane32Doc source("*");
+    source.pageHeight = 16837;
+    ASSERT_EQ(writeDocument(source, dir.path("good"), 1), DocumentWritten);
+    const Bytes good = readBytes(dir.path("good.ztv"));
+    ASSERT_GT(good.size(), 40u);
+    Bytes badMagic = good;
+    badMagic[19] ^= 0x01;
+    Bytes badData = good;
+    badData[good.size() - 3] ^= 0x5A;
+    const struct {
+        const char* name;
+        std::optional<Bytes> bytes;  // none: no such file
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"empty", Bytes()},
+        {"bad block head", badMagic},
+        {"bad block data", badData},
+        {"truncated block", good.substr(0, good.size() - 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path(std::string(c.name) + ".ztv");
+        if (c.bytes) dir.write(std::string(c.name) + ".ztv", *c.bytes);
+        CTabvane32Doc doc("*");
+        std::string error;
+        EXPECT_FALSE(readDocument(doc, path, nullptr, 0, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(DocumentFileTest, TheReplacementQuestionGuardsTheOldFileAndKeepsOneBackup) {
+    const std::string target = dir.write("t.ztv", "old document");
+    dir.write("t.zb1", "older backup");
+    CTabvane32Doc doc("*");
+    doc.SetModifiedFlag(true);
+
+    host.yesNo = platform::IDNO;
+    EXPECT_EQ(writeDocument(doc, target, 0), DocumentWriteDeclined);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find("There is already a file named " + target), std::string::npos);
+    EXPECT_EQ(readBytes(target), "old document");
+    EXPECT_EQ(readBytes(dir.path("t.zb1")), "older backup");
+    EXPECT_TRUE(doc.IsModified());
+
+    host.yesNo = platform::IDYES;
+    EXPECT_EQ(writeDocument(doc, target, 0), DocumentWritten);
+    EXPECT_EQ(readBytes(dir.path("t.zb1")), "old document");
+    EXPECT_EQ(readBytes(target).substr(0, 19), "ZTV COMPRESSED: 1\r\n");
+
+    // The console replaces without asking and makes no backup.
+    const Bytes first = readBytes(target);
+    EXPECT_EQ(writeDocument(doc, target, 1), DocumentWritten);
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(readBytes(dir.path("t.zb1")), "old document");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.zb1", "t.ztv"}));
+}
+
+TEST_F(DocumentFileTest, AFailedWriteLeavesTheOldFileAndBackupAndReportsFailure) {
+    const std::string target = dir.write("t.ztv", "old document");
+    dir.write("t.zb1", "older backup");
+    CTabvane32Doc doc("*");
+    setEveryProperty(doc);
+    doc.SetModifiedFlag(true);
+
+    // The disk refuses writes at several points: the header, the first block,
+    // and (with a tiny allowance) in between.
+    for (long long allowance : {0LL, 10LL, 19LL, 30LL}) {
+        SCOPED_TRACE(allowance);
+        File::failWritesAfter(allowance);
+        std::string error;
+        EXPECT_EQ(writeDocument(doc, target, 0, &error), DocumentWriteFailed);
+        File::failWritesAfter(-1);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(readBytes(target), "old document");
+        EXPECT_EQ(readBytes(dir.path("t.zb1")), "older backup");
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.zb1", "t.ztv"}))
+            << "the temporary file is gone";
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.opening, 0);
+    }
+}
+
+TEST_F(DocumentFileTest, EmbeddedFilesLandInTheTemporaryFolderUnderTheirLastNameOnly) {
+    const struct {
+        std::string stored;
+        std::string expectLeaf;  // "" : refused
+    } cases[] = {
+        {"LOGO.BMP", "LOGO.BMP"},
+        {"../../../tmp/escape.txt", "escape.txt"},
+        {"C:\\WINDOWS\\evil.dll", "evil.dll"},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+        {std::string("a\0b", 3), ""},
+        {std::string(40, 'N'), std::string(40, 'N')},  // a long name (0x8E length)
+    };
+    const std::string temp = platform::tempFolder();
+    ASSERT_FALSE(temp.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // A picture's bytes (holding line feeds), then a record that must still be found.
+        const std::string data = "line one\nline two\n\x8C\x0A";
+        std::string text = "first line\n\n";
+        appendEmbeddedFileHead(text, c.stored, static_cast<std::uint32_t>(data.size()));
+        text += data + "\nC21=1\n";
+        dir.write("in.ztv", text);
+
+        CTabvane32Doc doc("*");
+        ASSERT_TRUE(readDocument(doc, dir.path("in.ztv"), nullptr, 0));
+        EXPECT_EQ(doc.sideTextFixed, 1) << "the record after the file was not found";
+        if (!c.expectLeaf.empty()) EXPECT_EQ(readBytes(temp + "/" + c.expectLeaf), data);
+        EXPECT_FALSE(exists("/tmp/escape.txt") && readBytes("/tmp/escape.txt") == data);
+    }
+}
+
+TEST_F(DocumentFileTest, AnEmbeddedFileCutShortFailsTheRead) {
+    std::string text = "x\n";
+    appendEmbeddedFileHead(text, "PIC.BMP", 1000);
+    text += "only a few bytes";
+    dir.write("in.ztv", text);
+    CTabvane32Doc doc("*");
+    std::string error;
+    EXPECT_FALSE(readDocument(doc, dir.path("in.ztv"), nullptr, 0, &error));
+    EXPECT_NE(error.find("PIC.BMP"), std::string::npos);
+}
