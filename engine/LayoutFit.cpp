@@ -214,6 +214,13 @@ FitStep ColumnFit::fit() {
             return reset ? leave() : FitStep::Again;
         }
         const double base = cs[1] * twipsPerChar;
+        if (left < stubNeed && dataW > 0 && base + dataW - stubNeed <= 0) {
+            // The stub alone needs the whole table: taking it from the data
+            // columns would give them a width below zero. Nothing fits at
+            // this scale; leave with the overflow as the stretch.
+            d = std::max(d, quot(need, cur));
+            return leave();
+        }
         if (left < stubNeed) {
             if (base > 0) stubScale = stubNeed / base;
             if (dataW != 0) colScale = (base + dataW - stubNeed) / dataW;
