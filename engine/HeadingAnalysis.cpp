@@ -218,6 +218,10 @@ void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view r
     std::vector<int> recorded;
     const int len = static_cast<int>(rule.size());
     int p = static_cast<int>(first);
+    // Segments stand left to right, so the column search and the inherited
+    // boundaries go on from where the previous segment left them.
+    int k = 1;
+    int inherited = 0;
     while (p < len) {
         char c = rule[p];
         if (c == ' ' || c == '|' || c == '+') {
@@ -228,10 +232,9 @@ void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view r
         while (p < len && rule[p] != ' ' && rule[p] != '|' && rule[p] != '+') ++p;
         int segLen = p - s;
         if (segLen > 1) recorded.push_back(s);
-        int k = 1;
         while (k < ncols - 1 && !(start(k + 1) > s + 2)) ++k;
-        for (int j = 0; j < k; ++j)
-            if (code(up, j) && cm[j] == 0) cm[j] = BC_Inherited;
+        for (; inherited < k; ++inherited)
+            if (code(up, inherited) && cm[inherited] == 0) cm[inherited] = BC_Inherited;
         if (k < ncols) cm[k] = segLen == 1 ? BC_End : BC_Begin;
     }
     if (ncols >= 2 && static_cast<int>(recorded.size()) == ncols - 1)

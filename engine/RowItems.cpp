@@ -17,6 +17,19 @@ bool isSuffixChar(char c) {
     return isLetter(c) || c == '%' || c == '*' || c == '+' || c == '-';
 }
 
+// For every p, what hasFigures (line from p, offset p + shift) gives: the
+// decision of the first deciding place at or after p. Computed backwards once,
+// so that asking it at every place of a row costs linear time.
+std::vector<signed char> figuresFrom(const ParsedPage& page, std::string_view line, int shift) {
+    std::vector<signed char> d(line.size() + 1, 0);
+    if (page.stubwidth == 0) return d;
+    for (size_t q = line.size(); q-- > 0;) {
+        int at = figureAtPlace(page, line, q, shift);
+        d[q] = at >= 0 ? static_cast<signed char>(at) : d[q + 1];
+    }
+    return d;
+}
+
 int codeAt(const std::vector<int>* codes, int k) {
     if (!codes || k < 0 || k >= static_cast<int>(codes->size())) return 0;
     return (*codes)[k];
@@ -60,8 +73,10 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
     auto threeBlanks = [&](int i) { return ch(i) == ' ' && ch(i + 1) == ' ' && ch(i + 2) == ' '; };
 
+    const std::string_view line(buf.data(), static_cast<size_t>(textLen));
     // A label that runs past the stub with no figure after it spans the row.
     bool spanning = false;
+    const std::vector<signed char> spanFigures = figuresFrom(page, line, 0);
     if (!heading && !lineEmpty && ind <= stubEnd - 2 && textLen > stubEnd) {
         spanning = true;
         for (int p = std::max(stubEnd, ind); p + 2 < textLen; ++p) {
@@ -69,8 +84,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 spanning = false;
                 break;
             }
-            if (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' &&
-                hasFigures(page, std::string_view(buf).substr(p, textLen - p), p)) {
+            if (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && spanFigures[p]) {
                 spanning = false;
                 break;
             }
@@ -81,28 +95,31 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     // The first place where figures begin, when the text starts in the stub.
     int firstFigure = -1;
     if (n < stubEnd) {
+        const std::vector<signed char> stubFigures = figuresFrom(page, line, -n);
         for (int p = n; p + 2 < textLen; ++p) {
             if (threeBlanks(p) ||
-                (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' &&
-                 hasFigures(page, std::string_view(buf).substr(p, textLen - p), p - n))) {
+                (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && stubFigures[p])) {
                 firstFigure = p;
                 break;
             }
         }
     }
 
+    const bool lineHasFigures = hasFigures(page, text, 0) != 0;
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
     bool anyTag = false;
     std::vector<int> newMarks;
     ItemHeader* stubItem = nullptr;
-    int pos = 0;  // end of the previous cell
+    int pos = 0;   // end of the previous cell
+    int next = 0;  // first non-blank at or after pos
     bool spanTaken = false;
+    size_t bi = 0;  // bcols[bi]: the last boundary column at or before k
 
     for (int k = 0; k < ncols; ++k) {
         const int colBegin = page.colstart[k];
         const int colEnd = page.colstart[k + 1];
-        int next = pos;
+        if (next < pos) next = pos;
         while (next < textLen && buf[next] == ' ') ++next;
         bool takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
         auto* item = new ItemHeader;
@@ -184,7 +201,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                                 (after == 0 || after == ' ' || after == ':' || after == '=');
                     }
                     if (!found) continue;
-                    bool figures = hasFigures(page, text, 0) != 0;
+                    bool figures = lineHasFigures;
                     baseType = figures ? kinds[i] + 1 : 0;
                     int& slot = kinds[i] == 3   ? page.unwbaserow
                                 : kinds[i] == 2 ? page.wtbaserow
@@ -264,14 +281,13 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         if (heading && k == 0 && textItem) rightFlag = right != 0;
         if (rightFlag) item->flags |= IF_RightBoundary;
         if (!textItem && !rightFlag) item->kind = 4;
-        int lb = bcols.front(), rb = ncols;
-        for (int c : bcols) {
-            if (c <= k) lb = c;
-            if (c > k) {
-                rb = c;
-                break;
-            }
-        }
+        while (bi + 1 < bcols.size() && bcols[bi + 1] <= k) ++bi;
+        const int lb = bcols[bi];
+        int rb = ncols;
+        if (bcols[bi] > k)
+            rb = bcols[bi];
+        else if (bi + 1 < bcols.size())
+            rb = bcols[bi + 1];
         const int lcode = codeAt(codes, lb), rcode = codeAt(codes, rb);
         bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
         if (!textItem && k == 0) edges = false;

@@ -140,21 +140,26 @@ int isTitleLine(std::string& line, int indent, const DocumentProperties& doc) {
     return title ? 1 : 0;
 }
 
+int figureAtPlace(const ParsedPage& page, std::string_view line, size_t i, int offset) {
+    static const char kFigure[] = "-_*%<>0123456789.,";
+    if (i + 2 >= line.size() || line[i] != ' ' || line[i + 1] != ' ') return -1;
+    const char c = line[i + 2];
+    if (c == ' ' || c == 0 || !std::strchr(kFigure, c)) return -1;
+    const size_t p = i + 2;
+    if (fontTag(line.substr(p))) return 0;
+    if (static_cast<int>(p) + offset < page.stubwidth - 4) return -1;
+    std::string_view rest = line.substr(p);
+    if (rest.substr(0, 4) == "----" || rest.substr(0, 4) == "____") return 0;
+    if (c == '*' || c == '#')
+        return at(line, p + 1) == ' ' && at(line, p + 2) == ' ' && at(line, p + 3) == ' ';
+    return 1;
+}
+
 int hasFigures(const ParsedPage& page, std::string_view line, int offset) {
     if (line.empty() || page.stubwidth == 0) return 0;
-    static const char kFigure[] = "-_*%<>0123456789.,";
     for (size_t i = 0; i + 2 < line.size(); ++i) {
-        if (line[i] != ' ' || line[i + 1] != ' ') continue;
-        char c = line[i + 2];
-        if (c == ' ' || !std::strchr(kFigure, c)) continue;
-        size_t p = i + 2;
-        if (fontTag(line.substr(p))) return 0;
-        if (static_cast<int>(p) + offset < page.stubwidth - 4) continue;
-        std::string_view rest = line.substr(p);
-        if (rest.substr(0, 4) == "----" || rest.substr(0, 4) == "____") return 0;
-        if (c == '*' || c == '#')
-            return at(line, p + 1) == ' ' && at(line, p + 2) == ' ' && at(line, p + 3) == ' ';
-        return 1;
+        int d = figureAtPlace(page, line, i, offset);
+        if (d >= 0) return d;
     }
     return 0;
 }
@@ -240,6 +245,10 @@ private:
     void analyseOnNextFigures(int from);
     void emptyRow(int lineIndex, int tag);
     void addGroup(ItemHeader* items, int lineIndex);
+    // hasFigures of body line j, remembered until the stub width changes.
+    bool lineFigures(int j);
+    // The first line from `from` on that has figures, or -1.
+    int nextFigures(int from);
     const std::vector<int>* lastCodes() const {
         return page_.headrows.empty() ? nullptr : &page_.headrows.back().colmarks;
     }
@@ -257,7 +266,24 @@ private:
     uint16_t rowState_ = 0;
     StubState stub_;
     ItemHeadHeader* groupTail_ = nullptr;
+    std::vector<signed char> figs_;  // -1 not yet known
+    int figsStub_ = -1;              // the stub width figs_ was computed with
 };
+
+bool PageParser::lineFigures(int j) {
+    if (figsStub_ != page_.stubwidth || static_cast<int>(figs_.size()) != page_.nlines) {
+        figs_.assign(static_cast<size_t>(page_.nlines), -1);
+        figsStub_ = page_.stubwidth;
+    }
+    if (figs_[j] < 0) figs_[j] = hasFigures(page_, page_.lines.text(j), 0) ? 1 : 0;
+    return figs_[j] != 0;
+}
+
+int PageParser::nextFigures(int from) {
+    for (int j = std::max(from, 0); j < page_.nlines; ++j)
+        if (lineFigures(j)) return j;
+    return -1;
+}
 
 int PageParser::run() {
     if (int r = read()) return r;
@@ -665,11 +691,8 @@ void PageParser::analyse(int lineIndex) {
 
 void PageParser::analyseOnNextFigures(int from) {
     if (!pending_) return;
-    for (int j = from; j < page_.nlines; ++j)
-        if (hasFigures(page_, page_.lines.text(j), 0)) {
-            analyse(j);
-            return;
-        }
+    int j = nextFigures(from);
+    if (j >= 0) analyse(j);
 }
 
 void PageParser::addGroup(ItemHeader* items, int lineIndex) {
@@ -697,11 +720,7 @@ void PageParser::body() {
     int emptyRun = 1;
     bool afterRule = false;
     bodyEnd_ = pg.nlines;
-    auto laterFigures = [&](int from) {
-        for (int j = from; j < pg.nlines; ++j)
-            if (hasFigures(pg, L.text(j), 0)) return true;
-        return false;
-    };
+    auto laterFigures = [&](int from) { return nextFigures(from) >= 0; };
     for (int i = bodyStart_; i < pg.nlines; ++i) {
         const std::string t = L.text(i);
         const bool empty = isEmptyText(t);
@@ -742,9 +761,10 @@ void PageParser::body() {
                 L.setValue(i, 1);
                 L.remove(i + 1);
                 --pg.nlines;
+                if (static_cast<int>(figs_.size()) > i + 1) figs_.erase(figs_.begin() + i + 1);
             }
         }
-        const bool figures = hasFigures(pg, t, 0) != 0;
+        const bool figures = lineFigures(i);
         if (!figures && pending_) analyseOnNextFigures(i + 1);
         const bool rule = !empty && isRuleLine(t);
         if (rule && t.find("  ") == std::string::npos) {

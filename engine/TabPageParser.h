@@ -43,6 +43,9 @@ int isRuleLine(std::string_view s);
 int isTitleLine(std::string& line, int indent, const DocumentProperties& doc);
 // The line has a figure at or right of the stub.
 int hasFigures(const ParsedPage& page, std::string_view line, int offset);
+// What hasFigures decides at the place i of line (two blanks and the
+// character after them): 1 or 0, or -1 when the scan would go on past it.
+int figureAtPlace(const ParsedPage& page, std::string_view line, size_t i, int offset);
 
 // The 256-byte character map applied to every TAB line, the .trn table used
 // instead of the OEM conversion when a mapping is chosen, and that choice.

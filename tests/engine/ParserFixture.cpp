@@ -24,12 +24,14 @@ TabLineSource memorySource(std::string_view text, size_t& pos) {
 }
 
 namespace {
-std::string dumpPages(const TabLineSource& src, const DocumentProperties& doc) {
+// Parses page after page with parse (a call of parseTabPage) and dumps them.
+template <class Parse>
+std::string dumpPages(Parse parse) {
     std::string out;
     TabParseContext ctx;
     for (int guard = 0; guard < 1000; ++guard) {
         ParsedPage page;
-        int r = parseTabPage(src, page, doc, ctx);
+        int r = parse(page, ctx);
         if (r != 0) {
             out += std::string("stop: ") + parseStopText(page.stop) + '\n';
             break;
@@ -45,16 +47,18 @@ std::string dumpPages(const TabLineSource& src, const DocumentProperties& doc) {
 
 std::string dumpAllPages(std::string_view text, const DocumentProperties& doc) {
     size_t pos = 0;
-    return dumpPages(memorySource(text, pos), doc);
+    TabLineSource src = memorySource(text, pos);
+    return dumpPages([&](ParsedPage& page, const TabParseContext& ctx) {
+        return parseTabPage(src, page, doc, ctx);
+    });
 }
 
 std::string dumpFilePages(const std::string& path, const DocumentProperties& doc) {
     std::unique_ptr<FileBuff> file;
     if (openTabFile(file, path) != 0) return "open: 1\n";
-    TabLineSource src = [&file](std::string& line) {
-        return file->readLine(line, 4096, true, false);
-    };
-    return dumpPages(src, doc);
+    return dumpPages([&](ParsedPage& page, const TabParseContext& ctx) {
+        return parseTabPage(*file, page, doc, ctx);
+    });
 }
 
 std::string readFile(const std::string& path) {
