@@ -34,6 +34,17 @@ bool FileLineSource::nextLine(std::string& line) {
     return any;
 }
 
+int FileLineSource::readBytes(void* dst, int n) {
+    return m_in.read(dst, n);
+}
+
+int StringLineSource::readBytes(void* dst, int n) {
+    std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n < 0 ? 0 : n), rest().size());
+    std::memcpy(dst, m_text.data() + m_pos, k);
+    m_pos += k;
+    return static_cast<int>(k);
+}
+
 bool StringLineSource::nextLine(std::string& line) {
     if (m_pos >= m_text.size()) return false;
     std::size_t lf = m_text.find('\n', m_pos);

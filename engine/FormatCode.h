@@ -32,6 +32,9 @@ public:
     virtual ~LineSource() = default;
     // The next line; false at the end of the input.
     virtual bool nextLine(std::string& line) = 0;
+    // Raw bytes right after the last line (embedded files): the count read,
+    // fewer only at the end of the input, or -1.
+    virtual int readBytes(void* dst, int n) = 0;
 };
 
 // Lines of a file; any line feed ends a line and lines may be of any length.
@@ -41,17 +44,19 @@ class FileLineSource : public LineSource {
 public:
     explicit FileLineSource(FileBuff& in) : m_in(in) {}
     bool nextLine(std::string& line) override;
+    int readBytes(void* dst, int n) override;
     FileBuff& file() { return m_in; }
 
 private:
     FileBuff& m_in;
 };
 
-// Lines of a text held in memory (tests, fuzzing).
+// Lines of a text held in memory (tests, fuzzing); the text must outlive it.
 class StringLineSource : public LineSource {
 public:
     explicit StringLineSource(std::string_view text) : m_text(text) {}
     bool nextLine(std::string& line) override;
+    int readBytes(void* dst, int n) override;
     // The bytes after the lines handed out so far.
     std::string_view rest() const { return m_text.substr(m_pos); }
     void skip(std::size_t n) { m_pos += n < rest().size() ? n : rest().size(); }
@@ -84,6 +89,8 @@ public:
     // Bytes of the line consumed so far.
     std::size_t position() const { return m_pos; }
     void skipLine() { m_pos = m_end; }
+    // Where further lines and raw bytes come from; null for a single line.
+    LineSource* source() const { return m_source; }
 
     // Marks the input failed with a reason (the first reason is kept).
     bool fail(const char* what);

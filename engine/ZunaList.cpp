@@ -1,6 +1,8 @@
 #include "engine/ZunaList.h"
 
 #include "baselib/BlockHeader.h"
+#include "engine/ElementCode.h"
+#include "engine/ElementText.h"
 #include "engine/ZunaSymbol.h"
 
 std::uint32_t RenderBorder = 0;
@@ -119,12 +121,12 @@ ZunaCellArray* ZunaList::parentArray() const {
     return nullptr;
 }
 
-int ZunaList::writeCode(FileBuff&) {
-    return 0;
+int ZunaList::writeCode(FileBuff& out) {
+    return writeElementCode(out, *this);
 }
 
-int ZunaList::writeText(FileBuff&, int) {
-    return 0;
+int ZunaList::writeText(FileBuff& out, int) {
+    return writeElementText(out, *this);
 }
 
 int ZunaList::draw(ElementView*, const ZunaRect&, platform::DeviceContext&,

@@ -78,8 +78,8 @@ public:
                             const platform::Point* origin) = 0;  // 27
     virtual const char* text(ElementView* view);                 // 28
     virtual ZunaCellArray* parentArray() const;                  // 29
-    // The serial forms: byte code and text record. Written by the document
-    // and template writers; here they write nothing and return 0.
+    // The serial forms: byte code and text record (ElementCode.h and
+    // ElementText.h); 1, or 0 when the write failed.
     virtual int writeCode(FileBuff& out);               // 30
     virtual int writeText(FileBuff& out, int ignored);  // 31
     // Painting, hit testing and repainting belong to the views; here they do
