@@ -264,6 +264,16 @@ TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
     EXPECT_EQ(host.firstPages, 0);  // no window
 }
 
+TEST_F(LoaderTest, EveryLineReadsThroughTheDocumentsCharacterMap) {
+    std::string text = readFile(fixture("survey.tab"));
+    text.replace(text.find("Q1. Brand seen"), 14, "Q1. Brand\xA6seen ~");
+    TempFolder tmp;
+    doc.substitutions = {"~!"};
+    load(tmp.write("mapped.tab", text));
+    ASSERT_GT(doc.contents.argc(), 0);
+    EXPECT_STREQ(doc.contents.object(0)->Title, "Q1. Brand|seen !");
+}
+
 TEST(LoaderCharacterTables, SubstitutionsAndTheBrokenBar) {
     DocumentProperties doc;
     doc.substitutions = {"ab", "\xA6-", "x", ""};
