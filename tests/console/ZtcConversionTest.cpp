@@ -1,0 +1,212 @@
+// ZTC converting real TAB files, run as a separate program: output names in
+// every mode, the contents CSV under both list separators, failed loads and
+// writes, and the -h misuse that ends the run.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ZtcRun.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A step whose engine piece is not in this build is reported as such; its
+// checks cannot run then.
+#define SKIP_WHEN_NOT_BUILT(run)                                               \
+    if ((run).out.find("is not available in this build") != std::string::npos) \
+    GTEST_SKIP() << "not in this build: " << (run).out.substr((run).out.find("parsing"))
+
+class ZtcConversion : public ::testing::Test {
+protected:
+    void SetUp() override { dir.write("two_tables.tab", fixture("two_tables.tab")); }
+    ZtcFolder dir;
+};
+
+TEST_F(ZtcConversion, CsvOutputNames) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expectedFile;
+        bool smart;
+    };
+    dir.write("sub/t.tab", fixture("two_tables.tab"));
+    const Case cases[] = {
+        {{"-c", "sub/t.tab"}, "sub/t.csv", false},
+        {{"sub/t.tab", "-s"}, "sub/t.csv", true},
+        // -c wins over -s.
+        {{"-s", "-c", "sub/t.tab"}, "sub/t.csv", false},
+        // The -o name is taken against the current folder; the driver gives
+        // the file of several pages the extension csv.
+        {{"-c", "-oout/../result.txt", "sub/t.tab"}, "result.csv", false},
+        {{"-s", "-o" + dir.at("abs.csv"), "sub/t.tab"}, "abs.csv", true},
+    };
+    for (const Case& c : cases) {
+        ZtcRun r = dir.run(c.args);
+        SKIP_WHEN_NOT_BUILT(r);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out, ztcBanner() + "parsing 't.tab' ... done.\n");
+        EXPECT_EQ(r.err, "");
+        const std::string csv = dir.read(c.expectedFile);
+        EXPECT_NE(csv.find("TABLE 2"), std::string::npos) << c.expectedFile;
+        EXPECT_EQ(csv.find("[numcol]") != std::string::npos, c.smart) << c.expectedFile;
+        EXPECT_TRUE(dir.tempLeftovers().empty());
+        std::remove(dir.at(c.expectedFile).c_str());
+    }
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"sub/t.tab", "two_tables.tab"}));
+}
+
+TEST_F(ZtcConversion, CsvOptionSwitchesReachTheWriter) {
+    ZtcRun plain = dir.run({"-c", "two_tables.tab"});
+    SKIP_WHEN_NOT_BUILT(plain);
+    const std::string withPercent = dir.read("two_tables.csv");
+    EXPECT_NE(withPercent.find("60%"), std::string::npos);
+
+    ASSERT_EQ(dir.run({"-c", "-g", "two_tables.tab"}).exitCode, 0);
+    const std::string noSigns = dir.read("two_tables.csv");
+    EXPECT_EQ(noSigns.find('%'), std::string::npos);
+    EXPECT_NE(noSigns.find("60"), std::string::npos);
+
+    ASSERT_EQ(dir.run({"-a", "-c", "two_tables.tab"}).exitCode, 0);
+    const std::string absolutes = dir.read("two_tables.csv");
+    EXPECT_EQ(absolutes.find("60%"), std::string::npos);
+    EXPECT_NE(absolutes.find("480"), std::string::npos);
+
+    ASSERT_EQ(dir.run({"-c", "-p", "two_tables.tab"}).exitCode, 0);
+    const std::string percents = dir.read("two_tables.csv");
+    EXPECT_NE(percents.find("60%"), std::string::npos);
+    EXPECT_EQ(percents.find("480"), std::string::npos);
+}
+
+TEST_F(ZtcConversion, ContentsCsvWithCommaAndSemicolonSeparators) {
+    struct Case {
+        const char* separator;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {",",
+         "\"1\",\"BASE: WEIGHTED SAMPLE\",\"Q2. Do you agree: \"\"the service is good "
+         "value\"\"?\",\"1\",\"1234.5\",\"1\"\r\n"
+         "\"2\",\"BASE: ALL WHO TRAVEL\",\"Q3. How often do you travel by "
+         "train?\",\"2\",\"300\",\"0\"\r\n"},
+        {";",
+         "\"1\";\"BASE: WEIGHTED SAMPLE\";\"Q2. Do you agree: \"\"the service is good "
+         "value\"\"?\";\"1\";\"1234,5\";\"1\"\r\n"
+         "\"2\";\"BASE: ALL WHO TRAVEL\";\"Q3. How often do you travel by "
+         "train?\";\"2\";\"300\";\"0\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.setListSeparator(c.separator);
+        ZtcRun r = dir.run({"-c", "-i", "two_tables.tab"});
+        SKIP_WHEN_NOT_BUILT(r);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(dir.read("two_tables-Contents.CSV"), c.expected) << c.separator;
+        // The CSV export itself uses the same separator.
+        EXPECT_NE(dir.read("two_tables.csv").find(std::string("TOTAL \"") + c.separator),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ZtcConversion, ContentsCsvNamesInABatch) {
+    dir.write("sub/other.data.tab", fixture("two_tables.tab"));
+    ZtcRun r = dir.run({"-c", "-i", "two_tables.tab", "sub/other.data.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 0);
+    // Each table file gets its own contents file beside it.
+    EXPECT_TRUE(dir.exists("two_tables-Contents.CSV"));
+    EXPECT_TRUE(dir.exists("sub/other.data-Contents.CSV"));
+
+    // A given relative name is taken against the current folder.
+    r = dir.run({"-s", "-iindex/../toc.csv", "sub/other.data.tab"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(dir.read("toc.csv").find("\"Q3. How often"), std::string::npos);
+}
+
+TEST_F(ZtcConversion, FailedLoadWritesNothingAndTheNextFileFollows) {
+    dir.write("empty.tab", "");
+    dir.write("empty.csv", "older good export\r\n");
+    dir.write("empty-Contents.CSV", "older contents\r\n");
+    ZtcRun r = dir.run({"-c", "-i", "empty.tab", "two_tables.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, ztcBanner() + "parsing 'empty.tab' ... The table file " + dir.at("empty.tab") +
+                         " is not in a format Tabvane can read.\n" +
+                         "parsing 'two_tables.tab' ... done.\n");
+    EXPECT_EQ(dir.read("empty.csv"), "older good export\r\n");
+    EXPECT_EQ(dir.read("empty-Contents.CSV"), "older contents\r\n");
+    EXPECT_TRUE(dir.exists("two_tables.csv"));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+TEST_F(ZtcConversion, FailedWritesFailTheRun) {
+    ZtcRun r = dir.run({"-c", "-onowhere/x.csv", "two_tables.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("parsing 'two_tables.tab' ... "), std::string::npos);
+    EXPECT_NE(r.out.find(dir.at("nowhere/x.csv")), std::string::npos) << r.out;
+
+    r = dir.run({"-c", "-inowhere/c.csv", "two_tables.tab"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, ztcBanner() + "parsing 'two_tables.tab' ... can't write the contents file '" +
+                         dir.at("nowhere/c.csv") + "'\ndone.\n");
+    EXPECT_TRUE(dir.exists("two_tables.csv"));
+}
+
+TEST_F(ZtcConversion, HtmlWithSeveralFilesEndsAfterTheFirstLoad) {
+    dir.write("b.tab", fixture("two_tables.tab"));
+    ZtcRun r = dir.run({"-h", "html", "two_tables.tab", "b.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 100);
+    EXPECT_EQ(r.out, ztcBanner() +
+                         "parsing 'two_tables.tab' ... More than one file with '-h' "
+                         "option.\n");
+    EXPECT_FALSE(dir.exists("html"));
+
+    // A missing first file is reported, then the second one is loaded.
+    r = dir.run({"gone.tab", "-h1", "one.htm", "b.tab"});
+    EXPECT_EQ(r.exitCode, 100);
+    EXPECT_EQ(r.out, ztcBanner() + "can't find the table file '" + dir.at("gone.tab") +
+                         "'\nparsing 'b.tab' ... More than one file with '-h' option.\n");
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+TEST_F(ZtcConversion, DocumentOutputNames) {
+    dir.write("sub/t.tab", fixture("two_tables.tab"));
+    ZtcRun r = dir.run({"sub/t.tab", "-i"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(dir.exists("sub/t.ztv"));
+    EXPECT_TRUE(dir.exists("sub/t-Contents.CSV"));
+
+    // Without -c or -s an -o name of any extension becomes a document, and
+    // the contents file follows the written document.
+    r = dir.run({"-oout/doc.txt", "-ic.csv", "sub/t.tab"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(dir.exists("out/doc.ztv"));
+    EXPECT_TRUE(dir.exists("out/c.csv"));
+}
+
+TEST_F(ZtcConversion, HtmlOutputNames) {
+    ZtcRun r = dir.run({"-h", "site/tables", "two_tables.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(dir.exists("site/tables/two_tables-Index.htm"));
+
+    // -h1 with a glued value is one file; its folders are made.
+    r = dir.run({"-h1deep/er/one.htm", "two_tables.tab"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(dir.exists("deep/er/one.htm"));
+
+    // "-h 1dir" is a folder named 1dir, "-h1 dir" a file named dir.
+    r = dir.run({"-h", "1dir", "two_tables.tab"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(dir.exists("1dir/two_tables-Index.htm"));
+}
+
+}  // namespace
