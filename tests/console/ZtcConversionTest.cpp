@@ -186,10 +186,19 @@ TEST_F(ZtcConversion, DocumentOutputNames) {
 
     // Without -c or -s an -o name of any extension becomes a document, and
     // the contents file follows the written document.
+    dir.write("out/placeholder", "");
     r = dir.run({"-oout/doc.txt", "-ic.csv", "sub/t.tab"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(dir.exists("out/doc.ztv"));
     EXPECT_TRUE(dir.exists("out/c.csv"));
+
+    // A document that cannot be written fails the run; its contents file
+    // still goes beside the table file.
+    r = dir.run({"-onowhere/doc", "-i", "sub/t.tab"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("parsing 't.tab' ... can't write the document: "), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(dir.exists("nowhere"));
 }
 
 TEST_F(ZtcConversion, HtmlOutputNames) {
