@@ -7,28 +7,10 @@
 #include "export/CsvExport.h"
 #include "export/ExportDocument.h"
 
-// The engine's loaders and writers are separate pieces; a step whose piece is
-// not part of this build answers NotAvailable, so the converter says so
-// instead of reporting a conversion it never made.
-#if __has_include("engine/TabLoader.h")
-#include "engine/TabLoader.h"
-#define ZTC_HAS_TAB_LOADER 1
-#endif
-#if __has_include("engine/ContentsEntry.h")
-#include "engine/ContentsEntry.h"
-#define ZTC_HAS_EXPORT_TITLES 1
-#endif
-#if __has_include("engine/DocumentFile.h")
-#include "engine/DocumentFile.h"
-#define ZTC_HAS_DOCUMENT_WRITER 1
-#endif
+// A step whose engine piece is not part of this build answers NotAvailable,
+// so the converter says so instead of reporting a conversion it never made.
 
 namespace {
-
-[[maybe_unused]] void say(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
 
 // The document as the export drivers see it.
 class DocumentForExport : public ExportDocument {
@@ -45,13 +27,8 @@ public:
     ZunaPage* pageAt(int index) override { return m_doc.pageAt(index); }
     ZunaTable& symbolTable() override { return *m_doc.symbolTable; }
     std::string exportTitle(int index) override {
-#ifdef ZTC_HAS_EXPORT_TITLES
-        auto entry = makeExportContentsEntry(m_doc, m_doc.pageAt(index), index);
-        return entry ? std::string(entry->exportTitle) : std::string();
-#else
         (void)index;
-        return {};  // files are numbered
-#endif
+        return {};  // without export titles the files are numbered
     }
 
 private:
@@ -78,32 +55,8 @@ void ConsoleDocument::setTemplateName(const std::string& name) {
 }
 
 LoadResult ConsoleDocument::load(const std::string& fullPath) {
-#ifdef ZTC_HAS_TAB_LOADER
-    CTabvane32Doc& doc = m_engine->doc;
-    const TabLoadStatus status = loadTabFile(doc, fullPath, false, doc.orientationRequest);
-    switch (status.result) {
-        case TabLoadResult::Loaded:
-            return LoadResult::Loaded;
-        case TabLoadResult::StoppedEarly: {
-            // What was read is written; the run still reports the failure.
-            char head[64];
-            std::snprintf(head, sizeof head, "stopped at page %d", status.stoppedAtPage);
-            say(std::string(head) + (status.reason.empty() ? "" : ": " + status.reason) +
-                "; the pages before it are converted\n");
-            return LoadResult::Partial;
-        }
-        case TabLoadResult::CancelledPass2:
-            return doc.pageCount > 0 ? LoadResult::Partial : LoadResult::Failed;
-        case TabLoadResult::CancelledPass1:
-        case TabLoadResult::CannotOpen:
-        case TabLoadResult::NotATableFile:
-            return LoadResult::Failed;
-    }
-    return LoadResult::Failed;
-#else
     (void)fullPath;
     return LoadResult::NotAvailable;
-#endif
 }
 
 int ConsoleDocument::pageCount() const {
@@ -111,16 +64,8 @@ int ConsoleDocument::pageCount() const {
 }
 
 StepResult ConsoleDocument::writeDocument(const std::string& name) {
-#ifdef ZTC_HAS_DOCUMENT_WRITER
-    std::string error;
-    if (::writeDocument(m_engine->doc, name, 1, &error) == DocumentWritten) return StepResult::Done;
-    say("can't write the document: " + (error.empty() ? std::string("unknown error") : error) +
-        "\n");
-    return StepResult::Failed;
-#else
     (void)name;
     return StepResult::NotAvailable;
-#endif
 }
 
 StepResult ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name,
