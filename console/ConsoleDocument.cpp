@@ -2,41 +2,32 @@
 
 #include <cstdio>
 
-#include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
+#include "engine/DocumentFile.h"
+#include "engine/TabLoader.h"
 #include "export/CsvExport.h"
-#include "export/ExportDocument.h"
-
-// A step whose engine piece is not part of this build answers NotAvailable,
-// so the converter says so instead of reporting a conversion it never made.
+#include "export/TableDocumentExport.h"
 
 namespace {
 
-// The document as the export drivers see it.
-class DocumentForExport : public ExportDocument {
-public:
-    explicit DocumentForExport(CTabvane32Doc& doc) : m_doc(doc) {}
+void say(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
-    std::string documentPath() const override {
-        if (m_doc.GetPathName().empty()) return {};
-        FileName full(m_doc.GetPathName().c_str());
-        full.makeFull();
-        return full.path;
-    }
-    int pageListSize() const override { return m_doc.pageListSize(); }
-    ZunaPage* pageAt(int index) override { return m_doc.pageAt(index); }
-    ZunaTable& symbolTable() override { return *m_doc.symbolTable; }
-    std::string exportTitle(int index) override {
-        (void)index;
-        return {};  // without export titles the files are numbered
-    }
-
-private:
-    CTabvane32Doc& m_doc;
-};
+// Exported files are named after the export titles of their pages.
+TableDocumentExport forExport(CTabvane32Doc& doc) {
+    return TableDocumentExport(doc, [&doc](ZunaPage* page, int index) {
+        auto entry = makeExportContentsEntry(doc, page, index);
+        return entry ? std::string(entry->exportTitle) : std::string();
+    });
+}
 
 }  // namespace
 
+// A step whose engine piece is not part of this build answers NotAvailable,
+// so the converter says so instead of reporting a conversion it never made.
 struct ConsoleDocument::Engine {
     // "*": the batch form, quiet about a missing global template.
     CTabvane32Doc doc{"*"};
@@ -55,8 +46,27 @@ void ConsoleDocument::setTemplateName(const std::string& name) {
 }
 
 LoadResult ConsoleDocument::load(const std::string& fullPath) {
-    (void)fullPath;
-    return LoadResult::NotAvailable;
+    CTabvane32Doc& doc = m_engine->doc;
+    const TabLoadStatus status = loadTabFile(doc, fullPath, false, doc.orientationRequest);
+    switch (status.result) {
+        case TabLoadResult::Loaded:
+            return LoadResult::Loaded;
+        case TabLoadResult::StoppedEarly: {
+            // What was read is written; the run still reports the failure.
+            char head[64];
+            std::snprintf(head, sizeof head, "stopped at page %d", status.stoppedAtPage);
+            say(std::string(head) + (status.reason.empty() ? "" : ": " + status.reason) +
+                "; the pages before it are converted\n");
+            return LoadResult::Partial;
+        }
+        case TabLoadResult::CancelledPass2:
+            return doc.pageCount > 0 ? LoadResult::Partial : LoadResult::Failed;
+        case TabLoadResult::CancelledPass1:
+        case TabLoadResult::CannotOpen:
+        case TabLoadResult::NotATableFile:
+            return LoadResult::Failed;
+    }
+    return LoadResult::Failed;
 }
 
 int ConsoleDocument::pageCount() const {
@@ -64,13 +74,16 @@ int ConsoleDocument::pageCount() const {
 }
 
 StepResult ConsoleDocument::writeDocument(const std::string& name) {
-    (void)name;
-    return StepResult::NotAvailable;
+    std::string error;
+    if (::writeDocument(m_engine->doc, name, 1, &error) == DocumentWritten) return StepResult::Done;
+    say("can't write the document: " + (error.empty() ? std::string("unknown error") : error) +
+        "\n");
+    return StepResult::Failed;
 }
 
 StepResult ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name,
                                       bool smart) {
-    DocumentForExport target(m_engine->doc);
+    TableDocumentExport target = forExport(m_engine->doc);
     const ExportResult result = smart ? ::exportSmartCsv(target, pages, name.c_str(), 0)
                                       : ::exportCsv(target, pages, name.c_str(), 0);
     return result.ok ? StepResult::Done : StepResult::Failed;
