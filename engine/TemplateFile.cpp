@@ -1,0 +1,294 @@
+#include "engine/TemplateFile.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "baselib/FileBuff.h"
+#include "baselib/PrinterFontList.h"
+#include "baselib/TextFields.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/FormatCode.h"
+#include "engine/FormatText.h"
+#include "engine/PropertyRecords.h"
+#include "engine/SafeSave.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "platform/Folders.h"
+#include "platform/Host.h"
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+constexpr std::uint32_t kPictureOnAllPages = 0x8000;
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+std::int32_t low16(std::int32_t v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+}
+
+void line(std::string& out, const std::string& text) {
+    out += text;
+    out += kEol;
+}
+
+std::string num(long long v) {
+    return std::to_string(v);
+}
+
+void appendStyleLines(std::string& out, ZunaTable* table) {
+    if (!table) return;
+    table->forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type != SY_STYLE_ID || !s->format) return;
+        // Styles are stored before the document zoom.
+        CellFormat unscaled = *s->format;
+        unscaled.font.size = unscaled.font.unscaledSize;
+        unscaled.pointsAfter = unscaled.unscaledPointsAfter;
+        out += "S" + num(s->number) + "=" + s->name;
+        writeFormatTextLine(out, unscaled, kEol);
+    });
+}
+
+void appendPictureLines(std::string& out, CTabvane32Doc& doc, int picturesFromList) {
+    if (picturesFromList) {
+        if (doc.pictureList)
+            for (int i = 0; i < doc.pictureList->argc(); ++i)
+                line(out, std::string("I=") + doc.pictureList->argv(i));
+        return;
+    }
+    const ZunaPage* first = doc.pageList;
+    if (!first) return;
+    auto write = [&](const ZunaList* e) {
+        line(out, "I=" + templatePictureLine(doc, e->rect.left, e->rect.top, e->rect.right,
+                                             e->rect.bottom, e->textOrEmpty()));
+    };
+    bool any = false;
+    for (const ZunaList* e = first->items; e; e = e->next)
+        if (e->flags & kPictureOnAllPages) {
+            write(e);
+            any = true;
+        }
+    // A one-page document's pictures all count as template pictures.
+    if (!any && doc.pageCount == 1)
+        for (const ZunaList* e = first->items; e; e = e->next)
+            if (e->type == ZI_PICTURE) write(e);
+}
+
+std::string templateText(CTabvane32Doc& doc, int picturesFromList, CTabvane32Doc* styleSource) {
+    std::string out;
+    line(out, ";Tabrine Template");
+    line(out, "H=" + num(std::max(doc.pageHeight, doc.pageWidth)));
+    line(out, "W=" + num(std::min(doc.pageHeight, doc.pageWidth)));
+    ListBuilder list;
+    for (const std::string& s : doc.substitutions) list.append(s.c_str(), ';');
+    line(out, "U=" + list.text());
+    line(out, "M" + num(doc.margins[MarginLeft]) + "," + num(doc.margins[MarginTop]) + "," +
+                  num(doc.margins[MarginRight]) + "," + num(doc.margins[MarginBottom]));
+    line(out, "O=" + num(doc.oemToAnsi));
+    line(out, "A=" + num(doc.smartFooters));
+    appendPatternRecords(out, doc, 'K', kEol);
+    line(out, "p=" + num(doc.paperSize));
+    for (int n : templatePropertyOrder()) appendPropertyRecord(out, doc, 'K', n, kEol);
+    line(out, "L1=" + num(doc.thinLine));
+    line(out, "L2=" + num(doc.thickLine));
+    line(out, "G=" + num(doc.cellMargin));
+    line(out, "C=" + num(static_cast<std::int32_t>(doc.fillColour)));
+    line(out, "B=" + num(doc.renderBorder));
+    line(out, "F=" + num(doc.frameBorder));
+    line(out, "2=" + num(doc.twoPage));
+    appendStyleLines(out, (styleSource ? styleSource : &doc)->symbolTable.get());
+    appendPictureLines(out, doc, picturesFromList);
+    return out;
+}
+
+void readSubstitutions(CTabvane32Doc& doc, const char* p) {
+    if (!*p) return;
+    doc.substitutions.clear();
+    std::string token;
+    while (*p) {
+        nextToken(p, token, ";");
+        doc.substitutions.push_back(token);
+    }
+}
+
+// Lines of any length, each with its line end removed.
+bool nextLine(FileBuff& in, std::string& text) {
+    text.clear();
+    char chunk[8192];
+    bool any = false;
+    for (;;) {
+        int n = 0;
+        if (!in.readLine(chunk, sizeof chunk, &n, true, false)) break;
+        any = true;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (n > 0 && chunk[n - 1] == '\n') break;
+        if (n < static_cast<int>(sizeof chunk) - 1) break;
+    }
+    return any;
+}
+
+int templateReaderHook(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
+                       int isGlobal) {
+    return readTemplate(doc, path, parent, templateOnly, isGlobal);
+}
+
+const bool readerInstalled = (installTemplateReader(), true);
+
+}  // namespace
+
+void installTemplateReader() {
+    setTemplateReader(&templateReaderHook);
+}
+
+std::string templatePictureLine(const CTabvane32Doc& doc, int l, int t, int r, int b,
+                                const std::string& path) {
+    int left;
+    int top;
+    if (doc.pageHeight < doc.pageWidth) {
+        // Landscape already: offsets from the margins as they lie.
+        left = l - doc.margins[MarginTop];
+        top = t - doc.margins[MarginRight];
+        return num(left) + "," + num(top) + "," + num(r - doc.margins[MarginTop]) + "," +
+               num(b - doc.margins[MarginRight]) + "," + path;
+    }
+    const double x = doc.pageWidth ? static_cast<double>(doc.pageHeight) / doc.pageWidth : 1.0;
+    left = static_cast<int>((l - doc.margins[MarginLeft]) * x);
+    top = static_cast<int>((t - doc.margins[MarginTop]) / x);
+    return num(left) + "," + num(top) + "," + num(left + (r - l)) + "," + num(top + (b - t)) + "," +
+           path;
+}
+
+int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromList,
+                  CTabvane32Doc* styleSource, std::string* error) {
+    const std::string backup = platform::forceExtension(path, "DBK");
+    const std::string target = platform::forceExtension(path, "DFN");
+    const std::string text = templateText(doc, picturesFromList, styleSource);
+
+    SafeSave save(target);
+    if (!save.create()) {
+        setError(error, save.error());
+        return 0;
+    }
+    FileBuff file(save.tempPath(), "wb", 4096);
+    bool ok = file.isOpen() && file.write(text) == static_cast<int>(text.size());
+    if (file.close() != 0) ok = false;
+    if (!ok) {
+        setError(error, "cannot write " + target);
+        return 0;
+    }
+    if (!save.commit(backup)) {
+        setError(error, save.error());
+        return 0;
+    }
+    platform::host().pumpMessages();
+    return 1;
+}
+
+int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
+                 int isGlobal, std::string* error) {
+    (void)parent;
+    (void)isGlobal;
+    if (doc.pictureList)
+        doc.pictureList->clear();
+    else
+        doc.pictureList = std::make_unique<ArgcArgv>();
+
+    FileBuff in(path, "rb", 4096);
+    std::string text;
+    if (!in.isOpen() || !nextLine(in, text) ||
+        (text != ";Tabrine Template\n" && text != ";Tabrine Template\r\n")) {
+        setError(error, "not a template");
+        return 1;
+    }
+    platform::Host& host = platform::host();
+    if (!templateOnly) host.pumpMessages();
+
+    doc.logoBorder = doc.margins[MarginBottom];
+    doc.logoBorderOn = 0;
+    StyleNumbers localStyles;
+
+    while (!(!templateOnly && host.cancelRequested()) && nextLine(in, text)) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.empty() || text[0] < '2' || text[0] > 'p') continue;
+        const char* p = text.c_str() + 1;
+        switch (text[0]) {
+            case 'M':
+                doc.margins[MarginLeft] = low16(readRecordNumber(p));
+                doc.margins[MarginTop] = low16(readRecordNumber(p));
+                doc.margins[MarginRight] = low16(readRecordNumber(p));
+                doc.margins[MarginBottom] = low16(readRecordNumber(p));
+                doc.logoBorder = doc.margins[MarginBottom];
+                setPrintAreaFromMargins(doc, false);
+                break;
+            case 'K':
+                readPropertyRecord(doc, 'K', p);
+                break;
+            case 'S': {
+                const int n = readRecordNumber(p);
+                if (*p == '=') ++p;
+                ZunaSymbol* style = nullptr;
+                readStyleText(p, &style, *doc.symbolTable, templateOnly, printerFontList);
+                if (style) localStyles.define("S" + num(n), style);
+                break;
+            }
+            case 'I':
+                if (templateOnly) doc.pictureList->add(text.size() > 2 ? text.c_str() + 2 : "");
+                break;
+            case 'R':
+                if (*p == '=') doc.zoom = std::atof(p + 1);
+                break;
+            case 'U':
+                if (*p) readSubstitutions(doc, p + 1);
+                break;
+            case 'D':
+                readRecordNumber(p);
+                break;
+            case 'H':
+                doc.pageHeight = low16(readRecordNumber(p));
+                break;
+            case 'W':
+                doc.pageWidth = low16(readRecordNumber(p));
+                break;
+            case 'O':
+                doc.oemToAnsi = low16(readRecordNumber(p));
+                break;
+            case 'A':
+                doc.smartFooters = low16(readRecordNumber(p));
+                break;
+            case 'p':
+                doc.paperSize = low16(readRecordNumber(p));
+                break;
+            case 'L':
+                if (*p == '1') {
+                    ++p;
+                    doc.thinLine = low16(readRecordNumber(p));
+                } else {
+                    if (*p) ++p;
+                    doc.thickLine = low16(readRecordNumber(p));
+                }
+                break;
+            case 'G':
+                doc.cellMargin = readRecordNumber(p);
+                break;
+            case 'C':
+                doc.fillColour = static_cast<ColourRef>(readRecordNumber(p));
+                break;
+            case 'B':
+                doc.renderBorder = low16(readRecordNumber(p));
+                break;
+            case 'F':
+                doc.frameBorder = low16(readRecordNumber(p));
+                break;
+            case '2':
+                doc.twoPage = low16(readRecordNumber(p));
+                break;
+            default:
+                break;
+        }
+    }
+    (void)readerInstalled;
+    return 0;
+}
