@@ -331,3 +331,53 @@ TEST_F(LayoutPage, DegeneratePagesEnd) {
         check(b, "no printable area");
     }
 }
+
+TEST_F(LayoutPage, BodyCellsCarryTagsRulesMarksAndFill) {
+    props.fillColour = platform::rgb(10, 20, 30);  // kept as 15 bits: 8, 24, 32
+    PageBuilder b(60, 20);
+    b.columns({0, 20, 40, 60});
+    b.body({{0, "First", 15, 0}, {1, "1", 3, 3}, {2, "2", 3, 3}});
+    // After a rule (0x800 with 4), under <ls> (8), <us> (0x10), <bs> (0x80).
+    b.body({{0, "Sub", 6, 0, 0x800 | 0x4, 0x4002},
+            {1, "3", 6, 3, 0x800 | 0x4 | 0x10},
+            {2, "4", 6, 3, 0x8 | 0x80 | 0x20}});
+    b.body({{0, "", 12, 0}, {1, "", 12, 3}, {2, "", 12, 3}});
+    // Column 1 is framed: its cell of the empty row is filled. (An empty row
+    // counts as a percentage row: the row above gets 0x8, it 0x10.)
+    b.page.colframe = {0, 1, 0, 0};
+    ItemHeader* stub = b.page.groups->next->items;
+    stub->marks = {0x21, 0x140};
+    stub->lineword = 1;
+    stub->next->bold = 1;
+    stub->next->italic = 1;
+    const ZunaCellArray* g = gridOf(layoutReal(b.page));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(dumpElement(g),
+              "grid 940,1020,14900,1620 3x3 border=0x2\n"
+              "  [0,0] 0,0,4653,200 LeftHeading flags=0x148 class=0x305 just=0 size=80 \"First\"\n"
+              "  [0,1] 4653,0,9306,200 Normal flags=0x40 border=1100 just=3 size=80 \"1\"\n"
+              "  [0,2] 9306,0,13959,200 Normal flags=0x40 border=0110 just=3 size=80 \"2\"\n"
+              "  [1,0] 0,200,4653,400 SubtotNormal flags=0x410c class=0x30d border=0101 just=0 "
+              "size=80 underline indent=0x2 marks=2 \"Sub\"\n"
+              "  [1,1] 4653,200,9306,400 SubtotNormal flags=0x4005 border=1101 just=3 size=80 "
+              "bold italic \"3\"\n"
+              "  [1,2] 9306,200,13959,400 SubtotNormal flags=0x4080 border=0210 just=3 size=80 "
+              "back=0x201808 \"4\"\n"
+              "  [2,0] 0,400,4653,600 EmptyLine flags=0x2108 class=0x113 just=0 size=80\n"
+              "  [2,1] 4653,400,9306,600 EmptyLine flags=0x2000 border=1001 just=3 size=80 "
+              "back=0x201808\n"
+              "  [2,2] 9306,400,13959,600 EmptyLine flags=0x2000 border=0011 just=3 size=80\n");
+    EXPECT_EQ(g->cell(1, 0)->marks, (std::vector<std::int32_t>{0x21, 0x140, 0}));
+}
+
+TEST_F(LayoutPage, DefaultStyleNameThatIsNoStyleStopsTheLayout) {
+    // As a template that named a face after a default style would leave it.
+    ZunaSymbol* normal = table.findStyle("Normal");
+    ASSERT_NE(normal, nullptr);
+    normal->type = SY_FONT_FACE_NAME;
+    PageBuilder b(60, 20);
+    b.columns({0, 20, 40});
+    b.body({{0, "Row", 15, 0}, {1, "1", 3, 3}});
+    EXPECT_DEATH(layoutReal(b.page), "sy->getType\\(\\) == SY_STYLE_ID");
+    normal->type = SY_STYLE_ID;
+}
