@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "export/ExportDialogCore.h"
 #include "export/ExportDocument.h"
 
 class CTabvane32Doc;
@@ -11,8 +13,8 @@ class CTabvane32Doc;
 class TableDocumentExport : public ExportDocument {
 public:
     // The export title of a page (the page and its 0-based position in the
-    // page list), as the export contents entry makes it; without one, files
-    // named by titles fall back to page numbers.
+    // page list). Without one given, the page's export contents entry gives
+    // it (by the export title styles of the profile's [Options]).
     using ExportTitleSource = std::function<std::string(ZunaPage* page, int index)>;
 
     explicit TableDocumentExport(CTabvane32Doc& doc, ExportTitleSource titles = {})
@@ -28,3 +30,8 @@ private:
     CTabvane32Doc& m_doc;
     ExportTitleSource m_titles;
 };
+
+// What the export dialog's page filters read: the export contents entry of
+// every page of the document, in page-list order (pages without an entry are
+// left out).
+std::vector<ExportContentsInfo> exportContentsOf(CTabvane32Doc& doc);
