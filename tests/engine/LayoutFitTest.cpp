@@ -200,3 +200,15 @@ TEST(LayoutFit, DegenerateTablesEnd) {
     EXPECT_EQ(f.stubW, 0);
     EXPECT_EQ(f.dataW, 2700);
 }
+
+TEST(LayoutFit, PassCapEndsTheLoopWithTheLastWidths) {
+    // The widening case above, allowed two passes: the third ends at once
+    // with the widths of the second (35 characters over 3000 twips).
+    Fit t({0, 10, 20, 30}, 30, 3000, 10000, {500, 1500, 500});
+    t.f.passesLeft = 2;
+    EXPECT_EQ(t.run(), FitStep::Done);
+    EXPECT_EQ(t.passes, 3);
+    EXPECT_EQ(t.colstart, (std::vector<int>{0, 10, 27, 37}));
+    EXPECT_EQ(t.f.stubW, 857);
+    EXPECT_EQ(t.f.dataW, 2143);
+}

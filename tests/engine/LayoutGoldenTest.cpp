@@ -99,3 +99,42 @@ TEST_F(LayoutGolden, CrossTabWithSpanningHeadingsPercentRowsAndLongLabel) {
 TEST_F(LayoutGolden, TwoPagesShareOneRatio) {
     check("twopages");
 }
+
+// Every page of the parser's fixtures lays out in both orientations, on trial
+// and for real, under the sanitizers of the test build, and hands back its
+// column starts unchanged.
+TEST_F(LayoutGolden, EveryParserFixtureLaysOut) {
+    const std::string dir = std::string(TABVANE_TEST_DATA) + "/engine/data/";
+    int laidOut = 0;
+    for (const char* name : {"banner", "baserows", "boxed", "directives", "figures", "fonttags",
+                             "footers", "multilevel", "rules", "stubmarker", "stubs", "tags"}) {
+        const std::string text = readFile(dir + name + ".tab");
+        if (text.empty()) continue;
+        for (int orientation : {1, 2}) {
+            size_t pos = 0;
+            TabLineSource src = parsertest::memorySource(text, pos);
+            TabParseContext ctx;
+            for (int n = 0; n < 50; ++n) {
+                ParsedPage page;
+                if (parseTabPage(src, page, props, ctx) != 0) break;
+                const std::vector<int> starts = page.colstart;
+                double scale = 1.0;
+                int o = orientation;
+                layoutPage(page, doc, cellPool, pagePool, arrayPool, strings, &scale, 1, &o);
+                EXPECT_GT(scale, 0.0) << name;
+                EXPECT_LE(scale, 1.0) << name;
+                o = orientation;
+                ZunaPage* p =
+                    layoutPage(page, doc, cellPool, pagePool, arrayPool, strings, &scale, 0, &o);
+                ASSERT_NE(p, nullptr) << name;
+                pages.push_back(p);
+                EXPECT_EQ(page.colstart, starts) << name;
+                EXPECT_EQ(p->items ? p->items->type : -1, ZI_FRAME) << name;
+                deleteParserStrings();
+                ctx.pagesSoFar = n + 1;
+                ++laidOut;
+            }
+        }
+    }
+    EXPECT_GT(laidOut, 20);
+}
