@@ -1,11 +1,13 @@
-// Speed of the CSV exports on a large document: 2,000 generated table pages
-// (titles, a heading row, counts, percentage rows and footers, laid out as
-// the layout engine lays them out) exported to one CSV file and one smart CSV
-// file. The time to build the pages is shown beside, where a run over a TAB
-// file would show its load time. Usage: export_bench [pages]
+// Speed of the CSV exports on a large document, exported to one CSV file and
+// one smart CSV file, beside the time the document took to make: either a
+// TAB file loaded by the engine (bench/export_bench.sh generates a 2,000-page
+// one), or generated pages built straight into the document (titles, a
+// heading row, counts, percentage rows and a footer).
+// Usage: export_bench file.tab | export_bench [pages]
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/TabLoader.h"
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
 #include "export/CsvExport.h"
@@ -81,22 +84,33 @@ void addPage(CTabvane32Doc& doc, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int pageCount = argc > 1 ? std::atoi(argv[1]) : 2000;
-    if (pageCount < 1) pageCount = 1;
+    std::string arg = argc > 1 ? argv[1] : "2000";
+    bool tabFile = arg.size() > 4 && arg.compare(arg.size() - 4, 4, ".tab") == 0;
     char pattern[] = "/tmp/tabvane-export-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
     std::filesystem::path dir = pattern;
 
     auto t0 = std::chrono::steady_clock::now();
     CTabvane32Doc doc("*");
-    for (int n = 1; n <= pageCount; ++n) addPage(doc, n);
-    doc.pageCount = pageCount;
-    double built = secondsSince(t0);
+    if (tabFile) {
+        TabLoadStatus status = loadTabFile(doc, arg, false, 0);
+        if (status.result != TabLoadResult::Loaded) {
+            std::fprintf(stderr, "%s: not loaded\n", arg.c_str());
+            return 1;
+        }
+    } else {
+        int count = std::max(1, std::atoi(arg.c_str()));
+        for (int n = 1; n <= count; ++n) addPage(doc, n);
+        doc.pageCount = count;
+    }
+    double made = secondsSince(t0);
+    const int pageCount = doc.pageListSize();
 
     TableDocumentExport source(doc);
     ExportPageList pages;
     for (int n = 1; n <= pageCount; ++n) pages.addPage(n);
-    std::printf("%d pages built in %.3f s (in place of a TAB load)\n", pageCount, built);
+    std::printf("%-9s %.3f s, %.0f pages/s (%d pages)\n", tabFile ? "load" : "build", made,
+                pageCount / made, pageCount);
     for (bool smart : {false, true}) {
         std::string out = (dir / (smart ? "smart.csv" : "plain.csv")).string();
         t0 = std::chrono::steady_clock::now();
