@@ -100,6 +100,12 @@ TEST_F(LayoutGolden, TwoPagesShareOneRatio) {
     check("twopages");
 }
 
+// 22 figure columns: landscape fits at full size, portrait comes down to the
+// ratio that fits the paper width.
+TEST_F(LayoutGolden, WideTableShrinksInPortrait) {
+    check("wide");
+}
+
 // Every page of the parser's fixtures lays out in both orientations, on trial
 // and for real, under the sanitizers of the test build, and hands back its
 // column starts unchanged.
