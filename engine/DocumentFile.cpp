@@ -11,10 +11,15 @@
 
 #include "baselib/CmpFile.h"
 #include "baselib/FileBuff.h"
+#include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
+#include "engine/ElementCode.h"
 #include "engine/PropertyRecords.h"
 #include "engine/SafeSave.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/TempFolder.h"
@@ -36,37 +41,6 @@ bool fileExists(const std::string& path) {
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
-}
-
-// ---- the few byte codes the embedded-file record uses --------------------
-
-void appendCodeNumber(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(0x80 | ((v >> 7) & 0x7F));
-    out += static_cast<char>(0x80 | (v & 0x7F));
-}
-
-// A byte string: one length byte below 32, else 0x8E and the length.
-void appendCodeString(std::string& out, std::string_view text) {
-    if (text.size() > 16383) text = text.substr(0, 16383);
-    if (text.empty()) return;
-    if (text.size() < 32) {
-        out += static_cast<char>(0xC0 | text.size());
-    } else {
-        out += static_cast<char>(0x8E);
-        appendCodeNumber(out, static_cast<std::uint16_t>(text.size()));
-    }
-    out += text;
-}
-
-// Reads a code number (two bytes with the top bit set) with the top bits hi.
-bool takeCodeNumber(std::string_view& in, int hi, std::uint32_t& v) {
-    if (in.size() < 2) return false;
-    const auto a = static_cast<unsigned char>(in[0]);
-    const auto b = static_cast<unsigned char>(in[1]);
-    if (!(a & 0x80) || !(b & 0x80)) return false;
-    v = (static_cast<std::uint32_t>(hi & 3) << 14) | ((a & 0x7Fu) << 7) | (b & 0x7Fu);
-    in.remove_prefix(2);
-    return true;
 }
 
 // ---- writing --------------------------------------------------------------
@@ -115,57 +89,24 @@ void writeHeadRecords(RecordWriter& out, CTabvane32Doc& doc) {
     out.put(text);
 }
 
-// Copies one file into the stream as an embedded-file record. A file that is
-// gone is left out, as it always was; one that cannot be read whole fails
-// the save rather than store a truncated copy.
-bool writeEmbeddedFile(RecordWriter& out, const std::string& path, const std::string& storedName,
-                       std::string* error) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) {
-        setError(error, "The file " + path + " is too large to be kept in a document.");
-        return false;
-    }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return true;
-    std::string head = "\n";
-    appendEmbeddedFileHead(head, storedName, static_cast<std::uint32_t>(st.st_size));
-    out.put(head);
-    std::vector<char> buf(kStreamBufferSize);
-    unsigned long long left = static_cast<unsigned long long>(st.st_size);
-    while (left > 0) {
-        const std::size_t want = left < buf.size() ? static_cast<std::size_t>(left) : buf.size();
-        const std::size_t got = std::fread(buf.data(), 1, want, in);
-        if (got == 0) break;
-        out.put(buf.data(), static_cast<int>(got));
-        left -= got;
-    }
-    std::fclose(in);
-    if (left != 0) {
-        setError(error, "The file " + path + " could not be read whole.");
-        return false;
-    }
-    out.put("\n");
-    return true;
+// One record per style, "G<n>=<name>," and the format codes, with the
+// sizes as they were before the document zoom.
+std::string styleRecords(const ZunaTable& table, const ElementCodeWriter& writer) {
+    std::string out;
+    table.forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type != SY_STYLE_ID || !s->format) return;
+        CellFormat unscaled = *s->format;
+        unscaled.font.size = unscaled.font.unscaledSize;
+        unscaled.pointsAfter = unscaled.unscaledPointsAfter;
+        out += "G" + std::to_string(writer.styleNumber(s)) + "=" + s->name + ",";
+        writeFormatCode(out, unscaled, nullptr);
+        out += '\n';
+    });
+    return out;
 }
 
 // ---- reading --------------------------------------------------------------
-
-// Lines of any length; the file stays right after the line feed.
-bool nextLine(FileBuff& in, std::string& line) {
-    line.clear();
-    char chunk[8192];
-    bool any = false;
-    for (;;) {
-        int n = 0;
-        if (!in.readLine(chunk, sizeof chunk, &n, true, false)) break;
-        any = true;
-        line.append(chunk, static_cast<std::size_t>(n));
-        if (n > 0 && chunk[n - 1] == '\n') break;
-        if (n < static_cast<int>(sizeof chunk) - 1) break;
-    }
-    return any;
-}
 
 void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -187,47 +128,26 @@ std::int32_t low16(std::int32_t v) {
 
 }  // namespace
 
-void appendEmbeddedFileHead(std::string& out, std::string_view storedName, std::uint32_t size) {
-    out += static_cast<char>(kEmbeddedFileCode);
-    std::string name(storedName);
-    name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
-    appendCodeString(out, name);
-    const auto low = static_cast<std::uint16_t>(size & 0xFFFF);
-    const auto high = static_cast<std::uint16_t>(size >> 16);
-    out += static_cast<char>(0xF0 | ((low >> 14) << 2) | (high >> 14));
-    appendCodeNumber(out, low);
-    appendCodeNumber(out, high);
-    out += '\n';
-}
-
-bool readEmbeddedFile(FileBuff& in, std::string_view head, std::string* extracted,
-                      std::string* error) {
+bool readEmbeddedFile(CodeInput& in, std::string* extracted, std::string* error) {
     if (extracted) extracted->clear();
-    // The stored name: a byte string, or none at all for an empty name.
-    std::string name;
-    if (!head.empty()) {
-        const auto lead = static_cast<unsigned char>(head[0]);
-        std::uint32_t length = 0;
-        if (lead == 0x8E) {
-            head.remove_prefix(1);
-            if (!takeCodeNumber(head, 0, length)) return setError(error, "bad file name"), false;
-        } else if ((lead & 0xC0) == 0xC0 && lead < 0xF0) {
-            length = lead & 63u;
-            head.remove_prefix(1);
-        }
-        if (length > head.size()) return setError(error, "bad file name"), false;
-        name.assign(head.substr(0, length));
-        head.remove_prefix(length);
+    LineSource* source = in.source();
+    if (in.get() != kEmbeddedFileCode || !source) {
+        setError(error, "an embedded file without its code");
+        return false;
     }
-    // The size: a code pair, low and high 16 bits.
-    if (head.empty() || (static_cast<unsigned char>(head[0]) & 0xF0) != 0xF0)
-        return setError(error, "bad file size"), false;
-    const int lead = static_cast<unsigned char>(head[0]) & 15;
-    head.remove_prefix(1);
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    if (!takeCodeNumber(head, lead >> 2, low) || !takeCodeNumber(head, lead, high))
-        return setError(error, "bad file size"), false;
+    const std::string name = readCodeString(in, true);
+    const int lead = in.get();
+    if (in.failed() || lead < 0xF0) {
+        setError(error, "an embedded file without its size");
+        return false;
+    }
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+    readCodePair(in, low, high, lead & 15);
+    if (in.failed()) {
+        setError(error, "an embedded file without its size");
+        return false;
+    }
     std::uint64_t left = (static_cast<std::uint64_t>(high) << 16) | low;
 
     // Only the last component of the stored name, inside our own folder.
@@ -237,7 +157,7 @@ bool readEmbeddedFile(FileBuff& in, std::string_view head, std::string* extracte
     std::vector<char> buf(kStreamBufferSize);
     while (left > 0) {
         const int want = static_cast<int>(left < buf.size() ? left : buf.size());
-        const int got = in.read(buf.data(), want);
+        const int got = source->readBytes(buf.data(), want);
         if (got <= 0) break;
         if (out && std::fwrite(buf.data(), 1, static_cast<std::size_t>(got), out) !=
                        static_cast<std::size_t>(got))
@@ -246,8 +166,10 @@ bool readEmbeddedFile(FileBuff& in, std::string_view head, std::string* extracte
     }
     if (out && std::fclose(out) != 0) written = false;
     if (left > 0) {
+        // A cut copy is worse than none: the cell then finds no file.
         if (out) std::remove(path.c_str());
-        return setError(error, "the data of the file " + name + " ends early"), false;
+        setError(error, "the stored copy of " + name + " ends early");
+        return false;
     }
     if (out && !written) std::remove(path.c_str());
     if (extracted && out && written) *extracted = path;
@@ -276,6 +198,16 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
         keepBackup = true;
     }
 
+    // Styles get the numbers their references can carry before anything is
+    // written; too many referenced styles fail the save here.
+    ElementCodeWriter writer;
+    writer.documentPath = doc.GetPathName();
+    if (doc.symbolTable && !writer.numberStyles(*doc.symbolTable, doc.pageList)) {
+        setError(error, "the pages use more styles than a document can name");
+        return DocumentWriteFailed;
+    }
+    ElementCodeWriter::Use use(writer);
+
     SafeSave save(target);
     if (!save.create()) {
         setError(error, save.error());
@@ -292,9 +224,25 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
                                 static_cast<int>(kCompressedDocumentHeader.size())) ==
                   static_cast<int>(kCompressedDocumentHeader.size());
         RecordWriter out(file);
-        if (ok) writeHeadRecords(out, doc);
-        out.put(lettered('H', doc.paperSize));
+        if (ok) {
+            writeHeadRecords(out, doc);
+            if (doc.symbolTable) out.put(styleRecords(*doc.symbolTable, writer));
+            out.put(lettered('H', doc.paperSize));
+        }
         ok = ok && out.ok();
+        for (ZunaList* page = doc.pageList; ok && page; page = page->next)
+            ok = writeElementCode(file, *page, writer) == 1;
+        for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
+            if (!ok) break;
+            if (!writeEmbeddedFile(file, f)) {
+                failure = "cannot store a copy of " + f.path;
+                ok = false;
+            }
+        }
+        if (writer.styleOverflow) {
+            failure = "the pages use more styles than a document can name";
+            ok = false;
+        }
         if (file.close() != 0) ok = false;
         if (!ok && failure.empty()) failure = "cannot write " + target;
     }
@@ -332,7 +280,7 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
         return false;
     }
     std::string line;
-    if (!nextLine(*in, line)) {
+    if (!in->readLine(line, 8192, true, false)) {
         setError(error, "is empty");
         return false;
     }
@@ -344,7 +292,13 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
             setError(error, "cannot be opened");
             return false;
         }
+    } else if (line.empty() || line.back() != '\n') {
+        // A first line longer than the buffer: skip the rest of it too.
+        std::string rest;
+        while (in->readLine(rest, 8192, true, false) && !rest.empty() && rest.back() != '\n') {
+        }
     }
+    FileLineSource source(*in);
 
     platform::Host& host = platform::host();
     if (!templateOnly) host.pumpMessages();
@@ -352,17 +306,62 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     doc.pageCount = 0;
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
+    StyleNumbers localStyles;
+    ElementReadContext context{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
+                               *doc.symbolTable, localStyles,    printerFontList, 0};
+    bool firstPageLine = true;
+    bool firstPageAnnounced = false;
 
     std::string failure;
-    while (failure.empty() && !(!templateOnly && host.cancelRequested()) && nextLine(*in, line)) {
+    while (failure.empty() && !(!templateOnly && host.cancelRequested()) && source.nextLine(line)) {
+        if (line.empty()) continue;
+        const unsigned char kind = static_cast<unsigned char>(line[0]);
+        if (kind == kEmbeddedFileCode) {
+            CodeInput code(line, &source);
+            if (!readEmbeddedFile(code, nullptr, &failure))
+                failure = "a stored file is damaged (" + failure + ")";
+            continue;
+        }
+        if (kind == 'L') {
+            if (templateOnly) continue;
+            if (firstPageLine) {
+                // Styles are stored unscaled; the pages were laid out with them
+                // scaled by the zoom.
+                doc.scaleStyleSizes();
+                firstPageLine = false;
+            }
+            char progress[128];
+            std::snprintf(progress, sizeof progress, "Page %d, ratio = %.2f%%, %s",
+                          doc.pageCount + 1, doc.zoom * 100.0,
+                          doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
+            host.progress(progress);
+            if (doc.pageCount == 1 && !firstPageAnnounced) {
+                host.firstPageReady();
+                firstPageAnnounced = true;
+            }
+            CodeInput code(line, &source);
+            context.hasAttachments = doc.hasAttachments;
+            ZunaPage* page = readPageCode(code, context);
+            if (!page) {
+                failure = "a page is damaged (" +
+                          (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
+                break;
+            }
+            doc.appendPage(page);
+            if (doc.hasAttachments > 0 && doc.pageCount == 0) {
+                addContentsEntry(doc, page, -1);
+                doc.hasAttachments = -1;
+            } else {
+                addContentsEntry(doc, page, doc.pageCount);
+                ++doc.pageCount;
+            }
+            if (doc.pageCount % 8 == 0) host.pumpMessages();
+            continue;
+        }
         stripLineEnd(line);
         if (line.empty()) continue;
         const char* p = line.c_str() + 1;
-        switch (static_cast<unsigned char>(line[0])) {
-            case kEmbeddedFileCode:
-                if (!readEmbeddedFile(*in, std::string_view(line).substr(1), nullptr, &failure))
-                    failure = "a stored file is damaged (" + failure + ")";
-                break;
+        switch (kind) {
             case 'A':
                 doc.oemToAnsi = low16(readRecordNumber(p));
                 break;
@@ -390,6 +389,17 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
             case 'C':
                 readPropertyRecord(doc, 'C', p);
                 break;
+            case 'G': {
+                const int n = readRecordNumber(p);
+                if (*p) ++p;  // the '='
+                std::vector<char> record(p, p + std::strlen(p) + 1);
+                char* cursor = record.data();
+                BaseSymbol* style = nullptr;
+                defineStyle(&cursor, &style, doc.symbolTable.get());
+                if (style)
+                    localStyles.define(StyleNumbers::codeName(n), static_cast<ZunaSymbol*>(style));
+                break;
+            }
             case 'M':
                 if (*p) readSubstitutions(doc, p + 1);
                 break;

@@ -13,7 +13,7 @@
 
 class CTabvane32Doc;
 class DocumentObserver;
-class FileBuff;
+class CodeInput;
 
 // The 19 bytes a compressed document begins with, written uncompressed.
 inline constexpr std::string_view kCompressedDocumentHeader = "ZTV COMPRESSED: 1\r\n";
@@ -44,17 +44,12 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt,
 bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver* parentView,
                   int templateOnly, std::string* error = nullptr);
 
-// The embedded-file record after its line feed: 0x8C, the stored name as a
-// byte string, the size as a code pair and a line feed, then the bytes and a
-// line feed. Appends the head (up to the line feed after the size).
-void appendEmbeddedFileHead(std::string& out, std::string_view storedName, std::uint32_t size);
-
-// Reads the rest of an embedded-file record whose head line (after the 0x8C)
-// is `head`: the bytes follow in `in`. They are copied to the private
-// temporary folder under the last component of the stored name; a refused
-// name (empty, ".", "..") or a file that cannot be created is skipped, but
-// its bytes are always consumed so the next line is found. False when the
-// head is malformed or the data ends early. *extracted gets the path written
-// ("" when none).
-bool readEmbeddedFile(FileBuff& in, std::string_view head, std::string* extracted = nullptr,
+// An embedded-file record, the input's cursor on its 0x8C: the stored name,
+// the size, then the bytes, read from the input's source right after the
+// line. They are copied to the private temporary folder under the last
+// component of the stored name; a refused name ("", ".", "..") or a file that
+// cannot be created is skipped, but its bytes are always consumed so that
+// the next line is found. False when the record is malformed or its bytes
+// end early (no cut copy is left behind). *extracted gets the path written.
+bool readEmbeddedFile(CodeInput& in, std::string* extracted = nullptr,
                       std::string* error = nullptr);

@@ -12,6 +12,7 @@ extern "C" {
 #include "DocFileFixture.h"
 #include "baselib/File.h"
 #include "engine/DocumentFile.h"
+#include "engine/FormatCode.h"
 #include "engine/PropertyRecords.h"
 #include "platform/TempFolder.h"
 
@@ -74,6 +75,15 @@ std::optional<Bytes> decodeDocument(const Bytes& file) {
         p += length;
     }
     return out;
+}
+
+// The head line of an embedded-file record, as a writer makes it.
+void appendEmbeddedFileHead(std::string& out, const std::string& name, std::uint32_t size) {
+    out += '\x8C';
+    writeCodeString(out, name);
+    writeCodePair(out, static_cast<std::uint16_t>(size & 0xFFFF),
+                  static_cast<std::uint16_t>(size >> 16));
+    out += '\n';
 }
 
 }  // namespace
@@ -254,7 +264,7 @@ TEST_F(DocumentFileTest, EmbeddedFilesLandInTheTemporaryFolderUnderTheirLastName
         {"C:\\WINDOWS\\evil.dll", "evil.dll"},
         {"..", ""},
         {".", ""},
-        {"", ""},
+        {"dir/", ""},  // nothing after the last separator
         {std::string("a\0b", 3), ""},
         {std::string(40, 'N'), std::string(40, 'N')},  // a long name (0x8E length)
     };
