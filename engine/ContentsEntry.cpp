@@ -12,53 +12,11 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
+#include "engine/HeadingText.h"
 #include "engine/ZunaTable.h"
 #include "platform/Cp1252.h"
 
 namespace {
-
-// Joins two fragments of a row heading that the print-out broke over two
-// lines: number ranges keep their hyphen, a word split at a hyphen is mended,
-// other fragments are joined with a blank. The export writers join heading
-// fragments by the same rules.
-std::string joinHeading(std::string_view first, std::string_view second) {
-    while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
-    if (first.empty() && second.empty()) return {};
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const std::size_t n = first.size();
-    auto at = [&](std::size_t i) { return i < second.size() ? second[i] : '\0'; };
-    const bool endsHyphen = n > 0 && first[n - 1] == '-';
-    const bool digitHyphen = endsHyphen && n >= 2 && isDigit(first[n - 2]);
-    const bool digitBlankHyphen =
-        endsHyphen && n >= 3 && first[n - 2] == ' ' && isDigit(first[n - 3]);
-    const bool endsDigit = n > 0 && isDigit(first[n - 1]);
-    const bool startsHyphen = at(0) == '-';
-    const bool hyphenDigit = startsHyphen && isDigit(at(1));
-    const bool hyphenBlankDigit = startsHyphen && at(1) == ' ' && isDigit(at(2));
-    const bool startsDigit = isDigit(at(0));
-
-    std::string out(first);
-    if (digitHyphen || hyphenDigit) {
-        out += second;
-    } else if (digitBlankHyphen || hyphenBlankDigit) {
-        out += ' ';
-        out += second;
-    } else if (endsDigit && startsHyphen) {
-        out += second;
-    } else if (!endsHyphen && startsHyphen) {
-        out += second.substr(1);
-    } else if (!endsHyphen) {
-        // The contents join is never literal: a blank always goes between.
-        out += ' ';
-        out += second;
-    } else if (startsDigit) {
-        out += second;
-    } else {
-        out.pop_back();
-        out += second;
-    }
-    return out;
-}
 
 const char* skipToDigit(const char* s) {
     while (*s && !(*s >= '0' && *s <= '9')) ++s;
@@ -248,7 +206,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             }
             if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
                 cell->style == next->style) {
-                cell->tag = joinHeading(cellText, next->tag);
+                cell->tag = joinHeadingText(cellText, next->tag, 0);
                 next->tag.clear();
             } else {
                 cell->tag = cellText;

@@ -17,7 +17,7 @@
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
-#include "export/HeadingText.h"
+#include "engine/HeadingText.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"

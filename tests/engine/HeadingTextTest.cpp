@@ -1,4 +1,4 @@
-#include "export/HeadingText.h"
+#include "engine/HeadingText.h"
 
 #include <gtest/gtest.h>
 
