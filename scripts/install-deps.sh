@@ -11,6 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libdynamite-dev
   ccache poppler-utils hyperfine python3
   qt6-base-dev
+  chromium
 )
 
 missing=()

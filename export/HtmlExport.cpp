@@ -1,0 +1,747 @@
+#include "export/HtmlExport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/FileName.h"
+#include "baselib/MessageBoxPrintf.h"
+#include "engine/DocumentProperties.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportFileNames.h"
+#include "export/ExportPageList.h"
+#include "export/HTMLGen.h"
+#include "export/HeadingText.h"
+#include "export/StyleKind.h"
+#include "platform/Host.h"
+#include "platform/TempFolder.h"
+
+HtmlPageSettings HtmlPageSettings::current() {
+    HtmlPageSettings s;
+    s.JoinLeft = excelExportOptions.JoinLeft;
+    s.JoinLiterally = excelExportOptions.JoinLiterally;
+    s.TotalsOnly = excelExportOptions.TotalsOnly;
+    s.ColWidth = excelExportOptions.ColWidth;
+    return s;
+}
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string htmlFileLink(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return htmlEscape(out);
+}
+
+int htmlColour(int colourRef) {
+    if (colourRef == -1) return -1;
+    const unsigned c = static_cast<unsigned>(colourRef);
+    return static_cast<int>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+}
+
+namespace {
+
+bool hasHeadingMark(const ZunaList* cell) {
+    return (cell->flags & 0x20) != 0;
+}
+
+int widthOf(const ZunaList* e) {
+    return e->rect.right - e->rect.left;
+}
+
+int colourOf(platform::Colour c) {
+    return static_cast<int>(c);
+}
+
+// The face of an element, escaped for an attribute.
+std::string faceOf(ZunaList* e) {
+    return htmlEscape(e->faceName(nullptr));
+}
+
+// The first tab removed; the first line feed, or else the first 0x01, made a
+// blank: the break the layout put into a cell text.
+void cleanFirst(std::string& s) {
+    if (auto tab = s.find('\t'); tab != std::string::npos) s.erase(tab, 1);
+    if (auto lf = s.find('\n'); lf != std::string::npos) {
+        s[lf] = ' ';
+    } else if (auto mark = s.find('\x01'); mark != std::string::npos) {
+        s[mark] = ' ';
+    }
+}
+
+void cleanAll(std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\t') continue;
+        out += (c == '\n' || c == '\x01') ? ' ' : c;
+    }
+    s = std::move(out);
+}
+
+std::vector<ZunaCellArray*> cellArrays(ZunaPage* page) {
+    std::vector<ZunaCellArray*> out;
+    for (ZunaList* e = page->items; e; e = e->next)
+        if (e->type == ZI_CELL_ARRAY) out.push_back(static_cast<ZunaCellArray*>(e));
+    return out;
+}
+
+// Multi-line column headings end up in their lowest cell; with JoinLeft the
+// label column is joined upwards into the first row of each label.
+void prepareStrings(const std::vector<ZunaCellArray*>& arrays, ZunaSymbol* emptyLine,
+                    const HtmlPageSettings& settings) {
+    for (ZunaCellArray* a : arrays) {
+        for (int r = 0; r < a->rows(); ++r) {
+            for (int c = 0; c < a->columns(); ++c) {
+                ZunaCell* cell = a->cell(r, c);
+                if (!hasHeadingMark(cell) || r == 0 ||
+                    BorderSpec::side(cell->format.border, BorderSpec::Top) != 0) {
+                    cell->tag = cell->textOrEmpty();
+                } else {
+                    ZunaCell* above = a->cell(r - 1, c);
+                    cell->tag =
+                        joinHeadingText(above->tag, cell->textOrEmpty(), settings.JoinLiterally);
+                    above->tag.clear();
+                }
+            }
+        }
+    }
+    if (!settings.JoinLeft) return;
+    for (ZunaCellArray* a : arrays) {
+        if (a->columns() == 0) continue;
+        for (int r = a->rows() - 1; r >= 0; --r) {
+            ZunaCell* cell = a->cell(r, 0);
+            if (hasHeadingMark(cell)) break;
+            ZunaCell* below = r + 1 < a->rows() ? a->cell(r + 1, 0) : nullptr;
+            if (cell->nmarks != 0 || (below && below->nmarks != 0)) continue;
+            if (std::strchr(cell->textOrEmpty(), '\n')) continue;
+            if (below && std::strchr(below->textOrEmpty(), '\n')) continue;
+            if (!below || cell->style == emptyLine || below->style == emptyLine ||
+                cell->style != below->style)
+                continue;
+            cell->tag = joinHeadingText(cell->textOrEmpty(), below->tag, 0);
+            below->tag.clear();
+        }
+    }
+}
+
+// The first colour of the value ranges that holds the text's value, or -1.
+int rangeColour(const DocumentProperties& p, const char* text) {
+    double value = 0;
+    if (text[0] >= '0' && text[0] <= '9') {
+        value = std::strtod(text, nullptr);
+    } else if (std::strcmp(text, "*") != 0 && std::strcmp(text, "**") != 0) {
+        return -1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (p.useRange[i] && p.rangeBounds[2 * i] <= value && value <= p.rangeBounds[2 * i + 1])
+            return colourOf(p.rangeColours[i]);
+    }
+    return -1;
+}
+
+class PageWriter {
+public:
+    PageWriter(TableExportDocument& document, HTMLGen& gen, const HtmlPageSettings& settings)
+        : m_doc(document),
+          m_props(document.properties()),
+          m_table(document.symbolTable()),
+          m_gen(gen),
+          m_settings(settings) {}
+
+    void write(int pageIndex) {
+        ZunaPage* page = m_doc.pageAt(pageIndex);
+        if (!page) return;
+        m_emptyLine = m_table.numbered(m_table.intern("EmptyLine"));
+        m_table.numbered(m_table.intern("MainTitle"));
+        m_table.numbered(m_table.intern("PageNumber"));
+
+        const std::vector<ZunaCellArray*> arrays = cellArrays(page);
+        int top = 0, bottom = 0, left = 0, width = 0;
+        if (!arrays.empty()) {
+            top = arrays[0]->rect.top;
+            bottom = arrays[0]->rect.bottom;
+            left = arrays[0]->rect.left;
+            width = widthOf(arrays[0]);
+        }
+
+        std::vector<std::pair<unsigned, ZunaList*>> upper, lower;
+        for (ZunaList* e = page->items; e; e = e->next) {
+            if (e->type != ZI_TEXT) continue;
+            const unsigned key = ((static_cast<unsigned>(e->rect.top) & 0xFFFF) << 16) |
+                                 (static_cast<unsigned>(e->rect.left) & 0xFFFF);
+            if (e->rect.top < top) upper.emplace_back(key, e);
+            if (e->rect.top > bottom) lower.emplace_back(key, e);
+        }
+        writeHtmlTable(m_doc, m_gen, sorted(upper), page->rect.right, left);
+
+        prepareStrings(arrays, m_emptyLine, m_settings);
+        m_gen.paragraph();
+
+        m_tableWidth = width;
+        m_totalsColumn = -1;
+        if (m_settings.TotalsOnly) findTotalsColumn(arrays);
+
+        m_gen.beginTable(m_tableWidth);
+        m_labelled = 0;
+        m_shading = false;
+        for (ZunaCellArray* a : arrays)
+            for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
+        m_gen.endTable();
+        m_gen.endLine(0);
+        writeHtmlTable(m_doc, m_gen, sorted(lower), page->rect.right, left);
+
+        for (ZunaCellArray* a : arrays)
+            for (int r = 0; r < a->rows(); ++r)
+                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->tag.clear();
+    }
+
+private:
+    static std::vector<ZunaList*> sorted(std::vector<std::pair<unsigned, ZunaList*>>& keyed) {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<ZunaList*> out;
+        for (auto& k : keyed) out.push_back(k.second);
+        return out;
+    }
+
+    void findTotalsColumn(const std::vector<ZunaCellArray*>& arrays) {
+        for (ZunaCellArray* a : arrays) {
+            for (int r = 0; r < a->rows(); ++r) {
+                for (int c = 1; c < a->columns(); ++c) {
+                    if ((a->cell(r, c)->rowClass & 0x20) == 0) continue;
+                    m_tableWidth = widthOf(a->cell(r, 0)) + widthOf(a->cell(r, c));
+                    m_totalsColumn = c;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Cell width as a share of the table; a table without width gives 100.
+    double share(const ZunaList* cell) const {
+        if (m_tableWidth == 0) return 100.0;
+        return widthOf(cell) * 100.0 / m_tableWidth;
+    }
+
+    static bool restEmpty(ZunaCellArray& a, int r, int from) {
+        for (int c = from; c < a.columns(); ++c)
+            if (!a.cell(r, c)->tag.empty()) return false;
+        return true;
+    }
+
+    static void clearRow(ZunaCellArray& a, int r) {
+        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->tag.clear();
+    }
+
+    void endRow() {
+        m_gen.endRow();
+        m_gen.endLine(0);
+    }
+
+    // Writes row r; returns the number of following rows joined into it.
+    int writeRow(ZunaCellArray& a, int r) {
+        if (a.columns() == 0) return 0;
+        ZunaCell* stub = a.cell(r, 0);
+        const std::uint32_t R = stub->rowClass;
+        bool continuation = false;
+        if ((R & 0x40) == 0 && (R & 0x200) && (R & 4)) {
+            ++m_labelled;
+            m_shading = true;
+        } else if ((R & 0x410) == 0 || (R & 0x604) == 0) {
+            continuation = m_shading && (stub->flags & 0x2000) && m_props.shadeFollowAbsolute;
+            m_shading = false;
+        }
+
+        bool centred = false;
+        bool open = false;
+        bool ended = false;
+        int zeroWidth = 0;
+        int joined = 0;
+        for (int c = 0; c < a.columns() && !ended; ++c) {
+            ZunaCell* cell = a.cell(r, c);
+            if (c == 0 && cell->style == m_emptyLine) {
+                centred = true;
+            } else if (c > 0 && cell->style == m_emptyLine) {
+                endRow();
+                clearRow(a, r);
+                ended = true;
+                break;
+            }
+            if (restEmpty(a, r, c)) {
+                endRow();
+                ended = true;
+                break;
+            }
+            if (widthOf(cell) == 0) {
+                ++zeroWidth;
+                cell->tag.clear();
+                continue;
+            }
+            if (m_settings.TotalsOnly && c != 0 && c != m_totalsColumn) {
+                zeroWidth = 0;
+                cell->tag.clear();
+                continue;
+            }
+            if (!open) {
+                m_gen.beginRow();
+                open = true;
+            }
+            const bool rest = restEmpty(a, r, c + 1);
+            bool written = false;
+            if (m_settings.JoinLeft && c == 0 && !centred && !cell->tag.empty())
+                written = writeLabel(a, r, rest, joined);
+            if (!written) writeCell(a, r, c, zeroWidth, rest, centred, continuation);
+            zeroWidth = 0;
+            cell->tag.clear();
+            if (rest) {
+                endRow();
+                ended = true;
+            }
+        }
+        if (!ended) endRow();
+        for (int j = 1; j <= joined && r + j < a.rows(); ++j) clearRow(a, r + j);
+        return joined;
+    }
+
+    // The label of column 0 joined with the labels of the rows that carry no
+    // figures; false when no row could be joined and a row with figures (or
+    // of another style) follows: the cell is then written as any other.
+    bool writeLabel(ZunaCellArray& a, int r, bool rest, int& joined) {
+        ZunaCell* cell = a.cell(r, 0);
+        // The label starts from the cell's string, which already holds the
+        // continuation rows that the upward join took in; their own strings
+        // are empty by now and add nothing.
+        std::string label = cell->tag;
+        int n = 0;
+        for (int r2 = r + 1; r2 < a.rows(); ++r2) {
+            ZunaCell* next = a.cell(r2, 0);
+            if (next->style == m_emptyLine) break;
+            if (!restEmpty(a, r2, 1) || next->style != cell->style) {
+                if (n == 0) return false;
+                break;
+            }
+            std::string_view more = next->tag;
+            while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
+            ++n;
+            if (more.empty()) continue;
+            const bool endsBlankOrHyphen =
+                !label.empty() && (label.back() == ' ' || label.back() == '-');
+            const bool endsBlankHyphen =
+                label.size() >= 2 && label.compare(label.size() - 2, 2, " -") == 0;
+            if ((label.size() > 2 && !endsBlankOrHyphen) || endsBlankHyphen) label += ' ';
+            label += more;
+            next->tag.clear();
+        }
+        cleanAll(label);
+        if (rest)
+            m_gen.beginCell(100, a.columns(), htmlColour(cell->backColor(nullptr)));
+        else
+            m_gen.beginCell(share(cell), 0, htmlColour(cell->backColor(nullptr)));
+        if (!label.empty()) {
+            const std::string face = faceOf(cell);
+            m_gen.font(-2, face.c_str(), htmlColour(cell->textColor(nullptr)));
+            m_gen.text(htmlEscape(label));
+            m_gen.closeFonts();
+        }
+        m_gen.endCell();
+        if (!label.empty()) m_gen.endLine(0);
+        joined = n;
+        return true;
+    }
+
+    void writeCell(ZunaCellArray& a, int r, int c, int zeroWidth, bool rest, bool centred,
+                   bool continuation) {
+        ZunaCell* cell = a.cell(r, c);
+        ZunaCell* stub = a.cell(r, 0);
+        std::string text = cell->tag.substr(0, 4094);
+        cleanFirst(text);
+
+        int textColour = cell->textColor(nullptr);
+        const int ownBack = cell->backColor(nullptr);
+        int back = ownBack;
+
+        if ((m_shading || continuation) && ownBack == -1 && m_props.shadePercent) {
+            const int shade = colourOf(m_labelled % 2 == 0 ? m_props.absoluteShadingColour
+                                                           : m_props.percentShadingColour);
+            if (shade != -1) back = shade;
+        }
+        if (c == 0 && ownBack != -1) m_shading = false;
+
+        const std::uint32_t R = stub->rowClass;
+        if ((R & 0x100) && c > 0 && (!m_props.excludeSigs || ownBack == -1) &&
+            m_props.valueRangesOn && !(m_props.excludeTotals && (cell->rowClass & 0x20)) &&
+            !(m_props.excludeBase && (R & 0x40))) {
+            const ZunaCell* source = nullptr;
+            const bool absolutes = m_props.rangesApplyToAbsolutes != 0;
+            if ((R & 8) && (R & 1) && !absolutes) {
+                if (r + 1 < a.rows()) source = a.cell(r + 1, c);
+            } else if ((R & 0x10) && !(R & 1) && absolutes) {
+                if (r > 0) source = a.cell(r - 1, c);
+            } else if ((absolutes && (R & 1)) || (!absolutes && !(R & 1))) {
+                source = cell;
+            }
+            if (source) {
+                const int chosen = rangeColour(m_props, source->textOrEmpty());
+                if (chosen != -1) {
+                    if (m_props.colourForeground)
+                        textColour = chosen;
+                    else
+                        back = chosen;
+                }
+            }
+        }
+
+        // A cell with nothing after it spans the columns left; only when that
+        // is the whole table does it take the whole width. (The last cell of a
+        // row spanning the column count would add columns the table lacks.)
+        const int span = rest ? a.columns() - c + zeroWidth : 1 + zeroWidth;
+        m_gen.beginCell(span >= a.columns() ? 100.0 : share(cell), span, htmlColour(back));
+
+        const bool blank = text.empty() || text == " ";
+        const bool underline = cell->isUnderline(nullptr), bold = cell->isBold(nullptr),
+                   italic = cell->isItalic(nullptr);
+        if (underline) m_gen.underlineOn();
+        if (bold) m_gen.boldOn();
+        if (italic) m_gen.italicOn();
+        const std::string face = faceOf(cell);
+        m_gen.font(styleKind(m_table, cell->style), face.c_str(), htmlColour(textColour));
+        if (centred) {
+            m_gen.centerOn();
+            m_gen.boldOn();
+        }
+        m_gen.text(blank ? std::string("&nbsp") : htmlEscape(text));
+        if (centred) {
+            m_gen.boldOff();
+            m_gen.centerOff();
+        }
+        m_gen.italicOff();
+        m_gen.boldOff();
+        m_gen.underlineOff();
+        m_gen.closeFonts();
+        m_gen.endCell();
+        m_gen.endLine(0);
+    }
+
+    TableExportDocument& m_doc;
+    const DocumentProperties& m_props;
+    ZunaTable& m_table;
+    HTMLGen& m_gen;
+    const HtmlPageSettings& m_settings;
+    ZunaSymbol* m_emptyLine = nullptr;
+    int m_tableWidth = 0;
+    int m_totalsColumn = -1;
+    int m_labelled = 0;
+    bool m_shading = false;
+};
+
+}  // namespace
+
+void writeHtmlPage(TableExportDocument& document, HTMLGen& gen, int pageIndex,
+                   const HtmlPageSettings& settings) {
+    PageWriter(document, gen, settings).write(pageIndex);
+}
+
+void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* element,
+                   const std::string& text, int widthPercent, int colour, const char* align) {
+    char tag[64];
+    if (align)
+        std::snprintf(tag, sizeof tag, "<td align=%s width=\"%d%%\">", align, widthPercent);
+    else
+        std::snprintf(tag, sizeof tag, "<td width=\"%d%%\">", widthPercent);
+    gen.text(tag);
+    if (!text.empty()) {
+        if (element->isUnderline(nullptr)) gen.underlineOn();
+        if (element->isBold(nullptr)) gen.boldOn();
+        if (element->isItalic(nullptr)) gen.italicOn();
+        const std::string face = faceOf(element);
+        gen.font(styleKind(document.symbolTable(), element->style), face.c_str(), colour);
+        gen.text(htmlEscape(text));
+        gen.italicOff();
+        gen.boldOff();
+        gen.underlineOff();
+        gen.closeFonts();
+    }
+    gen.text("</td>");
+}
+
+void writeHtmlTable(TableExportDocument& document, HTMLGen& gen,
+                    const std::vector<ZunaList*>& elements, int rightBound, int leftBound) {
+    const int R = rightBound, L = leftBound;
+    static const char* const aligns[4] = {nullptr, "center", "right", "right"};
+    std::size_t i = 0;
+    while (i < elements.size()) {
+        ZunaList* first = elements[i];
+        const unsigned top = static_cast<unsigned>(first->rect.top) & 0xFFFF;
+        std::size_t end = i + 1;
+        while (end < elements.size() &&
+               (static_cast<unsigned>(elements[end]->rect.top) & 0xFFFF) == top)
+            ++end;
+
+        const std::int32_t word = first->indent();
+        if (word & 0x2000) {
+            gen.paragraph();
+            for (int k = 0; k < (word & 0x1FFF); ++k) {
+                gen.indent();
+                gen.indent();
+            }
+        } else if (word & 0x4000) {
+            gen.lineBreak();
+            gen.indent();
+        } else {
+            gen.paragraph();
+        }
+        gen.endLine(0);
+        gen.text("<table width = \"100%\" border=\"0\"><tr>");
+        gen.endLine(0);
+
+        struct Slot {
+            ZunaList* element = nullptr;
+            std::string text;
+            int colour = -1;
+        } slots[4];
+        for (std::size_t k = i; k < end; ++k) {
+            ZunaList* e = elements[k];
+            std::string text = std::string(e->textOrEmpty()).substr(0, 4095);
+            std::replace(text.begin(), text.end(), '\t', ' ');
+            const int mid = (e->rect.left + e->rect.right) / 2;
+            const int probe = k == i ? (mid + e->rect.right) / 2 : mid;
+            int slot = 0;
+            if (e->rect.right > (7 * R + L) / 8)
+                slot = 3;
+            else if (probe < (3 * R + L) / 4 && mid > (R + 3 * L) / 4)
+                slot = 1;
+            else if ((3 * R + L) / 4 < mid && mid < (7 * R + L) / 8)
+                slot = 2;
+            slots[slot] = Slot{e, std::move(text), htmlColour(e->textColor(nullptr))};
+        }
+        std::size_t total = 0;
+        for (const Slot& s : slots) total += s.text.size();
+        for (int s = 0; s < 4; ++s) {
+            if (!slots[s].element) continue;
+            const int width = total == 0 ? 0 : static_cast<int>(slots[s].text.size() * 100 / total);
+            writeHtmlCell(document, gen, slots[s].element, slots[s].text, width, slots[s].colour,
+                          aligns[s]);
+        }
+        gen.endLine(0);
+        gen.text("</tr></table>");
+        gen.endLine(0);
+        i = end;
+    }
+}
+
+namespace {
+
+ExportResult writeFailed(const std::string& path) {
+    const int error = errno;
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     path.c_str(), error ? std::strerror(error) : "");
+    return ExportResult{false, path};
+}
+
+// Closes the generator, which writes its file; false after a failed write,
+// which has been reported.
+bool finish(HTMLGen& gen) {
+    errno = 0;
+    if (gen.close()) return true;
+    writeFailed(gen.path());
+    return false;
+}
+
+std::string formatAnchor(int n) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    return buf;
+}
+
+// Position in the page list of the first page of the list that a contents
+// entry stands for, or -1.
+int pageOfEntry(const ExportPageList& pages, int id, bool attachments) {
+    for (int i = 0; i < pages.argc(); ++i)
+        if (pages.number(i) - (attachments ? 1 : 0) == id) return i;
+    return -1;
+}
+
+void contentsRowStart(HTMLGen& gen, int id) {
+    gen.text("<tr><td width=\"5%\">");
+    gen.font(-1, "Arial", -1);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%d: ", id);
+    gen.text(buf);
+    gen.closeFonts();
+    gen.text("</td><td>");
+    gen.font(-1, "Arial", -1);
+}
+
+void contentsRowEnd(HTMLGen& gen) {
+    gen.closeFonts();
+    gen.text("</td></tr>");
+    gen.endLine(0);
+}
+
+void link(HTMLGen& gen, const std::string& target, const char* text) {
+    gen.beginLink(target);
+    gen.text(text);
+    gen.endLink();
+}
+
+}  // namespace
+
+ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
+                        const char* fileName, int flag, int) {
+    const HtmlPageSettings settings = HtmlPageSettings::current();
+    ArgcArgv names;
+    makeExportFileNames(document, fileName, "htm", pages, names);
+
+    FileName out;
+    const std::string given = fileName && *fileName ? fileName : document.documentPath();
+    out.make(given.c_str(), nullptr, nullptr);
+    out.makeFull();
+
+    if (pages.argc() == 1) {
+        platform::makeTempFolder();
+        const char* extension = out.extension();
+        const std::string ext = extension ? extension : "";
+        FileName target;
+        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
+        target.makeFull();
+        FileName folder(target.c_str());
+        HTMLGen gen;
+        gen.open(target.path, folder.directory(), "", settings.ColWidth);
+        writeHtmlPage(document, gen, pages.number(0) - 1, settings);
+        if (!finish(gen)) return ExportResult{false, target.path};
+        return ExportResult{true, target.path};
+    }
+
+    out.setExtension("htm");
+    const std::string folder = out.directory();
+    const std::string baseName = out.baseName();
+    const bool attachments = document.properties().hasAttachments != 0;
+    const std::vector<ExportContentsEntry> entries = document.contentsEntries();
+
+    if (flag) {
+        FileName index;
+        index.make((baseName + "-Index.htm").c_str(), folder.c_str(), nullptr);
+        index.makeFull();
+        const std::string indexLink = htmlFileLink(index.path);
+        for (int i = 0; i < pages.argc(); ++i) {
+            HTMLGen gen;
+            gen.font(-1, "Arial", -1);
+            gen.open(names.argv(i), folder, "", settings.ColWidth);
+            if (i > 0) {
+                link(gen, htmlFileLink(names.argv(i - 1)), "Previous");
+                gen.indent();
+            }
+            link(gen, indexLink, "Index");
+            if (i + 1 < pages.argc()) {
+                gen.indent();
+                link(gen, htmlFileLink(names.argv(i + 1)), "Next");
+            }
+            gen.closeFonts();
+            gen.paragraph();
+            writeHtmlPage(document, gen, pages.number(i) - 1, settings);
+            if (!finish(gen)) return ExportResult{false, {}};
+        }
+        HTMLGen gen;
+        gen.open(index.path, folder, "", settings.ColWidth);
+        gen.text("<table border=\"0\">");
+        gen.endLine(0);
+        for (const ExportContentsEntry& entry : entries) {
+            const int i = pageOfEntry(pages, entry.id, attachments);
+            if (i < 0) continue;
+            contentsRowStart(gen, entry.id);
+            gen.beginLink(htmlFileLink(names.argv(i)));
+            gen.text(htmlEscape(entry.title));
+            gen.endLink();
+            contentsRowEnd(gen);
+        }
+        gen.text("</table>");
+        gen.endLine(0);
+        if (!finish(gen)) return ExportResult{false, index.path};
+        return ExportResult{true, index.path};
+    }
+
+    HTMLGen gen;
+    gen.open(out.path, folder, "", settings.ColWidth);
+    gen.anchor("0000");
+    gen.endLine(0);
+    gen.text("<table border=\"0\">");
+    gen.endLine(0);
+    for (const ExportContentsEntry& entry : entries) {
+        if (pageOfEntry(pages, entry.id, attachments) < 0) continue;
+        contentsRowStart(gen, entry.id);
+        gen.linkTo(formatAnchor(entry.id), htmlEscape(entry.title));
+        contentsRowEnd(gen);
+    }
+    gen.text("</table>");
+    gen.endLine(0);
+    gen.paragraph();
+    gen.rule();
+    const int shift = attachments ? 1 : 0;
+    for (int i = 0; i < pages.argc(); ++i) {
+        const int n = pages.number(i);
+        gen.anchor(formatAnchor(n - shift));
+        gen.font(-1, "Arial", -1);
+        if (i > 0) {
+            gen.linkTo(formatAnchor(pages.number(i - 1) - shift), "Previous");
+            gen.indent();
+        }
+        gen.linkTo("0000", "Index");
+        if (i + 1 < pages.argc()) {
+            gen.indent();
+            gen.linkTo(formatAnchor(pages.number(i + 1) - shift), "Next");
+        }
+        gen.closeFonts();
+        gen.paragraph();
+        writeHtmlPage(document, gen, n - 1, settings);
+        if (i + 1 < pages.argc()) {
+            gen.paragraph();
+            gen.paragraph();
+            gen.rule();
+        }
+    }
+    if (!finish(gen)) return ExportResult{false, out.path};
+    return ExportResult{true, out.path};
+}

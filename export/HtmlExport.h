@@ -1,0 +1,71 @@
+#pragma once
+// The HTML export: each page as a table of its grid between small borderless
+// tables that carry its heading and footing texts, with the cells' fonts and
+// colours, shading of labelled rows and the colours of the value ranges. One
+// page gives one file; several pages give one file per page with an index
+// file, or one file with anchors and a contents table at its head.
+//
+// Every text taken from the document is escaped before it goes into the
+// markup, so a table text such as "<Under 18>" shows as written and a TAB file
+// can never put markup or script into a page.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "export/TableExportDocument.h"
+
+class ExportPageList;
+class HTMLGen;
+class ZunaList;
+
+// The export settings the page writer reads, taken from the process-wide
+// ExcelExportOptions when the export starts.
+struct HtmlPageSettings {
+    int JoinLeft = 0;
+    int JoinLiterally = 0;
+    int TotalsOnly = 0;
+    int ColWidth = 0;  // cell tags carry their width
+
+    static HtmlPageSettings current();
+};
+
+// Document text made safe for markup: '<', '>', '&' and '"' as entities.
+std::string htmlEscape(std::string_view text);
+
+// A link target for a file beside the page: the file-name part of path,
+// percent-encoded from its UTF-8 bytes (everything but unreserved ASCII),
+// then escaped for the markup.
+std::string htmlFileLink(std::string_view path);
+
+// A Windows colour (0x00BBGGRR) in the order HTML wants (0x00RRGGBB); -1
+// stays -1.
+int htmlColour(int colourRef);
+
+// Writes the page at a 0-based position of the page list (past the end: the
+// last page) into an open generator. Every cell's export string (tag) is
+// empty again afterwards.
+void writeHtmlPage(TableExportDocument& document, HTMLGen& gen, int pageIndex,
+                   const HtmlPageSettings& settings);
+
+// The heading or footing texts of a page, sorted in reading order, as one
+// borderless one-row table per line: left, centre, right and far-right slots
+// by position between leftBound and rightBound.
+void writeHtmlTable(TableExportDocument& document, HTMLGen& gen,
+                    const std::vector<ZunaList*>& elements, int rightBound, int leftBound);
+
+// One cell of such a line; text is unescaped; colour in HTML order; align is
+// "center", "right" or null.
+void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* element,
+                   const std::string& text, int widthPercent, int colour, const char* align);
+
+// The driver. fileName is the output chosen by the user (null or empty: the
+// document's own path). One page: one file named by makeExportFileNames in
+// the output's folder, returned. Several pages with flag 1: one file per page
+// with Previous / Index / Next links and the index "<base>-Index.htm", whose
+// path is returned; with flag 0: one file with the contents table and an
+// anchor per page, returned. A file that cannot be written is reported
+// through the host and gives ok = false.
+ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
+                        const char* fileName, int flag, int reserved = 0);
