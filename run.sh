@@ -14,19 +14,23 @@ bin=build/release/bin
 if [ -x "$bin/ZTC" ]; then
   out=build/release/demo-output
   rm -rf "$out"; mkdir -p "$out"
-  # HTML: one file per page in a folder, with the index page demo-Index.htm;
-  # CSV: one file, with the contents CSV beside it.
-  status=0
-  "$bin/ZTC" -h "$out/html" samples/demo.tab || status=$?
-  "$bin/ZTC" -c "-o$out/demo.csv" "-i$out/demo-Contents.CSV" samples/demo.tab || status=$?
+  # CSV: one file for all pages, with the table of contents as CSV beside it.
+  "$bin/ZTC" -c "-o$out/demo.csv" "-i$out/demo-Contents.CSV" samples/demo.tab
+  # HTML: one file per page in a folder, with the index page demo-Index.htm.
+  html_status=0
+  html_log=$("$bin/ZTC" -h "$out/html" samples/demo.tab) || html_status=$?
+  echo "$html_log"
   echo
-  if [ "$status" -ne 0 ]; then
-    echo "ZTC could not convert the sample (exit code $status); its messages are above."
-    exit "$status"
-  fi
-  echo "HTML pages and their index: $out/html (demo-Index.htm)"
   echo "CSV:                        $out/demo.csv"
   echo "Contents CSV:               $out/demo-Contents.CSV"
+  if [ "$html_status" -eq 0 ]; then
+    echo "HTML pages and their index: $out/html/demo-Index.htm"
+  elif grep -q 'is not available in this build' <<<"$html_log"; then
+    echo "HTML:                       not in this build yet (see ZTC's message above)"
+  else
+    echo "ZTC could not convert the sample to HTML (exit code $html_status)."
+    exit "$html_status"
+  fi
 else
   echo "Built so far (the console converter ZTC is not built yet):"
   ls -1 "$bin" 2>/dev/null || true
