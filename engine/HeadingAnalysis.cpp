@@ -132,24 +132,29 @@ std::string ruleUnderHeading(std::string_view h, int index, const ParsedPage& pa
         }
     }
     // Widen the dash runs towards each other while two blanks stand between.
+    // Gaps only shrink, so a run that cannot grow never grows again: only the
+    // runs still growing are visited, which keeps this linear in the line.
     const int n = static_cast<int>(out.size());
     auto blank = [&](int i) { return i < 0 || i >= n || out[i] == ' '; };
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int s = 1; s < n; ++s) {
-            if (out[s] != '-' || out[s - 1] == '-') continue;
-            int e = s;
-            while (e + 1 < n && out[e + 1] == '-') ++e;
-            if (s >= 2 && blank(s - 1) && blank(s - 2) && e + 2 < n && blank(e + 1) &&
-                blank(e + 2)) {
-                out[s - 1] = '-';
-                out[e + 1] = '-';
-                changed = true;
-                s = e + 1;
-            } else {
-                s = e;
+    std::vector<Run> growing;
+    for (int i = 1; i < n; ++i) {
+        if (out[i] != '-' || out[i - 1] == '-') continue;
+        int e = i;
+        while (e + 1 < n && out[e + 1] == '-') ++e;
+        growing.push_back({i, e});
+        i = e;
+    }
+    while (!growing.empty()) {
+        size_t kept = 0;
+        for (Run r : growing) {
+            if (r.first >= 2 && blank(r.first - 1) && blank(r.first - 2) && r.last + 2 < n &&
+                blank(r.last + 1) && blank(r.last + 2)) {
+                out[--r.first] = '-';
+                out[++r.last] = '-';
+                growing[kept++] = r;
             }
         }
+        growing.resize(kept);
     }
     rtrimBlanks(out);
     return out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/HeadingAnalysis.h"
 #include "engine/LineClassification.h"
 #include "engine/ParserStyleIds.h"
 #include "engine/TabPageParser.h"
@@ -315,6 +316,27 @@ TEST(ParserRules, StyleIdsMatchDefaultStyleNames) {
     EXPECT_STREQ(name(UnwBaseDataHeading), "UnwBaseDataHeading");
     EXPECT_STREQ(name(SigPercentU), "SigPercentU");
     EXPECT_STREQ(name(TotalNormalU), "TotalNormalU");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParserRules, RuleUnderHeadingWidensTowardsNeighbours) {
+    ParsedPage page;
+    page.maxlen = 40;
+    // GENDER gets its dash run, widened while two blanks separate it from
+    // the run under AGE; AGE ends the line and cannot grow to the right.
+    EXPECT_EQ(ruleUnderHeading("          GENDER          AGE", 0, page),
+              "  " + std::string(22, '-') + " " + std::string(4, '-'));
+    // A word followed by fewer than three blanks gets no dash after it.
+    EXPECT_EQ(ruleUnderHeading("  AB  C", 0, page), " --- --");
+}
+
+TEST(ParserRules, RuleFromBoxLine) {
+    // Bars become blanks, everything between them dashes, up to the last bar.
+    EXPECT_EQ(ruleFromBoxLine("   | NORTH | SOUTH |  x"), "    ------- ------- ");
+    EXPECT_EQ(ruleFromBoxLine("no bars"), "");
 }
 
 }  // namespace
