@@ -1,5 +1,6 @@
 #include "engine/TemplateFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -7,6 +8,8 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
+#include "engine/ElementText.h"
 #include "engine/FormatCode.h"
 #include "engine/FormatText.h"
 #include "engine/PropertyRecords.h"
@@ -114,22 +117,6 @@ void readSubstitutions(CTabvane32Doc& doc, const char* p) {
     }
 }
 
-// Lines of any length, each with its line end removed.
-bool nextLine(FileBuff& in, std::string& text) {
-    text.clear();
-    char chunk[8192];
-    bool any = false;
-    for (;;) {
-        int n = 0;
-        if (!in.readLine(chunk, sizeof chunk, &n, true, false)) break;
-        any = true;
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (n > 0 && chunk[n - 1] == '\n') break;
-        if (n < static_cast<int>(sizeof chunk) - 1) break;
-    }
-    return any;
-}
-
 int templateReaderHook(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
                        int isGlobal) {
     return readTemplate(doc, path, parent, templateOnly, isGlobal);
@@ -198,7 +185,7 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
 
     FileBuff in(path, "rb", 4096);
     std::string text;
-    if (!in.isOpen() || !nextLine(in, text) ||
+    if (!in.isOpen() || !in.readLine(text, 8192, true, false) ||
         (text != ";Tabrine Template\n" && text != ";Tabrine Template\r\n")) {
         setError(error, "not a template");
         return 1;
@@ -209,8 +196,12 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
     StyleNumbers localStyles;
+    ElementReadContext context{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
+                               *doc.symbolTable, localStyles,    printerFontList, 0};
+    FileLineSource source(in);
+    std::string failure;
 
-    while (!(!templateOnly && host.cancelRequested()) && nextLine(in, text)) {
+    while (failure.empty() && !(!templateOnly && host.cancelRequested()) && source.nextLine(text)) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         if (text.empty() || text[0] < '2' || text[0] > 'p') continue;
         const char* p = text.c_str() + 1;
@@ -285,10 +276,35 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
             case '2':
                 doc.twoPage = low16(readRecordNumber(p));
                 break;
+            case 'P': {
+                if (templateOnly) break;
+                char progress[128];
+                std::snprintf(progress, sizeof progress, "Page %d, ratio = %.2f%%, %s",
+                              doc.pageCount + 1, doc.zoom * 100.0,
+                              doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
+                host.progress(progress);
+                if (doc.pageCount == 1) host.firstPageReady();
+                TextInput page(text, &source);
+                ZunaPage* read = readPageText(page, context);
+                if (!read) {
+                    failure =
+                        page.error().empty() ? std::string("a page is damaged") : page.error();
+                    break;
+                }
+                doc.appendPage(read);
+                addContentsEntry(doc, read, doc.pageCount);
+                ++doc.pageCount;
+                if (doc.pageCount % 8 == 0) host.pumpMessages();
+                break;
+            }
             default:
                 break;
         }
     }
     (void)readerInstalled;
+    if (!failure.empty()) {
+        setError(error, failure);
+        return 1;
+    }
     return 0;
 }

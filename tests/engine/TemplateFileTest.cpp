@@ -3,6 +3,7 @@
 
 #include "DocFileFixture.h"
 #include "baselib/File.h"
+#include "engine/ElementText.h"
 #include "engine/FormatCode.h"
 #include "engine/StyleSizes.h"
 #include "engine/TemplateFile.h"
@@ -219,4 +220,36 @@ TEST_F(TemplateFileTest, SavingKeepsOneBackupAndAFailedSaveTouchesNothing) {
     EXPECT_EQ(readBytes(target), second);
     EXPECT_EQ(readBytes(dir.path("t.DBK")), "first");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.DBK", "t.DFN"}));
+}
+
+TEST_F(TemplateFileTest, PageLinesAreReadOnlyWhenAskedForAndMustBeWhole) {
+    CTabvane32Doc source("*");
+    ZunaPage* page = ZunaPage::create(*source.pagePool, {0, 0, 11905, 16837});
+    source.appendPage(page);
+    page->appendItem(ZunaCell::create(*source.cellPool, {720, 720, 5000, 1000}, *source.strings,
+                                      "Table 1", ZI_TEXT, nullptr, nullptr));
+    std::string pageText;
+    writeElementText(pageText, *page);
+    const std::string text = ";Tabrine Template\r\nK21=1\r\n" + pageText + "K22=77\r\n";
+
+    for (int templateOnly : {1, 0}) {
+        SCOPED_TRACE(templateOnly);
+        CTabvane32Doc doc("*");
+        ASSERT_EQ(readTemplate(doc, dir.write("p.dfn", text), nullptr, templateOnly, 0), 0);
+        EXPECT_EQ(doc.sideTextWidth, 77) << "the line after the page was not found";
+        EXPECT_EQ(doc.pageCount, templateOnly ? 0 : 1);
+        EXPECT_EQ(doc.contents.argc(), templateOnly ? 0 : 1);
+        if (!templateOnly) {
+            ASSERT_TRUE(doc.pageList && doc.pageList->items);
+            EXPECT_STREQ(doc.pageList->items->textOrEmpty(), "Table 1");
+        }
+    }
+
+    // A page cut short fails the read instead of leaving half a page.
+    CTabvane32Doc doc("*");
+    std::string error;
+    const std::string cut = ";Tabrine Template\r\n" + pageText.substr(0, pageText.size() / 2);
+    EXPECT_EQ(readTemplate(doc, dir.write("cut.dfn", cut), nullptr, 0, 0, &error), 1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(doc.pageList, nullptr);
 }
