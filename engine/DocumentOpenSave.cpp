@@ -1,0 +1,368 @@
+#include "engine/DocumentOpenSave.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "baselib/FileBuff.h"
+#include "baselib/FileName.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/DocumentFile.h"
+#include "engine/PropertyRecords.h"
+#include "engine/TabLoader.h"
+#include "engine/TemplateFile.h"
+#include "engine/ZunaCell.h"
+#include "engine/ZunaPage.h"
+#include "platform/Folders.h"
+#include "platform/Host.h"
+
+namespace {
+
+constexpr std::uint32_t kPictureOnAllPages = 0x8000;
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::string leaf = leafOf(path);
+    const auto dot = leaf.find_last_of('.');
+    return dot == std::string::npos ? std::string() : leaf.substr(dot + 1);
+}
+
+bool sameNoCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void report(bool batch, const std::string& text) {
+    if (batch) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    } else {
+        platform::host().messageBox(text, platform::MB_OK);
+    }
+}
+
+// Reads the global template, then the document's own one.
+bool readTemplates(CTabvane32Doc& doc, const std::string& documentPath) {
+    const std::string global = CTabvane32Doc::globalTemplatePath();
+    if (!global.empty()) {
+        doc.templateFolder = folderOf(global);
+        if (readTemplate(doc, global, nullptr, 1, 1) != 0) {
+            platform::host().messageBox("The global template " + global + " cannot be read.",
+                                        platform::MB_OK);
+            return false;
+        }
+        doc.templatePath = global;
+        doc.templateIsGlobal = 1;
+        doc.templateLoaded = 1;
+    }
+
+    // A template the caller names is applied wherever it is; the implicit
+    // one only from the document's own folder.
+    std::string own;
+    if (!doc.templateArgument.empty()) {
+        FileName name(doc.templateArgument.c_str());
+        name.makeFull();
+        own = name.path;
+    } else {
+        own = platform::findFileNoCase(folderOf(documentPath), "tabvane.dfn");
+    }
+    if (isFile(own)) {
+        doc.templateFolder = folderOf(own);
+        readTemplate(doc, own, nullptr, 1, 0);
+        doc.templatePath = own;
+        doc.templateIsGlobal = 0;
+        doc.templateLoaded = 1;
+        doc.observers.notify(DocumentChange::Contents);  // the pane's font may have changed
+    }
+    return true;
+}
+
+// One picture entry "l,t,r,b,path" placed on every page that does not have
+// it yet.
+void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool batch) {
+    const char* p = entry.c_str();
+    int l = readRecordNumber(p);
+    int t = readRecordNumber(p);
+    int r = readRecordNumber(p);
+    int b = readRecordNumber(p);
+    if (*p == ',') ++p;
+    const std::string stored = p;
+    if (stored.empty()) return;
+
+    ZunaRect rect;
+    if (doc.pageHeight > doc.pageWidth) {
+        const double x = static_cast<double>(doc.pageHeight) / doc.pageWidth;
+        rect.left = static_cast<int>(l / x + doc.margins[MarginLeft]);
+        rect.top = static_cast<int>(t * x + doc.margins[MarginTop]);
+    } else {
+        rect.left = doc.margins[MarginTop] + l;
+        rect.top = doc.margins[MarginRight] + t;
+    }
+    rect.right = rect.left + (r - l);
+    rect.bottom = rect.top + (b - t);
+    if (rect.right > doc.printArea.right) {
+        const int excess = rect.right - doc.printArea.right;
+        rect.left -= excess;
+        rect.right -= excess;
+    }
+    if (rect.bottom > doc.printArea.bottom) {
+        const int excess = rect.bottom - doc.printArea.bottom;
+        rect.top -= excess;
+        rect.bottom -= excess;
+    }
+
+    // A path written on Windows is looked up as stored paths are.
+    const std::string file = platform::resolveStoredPath(stored, doc.GetPathName());
+    bool reported = false;
+    for (ZunaList* page = doc.pageList; page; page = page->next) {
+        auto* pg = static_cast<ZunaPage*>(page);
+        bool present = false;
+        for (ZunaList* e = pg->items; e && !present; e = e->next)
+            present = e->type == ZI_PICTURE &&
+                      (::strcasecmp(e->textOrEmpty(), stored.c_str()) == 0 ||
+                       (!file.empty() && ::strcasecmp(e->textOrEmpty(), file.c_str()) == 0));
+        if (present) continue;
+        if (file.empty()) {
+            if (!reported)
+                report(batch, "Can't find file '" + leafOf(platform::storedPathToNative(stored)) +
+                                  "', picture not added.");
+            reported = true;
+            continue;
+        }
+        if (::access(file.c_str(), R_OK) != 0) {
+            report(batch, "You don't have permission to read file '" + leafOf(file) +
+                              "', picture not added.");
+            continue;
+        }
+        ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, file.c_str(),
+                                          ZI_PICTURE, nullptr, nullptr);
+        if (!cell) continue;
+        cell->flags |= kPictureOnAllPages;
+        pg->addItem(cell, pictureSequenceNumber());
+    }
+    ++pictureSequenceNumber();
+}
+
+// The picture lines the global template file itself holds: a document read
+// from a .ztv file has its own picture list, and writing that back would
+// strip the global template of its pictures.
+std::unique_ptr<ArgcArgv> templatePictureLines(const std::string& path) {
+    auto lines = std::make_unique<ArgcArgv>();
+    FileBuff in(path, "rb", 4096);
+    std::string line;
+    bool first = true;
+    while (in.isOpen() && in.readLine(line, 65536, true, false)) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (first) {
+            first = false;
+            if (line != ";Tabrine Template") break;
+            continue;
+        }
+        if (line.size() >= 2 && line[0] == 'I') lines->add(line.c_str() + 2);
+    }
+    return lines;
+}
+
+bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
+    const std::string target = globalTemplateWritePath();
+    if (target.empty() || !platform::makeUserFolder()) {
+        platform::host().messageBox("The global template cannot be saved: there is no user folder.",
+                                    platform::MB_OK);
+        return false;
+    }
+    std::unique_ptr<ArgcArgv> own = std::move(doc.pictureList);
+    doc.pictureList = templatePictureLines(doc.templatePath);
+    std::string error;
+    const int written = writeTemplate(doc, target, 1, styleSource, &error);
+    doc.pictureList = std::move(own);
+    if (!written) {
+        platform::host().messageBox("The global template could not be saved (" + error + ").",
+                                    platform::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t& pictureSequenceNumber() {
+    static std::int32_t number = 0;
+    return number;
+}
+
+std::string globalTemplateWritePath() {
+    return platform::userFilePath("TABVANE.DFN");
+}
+
+bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument) {
+    std::string path = pathArgument;
+    const bool batch = !path.empty() && path[0] == '*';
+    if (batch) path.erase(0, 1);
+
+    doc.contentsColumns.load();
+
+    FileName full(path.c_str());
+    full.makeFull();
+    path = full.path;
+    const std::string extension = extensionOf(path);
+    if (sameNoCase(extension, "DFN") || sameNoCase(extension, "BMP")) return false;
+
+    doc.opening = 1;
+    doc.observers.notify(DocumentChange::Everything);  // views drop what they point at
+    doc.resetStorage();
+    doc.pageCount = 0;
+    // A reloaded document starts without an Attachments page: the first page
+    // read must not be taken for one.
+    doc.hasAttachments = 0;
+
+    if (!doc.keepStylesOnReload) {
+        if (!readTemplates(doc, path)) {
+            doc.opening = 0;
+            return false;
+        }
+    } else {
+        doc.resetStyleSizes();
+    }
+
+    platform::Host& host = platform::host();
+    if (sameNoCase(extension, "ZTV")) {
+        doc.readingPath = path.c_str();
+        std::string error;
+        const bool read = readDocument(doc, path, doc.mainView, 0, &error);
+        doc.readingPath = nullptr;
+        if (!read) {
+            host.messageBox("Can't open the document " + path + ": it " + error + ".",
+                            platform::MB_OK);
+            doc.opening = 0;
+            return false;
+        }
+        doc.fromDocumentFile = 1;
+    } else {
+        const int flags = (doc.orientation != 0 && !(doc.orientationRequest & kNoOrientationAdvice))
+                              ? doc.orientation | kNoOrientationAdvice
+                              : doc.orientationRequest & ~kNoOrientationAdvice;
+        const TabLoadStatus status = loadTabFile(doc, path, doc.mainView != nullptr, flags);
+        doc.fromDocumentFile = 0;
+        // The loader has told the user why; the open fails with nothing shown.
+        if (status.result == TabLoadResult::CannotOpen ||
+            status.result == TabLoadResult::NotATableFile ||
+            status.result == TabLoadResult::CancelledPass1) {
+            doc.opening = 0;
+            return false;
+        }
+    }
+
+    doc.SetModifiedFlag(false);
+    if (doc.pictureList) {
+        // Placing may not change the list under the loop.
+        std::vector<std::string> entries;
+        for (int i = 0; i < doc.pictureList->argc(); ++i)
+            entries.push_back(doc.pictureList->argv(i));
+        for (const std::string& entry : entries) placeTemplatePicture(doc, entry, batch);
+    }
+
+    doc.opening = 0;
+    doc.refreshContents(0);
+    doc.CCoolOleDoc::OnOpenDocument(path);
+    return true;
+}
+
+bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
+    std::string error;
+    const int result = writeDocument(doc, path, 0, &error);
+    if (result == DocumentWritten) {
+        // The time recorded is that of the file just written.
+        doc.CCoolOleDoc::OnSaveDocument(doc.GetPathName());
+        return true;
+    }
+    if (result == DocumentWriteFailed)
+        platform::host().messageBox("The document could not be saved as " +
+                                        platform::forceExtension(path, "ztv") + " (" + error +
+                                        "). The file there is unchanged.",
+                                    platform::MB_OK);
+    return false;
+}
+
+bool saveModified(CTabvane32Doc& doc) {
+    platform::Host& host = platform::host();
+    if (doc.templateIsGlobal) {
+        const bool styles = doc.stylesChanged || doc.stylesRedefined;
+        if (doc.propertiesChanged < 0 || (doc.propertiesChanged > 0 && !styles)) {
+            writeGlobalTemplate(doc, nullptr);
+        } else if (doc.propertiesChanged > 0) {
+            if (host.askYesNo("You made changes to the global document styles. Would you like to "
+                              "save these to the global template?",
+                              platform::IDNO) == platform::IDYES) {
+                writeGlobalTemplate(doc, nullptr);
+            } else {
+                // The styles as the global template has them, with this
+                // document's properties.
+                CTabvane32Doc fresh;
+                writeGlobalTemplate(doc, &fresh);
+            }
+        }
+    } else if (doc.propertiesChanged != 0) {
+        if (host.askYesNo("You made changes to the document properties. Would you like to save "
+                          "these for future use?",
+                          platform::IDNO) == platform::IDYES) {
+            platform::SaveFileRequest request;
+            request.title = "Save Template As";
+            request.defaultExtension = "DFN";
+            request.filter = "Template File (*.DFN)|*.DFN||";
+            request.initialName = leafOf(doc.templatePath);
+            const std::string folder = folderOf(doc.templatePath);
+            if (!doc.templatePath.empty() && isFolder(folder)) request.initialFolder = folder;
+            std::string chosen;
+            if (host.chooseSaveFile(request, chosen) && !chosen.empty()) {
+                FileName name(chosen.c_str());
+                name.makeFull();
+                const std::string target = platform::forceExtension(name.path, "DFN");
+                std::string error;
+                if (writeTemplate(doc, target, 0, nullptr, &error)) {
+                    doc.propertiesChanged = 0;
+                    doc.stylesChanged = 0;
+                    doc.stylesRedefined = 0;
+                } else {
+                    host.messageBox(
+                        "The template could not be saved as " + target + " (" + error + ").",
+                        platform::MB_OK);
+                }
+            }
+        }
+    }
+
+    // The framework's question for the document itself.
+    if (!doc.IsModified()) return true;
+    std::string title = doc.GetTitle();
+    if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
+        title.erase(title.size() - 2);
+    const int answer = host.askYesNoCancel("Save changes to " + title + "?", platform::IDNO);
+    if (answer == platform::IDCANCEL) return false;
+    if (answer == platform::IDYES) return doc.DoFileSave();
+    return true;
+}

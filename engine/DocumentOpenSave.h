@@ -1,0 +1,45 @@
+#pragma once
+// The file flows of the table document: opening a TAB file or a .ztv
+// document with the global and the document's own template and the template
+// pictures, saving, and the offers on closing to keep changed styles and
+// properties in a template. The document's OnOpenDocument, OnSaveDocument
+// and SaveModified forward here.
+
+#include <cstdint>
+#include <string>
+
+class CTabvane32Doc;
+
+// Opens path into doc, replacing its pages, storage and contents. A leading
+// '*' selects batch mode: picture problems are printed on standard output
+// instead of being shown. Templates (unless doc.keepStylesOnReload): the
+// global one, then the document's own: doc.templateArgument when the caller
+// set one (applied whatever folder it is in), else a "tabvane.dfn" (any
+// case) beside the document. Then the .ztv reader or the TAB loader, then
+// the template pictures on every page. False, with a message through the
+// host, when the file is refused (".DFN", ".BMP"), the global template cannot
+// be read, or the document or TAB file cannot be read.
+bool openDocument(CTabvane32Doc& doc, const std::string& path);
+
+// Saves the document as path with the extension "ztv" (asking before an
+// existing file is replaced). False when the user declined, or with a
+// message when the save failed; the document then stays modified and the
+// files on disk are as they were.
+bool saveDocument(CTabvane32Doc& doc, const std::string& path);
+
+// The offers on closing, then the save question for the document itself.
+// With the global template in force, changed properties go back into the
+// user's TABVANE.DFN (asking first when styles changed too; "No" keeps the
+// global styles as they are); with a template of its own, the user may save
+// the properties as a template file of their choice. False when the user
+// cancelled closing.
+bool saveModified(CTabvane32Doc& doc);
+
+// The process-wide picture sequence number: every picture placed on pages
+// gets the current value, then it is incremented (one number per picture,
+// shared by all its copies).
+std::int32_t& pictureSequenceNumber();
+
+// Where global-template writes go: TABVANE.DFN in the user folder, whatever
+// folder the global template was read from (the program folder is read-only).
+std::string globalTemplateWritePath();
