@@ -645,8 +645,9 @@ ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pag
         const char* extension = out.extension();
         const std::string ext = extension ? extension : "";
         FileName target;
-        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
+        target.make(names.argv(0), out.directory(), nullptr);
         target.makeFull();
+        if (!ext.empty()) target.setExtension(ext.c_str());
         FileName folder(target.c_str());
         HTMLGen gen;
         gen.open(target.path, folder.directory(), "", settings.ColWidth);

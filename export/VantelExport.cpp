@@ -1,0 +1,444 @@
+#include "export/VantelExport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "baselib/ArgcArgv.h"
+#include "baselib/FileName.h"
+#include "baselib/MessageBoxPrintf.h"
+#include "baselib/TextFields.h"
+#include "engine/DocumentProperties.h"
+#include "engine/ZunaCellArray.h"
+#include "engine/ZunaPage.h"
+#include "engine/ZunaTable.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportFileNames.h"
+#include "export/ExportPageList.h"
+#include "export/GeneratorOutput.h"
+#include "export/HeadingText.h"
+#include "platform/Host.h"
+#include "platform/ListSeparator.h"
+#include "platform/TempFolder.h"
+
+VantelPageSettings VantelPageSettings::current() {
+    VantelPageSettings s;
+    s.JoinLeft = excelExportOptions.JoinLeft;
+    s.JoinLiterally = excelExportOptions.JoinLiterally;
+    s.TotalsOnly = excelExportOptions.TotalsOnly;
+    s.SuppressSignifInExcel = excelExportOptions.SuppressSignifInExcel;
+    return s;
+}
+
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text less a leading pattern (compared without case), then one ':' and
+// one blank when present.
+std::string withoutPattern(const char* text, const std::string& pattern) {
+    std::string_view t = text;
+    bool match = !pattern.empty() && t.size() >= pattern.size();
+    for (std::size_t i = 0; match && i < pattern.size(); ++i)
+        match = lowerAscii(t[i]) == lowerAscii(pattern[i]);
+    if (match) t.remove_prefix(pattern.size());
+    if (!t.empty() && t.front() == ':') t.remove_prefix(1);
+    if (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return std::string(t);
+}
+
+// A fixed record: the code and one text joined as two fields, then the seven
+// empty fields.
+std::string fixedRecord(const char* code, const std::string& text) {
+    ArgcArgv fields;
+    fields.add(code);
+    fields.add(text);
+    return fields.join(0, '"', ',') + ",,,,,,,";
+}
+
+void cleanFirst(std::string& s) {
+    if (auto tab = s.find('\t'); tab != std::string::npos) s.erase(tab, 1);
+    if (auto lf = s.find('\n'); lf != std::string::npos) {
+        s[lf] = ' ';
+    } else if (auto mark = s.find('\x01'); mark != std::string::npos) {
+        s[mark] = ' ';
+    }
+}
+
+void cleanAll(std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\t') continue;
+        out += (c == '\n' || c == '\x01') ? ' ' : c;
+    }
+    s = std::move(out);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+class VantelPage {
+public:
+    VantelPage(TableExportDocument& document, const std::string& separator,
+               const VantelPageSettings& settings)
+        : m_props(document.properties()),
+          m_table(document.symbolTable()),
+          m_sep(separator.empty() ? ',' : separator[0]),
+          m_settings(settings),
+          m_doc(document) {}
+
+    std::vector<std::string> lines(int pageIndex) {
+        ZunaPage* page = m_doc.pageAt(pageIndex);
+        m_emptyLine = style("EmptyLine");
+        std::vector<ZunaCellArray*> arrays;
+        if (page)
+            for (ZunaList* e = page->items; e; e = e->next)
+                if (e->type == ZI_CELL_ARRAY) arrays.push_back(static_cast<ZunaCellArray*>(e));
+
+        mergeHeadings(arrays);
+        if (m_settings.JoinLeft) joinLabels(arrays);
+        if (m_settings.TotalsOnly) findTotalsColumn(arrays);
+        for (ZunaCellArray* a : arrays)
+            for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
+        for (ZunaCellArray* a : arrays)
+            for (int r = 0; r < a->rows(); ++r)
+                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->tag.clear();
+
+        std::vector<std::string> out;
+        ZunaSymbol* tableTitle = style("TableTitle");
+        ZunaSymbol* mainTitle = style("MainTitle");
+        ZunaSymbol* leftTitle = style("LeftTitle");
+        ZunaSymbol* leftBaseTitle = style("LeftBaseTitle");
+        const std::string& tablePattern = m_props.patterns[PatternTable].str();
+        const std::string& basePattern = m_props.patterns[PatternBase].str();
+
+        std::vector<std::string> tb, jh, bt;
+        std::string vt;
+        for (ZunaList* e = page ? page->items : nullptr; e; e = e->next) {
+            if (e->type != ZI_TEXT) continue;
+            if (e->style == tableTitle)
+                tb.push_back(fixedRecord("TB", withoutPattern(e->textOrEmpty(), tablePattern)));
+            else if (e->style == mainTitle)
+                jh.push_back(fixedRecord("JH", e->textOrEmpty()));
+            else if (e->style == leftTitle)
+                vt += e->textOrEmpty();
+            else if (e->style == leftBaseTitle)
+                bt.push_back(fixedRecord("BT", withoutPattern(e->textOrEmpty(), basePattern)));
+        }
+        if (tb.empty()) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "TB,%d,,,,,,,", pageIndex + 1);
+            tb.emplace_back(buf);
+        }
+        out.insert(out.end(), tb.begin(), tb.end());
+        char size[64];
+        const int columns = arrays.empty() ? 0 : arrays.back()->columns() - 1;
+        std::snprintf(size, sizeof size, "SZ,%d,%d,,,,,,", arrays.empty() ? 0 : m_counted, columns);
+        out.emplace_back(size);
+        if (jh.empty()) jh.emplace_back("JH, ,,,,,,,");
+        out.insert(out.end(), jh.begin(), jh.end());
+        out.emplace_back("JF, ,,,,,,,");
+        out.push_back(fixedRecord("VT", vt));
+        out.insert(out.end(), bt.begin(), bt.end());
+        out.insert(out.end(), m_rows.begin(), m_rows.end());
+        out.emplace_back("TE,,,,,,,,");
+        return out;
+    }
+
+private:
+    ZunaSymbol* style(const char* name) { return m_table.numbered(m_table.intern(name)); }
+
+    static bool isHeading(const ZunaList* cell) { return (cell->flags & 0x20) != 0; }
+
+    void mergeHeadings(const std::vector<ZunaCellArray*>& arrays) {
+        for (ZunaCellArray* a : arrays) {
+            for (int r = 0; r < a->rows(); ++r) {
+                for (int c = 0; c < a->columns(); ++c) {
+                    ZunaCell* cell = a->cell(r, c);
+                    if (!isHeading(cell) || r == 0 ||
+                        BorderSpec::side(cell->format.border, BorderSpec::Top) != 0) {
+                        cell->tag = cell->textOrEmpty();
+                    } else {
+                        ZunaCell* above = a->cell(r - 1, c);
+                        cell->tag = joinHeadingText(above->tag, cell->textOrEmpty(),
+                                                    m_settings.JoinLiterally);
+                        above->tag.clear();
+                    }
+                }
+            }
+        }
+    }
+
+    void joinLabels(const std::vector<ZunaCellArray*>& arrays) {
+        for (ZunaCellArray* a : arrays) {
+            if (a->columns() == 0) continue;
+            for (int r = a->rows() - 1; r >= 0; --r) {
+                ZunaCell* cell = a->cell(r, 0);
+                if (isHeading(cell)) break;
+                ZunaCell* next = r + 1 < a->rows() ? a->cell(r + 1, 0) : nullptr;
+                if (cell->nmarks != 0 || (next && next->nmarks != 0)) continue;
+                if (std::strchr(cell->textOrEmpty(), '\n')) continue;
+                if (!next || std::strchr(next->textOrEmpty(), '\n')) continue;
+                if (cell->style == m_emptyLine || next->style == m_emptyLine ||
+                    cell->style != next->style)
+                    continue;
+                cell->tag = joinHeadingText(cell->textOrEmpty(), next->tag, 0);
+                next->tag.clear();
+            }
+        }
+    }
+
+    void findTotalsColumn(const std::vector<ZunaCellArray*>& arrays) {
+        for (ZunaCellArray* a : arrays)
+            for (int r = 0; r < a->rows(); ++r)
+                for (int c = 1; c < a->columns(); ++c)
+                    if (a->cell(r, c)->rowClass & 0x20) {
+                        m_totalsColumn = c;
+                        return;
+                    }
+    }
+
+    const char* rowCode(ZunaSymbol* s, const char* code) {
+        if (s == style("LeftHeading")) return "RW";
+        if (s == style("LeftBoldHeading")) return "RH";
+        if (s == style("UnwBaseDataHeading")) return "RU";
+        if (s == style("WtBaseDataHeading") || s == style("BaseDataHeading")) return "RT";
+        return code;
+    }
+
+    // The left heading of row r joined with the headings of the rows below
+    // that carry no figures. False when the cell is to be written as any
+    // other; else field holds the joined heading and joined the rows taken.
+    bool joinLeft(ZunaCellArray& a, int r, std::string& code, std::string& field, int& joined) {
+        ZunaCell* cell = a.cell(r, 0);
+        std::string heading = std::string(" ") + cell->textOrEmpty();
+        int n = 0;
+        int r2 = r + 1;
+        bool stoppedByEmptyLine = false;
+        for (; r2 < a.rows(); ++r2) {
+            ZunaCell* next = a.cell(r2, 0);
+            if (next->style == m_emptyLine) {
+                stoppedByEmptyLine = true;
+                break;
+            }
+            if (code == "RH") code = "RW";
+            bool figures = false;
+            for (int c = 1; c < a.columns() && !figures; ++c) figures = !a.cell(r2, c)->tag.empty();
+            if (next->tag.empty() || next->style != cell->style || figures) break;
+            std::string_view more = next->tag;
+            while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
+            const bool endsBlankHyphen =
+                heading.size() >= 2 && heading.compare(heading.size() - 2, 2, " -") == 0;
+            const bool noBlank =
+                heading.size() <= 2 || heading.back() == ' ' || heading.back() == '-';
+            if (!noBlank || endsBlankHyphen) heading += ' ';
+            heading += more;
+            next->tag.clear();
+            ++n;
+        }
+        if (r2 < a.rows() && !stoppedByEmptyLine && n == 0) return false;
+        cleanAll(heading);
+        field = std::move(heading);
+        joined = n;
+        return true;
+    }
+
+    // Builds the record of row r; returns the number of rows joined into it.
+    int writeRow(ZunaCellArray& a, int r) {
+        std::string code = "RW";
+        std::string text;
+        bool noPercent = true;
+        bool emptyLineRow = false;
+        bool blankAdded = false;
+        int pending = 0;
+        int joined = 0;
+        const int columns = a.columns();
+        for (int c = 0; c < columns; ++c) {
+            ZunaCell* cell = a.cell(r, c);
+            if (c == 0 && cell->style == m_emptyLine) emptyLineRow = true;
+            if (c > 0 && cell->style == m_emptyLine && !blankAdded) {
+                // One empty line of the table, however many of its cells say so.
+                for (int k = 0; k < columns; ++k) a.cell(r, k)->tag.clear();
+                if (m_wroteRow) m_rows.emplace_back("BL,,,,,,,,");
+                blankAdded = true;
+                m_percentRow = false;
+            }
+            if (c == 0) code = rowCode(cell->style, code.c_str());
+            if (c == 1 && cell->style == style("TotalCaption")) code = "CL";
+            if (c == 2) {
+                if (cell->style == style("BottomCaption"))
+                    code = "CL";
+                else if (cell->style == style("TopCaption"))
+                    code = "CI";
+                else if (cell->style == style("Caption"))
+                    code = "CH";
+            }
+
+            std::string field;
+            bool haveField = false;
+            if (m_settings.JoinLeft && c == 0 && !emptyLineRow && !cell->tag.empty())
+                haveField = joinLeft(a, r, code, field, joined);
+            if (!haveField) {
+                if (cell->rect.right - cell->rect.left == 0) {
+                    ++pending;
+                    continue;
+                }
+                field = " " + cell->tag.substr(0, 4095);
+                cleanFirst(field);
+                if (c > 0 && field.find('%') != std::string::npos) noPercent = false;
+                if (m_settings.SuppressSignifInExcel && c > 0 && !emptyLineRow) {
+                    std::size_t k = 1;
+                    while (k < field.size() && (field[k] == '-' || isDigit(field[k]) ||
+                                                field[k] == '%' || field[k] == '.'))
+                        ++k;
+                    field.resize(k);
+                }
+                cleanAll(field);
+            }
+            if (c != 0 && m_settings.TotalsOnly && c != m_totalsColumn) continue;
+            if (c > 1 && m_sep == ';') {
+                for (std::size_t k = 0; k + 1 < field.size(); ++k)
+                    if (field[k] == '.' && isDigit(field[k + 1])) field[k] = ',';
+            }
+            appendQuotedField(text, field.c_str(), '"', m_sep, c == 0 || emptyLineRow);
+            text.append(static_cast<std::size_t>(pending), m_sep);
+            pending = 0;
+            if (c != columns - 1) text += m_sep;
+        }
+        if (noPercent) {
+            m_percentRow = false;
+        } else {
+            if (code == "RW") code = m_percentRow ? "PH" : "PV";
+            m_percentRow = true;
+        }
+        bool content = false;
+        for (char ch : text)
+            if (ch != ' ' && ch != m_sep && ch != '"') content = true;
+        if (content) {
+            if (!emptyLineRow && (!m_wroteRow || code[0] == 'R')) ++m_counted;
+            m_rows.push_back(code + "," + text);
+            m_wroteRow = true;
+        }
+        return joined;
+    }
+
+    const DocumentProperties& m_props;
+    ZunaTable& m_table;
+    char m_sep;
+    const VantelPageSettings& m_settings;
+    TableExportDocument& m_doc;
+    ZunaSymbol* m_emptyLine = nullptr;
+    int m_totalsColumn = -1;
+    bool m_wroteRow = false;
+    bool m_percentRow = false;
+    int m_counted = 0;
+    std::vector<std::string> m_rows;
+};
+
+ExportResult writeFailed(const std::string& path) {
+    const int error = errno;
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     path.c_str(), error ? std::strerror(error) : "");
+    return ExportResult{false, path};
+}
+
+ExportResult writeLines(const std::string& path, const std::vector<std::string>& lines) {
+    errno = 0;
+    if (!writeCrLfLines(path, lines)) return writeFailed(path);
+    return ExportResult{true, path};
+}
+
+// BE, the blocks of the pages, EN.
+std::vector<std::string> framed(TableExportDocument& document, const ExportPageList& pages,
+                                int from, int to) {
+    const std::string separator = platform::listSeparator();
+    const VantelPageSettings settings = VantelPageSettings::current();
+    std::vector<std::string> lines{kVantelBegin};
+    for (int i = from; i < to; ++i) {
+        std::vector<std::string> block =
+            vantelPageLines(document, pages.number(i) - 1, separator, settings);
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+    lines.emplace_back(kVantelEnd);
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> vantelPageLines(TableExportDocument& document, int pageIndex,
+                                         const std::string& separator,
+                                         const VantelPageSettings& settings) {
+    return VantelPage(document, separator, settings).lines(pageIndex);
+}
+
+void renumberVantelTables(std::vector<std::string>& lines) {
+    std::string last;
+    int counter = 0;
+    for (std::string& line : lines) {
+        if (line.compare(0, 3, "TB,") != 0) continue;
+        ArgcArgv fields;
+        fields.split(line.c_str(), '"', ',', false);
+        const std::string read = fields.argc() > 1 ? fields.argv(1) : "";
+        if (fields.argc() > 1 && read == last) {
+            ++counter;
+            fields.set((read + "_" + std::to_string(counter)).c_str(), 1);
+            line = fields.join(0, '"', ',');
+        } else {
+            counter = 0;
+        }
+        last = read;
+    }
+}
+
+ExportResult writeVantelPage(TableExportDocument& document, int pageIndex, const char* tempName) {
+    FileName path;
+    path.make(tempName, platform::makeTempFolder().c_str(), nullptr);
+    path.makeFull();
+    path.setExtension("csv");
+    return writeLines(path.path, vantelPageLines(document, pageIndex, platform::listSeparator(),
+                                                 VantelPageSettings::current()));
+}
+
+ExportResult exportVantel(TableExportDocument& document, const ExportPageList& pages,
+                          const char* fileName, int flag, int) {
+    ArgcArgv names;
+    makeExportFileNames(document, fileName, "CSV", pages, names);
+
+    FileName out;
+    const std::string given = fileName && *fileName ? fileName : document.documentPath();
+    out.make(given.c_str(), nullptr, nullptr);
+    out.makeFull();
+
+    if (pages.argc() == 1) {
+        const char* extension = out.extension();
+        const std::string ext = extension ? extension : "";
+        FileName target;
+        target.make(names.argv(0), out.directory(), nullptr);
+        target.makeFull();
+        if (!ext.empty()) target.setExtension(ext.c_str());
+        return writeLines(target.path, framed(document, pages, 0, 1));
+    }
+
+    if (flag) {
+        std::string first;
+        const std::string folder = out.directory();
+        for (int i = 0; i < pages.argc(); ++i) {
+            FileName target;
+            target.make(names.argv(i), folder.c_str(), nullptr);
+            target.makeFull();
+            ExportResult page = writeLines(target.path, framed(document, pages, i, i + 1));
+            if (!page.ok) return page;
+            if (i == 0) first = target.path;
+        }
+        return ExportResult{true, first};
+    }
+
+    out.setExtension("csv");
+    std::vector<std::string> lines = framed(document, pages, 0, pages.argc());
+    renumberVantelTables(lines);
+    return writeLines(out.path, lines);
+}
