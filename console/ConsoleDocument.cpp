@@ -6,8 +6,10 @@
 #include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
 #include "engine/TabLoader.h"
+#include "engine/TemplateFile.h"
 #include "export/CsvExport.h"
 #include "export/TableDocumentExport.h"
+#include "platform/Folders.h"
 
 namespace {
 
@@ -37,16 +39,36 @@ ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
 
 ConsoleDocument::~ConsoleDocument() = default;
 
-StepResult ConsoleDocument::readTemplate(const std::string&) {
-    return StepResult::NotAvailable;
+StepResult ConsoleDocument::readTemplate(const std::string& fullPath) {
+    // Quietly, as a template: its styles replace the named ones whole.
+    return ::readTemplate(m_engine->doc, fullPath, nullptr, 1, 0) == 0 ? StepResult::Done
+                                                                       : StepResult::Failed;
 }
 
 void ConsoleDocument::setTemplateName(const std::string& name) {
-    m_engine->doc.templatePath = name;
+    m_engine->doc.templateArgument = name;
+    if (!name.empty()) {
+        m_engine->doc.templatePath = name;
+        m_engine->doc.templateIsGlobal = 0;
+        m_engine->doc.templateLoaded = 1;
+    }
 }
 
 LoadResult ConsoleDocument::load(const std::string& fullPath) {
     CTabvane32Doc& doc = m_engine->doc;
+    // Without a template of the user's, a TABVANE.DFN beside the table file
+    // styles it, as it does when the file is opened in the windowed program.
+    if (doc.templateArgument.empty()) {
+        const auto slash = fullPath.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : fullPath.substr(0, slash);
+        const std::string own =
+            platform::findFileNoCase(folder.empty() ? "/" : folder, "tabvane.dfn");
+        if (!own.empty() && ::readTemplate(doc, own, nullptr, 1, 0) == 0) {
+            doc.templatePath = own;
+            doc.templateIsGlobal = 0;
+            doc.templateLoaded = 1;
+        }
+    }
     const TabLoadStatus status = loadTabFile(doc, fullPath, false, doc.orientationRequest);
     switch (status.result) {
         case TabLoadResult::Loaded:

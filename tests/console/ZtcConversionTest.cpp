@@ -219,3 +219,46 @@ TEST_F(ZtcConversion, HtmlOutputNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZtcConversion, TemplateIsReadIntoEveryDocument) {
+    dir.write("styles/house.dfn", ";Tabrine Template\r\n");
+    dir.write("b.tab", fixture("two_tables.tab"));
+    ZtcRun r = dir.run({"-c", "-dstyles/house.dfn", "two_tables.tab", "b.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              ztcBanner() + "parsing 'two_tables.tab' ... done.\nparsing 'b.tab' ... done.\n");
+
+    // A file that is not a template stops the run before anything is written.
+    dir.write("styles/notes.dfn", "shopping list\r\n");
+    std::remove(dir.at("b.csv").c_str());
+    r = dir.run({"-c", "b.tab", "-dstyles/notes.dfn"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              ztcBanner() + "the DFN file '" + dir.at("styles/notes.dfn") + "' is corrupt\n");
+    EXPECT_FALSE(dir.exists("b.csv"));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZtcConversion, LoadStoppedEarlyWritesWhatWasReadAndFails) {
+    dir.write("three.tab", fixture("two_tables.tab") +
+                               "\f\r\n                       PAGE 3\r\nTABLE 3\r\n"
+                               "Notes without any table.\r\n");
+    ZtcRun r = dir.run({"-c", "three.tab"});
+    SKIP_WHEN_NOT_BUILT(r);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, ztcBanner() +
+                         "parsing 'three.tab' ... stopped at page 3: the page has no column "
+                         "headings; the pages before it are converted\ndone.\n");
+    const std::string csv = dir.read("three.csv");
+    EXPECT_NE(csv.find("TABLE 2"), std::string::npos);
+    EXPECT_EQ(csv.find("TABLE 3"), std::string::npos);
+}
+
+}  // namespace
