@@ -69,6 +69,25 @@ struct ScratchFolder {
     std::string root;
 };
 
+// XDG_CONFIG_HOME pointed at a scratch folder for the life of the object,
+// so that what the readers keep for the user (CONTENTS.HDG, TABVANE.DFN)
+// never touches the folder other tests share.
+struct PrivateUserFolder {
+    PrivateUserFolder() {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved = old, hadOld = true;
+        ::setenv("XDG_CONFIG_HOME", folder.root.c_str(), 1);
+    }
+    ~PrivateUserFolder() {
+        if (hadOld)
+            ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ScratchFolder folder;
+    std::string saved;
+    bool hadOld = false;
+};
+
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -222,6 +222,7 @@ struct DocumentRoundTrip : ::testing::Test {
         expectSameFormat(want, b.format, at);
     }
 
+    PrivateUserFolder userFolder;
     AnsweringHost host;
     ScratchFolder dir;
     ArgcArgv faces;

@@ -14,6 +14,8 @@ extern "C" {
 #include "engine/DocumentFile.h"
 #include "engine/FormatCode.h"
 #include "engine/PropertyRecords.h"
+#include "engine/ZunaCell.h"
+#include "engine/ZunaPage.h"
 #include "platform/TempFolder.h"
 
 using namespace docfiles_test;
@@ -31,6 +33,7 @@ struct DocumentFileTest : ::testing::Test {
         platform::setHost(nullptr);
         resetDocumentDefaults();
     }
+    PrivateUserFolder userFolder;
     AnsweringHost host;
     ScratchFolder dir;
 };
@@ -174,9 +177,19 @@ TEST_F(DocumentFileTest, AFileWithoutTheHeaderReadsAsPlainLines) {
 TEST_F(DocumentFileTest, UnreadableEmptyOrDamagedFilesFailTheRead) {
     CTabvane32Doc source("*");
     source.pageHeight = 16837;
+    ZunaPage* page = ZunaPage::create(*source.pagePool, {0, 0, 11905, 16837});
+    source.appendPage(page);
+    page->appendItem(ZunaCell::create(*source.cellPool, {720, 720, 5000, 1000}, *source.strings,
+                                      "Table 1", ZI_TEXT, nullptr, nullptr));
     ASSERT_EQ(writeDocument(source, dir.path("good"), 1), DocumentWritten);
     const Bytes good = readBytes(dir.path("good.ztv"));
     ASSERT_GT(good.size(), 40u);
+    // The same lines uncompressed, the page cut before its end.
+    const auto lines = decodeDocument(good);
+    ASSERT_TRUE(lines);
+    const std::size_t pageStart = lines->find("\nL");
+    ASSERT_NE(pageStart, std::string::npos);
+    const Bytes cutPage = "plain\n" + lines->substr(0, pageStart + 6);
     Bytes badMagic = good;
     badMagic[19] ^= 0x01;
     Bytes badData = good;
@@ -190,6 +203,8 @@ TEST_F(DocumentFileTest, UnreadableEmptyOrDamagedFilesFailTheRead) {
         {"bad block head", badMagic},
         {"bad block data", badData},
         {"truncated block", good.substr(0, good.size() - 5)},
+        {"page cut short", cutPage},
+        {"page of no element", Bytes("plain\nL\x78\x80\x80\xC0\x80\x80\x80\x80\x80\x80\x01\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,10 +19,7 @@ namespace {
 
 struct OpenSaveTest : ::testing::Test {
     OpenSaveTest() {
-        // A user folder of our own: the global template lives there.
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old) savedHome = old;
-        ::setenv("XDG_CONFIG_HOME", user.root.c_str(), 1);
+        // The global template lives in our own user folder.
         platform::makeUserFolder();
         resetDocumentDefaults();
         platform::setHost(&host);
@@ -32,7 +29,6 @@ struct OpenSaveTest : ::testing::Test {
     ~OpenSaveTest() override {
         platform::setHost(nullptr);
         resetDocumentDefaults();
-        ::setenv("XDG_CONFIG_HOME", savedHome.c_str(), 1);
     }
 
     std::string globalTemplate(const std::string& lines) {
@@ -69,9 +65,8 @@ struct OpenSaveTest : ::testing::Test {
         return n;
     }
 
-    ScratchFolder user;
+    PrivateUserFolder user;
     ScratchFolder dir;
-    std::string savedHome;
     AnsweringHost host;
 };
 

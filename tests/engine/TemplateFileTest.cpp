@@ -27,6 +27,7 @@ struct TemplateFileTest : ::testing::Test {
         platform::setHost(nullptr);
         resetDocumentDefaults();
     }
+    PrivateUserFolder userFolder;
     AnsweringHost host;
     ScratchFolder dir;
 };
