@@ -5,7 +5,10 @@ extern "C" {
 #include <libdynamite.h>
 }
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -311,4 +314,40 @@ TEST_F(DocumentFileTest, AnEmbeddedFileCutShortFailsTheRead) {
     std::string error;
     EXPECT_FALSE(readDocument(doc, dir.path("in.ztv"), nullptr, 0, &error));
     EXPECT_NE(error.find("PIC.BMP"), std::string::npos);
+}
+
+TEST_F(DocumentFileTest, AFileSizeLimitOfTheSystemFailsTheSaveAndKeepsTheOldFile) {
+    const std::string target = dir.write("t.ztv", "old document");
+    dir.write("t.zb1", "older backup");
+    // A picture far larger than the limit, so that the save must hit it.
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
+    const std::string picture = dir.write("big.bmp", bytes);
+    CTabvane32Doc doc("*");
+    ZunaPage* page = ZunaPage::create(*doc.pagePool, {0, 0, 11905, 16837});
+    doc.appendPage(page);
+    page->addItem(ZunaCell::create(*doc.cellPool, {0, 0, 100, 100}, *doc.strings, picture.c_str(),
+                                   ZI_PICTURE, nullptr, nullptr),
+                  1);
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const int result = writeDocument(doc, target, 0, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, DocumentWriteFailed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readBytes(target), "old document");
+    EXPECT_EQ(readBytes(dir.path("t.zb1")), "older backup");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"big.bmp", "t.zb1", "t.ztv"}));
+
+    // Without the limit the same save goes through.
+    EXPECT_EQ(writeDocument(doc, target, 0), DocumentWritten);
+    EXPECT_EQ(readBytes(dir.path("t.zb1")), "old document");
 }
