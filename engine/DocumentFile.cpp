@@ -67,7 +67,7 @@ std::string lettered(char letter, long long value) {
 }
 
 void writeHeadRecords(RecordWriter& out, CTabvane32Doc& doc) {
-    std::string text = "@" + doc.GetPathName() + "\n";
+    std::string text = "@" + recordText(doc.GetPathName()) + "\n";
     appendPatternRecords(text, doc, 'C', "\n");
     text += lettered('I', doc.pageHeight);
     text += lettered('J', doc.pageWidth);

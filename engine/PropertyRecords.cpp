@@ -41,7 +41,7 @@ void appendLine(std::string& out, char letter, int n, const std::string& value,
     out += letter;
     out += std::to_string(n);
     out += '=';
-    out += value;
+    out += recordText(value);
     out += lineEnd;
 }
 
@@ -346,6 +346,14 @@ const std::vector<int>& templatePropertyOrder() {
                                                        {100, 113},
                                                        {120, 125}});
     return order;
+}
+
+std::string recordText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\n' && c != '\r') out += c;
+    return out;
 }
 
 std::int32_t readRecordNumber(const char*& p) {

@@ -58,6 +58,10 @@ std::string contentsLayoutText(const CTabvane32Doc& doc);
 // changes nothing.
 void applyContentsLayout(CTabvane32Doc& doc, std::string_view text);
 
+// A text as a record value: line feeds and CRs left out, so that a value can
+// never end its line early and have its rest read as a record of its own.
+std::string recordText(std::string_view text);
+
 // Skips one ',' or '=', then an optional '-', then decimal digits (none: 0),
 // wrapping as 32-bit arithmetic does.
 std::int32_t readRecordNumber(const char*& p);

@@ -59,14 +59,15 @@ void appendPictureLines(std::string& out, CTabvane32Doc& doc, int picturesFromLi
     if (picturesFromList) {
         if (doc.pictureList)
             for (int i = 0; i < doc.pictureList->argc(); ++i)
-                line(out, std::string("I=") + doc.pictureList->argv(i));
+                line(out, "I=" + recordText(doc.pictureList->argv(i)));
         return;
     }
     const ZunaPage* first = doc.pageList;
     if (!first) return;
     auto write = [&](const ZunaList* e) {
-        line(out, "I=" + templatePictureLine(doc, e->rect.left, e->rect.top, e->rect.right,
-                                             e->rect.bottom, e->textOrEmpty()));
+        line(out,
+             "I=" + recordText(templatePictureLine(doc, e->rect.left, e->rect.top, e->rect.right,
+                                                   e->rect.bottom, e->textOrEmpty())));
     };
     bool any = false;
     for (const ZunaList* e = first->items; e; e = e->next)

@@ -351,3 +351,16 @@ TEST_F(DocumentFileTest, AFileSizeLimitOfTheSystemFailsTheSaveAndKeepsTheOldFile
     EXPECT_EQ(writeDocument(doc, target, 0), DocumentWritten);
     EXPECT_EQ(readBytes(dir.path("t.zb1")), "old document");
 }
+
+TEST_F(DocumentFileTest, AValueWithLineBreaksCannotPassForAnotherRecord) {
+    CTabvane32Doc saved("*");
+    saved.orientation = 1;
+    saved.contentsHeader = "Header\nC27=2\r\nI=99";
+    saved.pictureList = std::make_unique<ArgcArgv>();
+    ASSERT_EQ(writeDocument(saved, dir.path("lines"), 1), DocumentWritten);
+    CTabvane32Doc read("*");
+    ASSERT_TRUE(readDocument(read, dir.path("lines.ztv"), nullptr, 0));
+    EXPECT_EQ(read.orientation, 1);
+    EXPECT_EQ(read.contentsHeader, "HeaderC27=2I=99");
+    EXPECT_EQ(read.pageHeight, saved.pageHeight);
+}
