@@ -8,7 +8,9 @@
 #include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"
 #include "export/CsvExport.h"
+#include "export/HtmlExport.h"
 #include "export/TableDocumentExport.h"
+#include "export/TableExportAdapter.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -19,11 +21,11 @@ void say(const std::string& text) {
 }
 
 // Exported files are named after the export titles of their pages.
-TableDocumentExport forExport(CTabvane32Doc& doc) {
-    return TableDocumentExport(doc, [&doc](ZunaPage* page, int index) {
+TableDocumentExport::ExportTitleSource exportTitles(CTabvane32Doc& doc) {
+    return [&doc](ZunaPage* page, int index) {
         auto entry = makeExportContentsEntry(doc, page, index);
         return entry ? std::string(entry->exportTitle) : std::string();
-    });
+    };
 }
 
 }  // namespace
@@ -105,14 +107,17 @@ StepResult ConsoleDocument::writeDocument(const std::string& name) {
 
 StepResult ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name,
                                       bool smart) {
-    TableDocumentExport target = forExport(m_engine->doc);
+    TableDocumentExport target(m_engine->doc, exportTitles(m_engine->doc));
     const ExportResult result = smart ? ::exportSmartCsv(target, pages, name.c_str(), 0)
                                       : ::exportCsv(target, pages, name.c_str(), 0);
     return result.ok ? StepResult::Done : StepResult::Failed;
 }
 
-StepResult ConsoleDocument::exportHtml(const ExportPageList&, const std::string&, bool) {
-    return StepResult::NotAvailable;
+StepResult ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
+                                       bool filePerPage) {
+    TableExportAdapter target(m_engine->doc, exportTitles(m_engine->doc));
+    const ExportResult result = ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0);
+    return result.ok ? StepResult::Done : StepResult::Failed;
 }
 
 std::string ConsoleDocument::pathName() const {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -202,20 +203,50 @@ TEST_F(ZtcConversion, DocumentOutputNames) {
 }
 
 TEST_F(ZtcConversion, HtmlOutputNames) {
-    ZtcRun r = dir.run({"-h", "site/tables", "two_tables.tab"});
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> expected;  // files written besides two_tables.tab
+    };
+    const Case cases[] = {
+        // One file per page in the folder, with the index; folders are made.
+        {{"-h", "site/tables", "two_tables.tab"},
+         {"site/tables/two_tables-Index.htm", "site/tables/two_tables-Page 1.htm",
+          "site/tables/two_tables-Page 2.htm"}},
+        {{"-hsite", "two_tables.tab", "-i"},
+         {"site/two_tables-Index.htm", "site/two_tables-Page 1.htm", "site/two_tables-Page 2.htm",
+          "two_tables-Contents.CSV"}},
+        // -h as the last argument: the current folder.
+        {{"two_tables.tab", "-h"},
+         {"two_tables-Index.htm", "two_tables-Page 1.htm", "two_tables-Page 2.htm"}},
+        // "-h 1dir" is a folder named 1dir.
+        {{"-h", "1dir", "two_tables.tab"},
+         {"1dir/two_tables-Index.htm", "1dir/two_tables-Page 1.htm", "1dir/two_tables-Page 2.htm"}},
+        // -h1, glued or not, is one file; its folders are made.
+        {{"-h1deep/er/one.htm", "two_tables.tab"}, {"deep/er/one.htm"}},
+        {{"-h1", "dir", "two_tables.tab"}, {"dir.htm"}},
+    };
+    for (const Case& c : cases) {
+        ZtcFolder run;
+        run.write("two_tables.tab", fixture("two_tables.tab"));
+        ZtcRun r = run.run(c.args);
+        SKIP_WHEN_NOT_BUILT(r);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out, ztcBanner() + "parsing 'two_tables.tab' ... done.\n");
+        std::vector<std::string> expected = c.expected;
+        expected.push_back("two_tables.tab");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(run.files(), expected) << c.args[0];
+        EXPECT_TRUE(run.tempLeftovers().empty());
+    }
+}
+
+TEST_F(ZtcConversion, CsvOptionSwitchesLeaveHtmlAlone) {
+    ZtcRun r = dir.run({"-h1", "plain.htm", "two_tables.tab"});
     SKIP_WHEN_NOT_BUILT(r);
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_TRUE(dir.exists("site/tables/two_tables-Index.htm"));
-
-    // -h1 with a glued value is one file; its folders are made.
-    r = dir.run({"-h1deep/er/one.htm", "two_tables.tab"});
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_TRUE(dir.exists("deep/er/one.htm"));
-
-    // "-h 1dir" is a folder named 1dir, "-h1 dir" a file named dir.
-    r = dir.run({"-h", "1dir", "two_tables.tab"});
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_TRUE(dir.exists("1dir/two_tables-Index.htm"));
+    ASSERT_EQ(
+        dir.run({"-g", "-a", "-p", "-n", "-j", "-t", "-h1opts.htm", "two_tables.tab"}).exitCode, 0);
+    EXPECT_NE(dir.read("plain.htm").find("60%"), std::string::npos);
+    EXPECT_EQ(dir.read("plain.htm"), dir.read("opts.htm"));
 }
 
 }  // namespace
