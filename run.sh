@@ -25,8 +25,6 @@ if [ -x "$bin/ZTC" ]; then
   echo "Contents CSV:               $out/demo-Contents.CSV"
   if [ "$html_status" -eq 0 ]; then
     echo "HTML pages and their index: $out/html/demo-Index.htm"
-  elif grep -q 'is not available in this build' <<<"$html_log"; then
-    echo "HTML:                       not in this build yet (see ZTC's message above)"
   else
     echo "ZTC could not convert the sample to HTML (exit code $html_status)."
     exit "$html_status"

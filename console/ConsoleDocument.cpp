@@ -30,8 +30,6 @@ TableDocumentExport::ExportTitleSource exportTitles(CTabvane32Doc& doc) {
 
 }  // namespace
 
-// A step whose engine piece is not part of this build answers NotAvailable,
-// so the converter says so instead of reporting a conversion it never made.
 struct ConsoleDocument::Engine {
     // "*": the batch form, quiet about a missing global template.
     CTabvane32Doc doc{"*"};
@@ -41,10 +39,9 @@ ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
 
 ConsoleDocument::~ConsoleDocument() = default;
 
-StepResult ConsoleDocument::readTemplate(const std::string& fullPath) {
+bool ConsoleDocument::readTemplate(const std::string& fullPath) {
     // Quietly, as a template: its styles replace the named ones whole.
-    return ::readTemplate(m_engine->doc, fullPath, nullptr, 1, 0) == 0 ? StepResult::Done
-                                                                       : StepResult::Failed;
+    return ::readTemplate(m_engine->doc, fullPath, nullptr, 1, 0) == 0;
 }
 
 void ConsoleDocument::setTemplateName(const std::string& name) {
@@ -97,27 +94,26 @@ int ConsoleDocument::pageCount() const {
     return m_engine->doc.pageCount;
 }
 
-StepResult ConsoleDocument::writeDocument(const std::string& name) {
+bool ConsoleDocument::writeDocument(const std::string& name) {
     std::string error;
-    if (::writeDocument(m_engine->doc, name, 1, &error) == DocumentWritten) return StepResult::Done;
+    if (::writeDocument(m_engine->doc, name, 1, &error) == DocumentWritten) return true;
     say("can't write the document: " + (error.empty() ? std::string("unknown error") : error) +
         "\n");
-    return StepResult::Failed;
+    return false;
 }
 
-StepResult ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name,
-                                      bool smart) {
+bool ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name, bool smart) {
     TableDocumentExport target(m_engine->doc, exportTitles(m_engine->doc));
     const ExportResult result = smart ? ::exportSmartCsv(target, pages, name.c_str(), 0)
                                       : ::exportCsv(target, pages, name.c_str(), 0);
-    return result.ok ? StepResult::Done : StepResult::Failed;
+    return result.ok;
 }
 
-StepResult ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
-                                       bool filePerPage) {
+bool ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
+                                 bool filePerPage) {
     TableExportAdapter target(m_engine->doc, exportTitles(m_engine->doc));
     const ExportResult result = ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0);
-    return result.ok ? StepResult::Done : StepResult::Failed;
+    return result.ok;
 }
 
 std::string ConsoleDocument::pathName() const {

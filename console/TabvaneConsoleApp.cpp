@@ -129,18 +129,11 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             say(quoted("can't find the DFN file '%s'\n", templatePath));
             return ExitUsage;
         }
-        switch (doc.readTemplate(templatePath)) {
-            case StepResult::Done:
-                doc.setTemplateName(templatePath);
-                break;
-            case StepResult::Failed:
-                say(quoted("the DFN file '%s' is corrupt\n", templatePath));
-                return ExitUsage;
-            case StepResult::NotAvailable:
-                say(quoted("reading the DFN file '%s' is not available in this build\n",
-                           templatePath));
-                return ExitUsage;
+        if (!doc.readTemplate(templatePath)) {
+            say(quoted("the DFN file '%s' is corrupt\n", templatePath));
+            return ExitUsage;
         }
+        doc.setTemplateName(templatePath);
     } else {
         doc.setTemplateName(std::string());
     }
@@ -166,10 +159,6 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             if (m_host.messageCount() == messagesBefore) say("the table file could not be read.\n");
             loadFailed = true;
             break;
-        case LoadResult::NotAvailable:
-            say("loading table files is not available in this build\n");
-            loadFailed = true;
-            break;
     }
 
     if (m_options.htmlMode != 0 && m_options.tableFiles.size() > 1) {
@@ -186,8 +175,7 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     ExportPageList pages;
     for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
 
-    StepResult written = StepResult::Done;
-    const char* unavailable = "";
+    bool written = false;
     if (m_options.htmlMode != 0) {
         const std::string target = fullPath(m_options.htmlTarget, std::string());
         if (m_options.htmlMode == 1) {
@@ -200,7 +188,6 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             makeDirectoryPath(output.directory());
             written = doc.exportHtml(pages, target, false);
         }
-        unavailable = "HTML export is not available in this build\n";
     } else if (m_options.csvFlag || m_options.smartCsvFlag) {
         const bool useOutputName = !m_options.outputName.empty();
         FileName output;
@@ -218,17 +205,13 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
 
         const bool smart = !m_options.csvFlag;  // -c wins over -s
         written = doc.exportCsv(pages, output.path, smart);
-        unavailable = smart ? "smart CSV export is not available in this build\n"
-                            : "CSV export is not available in this build\n";
     } else {
         const std::string name = m_options.outputName.empty()
                                      ? tablePath
                                      : fullPath(m_options.outputName, m_currentFolder);
         written = doc.writeDocument(name);
-        unavailable = "writing documents (.ztv) is not available in this build\n";
     }
-    if (written == StepResult::NotAvailable) say(unavailable);
-    if (written != StepResult::Done) failed = true;
+    if (!written) failed = true;
 
     if (m_options.contentsFlag) {
         const ContentsCsvResult contents =

@@ -19,12 +19,6 @@ std::string fixture(const std::string& name) {
     return s.str();
 }
 
-// A step whose engine piece is not in this build is reported as such; its
-// checks cannot run then.
-#define SKIP_WHEN_NOT_BUILT(run)                                               \
-    if ((run).out.find("is not available in this build") != std::string::npos) \
-    GTEST_SKIP() << "not in this build: " << (run).out.substr((run).out.find("parsing"))
-
 class ZtcConversion : public ::testing::Test {
 protected:
     void SetUp() override { dir.write("two_tables.tab", fixture("two_tables.tab")); }
@@ -50,7 +44,6 @@ TEST_F(ZtcConversion, CsvOutputNames) {
     };
     for (const Case& c : cases) {
         ZtcRun r = dir.run(c.args);
-        SKIP_WHEN_NOT_BUILT(r);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(r.out, ztcBanner() + "parsing 't.tab' ... done.\n");
         EXPECT_EQ(r.err, "");
@@ -65,7 +58,6 @@ TEST_F(ZtcConversion, CsvOutputNames) {
 
 TEST_F(ZtcConversion, CsvOptionSwitchesReachTheWriter) {
     ZtcRun plain = dir.run({"-c", "two_tables.tab"});
-    SKIP_WHEN_NOT_BUILT(plain);
     const std::string withPercent = dir.read("two_tables.csv");
     EXPECT_NE(withPercent.find("60%"), std::string::npos);
 
@@ -105,7 +97,6 @@ TEST_F(ZtcConversion, ContentsCsvWithCommaAndSemicolonSeparators) {
     for (const Case& c : cases) {
         dir.setListSeparator(c.separator);
         ZtcRun r = dir.run({"-c", "-i", "two_tables.tab"});
-        SKIP_WHEN_NOT_BUILT(r);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(dir.read("two_tables-Contents.CSV"), c.expected) << c.separator;
         // The CSV export itself uses the same separator.
@@ -117,7 +108,6 @@ TEST_F(ZtcConversion, ContentsCsvWithCommaAndSemicolonSeparators) {
 TEST_F(ZtcConversion, ContentsCsvNamesInABatch) {
     dir.write("sub/other.data.tab", fixture("two_tables.tab"));
     ZtcRun r = dir.run({"-c", "-i", "two_tables.tab", "sub/other.data.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 0);
     // Each table file gets its own contents file beside it.
     EXPECT_TRUE(dir.exists("two_tables-Contents.CSV"));
@@ -134,7 +124,6 @@ TEST_F(ZtcConversion, FailedLoadWritesNothingAndTheNextFileFollows) {
     dir.write("empty.csv", "older good export\r\n");
     dir.write("empty-Contents.CSV", "older contents\r\n");
     ZtcRun r = dir.run({"-c", "-i", "empty.tab", "two_tables.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, ztcBanner() + "parsing 'empty.tab' ... The table file " + dir.at("empty.tab") +
                          " is not in a format Tabvane can read.\n" +
@@ -147,7 +136,6 @@ TEST_F(ZtcConversion, FailedLoadWritesNothingAndTheNextFileFollows) {
 
 TEST_F(ZtcConversion, FailedWritesFailTheRun) {
     ZtcRun r = dir.run({"-c", "-onowhere/x.csv", "two_tables.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("parsing 'two_tables.tab' ... "), std::string::npos);
     EXPECT_NE(r.out.find(dir.at("nowhere/x.csv")), std::string::npos) << r.out;
@@ -162,7 +150,6 @@ TEST_F(ZtcConversion, FailedWritesFailTheRun) {
 TEST_F(ZtcConversion, HtmlWithSeveralFilesEndsAfterTheFirstLoad) {
     dir.write("b.tab", fixture("two_tables.tab"));
     ZtcRun r = dir.run({"-h", "html", "two_tables.tab", "b.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 100);
     EXPECT_EQ(r.out, ztcBanner() +
                          "parsing 'two_tables.tab' ... More than one file with '-h' "
@@ -180,7 +167,6 @@ TEST_F(ZtcConversion, HtmlWithSeveralFilesEndsAfterTheFirstLoad) {
 TEST_F(ZtcConversion, DocumentOutputNames) {
     dir.write("sub/t.tab", fixture("two_tables.tab"));
     ZtcRun r = dir.run({"sub/t.tab", "-i"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(dir.exists("sub/t.ztv"));
     EXPECT_TRUE(dir.exists("sub/t-Contents.CSV"));
@@ -229,7 +215,6 @@ TEST_F(ZtcConversion, HtmlOutputNames) {
         ZtcFolder run;
         run.write("two_tables.tab", fixture("two_tables.tab"));
         ZtcRun r = run.run(c.args);
-        SKIP_WHEN_NOT_BUILT(r);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(r.out, ztcBanner() + "parsing 'two_tables.tab' ... done.\n");
         std::vector<std::string> expected = c.expected;
@@ -242,7 +227,6 @@ TEST_F(ZtcConversion, HtmlOutputNames) {
 
 TEST_F(ZtcConversion, CsvOptionSwitchesLeaveHtmlAlone) {
     ZtcRun r = dir.run({"-h1", "plain.htm", "two_tables.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     ASSERT_EQ(
         dir.run({"-g", "-a", "-p", "-n", "-j", "-t", "-h1opts.htm", "two_tables.tab"}).exitCode, 0);
     EXPECT_NE(dir.read("plain.htm").find("60%"), std::string::npos);
@@ -257,7 +241,6 @@ TEST_F(ZtcConversion, TemplateIsReadIntoEveryDocument) {
     dir.write("styles/house.dfn", ";Tabrine Template\r\n");
     dir.write("b.tab", fixture("two_tables.tab"));
     ZtcRun r = dir.run({"-c", "-dstyles/house.dfn", "two_tables.tab", "b.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               ztcBanner() + "parsing 'two_tables.tab' ... done.\nparsing 'b.tab' ... done.\n");
@@ -282,7 +265,6 @@ TEST_F(ZtcConversion, LoadStoppedEarlyWritesWhatWasReadAndFails) {
                                "\f\r\n                       PAGE 3\r\nTABLE 3\r\n"
                                "Notes without any table.\r\n");
     ZtcRun r = dir.run({"-c", "three.tab"});
-    SKIP_WHEN_NOT_BUILT(r);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, ztcBanner() +
                          "parsing 'three.tab' ... stopped at page 3: the page has no column "
