@@ -275,3 +275,29 @@ TEST_F(ZtcConversion, LoadStoppedEarlyWritesWhatWasReadAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// -j and -t only ever turn their options on; without them the [Values]
+// settings of ZTC.INI that every document reads are in force.
+TEST(ZtcSettings, JoinLeftAndTotalsOnlyComeFromSwitchOrSettings) {
+    const struct {
+        const char* option;
+        const char* key;
+    } cases[] = {{"-j", "JoinLeft"}, {"-t", "TotalsOnly"}};
+    for (const auto& c : cases) {
+        ZtcFolder dir;
+        dir.write("t.tab", fixture("three_levels.tab"));
+        ASSERT_EQ(dir.run({"-c", "-oplain.csv", "t.tab"}).exitCode, 0);
+        ASSERT_EQ(dir.run({"-c", c.option, "-oswitch.csv", "t.tab"}).exitCode, 0);
+        dir.write("config/tabvane/ZTC.INI", std::string("[Values]\r\n") + c.key + "=1\r\n");
+        ASSERT_EQ(dir.run({"-c", "-osettings.csv", "t.tab"}).exitCode, 0);
+        ASSERT_EQ(dir.run({"-c", c.option, "-oboth.csv", "t.tab"}).exitCode, 0);
+
+        EXPECT_NE(dir.read("plain.csv"), dir.read("switch.csv")) << c.option;
+        EXPECT_EQ(dir.read("settings.csv"), dir.read("switch.csv")) << c.key;
+        EXPECT_EQ(dir.read("both.csv"), dir.read("switch.csv")) << c.key;
+    }
+}
+
+}  // namespace
