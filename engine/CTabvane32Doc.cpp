@@ -7,6 +7,8 @@
 #include "engine/TitleMarks.h"
 #include "engine/ZunaCell.h"
 #include "engine/ZunaCellArray.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/TemplateFile.h"
 #include "engine/ZunaPage.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
@@ -14,7 +16,13 @@
 
 namespace {
 
-TemplateReader templateReader = nullptr;
+// The template file reader, unless a test put another in its place.
+int readTemplateFile(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
+                     int isGlobal) {
+    return readTemplate(doc, path, parent, templateOnly, isGlobal);
+}
+
+TemplateReader templateReader = &readTemplateFile;
 
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -39,7 +47,7 @@ bool isReadOnlyOrMissing(const std::string& path) {
 }  // namespace
 
 void setTemplateReader(TemplateReader reader) {
-    templateReader = reader;
+    templateReader = reader ? reader : &readTemplateFile;
 }
 
 CTabvane32Doc::CTabvane32Doc(const char* templateName) {
@@ -107,7 +115,6 @@ std::string CTabvane32Doc::globalTemplatePath() {
 
 int CTabvane32Doc::readTemplate(const std::string& path, void* parent, int templateOnly,
                                 int isGlobal) {
-    if (!templateReader) return 1;
     return templateReader(*this, path, parent, templateOnly, isGlobal);
 }
 
@@ -115,6 +122,18 @@ void CTabvane32Doc::SetModifiedFlag(bool modified) {
     SetTitle(titleWithMarks(GetTitle(), modified, startupSettings().printPreview != 0));
     setModifiedState(modified);
     observers.notify(DocumentChange::Title);
+}
+
+bool CTabvane32Doc::OnOpenDocument(const std::string& path) {
+    return openDocument(*this, path);
+}
+
+bool CTabvane32Doc::OnSaveDocument(const std::string& path) {
+    return saveDocument(*this, path);
+}
+
+bool CTabvane32Doc::SaveModified() {
+    return saveModified(*this);
 }
 
 bool CTabvane32Doc::OnNewDocument() {
@@ -184,6 +203,9 @@ void CTabvane32Doc::resetStorage() {
     createStorage();
     contents.clear();
     contentsColumns.display.clear();
+    // The Attachments page went with the pages; a reloaded table document
+    // must not take its first table for it.
+    hasAttachments = 0;
 }
 
 void CTabvane32Doc::refreshContents(int) {

@@ -45,6 +45,16 @@ public:
     void SetModifiedFlag(bool modified = true) override;
     // A blank document is never made this way.
     bool OnNewDocument() override;
+    // Opens a TAB file or a .ztv document ("*" before the path: batch form,
+    // messages to standard output); false, with the user told why, when
+    // nothing usable was read. The path name is left to the caller.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the document; false, with the user told why, when the file could
+    // not be written whole (the old file is then untouched).
+    bool OnSaveDocument(const std::string& path) override;
+    // Offers to save changed styles and properties and then the document;
+    // false when the user cancelled the close.
+    bool SaveModified() override;
     // Saves to the document's own file, or through the Save As choice when
     // that file is read-only or gone; the path name stays as it is.
     virtual bool DoFileSave();
@@ -87,9 +97,8 @@ public:
     ArgcArgv* styleNames();
 
     // ---- templates -------------------------------------------------------
-    // Reads a style template into the document through the installed
-    // template reader; 0 when it was read, 1 when it was not (also when no
-    // reader is installed).
+    // Reads a style template into the document; 0 when it was read, 1 when
+    // it was not.
     int readTemplate(const std::string& path, void* parent, int templateOnly, int isGlobal);
     // Where the global template is: "TABVANE.DFN" in the user folder, else in
     // the program folder; "" when there is none.
@@ -134,8 +143,9 @@ private:
     std::unique_ptr<ArgcArgv> styleNameList;
 };
 
-// The reader of style template files; the template layer installs it. It
-// returns 0 when the file was read into the document.
+// The reader of style template files: the template file reader unless a
+// test installs another (null puts the file reader back). It returns 0 when
+// the file was read into the document.
 using TemplateReader = int (*)(CTabvane32Doc& doc, const std::string& path, void* parent,
                                int templateOnly, int isGlobal);
 void setTemplateReader(TemplateReader reader);

@@ -118,18 +118,7 @@ void readSubstitutions(CTabvane32Doc& doc, const char* p) {
     }
 }
 
-int templateReaderHook(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
-                       int isGlobal) {
-    return readTemplate(doc, path, parent, templateOnly, isGlobal);
-}
-
-const bool readerInstalled = (installTemplateReader(), true);
-
 }  // namespace
-
-void installTemplateReader() {
-    setTemplateReader(&templateReaderHook);
-}
 
 std::string templatePictureLine(const CTabvane32Doc& doc, int l, int t, int r, int b,
                                 const std::string& path) {
@@ -302,7 +291,6 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
                 break;
         }
     }
-    (void)readerInstalled;
     if (!failure.empty()) {
         setError(error, failure);
         return 1;

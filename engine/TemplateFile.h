@@ -32,10 +32,6 @@ int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromL
 int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
                  int isGlobal, std::string* error = nullptr);
 
-// Installs readTemplate as the document's template reader (the one its
-// construction reads the global template with). Done at start-up by this
-// file; callable again after a test put another reader in.
-void installTemplateReader();
 
 // The template line a picture placed on every page gives, its rectangle
 // relative to the printable area in the frame of a landscape page:

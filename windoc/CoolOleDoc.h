@@ -34,6 +34,8 @@ public:
     // file's status cannot be read) and always succeed.
     virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);
+    // Asked before the document closes; false keeps it open.
+    virtual bool SaveModified() { return true; }
 
     // Reloads (asking first when ask is set) when the document's file is
     // strictly newer than the recorded time; silent when there is no path or

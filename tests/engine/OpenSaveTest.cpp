@@ -24,7 +24,7 @@ struct OpenSaveTest : ::testing::Test {
         resetDocumentDefaults();
         platform::setHost(&host);
         platform::setProfile(std::make_unique<platform::Profile>());
-        installTemplateReader();
+        setTemplateReader(nullptr);
     }
     ~OpenSaveTest() override {
         platform::setHost(nullptr);

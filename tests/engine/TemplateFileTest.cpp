@@ -20,7 +20,7 @@ struct TemplateFileTest : ::testing::Test {
         resetDocumentDefaults();
         platform::setHost(&host);
         platform::setProfile(std::make_unique<platform::Profile>());
-        installTemplateReader();
+        setTemplateReader(nullptr);
     }
     ~TemplateFileTest() override {
         File::failWritesAfter(-1);
