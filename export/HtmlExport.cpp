@@ -434,10 +434,14 @@ private:
             }
         }
 
-        // A cell with nothing after it spans the columns left; only when that
-        // is the whole table does it take the whole width. (The last cell of a
-        // row spanning the column count would add columns the table lacks.)
-        const int span = rest ? a.columns() - c + zeroWidth : 1 + zeroWidth;
+        // A label or note with nothing after it spans the columns left; only
+        // when that is the whole table does it take the whole width. (The last
+        // cell of a row spanning the column count would add columns the table
+        // lacks.) A figure keeps its own column, and the empty rest of the row
+        // goes to a filler cell: a significance letter spread over the columns
+        // after it would stand, right-aligned, under the wrong column.
+        const bool spreads = rest && c == 0;
+        const int span = spreads ? a.columns() - c + zeroWidth : 1 + zeroWidth;
         m_gen.beginCell(span >= a.columns() ? 100.0 : share(cell), span, htmlColour(back));
 
         const bool blank = text.empty() || text == " ";
@@ -462,6 +466,13 @@ private:
         m_gen.underlineOff();
         m_gen.closeFonts();
         m_gen.endCell();
+        if (rest && !spreads && c + 1 < a.columns()) {
+            double filler = 0;
+            for (int k = c + 1; k < a.columns(); ++k) filler += share(a.cell(r, k));
+            m_gen.beginCell(filler, a.columns() - c - 1, -1);
+            m_gen.text("&nbsp");
+            m_gen.endCell();
+        }
         m_gen.endLine(0);
     }
 

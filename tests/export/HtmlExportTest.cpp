@@ -207,12 +207,14 @@ TEST_F(HtmlExportTest, CellsSpanAndShareTheTableWidth) {
     EXPECT_NE(all.find("COLSPAN=\"5\" WIDTH=\"100%\"><font face=\"Arial\" size=1>Only a label<"),
               std::string::npos)
         << all;
-    // Empty and single-blank strings are written as "&nbsp"; trailing empty
-    // cells are not written at all.
+    // Empty and single-blank strings are written as "&nbsp"; a figure keeps
+    // its own column and the empty rest of the row is one filler cell, so a
+    // right-aligned letter stays under the column it belongs to.
     EXPECT_NE(all.find("<tr><td ALIGN=RIGHT WIDTH=\"40%\"><font face=\"Arial\" size=1>&nbsp</font>"
                        "</td>\n<td ALIGN=RIGHT WIDTH=\"20%\"><font face=\"Arial\" size=1>&nbsp"
-                       "</font></td>\n<td ALIGN=RIGHT COLSPAN=\"3\" WIDTH=\"20%\"><font "
-                       "face=\"Arial\" size=1>x</font></td>\n</tr>"),
+                       "</font></td>\n<td ALIGN=RIGHT COLSPAN=\"2\" WIDTH=\"20%\"><font "
+                       "face=\"Arial\" size=1>x</font></td><td ALIGN=RIGHT WIDTH=\"20%\">&nbsp</td>\n"
+                       "</tr>"),
               std::string::npos)
         << all;
 
