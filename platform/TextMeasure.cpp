@@ -137,6 +137,7 @@ struct FreeTypeTextMeasurer::Impl {
             ascent = os2->usWinAscent;
             descent = os2->usWinDescent;
             average = os2->xAvgCharWidth;
+            for (std::size_t i = 0; i < out.panose.size(); ++i) out.panose[i] = os2->panose[i];
         }
         out.ascent = scaleRounded(ascent, em, upem);
         out.descent = scaleRounded(descent, em, upem);

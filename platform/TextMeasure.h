@@ -40,6 +40,9 @@ struct FontMetrics {
     int lineHeight = 0;                // ascent + descent
     int aveCharWidth = 0;              // the font's average character width
     std::string family;                // family actually used ("Liberation Sans")
+    // The PANOSE classification of that family (the OS/2 table's ten bytes);
+    // all 0 when the font has none.
+    std::array<unsigned char, 10> panose{};
 
     // Width of a run of bytes: the sum of their advances (no kerning).
     int width(std::string_view bytes) const;

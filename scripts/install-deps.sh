@@ -12,6 +12,7 @@ PACKAGES=(
   ccache poppler-utils hyperfine python3
   qt6-base-dev
   chromium
+  libreoffice-writer
 )
 
 missing=()
