@@ -611,3 +611,67 @@ TEST(RtfPanose, ComesFromTheFontLayerExceptForWingDings) {
     EXPECT_EQ(RTFGen::panoseText(rtfPanose("Arial")), "020b0604020202020204");
     EXPECT_EQ(RTFGen::panoseText(rtfPanose("WingDings")), "05000000000000000000");
 }
+
+TEST(RtfRows, ShadingOfLabelledRowsAndValueRangeColours) {
+    GridPage g(2);
+    g.doc.shadePercent = 1;
+    g.doc.percentShadingColour = platform::rgb(255, 255, 128);   // 23, odd labelled rows
+    g.doc.absoluteShadingColour = platform::rgb(128, 255, 255);  // 28, even ones
+    g.cell(1, 0)->rowClass = 0x200 | 0x4;                        // a labelled data row
+    g.cell(2, 0)->rowClass = 0x10 | 0x4;                         // its percentages follow
+    g.cell(2, 2)->setBackColor(nullptr, platform::rgb(0, 0, 255));
+    for (const std::string& d : g.definitions(0)) EXPECT_EQ(d.find("\\clcbpat"), std::string::npos);
+    for (const std::string& d : g.definitions(1))
+        EXPECT_NE(d.find("\\clcbpat23 "), std::string::npos);
+    std::vector<std::string> third = g.definitions(2);
+    EXPECT_NE(third[1].find("\\clcbpat23 "), std::string::npos);
+    EXPECT_NE(third[2].find("\\clcbpat2 "), std::string::npos) << "a background of its own stays";
+
+    GridPage v(2);
+    v.cell(1, 0)->rowClass = 0x100;  // a body row of figures
+    v.setText(1, 1, "15");
+    v.setText(1, 2, "25");
+    v.doc.valueRangesOn = 1;
+    v.doc.useRange = {1, 0, 0};
+    v.doc.rangeBounds = {10, 20, 0, 0, 0, 0};
+    v.doc.rangeColours = {platform::rgb(255, 0, 0), 0, 0};
+    std::vector<std::string> defs = v.definitions(1);
+    EXPECT_NE(defs[1].find("\\clcbpat6 "), std::string::npos) << defs[1];
+    EXPECT_EQ(defs[2].find("\\clcbpat"), std::string::npos) << defs[2];
+    v.doc.colourForeground = 1;
+    EXPECT_NE(v.contentOf("15").find("{\\cf6 15\\cell}}"), std::string::npos);
+    EXPECT_EQ(v.contentOf("25").find("\\cf"), std::string::npos);
+}
+
+TEST(RtfRows, TotalsOnlyKeepsTheLabelAndTheTotalsColumn) {
+    GridPage g(2);
+    g.cell(1, 2)->rowClass = 0x20;  // the totals column
+    RtfSettings totals;
+    totals.TotalsOnly = 1;
+    std::vector<std::string> defs = g.definitions(0, totals);
+    ASSERT_EQ(defs.size(), 2u);
+    EXPECT_NE(defs[1].find("\\clbrdrr\\brdrs\\brdrw2"), std::string::npos) << defs[1];
+    EXPECT_NE(defs[1].find("\\cellx6000"), std::string::npos) << defs[1];
+    EXPECT_NE(g.contentOf("R0C2", totals).find("R0C2"), std::string::npos);
+    EXPECT_EQ(g.contentOf("R0C1", totals), "(no line with R0C1)");
+}
+
+TEST(RtfRows, AnEmptyLineRowIsCentred) {
+    GridPage g(2);
+    ZunaTable& symbols = *g.doc.symbolTable;
+    g.cell(1, 0)->style = symbols.numbered(symbols.intern("EmptyLine"));
+    EXPECT_NE(g.contentOf("R1C0").find("\\qc R1C0"), std::string::npos);
+    EXPECT_NE(g.contentOf("R1C1").find("\\qc R1C1"), std::string::npos);
+    EXPECT_EQ(g.contentOf("R0C0").find("\\qc"), std::string::npos);
+}
+
+TEST_F(RtfDocumentTest, TheAuthorIsTheOutputFolderInTheDocumentsCodePage) {
+    const fs::path folder = dir / "caf\xC3\xA9 {1}";
+    fs::create_directory(folder);
+    ExportPageList first;
+    first.addPage(1);
+    ExportResult r = exportRtf(doc, first, (folder / "x.rtf").c_str(), 0);
+    ASSERT_TRUE(r.ok);
+    const std::string expected = "{\\author " + dir.string() + "/caf\xE9 \\{1\\}}";
+    EXPECT_NE(readFile(r.path).find(expected), std::string::npos);
+}
