@@ -520,7 +520,8 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
     const bool firstIsRule = isRuleLine(hl.text(0));
     if (!firstIsRule) {
         ++levels;
-        if (hasDashes(hl.text(0))) ++levels;
+        // A box line on top draws the level below it itself (see the fill).
+        if (hasDashes(hl.text(0)) && !(hl.value(0) & 2)) ++levels;
     }
     if (levels == 0) levels = 1;
     page.nheadrows = levels;
@@ -538,10 +539,17 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
             int idx = 0;
             makeHeadRow(page, -1, idx, t);
             level = 1;
-            if (hasDashes(t)) {
+            if (hasDashes(t) && !(hl.value(0) & 2)) {
                 int idx2 = 0;
                 makeHeadRow(page, -2, idx2, t);
                 level = 2;
+                li = std::max(idx, idx2);
+            } else if ((hl.value(0) & 2) && level < levels) {
+                // A box line on top is the top level's text and, like every
+                // box line, draws the boundaries of the level below it.
+                int idx2 = 0;
+                makeHeadRow(page, level, idx2, ruleFromBoxLine(t));
+                ++level;
                 li = std::max(idx, idx2);
             } else {
                 li = idx;

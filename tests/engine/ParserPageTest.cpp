@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"rules", "title underline, body underline and subtotal rules"},
         GoldenCase{"footers", "smart footers after the last figure row"},
         GoldenCase{"boxed", "a boxed heading of bars makes its own levels"},
+        GoldenCase{"boxlevel", "a box line with bars inside its text is a level of its own"},
         GoldenCase{"multilevel", "a banner of three levels with spans"},
         GoldenCase{"baserows", "base rows by each pattern"},
         GoldenCase{"figures", "significance letters, percentages, star and dash cells"},
