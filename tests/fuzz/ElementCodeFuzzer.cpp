@@ -3,8 +3,8 @@
 // never written), "S" style lines and "P" pages of the readable form.
 //
 // Every page the byte-code reader accepts must also survive its own writer:
-// written, read again and written again it gives the same bytes; and its
-// readable form must read back.
+// after one trip through writer and reader, further trips give the same
+// bytes; and its readable form must read back.
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,14 +66,20 @@ ZunaPage* readCode(const std::string& text, Document& doc, const StyleNumbers& l
 }
 
 void checkRoundTrip(const ZunaPage& page, Document& doc) {
-    StyleNumbers local1, local2;
+    // The first trip may lose what the code cannot carry (a text colour of
+    // none comes back black); after it, a trip must change nothing.
+    StyleNumbers local1, local2, local3;
     bool ok = false;
     std::string w1 = writeCode(page, doc, local1, ok);
     if (!ok) return;
     ZunaPage* p2 = readCode(w1, doc, local1);
     if (!p2) std::abort();  // our own bytes must read back
     std::string w2 = writeCode(*p2, doc, local2, ok);
-    if (!ok || w1 != w2) std::abort();
+    if (!ok) std::abort();
+    ZunaPage* p3 = readCode(w2, doc, local2);
+    if (!p3) std::abort();
+    std::string w3 = writeCode(*p3, doc, local3, ok);
+    if (!ok || w2 != w3) std::abort();
 
     std::string text;
     writeElementText(text, page);
@@ -87,9 +93,9 @@ void checkRoundTrip(const ZunaPage& page, Document& doc) {
         if (s->type == SY_STYLE_ID) byNumber.define("S" + std::to_string(s->number), s);
     });
     auto ctx = doc.context(byNumber);
-    ZunaPage* p3 = readPageText(in, ctx);
-    if (!p3) std::abort();
-    doc.owned.push_back(p3);
+    ZunaPage* fromText = readPageText(in, ctx);
+    if (!fromText) std::abort();
+    doc.owned.push_back(fromText);
 }
 
 }  // namespace
