@@ -188,6 +188,21 @@ TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
     ZunaPage* p = read(pageCode);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<ZunaCell*>(p->items)->indentWord, 0xE7FF);
+
+    // Base rows: no base row (-1) goes out as 16383 and comes back as none.
+    ZunaPage* empty = page({0, 0, 0, 0});
+    empty->baseRow = -1;
+    empty->wtBaseRow = 2;
+    w.keepBaseRows = true;
+    out.clear();
+    writeElementCode(out, *empty, w);
+    std::string baseRows = bytes({0x4C, 0x78, 0x80, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                  0x80, 0x02, 0xFF, 0xFF, 0x80, 0x82, 0xFF, 0xFF, 0x4E, 0x0A});
+    EXPECT_BYTES(out, baseRows);
+    ZunaPage* none = read(baseRows);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->baseRow, -1);
+    EXPECT_EQ(none->wtBaseRow, -1);
 }
 
 TEST_F(ElementCodeTest, AttachmentCommentsComeBackOnlyAfterTheirAttachment) {
