@@ -1,5 +1,6 @@
 #include "baselib/FileBuff.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -277,8 +278,40 @@ char* FileBuff::readLine(char* buffer, int size, int* length, bool anyLF, bool l
 }
 
 bool FileBuff::readLine(std::string& line, int size, bool anyLF, bool loneCR) {
-    std::vector<char> tmp(static_cast<std::size_t>(size > 1 ? size : 2));
     line.clear();
+    // The usual case (any LF ends the line, nothing given back) copies whole
+    // runs of the buffer into the caller's string, which keeps its capacity
+    // from line to line: a file of many short lines must not cost a scratch
+    // buffer per line.
+    if (anyLF && !loneCR && m_backCount == 0) {
+        if (!m_isOpen || !canRead()) return false;
+        const std::size_t limit = static_cast<std::size_t>(size > 1 ? size : 2) - 1;
+        while (line.size() < limit) {
+            if (m_pos >= m_fill) {
+                const int got = refillBuffer(m_buf.data(), m_bufSize);
+                m_pos = 0;
+                if (got < 0) {
+                    m_fill = 0;
+                    line.clear();
+                    return false;
+                }
+                m_fill = got;
+                if (got == 0) break;
+            }
+            const unsigned char* p = m_buf.data() + m_pos;
+            const std::size_t avail =
+                std::min(static_cast<std::size_t>(m_fill - m_pos), limit - line.size());
+            const void* lf = std::memchr(p, '\n', avail);
+            const std::size_t take =
+                lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1
+                   : avail;
+            line.append(reinterpret_cast<const char*>(p), take);
+            m_pos += static_cast<int>(take);
+            if (lf) return true;
+        }
+        return !line.empty();
+    }
+    std::vector<char> tmp(static_cast<std::size_t>(size > 1 ? size : 2));
     int n = 0;
     if (!readLine(tmp.data(), static_cast<int>(tmp.size()), &n, anyLF, loneCR)) return false;
     line.assign(tmp.data(), static_cast<std::size_t>(n));
