@@ -1,6 +1,7 @@
 #include "engine/LayoutEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -46,6 +47,16 @@ int scaledStyleSize(const ZunaSymbol* style, double scale) {
 const char* layoutStyleName(int id) {
     if (id < 0 || id >= static_cast<int>(defaultStyleNames.size())) return "";
     return defaultStyleNames[static_cast<std::size_t>(id)];
+}
+
+int layoutMeasureId(int id) {
+    static const std::array<int, 64> ids = [] {
+        std::array<int, 64> out{};
+        for (int i = 0; i < 64; ++i) out[i] = defaultStyleId(layoutStyleName(i));
+        return out;
+    }();
+    static const int outside = defaultStyleId("");
+    return id >= 0 && id < 64 ? ids[static_cast<std::size_t>(id)] : outside;
 }
 
 int isPortrait(const ParsedPage& page) {
@@ -163,13 +174,15 @@ void PageLayout::measureTitles() {
             continue;
         }
         int h = 0, w = 0;
-        measureText(text, &h, &w, layoutStyleName(page.titlelines.value(i) & 0x3F), fit.scale);
+        measureTextById(text, &h, &w, layoutMeasureId(page.titlelines.value(i) & 0x3F), fit.scale);
         fit.titleH += h;
         fit.maxTextW = std::max(fit.maxTextW, w);
     }
 }
 
 void PageLayout::measureFooters() {
+    static const int rightFooterId = defaultStyleId("RightFooter");
+    static const int footerId = defaultStyleId("Footer");
     fit.footerH = page.notelines.argc() > 0 ? FooterBlockStart : 0;
     for (int i = 0; i < page.notelines.argc(); ++i) {
         const std::string& text = page.notelines.text(i);
@@ -183,9 +196,9 @@ void PageLayout::measureFooters() {
         if (static_cast<int>(text.size()) == page.maxlen && text.front() == ' ' &&
             text.back() != ' ') {
             std::size_t first = text.find_first_not_of(' ');
-            measureText(std::string_view(text).substr(first), &h, &w, "RightFooter", fit.scale);
+            measureTextById(std::string_view(text).substr(first), &h, &w, rightFooterId, fit.scale);
         } else {
-            measureText(text, &h, &w, "Footer", fit.scale);
+            measureTextById(text, &h, &w, footerId, fit.scale);
         }
         fit.footerH += h;
         fit.maxTextW = std::max(fit.maxTextW, w);
@@ -203,8 +216,8 @@ void PageLayout::measureHeadings() {
             int runStart = -1;  // first column of an open run of kind-4 items
             for (const ItemHeader* it = items; it; it = it->next) {
                 int h = 0, w = 0, space = 0;
-                measureText(it->text ? it->text : "", &h, &w, layoutStyleName(it->style), fit.scale,
-                            &space);
+                measureTextById(it->text ? it->text : "", &h, &w, layoutMeasureId(it->style),
+                                fit.scale, &space);
                 w += space;
                 lineH = std::max(lineH, h);
                 const int c = it->col;
@@ -248,8 +261,8 @@ void PageLayout::measureBody() {
             const char* text = it->text ? it->text : "";
             const int c = it->col;
             int h = 0, w = 0, space = 0, digit = 0, percent = 0;
-            measureText(text, &h, &w, layoutStyleName(it->style), fit.scale, &space, &digit,
-                        &percent);
+            measureTextById(text, &h, &w, layoutMeasureId(it->style), fit.scale, &space, &digit,
+                            &percent);
             if (c == 0) w += percent + space;
             if (it->indent > 0) w += (it->indent & 0xFFF) * digit;
             if (c > 0 && !std::strchr(text, '%')) w += percent;

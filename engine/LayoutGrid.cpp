@@ -154,9 +154,16 @@ ZunaCellArray* PageLayout::buildGrid(const platform::Rect& tableRect) {
     return grid;
 }
 
+ZunaSymbol* PageLayout::cellStyle(int id) {
+    if (id < 0 || id >= 64) return layoutStyle(doc.symbolTable, id);
+    ZunaSymbol*& sy = styleCache[id];
+    if (!sy) sy = layoutStyle(doc.symbolTable, id);
+    return sy;
+}
+
 void PageLayout::fillCell(ZunaCell* cell, const ItemHeader& item, int styleId) {
     if (nonEmpty(item.text)) cell->setText(item.text, strings);
-    ZunaSymbol* sy = layoutStyle(doc.symbolTable, styleId);
+    ZunaSymbol* sy = cellStyle(styleId);
     cell->style = sy;
     cell->format.copyFrom(*sy->format, 0);
     cell->format.font.size = -scaledStyleSize(sy, fit.scale);
@@ -286,8 +293,8 @@ void PageLayout::longLeftHeading(ZunaCellArray* grid, int r, const ItemHeader& s
     const int cols = grid->columns();
     if (cols < 2) return;
     int h = 0, w = 0, digit = 0;
-    measureText(stub.text ? stub.text : "", &h, &w, layoutStyleName(stub.style), fit.scale, nullptr,
-                &digit);
+    measureTextById(stub.text ? stub.text : "", &h, &w, layoutMeasureId(stub.style), fit.scale,
+                    nullptr, &digit);
     if (stub.indent > 0) w += (stub.indent & 0xFFF) * digit;
     ZunaCell* stubCell = grid->cell(r, 0);
     if (w <= stubCell->rect.right) return;
@@ -340,11 +347,14 @@ void PageLayout::classifyRow(ZunaCellArray* grid, int r, ZunaCell*& prevStub) {
 void PageLayout::finishGrids(ZunaPage* zp) {
     static const char* const plain[] = {"SigPercent", "BasePercent", "Percent",     "SigNormal",
                                         "BaseNormal", "Normal",      "TotalNormal", "TotalPercent"};
+    // Whether the style is one of the plain names with a U after it; asked
+    // of every cell, so it builds no strings.
     auto underlinedStyle = [](const ZunaList* e) {
+        if (!e->style) return false;
+        const char* s = e->style->name;
         for (const char* name : plain) {
-            if (!e->style) return false;
-            std::string u = std::string(name) + "U";
-            if (u == e->style->name) return true;
+            const std::size_t n = std::strlen(name);
+            if (std::strncmp(s, name, n) == 0 && s[n] == 'U' && s[n + 1] == '\0') return true;
         }
         return false;
     };

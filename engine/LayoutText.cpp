@@ -69,7 +69,7 @@ ZunaCell* makeLineText(ZunaTable& table, double scale, int top, const platform::
     ZunaSymbol* sy = layoutStyle(table, id);
     const int s = scaledStyleSize(sy, scale);
     int h = 0, w = 0;
-    measureText(t, &h, &w, layoutStyleName(id), scale);
+    measureTextById(t, &h, &w, layoutMeasureId(id), scale);
     if (outHeight) *outHeight = h;
 
     platform::Rect r;
@@ -195,14 +195,14 @@ private:
         ZunaSymbol* sy = layoutStyle(table, id);
         const int s = scaledStyleSize(sy, scale);
         int hw = 0, wholeW = 0;
-        measureText(text, &hw, &wholeW, layoutStyleName(id), scale);
+        measureTextById(text, &hw, &wholeW, layoutMeasureId(id), scale);
         const std::size_t tab = text.find("\t ");
         const std::string caption = text.substr(0, tab);
         std::size_t d = text.find_first_not_of(' ', tab + 1);
         const std::string date = d == std::string::npos ? std::string() : text.substr(d);
 
         int h1 = 0, w1 = 0;
-        measureText(caption, &h1, &w1, layoutStyleName(id), scale);
+        measureTextById(caption, &h1, &w1, layoutMeasureId(id), scale);
         const int left = pr.right - wholeW - 180;
         ZunaCell* first = ZunaCell::create(layout.cellPool, {left, top(), left + w1, top() + h1},
                                            layout.strings, caption.c_str(), ZI_TEXT, sy, nullptr);
@@ -215,7 +215,7 @@ private:
 
         ZunaSymbol* dateStyle = layoutStyle(table, StyleDate);
         int h2 = 0, w2 = 0;
-        measureText(date, &h2, &w2, layoutStyleName(StyleDate), scale);
+        measureTextById(date, &h2, &w2, layoutMeasureId(StyleDate), scale);
         ZunaCell* dateCell = ZunaCell::create(
             layout.cellPool, {pr.right - w2 - 180, top(), pr.right - 180, top() + h2},
             layout.strings, date.c_str(), ZI_TEXT, dateStyle, nullptr);
@@ -254,8 +254,8 @@ private:
         if (word & LW_Continues) {
             buffer.resize(std::min(buffer.size(), static_cast<std::size_t>(n)));
             int h = 0, w = 0;
-            measureText(buffer, &h, &w, layoutStyleName(static_cast<int>(word & LW_StyleMask)),
-                        layout.fit.scale);
+            measureTextById(buffer, &h, &w, layoutMeasureId(static_cast<int>(word & LW_StyleMask)),
+                            layout.fit.scale);
             cell->indentWord = n | 0x4000;
             cell->setRight(cell->rect.right + w, 0);
         }

@@ -23,6 +23,9 @@ int scaledStyleSize(const ZunaSymbol* style, double scale);
 // Name of a default style id for measuring ("" outside 0..63, which measures
 // as nothing).
 const char* layoutStyleName(int id);
+// The id measureTextById takes for a default style id: the style its name
+// measures as.
+int layoutMeasureId(int id);
 
 class PageLayout {
 public:
@@ -64,6 +67,9 @@ private:
     void stretchTable();
     ZunaCellArray* buildGrid(const platform::Rect& tableRect);
     void fillCell(ZunaCell* cell, const ItemHeader& item, int styleId);
+    // layoutStyle, looked up once per id and page: the symbol of a style
+    // stays put for the whole call.
+    ZunaSymbol* cellStyle(int id);
     void fillHeadings(ZunaCellArray* grid);
     void fillBody(ZunaCellArray* grid);
     void longLeftHeading(ZunaCellArray* grid, int r, const ItemHeader& stub);
@@ -71,4 +77,6 @@ private:
     void placeTitles(ZunaPage* zp);
     void placeFooters(ZunaPage* zp);
     void finishGrids(ZunaPage* zp);
+
+    ZunaSymbol* styleCache[64] = {};
 };

@@ -266,8 +266,8 @@ void createDefaultStyles(platform::TextMeasurer& dc, ZunaTable& table) {
         // The font as the screen would create it, with the size in tenths of
         // a point doubled as its em: the widths come out in twips.
         const platform::LogFont* lf = format->font.logFont();
-        platform::FontKey key{lf->faceName(), platform::emInTwips(format->font.size),
-                              lf->lfWeight, lf->lfItalic != 0};
+        platform::FontKey key{lf->faceName(), platform::emInTwips(format->font.size), lf->lfWeight,
+                              lf->lfItalic != 0};
         const platform::FontMetrics& fm = dc.metrics(key);
         StyleMetrics& m = metrics[id];
         for (int c = 0; c < 256; ++c) m.charWidth[c] = fm.charWidth[c];
@@ -280,8 +280,14 @@ void createDefaultStyles(platform::TextMeasurer& dc, ZunaTable& table) {
 
 int measureText(std::string_view text, int* outHeight, int* outWidth, const char* styleName,
                 double scale, int* outSpace, int* outDigit, int* outPercent) {
+    return measureTextById(text, outHeight, outWidth, styleName ? defaultStyleId(styleName) : -1,
+                           scale, outSpace, outDigit, outPercent);
+}
+
+int measureTextById(std::string_view text, int* outHeight, int* outWidth, int id, double scale,
+                    int* outSpace, int* outDigit, int* outPercent) {
     int result = text.empty() ? 0 : 1;
-    int id = styleName ? defaultStyleId(styleName) : -1;
+    if (id >= static_cast<int>(defaultStyleNames.size())) id = -1;
     if (id < 0 || !g_styleMetrics) return result;
     const StyleMetrics& m = g_styleMetrics[id];
     if (text.empty()) text = " ";

@@ -79,3 +79,8 @@ void freeStyleMetrics();
 int measureText(std::string_view text, int* outHeight, int* outWidth, const char* styleName,
                 double scale, int* outSpace = nullptr, int* outDigit = nullptr,
                 int* outPercent = nullptr);
+// The same for the style of a default style id (as defaultStyleId gives it):
+// the layout looks its ids up once, not per text. An id outside 0..63
+// measures as nothing.
+int measureTextById(std::string_view text, int* outHeight, int* outWidth, int styleId, double scale,
+                    int* outSpace = nullptr, int* outDigit = nullptr, int* outPercent = nullptr);
