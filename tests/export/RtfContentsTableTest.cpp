@@ -1,13 +1,22 @@
 // The contents table in RTF: page numbers, title escapes, file names in the
 // document's code page, and the rows, headings and pages of the table.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Attachments.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/TabLoader.h"
 #include "export/RTFGen.h"
 #include "export/RtfContentsTable.h"
+#include "platform/Profile.h"
+#include "platform/TextMeasure.h"
 #include "tests/export/RtfTestSupport.h"
 
 TEST(RtfContentsTable, RomanNumerals) {
@@ -142,4 +151,58 @@ TEST(RtfContentsTable, PagesOfFiftyLinesEachWithHeadingRowAndPageText) {
 TEST(RtfContentsTable, AnEmptyContentsStillBalancesItsGroups) {
     const std::vector<std::string> lines = written(contents(0));
     EXPECT_EQ(lines, (std::vector<std::string>{"{", "}"}));
+}
+
+namespace {
+
+struct RtfContentsOfDocument : ::testing::Test {
+    RtfContentsOfDocument() {
+        platform::setTextMeasurer(&measurer);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        char pattern[] = "/tmp/tabvane-rtf-contents-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        std::filesystem::copy_file(rtftest::data("survey.tab"), dir / "survey.tab");
+        loaded = loadTabFile(doc, (dir / "survey.tab").string(), false, 0).result ==
+                 TabLoadResult::Loaded;
+        doc.SetPathName((dir / "survey.tab").string());
+    }
+    ~RtfContentsOfDocument() override {
+        platform::setTextMeasurer(nullptr);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        std::filesystem::remove_all(dir);
+    }
+    int column(const RtfContentsTable& t, const char* heading) {
+        for (std::size_t c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].heading == heading) return static_cast<int>(c);
+        return -1;
+    }
+
+    platform::FixedWidthTextMeasurer measurer;
+    CTabvane32Doc doc{"*"};
+    bool loaded = false;
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(RtfContentsOfDocument, ThePanesColumnsEntriesAndTheAttachmentsEntry) {
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(addAttachment(doc, "notes.txt", "field notes"), 0);
+    const RtfContentsTable t = rtfContentsOf(doc);
+    const int title = column(t, "Title"), page = column(t, "Page");
+    ASSERT_GE(title, 0);
+    ASSERT_GE(page, 0);
+    ASSERT_EQ(t.rows.size(), 3u) << "the Attachments entry and two tables";
+    EXPECT_EQ(t.rows[0].cells[title], "Attachments");
+    EXPECT_EQ(t.rows[0].cells[page], "");
+    EXPECT_EQ(t.rows[1].cells[title], "Q1. Which brand {first choice}?");
+    EXPECT_EQ(t.rows[2].cells[page], "2");
+    EXPECT_EQ(t.documentPath, (dir / "survey.tab").string());
+
+    RTFGen gen;
+    writeRtfTable(gen, t);
+    bool attachments = false;
+    for (const std::string& line : gen.lines())
+        attachments |= line.find("\\fs18  Attachments\\cell}") != std::string::npos;
+    EXPECT_TRUE(attachments) << "written with the leading blank";
 }
