@@ -73,8 +73,7 @@ std::vector<std::string> ZtcFolder::files() const {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(m_path)) {
         std::string rel = fs::relative(e.path(), m_path).string();
-        if (rel.rfind("config", 0) == 0 || rel.rfind("tmp", 0) == 0 || rel.rfind("std", 0) == 0)
-            continue;
+        if (rel.rfind("config/", 0) == 0 || rel.rfind("tmp/", 0) == 0) continue;
         if (e.is_regular_file()) names.push_back(rel);
     }
     std::sort(names.begin(), names.end());
