@@ -1,5 +1,7 @@
 #include "engine/StartupSettings.h"
 
+#include "engine/ZunaList.h"
+
 #include <locale.h>
 #include <stdlib.h>
 
@@ -35,6 +37,8 @@ void loadStartupSettings(const platform::Profile& profile) {
     StartupSettings& settings = startupSettings();
 
     shared.renderBorder = profile.getInt("Settings", "RenderBorder", 0);
+    // New pages and grids take their border from the process-wide word.
+    RenderBorder = static_cast<std::uint32_t>(shared.renderBorder);
     shared.frameBorder = profile.getInt("Settings", "FrameBorder", 0);
     settings.defaultScale = profile.getInt("Settings", "DefaultScale", 1000);
     settings.printPreview = profile.getInt("Settings", "PrintPreview", 0);

@@ -11,6 +11,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentProperties.h"
 #include "engine/StartupSettings.h"
+#include "engine/ZunaList.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -194,6 +195,16 @@ TEST(DocumentDefaults, EmptyProfile) {
 }
 TEST(DocumentDefaults, FilledProfile) {
     check(Case::Filled);
+}
+
+TEST(StartupSettings, NewPagesAndGridsTakeTheLoadedBorder) {
+    const std::uint32_t saved = RenderBorder;
+    platform::Profile profile;
+    profile.parse("[Settings]\r\nRenderBorder=3\r\n");
+    loadStartupSettings(profile);
+    EXPECT_EQ(RenderBorder, 3u);
+    RenderBorder = saved;
+    resetDocumentDefaults();
 }
 
 TEST(StartupSettings, DamagedValuesAreReplacedBeforeTheyReachDocuments) {
