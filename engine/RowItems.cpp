@@ -17,18 +17,44 @@ bool isSuffixChar(char c) {
     return isLetter(c) || c == '%' || c == '*' || c == '+' || c == '-';
 }
 
-// For every p, what hasFigures (line from p, offset p + shift) gives: the
-// decision of the first deciding place at or after p. Computed backwards once,
-// so that asking it at every place of a row costs linear time.
-std::vector<signed char> figuresFrom(const ParsedPage& page, std::string_view line, int shift) {
-    std::vector<signed char> d(line.size() + 1, 0);
-    if (page.stubwidth == 0) return d;
-    for (size_t q = line.size(); q-- > 0;) {
-        int at = figureAtPlace(page, line, q, shift);
-        d[q] = at >= 0 ? static_cast<signed char>(at) : d[q + 1];
+// What hasFigures (line from p, offset p + shift) gives: the decision of the
+// first deciding place at or after p. Asked at places that never go back, so
+// each place of the row is looked at once at most, and only as far as the
+// questions reach (most rows stop at their first figure).
+class FiguresFrom {
+public:
+    FiguresFrom(const ParsedPage& page, std::string_view line, int shift)
+        : page_(page), line_(line), shift_(shift) {}
+
+    bool operator[](size_t p) {
+        if (page_.stubwidth == 0) return false;
+        // The last search covered [from_, found_]: nothing decided before
+        // found_, so any p in that range shares its decision.
+        if (searched_ && p >= from_ && p <= found_) return decision_ != 0;
+        from_ = p;
+        searched_ = true;
+        for (size_t q = p; q < line_.size(); ++q) {
+            const int at = figureAtPlace(page_, line_, q, shift_);
+            if (at >= 0) {
+                found_ = q;
+                decision_ = at;
+                return at != 0;
+            }
+        }
+        found_ = line_.size();
+        decision_ = 0;
+        return false;
     }
-    return d;
-}
+
+private:
+    const ParsedPage& page_;
+    std::string_view line_;
+    int shift_;
+    bool searched_ = false;
+    size_t from_ = 0;
+    size_t found_ = 0;
+    int decision_ = 0;
+};
 
 int codeAt(const std::vector<int>* codes, int k) {
     if (!codes || k < 0 || k >= static_cast<int>(codes->size())) return 0;
@@ -76,7 +102,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     const std::string_view line(buf.data(), static_cast<size_t>(textLen));
     // A label that runs past the stub with no figure after it spans the row.
     bool spanning = false;
-    const std::vector<signed char> spanFigures = figuresFrom(page, line, 0);
+    FiguresFrom spanFigures(page, line, 0);
     if (!heading && !lineEmpty && ind <= stubEnd - 2 && textLen > stubEnd) {
         spanning = true;
         for (int p = std::max(stubEnd, ind); p + 2 < textLen; ++p) {
@@ -95,7 +121,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     // The first place where figures begin, when the text starts in the stub.
     int firstFigure = -1;
     if (n < stubEnd) {
-        const std::vector<signed char> stubFigures = figuresFrom(page, line, -n);
+        FiguresFrom stubFigures(page, line, -n);
         for (int p = n; p + 2 < textLen; ++p) {
             if (threeBlanks(p) ||
                 (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && stubFigures[p])) {
@@ -105,7 +131,6 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         }
     }
 
-    const bool lineHasFigures = hasFigures(page, text, 0) != 0;
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
     bool anyTag = false;
@@ -201,7 +226,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                                 (after == 0 || after == ' ' || after == ':' || after == '=');
                     }
                     if (!found) continue;
-                    bool figures = lineHasFigures;
+                    bool figures = hasFigures(page, text, 0) != 0;
                     baseType = figures ? kinds[i] + 1 : 0;
                     int& slot = kinds[i] == 3   ? page.unwbaserow
                                 : kinds[i] == 2 ? page.wtbaserow
