@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/ParserStyleIds.h"
 #include "engine/ZunaTable.h"
@@ -61,6 +62,47 @@ ParsedPage::~ParsedPage() {
 }
 
 // Chains can be thousands long: walk them instead of recursing.
+namespace {
+
+// Checked builds give every item back to the heap, so that the sanitizers
+// still see a use after delete.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreeItems = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepFreeItems = false;
+#else
+constexpr bool kKeepFreeItems = true;
+#endif
+#else
+constexpr bool kKeepFreeItems = true;
+#endif
+
+struct FreeItem {
+    FreeItem* next;
+};
+thread_local FreeItem* freeItems = nullptr;
+
+}  // namespace
+
+void* ItemHeader::operator new(std::size_t size) {
+    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItems) {
+        FreeItem* item = freeItems;
+        freeItems = item->next;
+        return item;
+    }
+    return ::operator new(size);
+}
+
+void ItemHeader::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (kKeepFreeItems && size == sizeof(ItemHeader)) {
+        freeItems = new (p) FreeItem{freeItems};
+        return;
+    }
+    ::operator delete(p);
+}
+
 void deleteItems(ItemHeader* head) {
     while (head) {
         ItemHeader* next = head->next;

@@ -70,6 +70,11 @@ struct ItemHeader {
                        // figure: characters after the figure
     std::vector<int> marks;  // stub alignment marks taken over from the page
     int nmarks() const { return static_cast<int>(marks.size()); }
+
+    // Every page makes and drops thousands of items: a deleted item waits on
+    // a list of its own for the next one instead of going back to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // One row of items.
