@@ -1,5 +1,7 @@
 #include "export/CsvExport.h"
 
+#include "export/CellText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +13,13 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
+#include "engine/HeadingText.h"
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
 #include "engine/ZunaTable.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
-#include "engine/HeadingText.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"
@@ -52,28 +54,6 @@ bool isDigit(char c) {
 
 bool holds(std::string_view s, char c) {
     return s.find(c) != std::string_view::npos;
-}
-
-// Removes the first tab; turns the first line feed, or when there is none the
-// first byte 0x01, into a blank. True when something changed.
-bool cleanOnce(std::string& s) {
-    bool changed = false;
-    if (std::size_t tab = s.find('\t'); tab != std::string::npos) {
-        s.erase(tab, 1);
-        changed = true;
-    }
-    std::size_t mark = s.find('\n');
-    if (mark == std::string::npos) mark = s.find('\x01');
-    if (mark != std::string::npos) {
-        s[mark] = ' ';
-        changed = true;
-    }
-    return changed;
-}
-
-void cleanAll(std::string& s) {
-    while (cleanOnce(s)) {
-    }
 }
 
 // Decimal comma for locales whose list separator is ';': the first '.' that a
@@ -253,7 +233,7 @@ private:
         }
         bool force = (c == 0 || m_emptyLineRow) && !m_smart;
         std::string text = " " + cell.tag.substr(0, kMaxCellText);
-        cleanOnce(text);
+        cleanFirst(text);
         if (c > 0 && holds(text, '%')) m_noPercent = false;
         if (!m_emptyLineRow && c != 0) applySettings(text);
         bool blank = isBlankText(text) != 0;

@@ -1,5 +1,7 @@
 #include "export/HtmlExport.h"
 
+#include "export/CellText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -98,27 +100,6 @@ int colourOf(platform::Colour c) {
 // The face of an element, escaped for an attribute.
 std::string faceOf(ZunaList* e) {
     return htmlEscape(e->faceName(nullptr));
-}
-
-// The first tab removed; the first line feed, or else the first 0x01, made a
-// blank: the break the layout put into a cell text.
-void cleanFirst(std::string& s) {
-    if (auto tab = s.find('\t'); tab != std::string::npos) s.erase(tab, 1);
-    if (auto lf = s.find('\n'); lf != std::string::npos) {
-        s[lf] = ' ';
-    } else if (auto mark = s.find('\x01'); mark != std::string::npos) {
-        s[mark] = ' ';
-    }
-}
-
-void cleanAll(std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '\t') continue;
-        out += (c == '\n' || c == '\x01') ? ' ' : c;
-    }
-    s = std::move(out);
 }
 
 std::vector<ZunaCellArray*> cellArrays(ZunaPage* page) {

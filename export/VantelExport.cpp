@@ -1,5 +1,7 @@
 #include "export/VantelExport.h"
 
+#include "export/CellText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,25 +58,6 @@ std::string fixedRecord(const char* code, const std::string& text) {
     fields.add(code);
     fields.add(text);
     return fields.join(0, '"', ',') + ",,,,,,,";
-}
-
-void cleanFirst(std::string& s) {
-    if (auto tab = s.find('\t'); tab != std::string::npos) s.erase(tab, 1);
-    if (auto lf = s.find('\n'); lf != std::string::npos) {
-        s[lf] = ' ';
-    } else if (auto mark = s.find('\x01'); mark != std::string::npos) {
-        s[mark] = ' ';
-    }
-}
-
-void cleanAll(std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '\t') continue;
-        out += (c == '\n' || c == '\x01') ? ' ' : c;
-    }
-    s = std::move(out);
 }
 
 bool isDigit(char c) {
