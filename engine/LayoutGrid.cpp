@@ -138,13 +138,10 @@ ZunaCellArray* PageLayout::buildGrid(const platform::Rect& tableRect) {
     int top = 0;
     for (int r = 0; r < rows; ++r) {
         const int bottom = top + truncToInt(rowHeight[r]);
-        for (int c = 0; c < cols; ++c) {
-            ZunaCell* cell = grid->cell(r, c);
-            cell->setLeft(lefts[c], 0);
-            cell->setRight(rights[c], 0);
-            cell->setTop(top, 0);
-            cell->setBottom(bottom, 0);
-        }
+        // A cell's edges are its own rectangle (cells have no children to
+        // move), set straight for each of the page's thousands of cells.
+        for (int c = 0; c < cols; ++c)
+            grid->cell(r, c)->rect = platform::Rect{lefts[c], top, rights[c], bottom};
         top = bottom;
     }
     mainTitlePending() = 1;
@@ -161,12 +158,19 @@ ZunaSymbol* PageLayout::cellStyle(int id) {
     return sy;
 }
 
+int PageLayout::cellStyleSize(int id, const ZunaSymbol* sy) {
+    if (id < 0 || id >= 64) return scaledStyleSize(sy, fit.scale);
+    int& size = sizeCache[id];
+    if (size == 0) size = scaledStyleSize(sy, fit.scale);
+    return size;
+}
+
 void PageLayout::fillCell(ZunaCell* cell, const ItemHeader& item, int styleId) {
     if (nonEmpty(item.text)) cell->setText(item.text, strings);
     ZunaSymbol* sy = cellStyle(styleId);
     cell->style = sy;
     cell->format.copyFrom(*sy->format, 0);
-    cell->format.font.size = -scaledStyleSize(sy, fit.scale);
+    cell->format.font.size = -cellStyleSize(styleId, sy);
     cell->format.justification = item.kind;
     const CellFont& sf = sy->format->font;
     CellFont& f = cell->format.font;

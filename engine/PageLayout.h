@@ -70,6 +70,8 @@ private:
     // layoutStyle, looked up once per id and page: the symbol of a style
     // stays put for the whole call.
     ZunaSymbol* cellStyle(int id);
+    // scaledStyleSize of that style at the page's scale, worked out once.
+    int cellStyleSize(int id, const ZunaSymbol* sy);
     void fillHeadings(ZunaCellArray* grid);
     void fillBody(ZunaCellArray* grid);
     void longLeftHeading(ZunaCellArray* grid, int r, const ItemHeader& stub);
@@ -79,4 +81,5 @@ private:
     void finishGrids(ZunaPage* zp);
 
     ZunaSymbol* styleCache[64] = {};
+    int sizeCache[64] = {};  // 0: not worked out yet (a size is at least 10)
 };
