@@ -296,8 +296,10 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     bool had12 = false;
     unsigned char marker = 0;
     {
-        std::string out;
-        for (char ch : fig) {
+        // Markers are dropped in place: the kept characters move down.
+        size_t kept = 0;
+        for (size_t k = 0; k < fig.size(); ++k) {
+            char ch = fig[k];
             if (ch == 0x12) {
                 had12 = true;
                 ch = '\t';
@@ -306,9 +308,9 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
                 marker = static_cast<unsigned char>(ch);
                 continue;
             }
-            out += ch;
+            fig[kept++] = ch;
         }
-        fig = out;
+        fig.resize(kept);
     }
     // The blanks before a figure are not kept, but a letter or sign that
     // stood after them is still set apart from the figure by a TAB.

@@ -1,6 +1,7 @@
 #include "engine/TabPageParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "baselib/FileBuff.h"
@@ -181,6 +182,14 @@ void resetCharMap() {
 
 void mapChars(std::string& s) {
     const TabCharTables& t = tabCharTables();
+    // Most loads substitute nothing: one look at the table spares every
+    // line its pass.
+    static const auto identity = [] {
+        std::array<unsigned char, 256> a{};
+        for (int i = 0; i < 256; ++i) a[i] = static_cast<unsigned char>(i);
+        return a;
+    }();
+    if (std::memcmp(t.characterMap, identity.data(), identity.size()) == 0) return;
     for (char& c : s) c = static_cast<char>(t.characterMap[static_cast<unsigned char>(c)]);
 }
 
