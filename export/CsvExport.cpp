@@ -534,7 +534,9 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
     // One file: the pages are built one at a time and written straight into
     // it, so no scratch file is shared with another export.
     std::remove(out.c_str());
-    if (pages.argc() == 0) return ExportResult{true, out.path};
+    // Without pages a plain file is not made; a smart one still ends with its
+    // end-of-file line, the mark a reading program waits for.
+    if (pages.argc() == 0 && !smart) return ExportResult{true, out.path};
     errno = 0;
     OutputFile file(out.path);
     for (int i = 0; i < pages.argc(); ++i) {

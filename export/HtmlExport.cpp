@@ -447,7 +447,9 @@ private:
         m_gen.underlineOff();
         m_gen.closeFonts();
         m_gen.endCell();
-        if (rest && !spreads && c + 1 < a.columns()) {
+        // With totals only no written column follows the totals column, and
+        // a filler would add columns that the two-column table lacks.
+        if (rest && !spreads && !m_settings.TotalsOnly && c + 1 < a.columns()) {
             double filler = 0;
             for (int k = c + 1; k < a.columns(); ++k) filler += share(a.cell(r, k));
             m_gen.beginCell(filler, a.columns() - c - 1, -1);

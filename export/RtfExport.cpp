@@ -749,10 +749,12 @@ ExportResult exportRtf(CTabvane32Doc& doc, const ExportPageList& pages, const ch
     out.setExtension("rtf");
     if (pages.argc() == 0) return ExportResult{true, {}};
     if (flag) {
+        // The folder that holds the page files is what a viewer opens.
+        const std::string folder = out.directory();
         for (int i = 0; i < pages.argc(); ++i)
             if (!openAndWrite(doc, names.argv(i), pages, i, i + 1, small, settings, frame))
-                return ExportResult{false, {}};
-        return ExportResult{true, {}};
+                return ExportResult{false, folder};
+        return ExportResult{true, folder};
     }
     if (!openAndWrite(doc, out.path, pages, 0, pages.argc(), small, settings, frame))
         return ExportResult{false, out.path};

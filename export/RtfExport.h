@@ -67,9 +67,10 @@ void writeRtfPage(CTabvane32Doc& doc, RTFGen& gen, int pageIndex, int first, int
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: one file named by makeExportFileNames in
 // the output's folder, returned. Several pages with flag 1: one file per page
-// (the path returned is empty); with flag 0: every page in one file, the
-// output with the extension "rtf", returned. When a page would not fit the
-// printable height the user is asked whether to shrink the fonts. A file
-// that cannot be written is reported through the host and gives ok = false.
+// in the output's folder, and the folder returned; with flag 0: every page in
+// one file, the output with the extension "rtf", returned. When a page would
+// not fit the printable height the user is asked whether to shrink the
+// fonts. A file that cannot be written is reported through the host and
+// gives ok = false.
 ExportResult exportRtf(CTabvane32Doc& doc, const ExportPageList& pages, const char* fileName,
                        int flag, int reserved = 0);

@@ -456,6 +456,22 @@ TEST_F(CsvExportTest, DriversWriteOneFilePerPageOrOneForASinglePage) {
     EXPECT_EQ(single.path, (dir / "report-Page 2.csv").string());
     EXPECT_EQ(readFile(single.path).rfind("\" Table 2\"\r\n", 0), 0u);
 
+    // Three pages in one file: two page breaks, one end.
+    ExportResult three = exportSmartCsv(doc, pageList({1, 2, 1}), out.c_str(), 0);
+    EXPECT_EQ(three.path, out);
+    const std::string threeBytes = readFile(out);
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (auto at = threeBytes.find(what); at != std::string::npos;
+             at = threeBytes.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\r\n[pagebreak] \f,,,,\r\n[numcol] 3\r\n"), 2);
+    EXPECT_EQ(count("[endfile]"), 1);
+    EXPECT_TRUE(endsWith(threeBytes, "[Footer] Weighted\r\n" + endfile));
+    EXPECT_EQ(threeBytes.find('\f'), threeBytes.find("[pagebreak]") + 12);
+
     ExportResult smartSingle = exportSmartCsv(doc, pageList({1}), out.c_str(), 0);
     EXPECT_TRUE(endsWith(readFile(smartSingle.path), "[Footer] Weighted\r\n" + endfile));
 
@@ -465,6 +481,11 @@ TEST_F(CsvExportTest, DriversWriteOneFilePerPageOrOneForASinglePage) {
     EXPECT_TRUE(none.ok);
     EXPECT_EQ(none.path, out);
     EXPECT_FALSE(fs::exists(out));
+    // A smart file of no pages still ends, and holds only its end.
+    ExportResult smartNone = exportSmartCsv(doc, ExportPageList{}, out.c_str(), 0);
+    EXPECT_TRUE(smartNone.ok);
+    EXPECT_EQ(smartNone.path, out);
+    EXPECT_EQ(readFile(out), endfile);
     EXPECT_EQ(leftoverTags(), Lines{});
 }
 

@@ -188,7 +188,9 @@ TEST_F(HtmlExportTest, CellsSpanAndShareTheTableWidth) {
            C{"", "Normal", 0, 0, 0}, C{"A", "Normal", 0, 0, 1000}, C{"B"}},
           {C{"Only a label", "LeftHeading", 0, 0, 2000}, C{""}, C{"", "Normal", 0, 0, 0}, C{""},
            C{""}},
-          {C{"", "LeftHeading", 0, 0, 2000}, C{" "}, C{"", "Normal", 0, 0, 0}, C{"x"}, C{""}}});
+          {C{"", "LeftHeading", 0, 0, 2000}, C{" "}, C{"", "Normal", 0, 0, 0}, C{"x"}, C{""}},
+          {C{"Totals alone", "LeftHeading", 0, 0, 2000}, C{"9"}, C{"", "Normal", 0, 0, 0}, C{""},
+           C{""}}});
     HtmlPageSettings widths;
     widths.ColWidth = 1;
     std::string all = joined(pageLines(0, widths));
@@ -226,6 +228,8 @@ TEST_F(HtmlExportTest, CellsSpanAndShareTheTableWidth) {
     EXPECT_NE(all.find("WIDTH=\"33%\"><font face=\"Arial\" size=1>Tot<"), std::string::npos) << all;
     EXPECT_EQ(all.find(">A<"), std::string::npos) << all;
     EXPECT_EQ(all.find(">x<"), std::string::npos) << all;
+    // The totals figure ends its row: no filler for the columns left out.
+    EXPECT_NE(all.find("size=1>9</font></td>\n</tr>"), std::string::npos) << all;
     EXPECT_EQ(leftoverTags(), std::vector<std::string>{});
 }
 

@@ -515,7 +515,7 @@ TEST_F(RtfDocumentTest, OneFilePerPageMatchesTheGoldenFiles) {
     platform::profile().writeInt("Settings", "ShowBorder", 1);
     ExportResult r = exportRtf(doc, all, (dir / "report.rtf").c_str(), 1);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.path, "");
+    EXPECT_EQ(r.path, dir.string()) << "the folder of the page files";
     expectGolden((dir / "report-Page 1.rtf").string(), "survey-page1.rtf");
     expectGolden((dir / "report-Page 2.rtf").string(), "survey-page2.rtf");
     for (const char* name : {"report-Page 1.rtf", "report-Page 2.rtf"}) {

@@ -99,7 +99,7 @@ TEST_F(VantelExportTest, EachPageOfItsOwnIsFramedAndNumbered) {
 TEST_F(VantelExportTest, RowCodesFollowStylesAndPercentages) {
     ZunaPage* p = newPage();
     grid(p, 600, 1000,
-         {{C{"Counts", "LeftHeading", 0x100}, C{"10"}, C{"12.5"}},
+         {{C{"Counts", "LeftHeading", 0x100}, C{"1.5"}, C{"12.5"}},
           {C{"", "LeftHeading", 0x100}, C{"10%"}, C{"12.5%"}},
           {C{"", "LeftHeading", 0x100}, C{"20%"}, C{""}},
           {C{"Bold", "LeftBoldHeading", 0x100}, C{"30%"}, C{""}},
@@ -115,7 +115,7 @@ TEST_F(VantelExportTest, RowCodesFollowStylesAndPercentages) {
         "JH, ,,,,,,,",
         "JF, ,,,,,,,",
         "VT,,,,,,,,",
-        "RW,\" Counts\"; 10; 12,5",  // a decimal comma from column 2 on
+        "RW,\" Counts\"; 1.5; 12,5",  // a decimal comma from column 2 on
         "PV,\" \"; 10%; 12,5%",
         "PH,\" \"; 20%; ",
         "RH,\" Bold\"; 30%; ",
