@@ -258,17 +258,23 @@ void PageLayout::measureBody() {
             if (it->col != 0 && nonEmpty(it->text)) othersEmpty = false;
         int rowH = 0;
         for (ItemHeader* it = g->items; it; it = it->next) {
-            const char* text = it->text ? it->text : "";
+            const std::string_view text = it->text ? it->text : "";
             const int c = it->col;
             int h = 0, w = 0, space = 0, digit = 0, percent = 0;
             measureTextById(text, &h, &w, layoutMeasureId(it->style), fit.scale, &space, &digit,
                             &percent);
+            // One look through the (short) text for both marks.
+            bool hasPercent = false, hasCr = false;
+            for (const char ch : text) {
+                hasPercent |= ch == '%';
+                hasCr |= ch == '\r';
+            }
             if (c == 0) w += percent + space;
             if (it->indent > 0) w += (it->indent & 0xFFF) * digit;
-            if (c > 0 && !std::strchr(text, '%')) w += percent;
-            if (std::strchr(text, '\r')) h *= 2;
+            if (c > 0 && !hasPercent) w += percent;
+            if (hasCr) h *= 2;
             rowH = std::max(rowH, h);
-            if (!*text || c < 0 || c >= fit.ncols) continue;
+            if (text.empty() || c < 0 || c >= fit.ncols) continue;
             if (c == 0 && othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading)) {
                 it->flags |= ItemLongLeft;  // runs over the empty cells; the stub keeps its width
             } else {

@@ -355,11 +355,10 @@ void PageLayout::finishGrids(ZunaPage* zp) {
     // of every cell, so it builds no strings.
     auto underlinedStyle = [](const ZunaList* e) {
         if (!e->style) return false;
-        const char* s = e->style->name;
-        for (const char* name : plain) {
-            const std::size_t n = std::strlen(name);
-            if (std::strncmp(s, name, n) == 0 && s[n] == 'U' && s[n + 1] == '\0') return true;
-        }
+        const std::string_view s = e->style->name;
+        if (s.size() < 2 || s.back() != 'U') return false;
+        for (const char* name : plain)
+            if (s.substr(0, s.size() - 1) == name) return true;
         return false;
     };
     for (ZunaList* e = zp->items; e; e = e->next) {
