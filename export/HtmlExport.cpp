@@ -636,12 +636,13 @@ ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pag
 
     if (pages.argc() == 1) {
         platform::makeTempFolder();
+        // The output's extension is only a default: the generated name keeps
+        // its "htm", as the pages of a longer export do.
         const char* extension = out.extension();
         const std::string ext = extension ? extension : "";
         FileName target;
-        target.make(names.argv(0), out.directory(), nullptr);
+        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
         target.makeFull();
-        if (!ext.empty()) target.setExtension(ext.c_str());
         FileName folder(target.c_str());
         HTMLGen gen;
         gen.open(target.path, folder.directory(), "", settings.ColWidth);

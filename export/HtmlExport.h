@@ -62,7 +62,7 @@ void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* elemen
 
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: one file named by makeExportFileNames in
-// the output's folder with the output's extension, returned. Several pages with flag 1: one file
+// the output's folder (its extension "htm"), returned. Several pages with flag 1: one file
 // per page with Previous / Index / Next links and the index "<base>-Index.htm", whose path is
 // returned; with flag 0: one file with the contents table and an anchor per page, returned. A file
 // that cannot be written is reported through the host and gives ok = false.

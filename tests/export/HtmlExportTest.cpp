@@ -57,6 +57,10 @@ TEST_F(HtmlExportTest, ThreeModesMatchTheirGoldenFiles) {
     EXPECT_EQ(one.path, (dir / "report-Page 2.htm").string());
     expectGolden(one.path, "html/single-page.htm");
     fs::remove(one.path);
+    // The dialog's output carries the format word; the page keeps "htm".
+    ExportResult upper = exportHtml(doc, pages({2}), (dir / "report.HTML").c_str(), 0);
+    EXPECT_EQ(upper.path, (dir / "report-Page 2.htm").string());
+    fs::remove(upper.path);
 
     ExportResult perPage = exportHtml(doc, pages({1, 2}), out.c_str(), 1);
     ASSERT_TRUE(perPage.ok);
