@@ -118,6 +118,11 @@ int CTabvane32Doc::readTemplate(const std::string& path, void* parent, int templ
     return templateReader(*this, path, parent, templateOnly, isGlobal);
 }
 
+ContentsCsvResult CTabvane32Doc::writeContentsCsv(const std::string& name,
+                                                  const std::string& tablePath) const {
+    return ::writeContentsCsv(contents, GetPathName(), tablePath, name);
+}
+
 void CTabvane32Doc::SetModifiedFlag(bool modified) {
     SetTitle(titleWithMarks(GetTitle(), modified, startupSettings().printPreview != 0));
     setModifiedState(modified);

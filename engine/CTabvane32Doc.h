@@ -15,6 +15,7 @@
 #include "baselib/ArgcArgv.h"
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
+#include "engine/ContentsCsv.h"
 #include "engine/ContentsTable.h"
 #include "engine/DocumentObserver.h"
 #include "engine/DocumentProperties.h"
@@ -103,6 +104,12 @@ public:
     // Where the global template is: "TABVANE.DFN" in the user folder, else in
     // the program folder; "" when there is none.
     static std::string globalTemplatePath();
+
+    // ---- contents --------------------------------------------------------
+    // Writes the table of contents as a CSV file (see engine/ContentsCsv.h):
+    // named by name when given, else after the document's path or, when the
+    // document has none (it was exported, not written), after tablePath.
+    ContentsCsvResult writeContentsCsv(const std::string& name, const std::string& tablePath) const;
 
     // ---- views -----------------------------------------------------------
     // Tells the views that the table of contents changed, so the contents

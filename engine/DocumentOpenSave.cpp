@@ -219,7 +219,7 @@ std::string globalTemplateWritePath() {
     return platform::userFilePath("TABVANE.DFN");
 }
 
-bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument) {
+bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument, TabLoadStatus* status) {
     std::string path = pathArgument;
     const bool batch = !path.empty() && path[0] == '*';
     if (batch) path.erase(0, 1);
@@ -266,12 +266,13 @@ bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument) {
         const int flags = (doc.orientation != 0 && !(doc.orientationRequest & kNoOrientationAdvice))
                               ? doc.orientation | kNoOrientationAdvice
                               : doc.orientationRequest & ~kNoOrientationAdvice;
-        const TabLoadStatus status = loadTabFile(doc, path, doc.mainView != nullptr, flags);
+        const TabLoadStatus loaded = loadTabFile(doc, path, doc.mainView != nullptr, flags);
+        if (status) *status = loaded;
         doc.fromDocumentFile = 0;
         // The loader has told the user why; the open fails with nothing shown.
-        if (status.result == TabLoadResult::CannotOpen ||
-            status.result == TabLoadResult::NotATableFile ||
-            status.result == TabLoadResult::CancelledPass1) {
+        if (loaded.result == TabLoadResult::CannotOpen ||
+            loaded.result == TabLoadResult::NotATableFile ||
+            loaded.result == TabLoadResult::CancelledPass1) {
             doc.opening = 0;
             return false;
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 class CTabvane32Doc;
+struct TabLoadStatus;
 
 // Opens path into doc, replacing its pages, storage and contents. A leading
 // '*' selects batch mode: picture problems are printed on standard output
@@ -19,7 +20,11 @@ class CTabvane32Doc;
 // the template pictures on every page. False, with a message through the
 // host, when the file is refused (".DFN", ".BMP"), the global template cannot
 // be read, or the document or TAB file cannot be read.
-bool openDocument(CTabvane32Doc& doc, const std::string& path);
+// When status is given and the TAB loader ran, *status gets what the loader
+// reported, so a caller can tell a load that stopped early (true, with the
+// pages before the refused one) from a whole one; otherwise *status is left
+// as it was.
+bool openDocument(CTabvane32Doc& doc, const std::string& path, TabLoadStatus* status = nullptr);
 
 // Saves the document as path with the extension "ztv" (asking before an
 // existing file is replaced). False when the user declined, or with a
