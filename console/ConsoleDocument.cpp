@@ -5,13 +5,12 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
-#include "engine/TemplateFile.h"
 #include "export/CsvExport.h"
 #include "export/HtmlExport.h"
 #include "export/TableDocumentExport.h"
 #include "export/TableExportAdapter.h"
-#include "platform/Folders.h"
 
 namespace {
 
@@ -41,10 +40,12 @@ ConsoleDocument::~ConsoleDocument() = default;
 
 bool ConsoleDocument::readTemplate(const std::string& fullPath) {
     // Quietly, as a template: its styles replace the named ones whole.
-    return ::readTemplate(m_engine->doc, fullPath, nullptr, 1, 0) == 0;
+    return m_engine->doc.readTemplate(fullPath, nullptr, 1, 0) == 0;
 }
 
 void ConsoleDocument::setTemplateName(const std::string& name) {
+    // The open reads the global template again and this one after it, so
+    // the user's template wins wherever it sits.
     m_engine->doc.templateArgument = name;
     if (!name.empty()) {
         m_engine->doc.templatePath = name;
@@ -55,20 +56,9 @@ void ConsoleDocument::setTemplateName(const std::string& name) {
 
 LoadResult ConsoleDocument::load(const std::string& fullPath) {
     CTabvane32Doc& doc = m_engine->doc;
-    // Without a template of the user's, a TABVANE.DFN beside the table file
-    // styles it, as it does when the file is opened in the windowed program.
-    if (doc.templateArgument.empty()) {
-        const auto slash = fullPath.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : fullPath.substr(0, slash);
-        const std::string own =
-            platform::findFileNoCase(folder.empty() ? "/" : folder, "tabvane.dfn");
-        if (!own.empty() && ::readTemplate(doc, own, nullptr, 1, 0) == 0) {
-            doc.templatePath = own;
-            doc.templateIsGlobal = 0;
-            doc.templateLoaded = 1;
-        }
-    }
-    const TabLoadStatus status = loadTabFile(doc, fullPath, false, doc.orientationRequest);
+    TabLoadStatus status;
+    // "*": batch mode, a picture that cannot be placed is printed, not shown.
+    if (!openDocument(doc, "*" + fullPath, &status)) return LoadResult::Failed;
     switch (status.result) {
         case TabLoadResult::Loaded:
             return LoadResult::Loaded;
@@ -116,10 +106,7 @@ bool ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string&
     return result.ok;
 }
 
-std::string ConsoleDocument::pathName() const {
-    return m_engine->doc.GetPathName();
-}
-
-const ContentsTable& ConsoleDocument::contents() const {
-    return m_engine->doc.contents;
+ContentsCsvResult ConsoleDocument::writeContentsCsv(const std::string& name,
+                                                    const std::string& tablePath) const {
+    return m_engine->doc.writeContentsCsv(name, tablePath);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ContentsTable.h"
+#include "engine/ContentsCsv.h"
 #include "export/ExportPageList.h"
 
 enum class LoadResult {
@@ -26,11 +26,14 @@ public:
     // Reads a style template quietly; false when the file is not a template
     // or cannot be read.
     bool readTemplate(const std::string& fullPath);
-    // The document's own template name: the template read, or "".
+    // The document's own template name: the template read, or "". Loading
+    // applies it after the global template whatever folder it is in; without
+    // one, a "tabvane.dfn" beside the table file is the document's own.
     void setTemplateName(const std::string& name);
 
-    // Loads and lays out the TAB file (batch mode: the engine prints its
-    // messages instead of asking).
+    // Opens the TAB file as the windowed program does: the templates, the
+    // loading and layout, the template pictures on every page. Batch mode:
+    // the engine prints its messages instead of asking.
     LoadResult load(const std::string& fullPath);
     int pageCount() const;
 
@@ -40,9 +43,9 @@ public:
     bool exportCsv(const ExportPageList& pages, const std::string& name, bool smart);
     bool exportHtml(const ExportPageList& pages, const std::string& name, bool filePerPage);
 
-    // The written document's path, "" when none was written.
-    std::string pathName() const;
-    const ContentsTable& contents() const;
+    // The contents CSV, named after the written document, or after the
+    // table file when none was written (see CTabvane32Doc::writeContentsCsv).
+    ContentsCsvResult writeContentsCsv(const std::string& name, const std::string& tablePath) const;
 
 private:
     struct Engine;

@@ -214,8 +214,7 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     if (!written) failed = true;
 
     if (m_options.contentsFlag) {
-        const ContentsCsvResult contents =
-            writeContentsCsv(doc.contents(), doc.pathName(), tablePath, m_options.contentsName);
+        const ContentsCsvResult contents = doc.writeContentsCsv(m_options.contentsName, tablePath);
         if (!contents.ok) {
             say(quoted("can't write the contents file '%s'\n", contents.path));
             failed = true;
