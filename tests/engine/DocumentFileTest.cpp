@@ -13,6 +13,7 @@ extern "C" {
 #include <optional>
 
 #include "DocFileFixture.h"
+#include "ElementCodeFixture.h"
 #include "baselib/File.h"
 #include "engine/DocumentFile.h"
 #include "engine/FormatCode.h"
@@ -363,4 +364,68 @@ TEST_F(DocumentFileTest, AValueWithLineBreaksCannotPassForAnotherRecord) {
     EXPECT_EQ(read.orientation, 1);
     EXPECT_EQ(read.contentsHeader, "HeaderC27=2I=99");
     EXPECT_EQ(read.pageHeight, saved.pageHeight);
+}
+
+TEST_F(DocumentFileTest, StyleRecordsAmendTheirStyleAndPagesNameItByTheFileNumber) {
+    // Normal as the templates left it: 10 points, bold.
+    auto fresh = [] {
+        auto doc = std::make_unique<CTabvane32Doc>("*");
+        CellFormat& normal = *styleForRecord(*doc->symbolTable, "Normal", false)->format;
+        normal.font.size = normal.font.unscaledSize = -100;
+        normal.font.setWeightNibble(7);
+        return doc;
+    };
+    // Style 5 is Normal, made italic and right-aligned; the page's one cell
+    // (0, 0, 10, 10), flags 0, names style 5 and adds nothing.
+    const std::string styles = "x\nC15=0.5000\nC111=500\nG5=Normal," + bytes({0x71, 0x6F}) + "\n";
+    const std::string page = bytes({0x4C, 0x78, 0x80, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x8A, 0x80,
+                                    0x8A, 0x20, 0x78, 0x80, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x8A,
+                                    0x80, 0x8A, 0x80, 0x80, 0xE5, 0xC1, 'n',  0x0A, 0x4E, 0x0A});
+
+    auto withPage = fresh();
+    ASSERT_TRUE(readDocument(*withPage, dir.write("page.ztv", styles + page), nullptr, 0));
+    const CellFormat& normal = *withPage->symbolTable->findStyle("Normal")->format;
+    EXPECT_TRUE(normal.font.isItalic());
+    EXPECT_EQ(normal.justification, 3);
+    EXPECT_EQ(normal.font.weightNibble(), 7u) << "what the codes do not say stays";
+    EXPECT_EQ(normal.font.unscaledSize, -100);
+    EXPECT_EQ(normal.font.size, -50) << "scaled by the zoom once pages follow";
+    const ZunaList* cell = withPage->pageAt(0)->items;
+    ASSERT_TRUE(cell);
+    EXPECT_STREQ(cell->style->name, "Normal");
+    EXPECT_TRUE(cell->format.font.isItalic());
+    EXPECT_EQ(withPage->logoBorder, 500);
+    EXPECT_EQ(withPage->logoBorderOn, 1) << "a non-zero C111 switches the logo border on";
+
+    auto stylesOnly = fresh();
+    ASSERT_TRUE(readDocument(*stylesOnly, dir.write("styles.ztv", styles), nullptr, 0));
+    EXPECT_EQ(stylesOnly->symbolTable->findStyle("Normal")->format->font.size, -100)
+        << "without pages the styles stay unscaled";
+}
+
+TEST_F(DocumentFileTest, AnEmptyFileTravelsAsItsRecordAndComesBackEmpty) {
+    const std::string picture = dir.write("empty.bmp", "");
+    CTabvane32Doc doc("*");
+    ZunaPage* page = ZunaPage::create(*doc.pagePool, {0, 0, 11905, 16837});
+    doc.appendPage(page);
+    page->addItem(ZunaCell::create(*doc.cellPool, {0, 0, 100, 100}, *doc.strings, picture.c_str(),
+                                   ZI_PICTURE, nullptr, nullptr),
+                  1);
+    ASSERT_EQ(writeDocument(doc, dir.path("empty"), 1), DocumentWritten);
+    const auto lines = decodeDocument(readBytes(dir.path("empty.ztv")));
+    ASSERT_TRUE(lines);
+    // A line feed, 0x8C, the name, size 0 as (low, high), a line feed, no
+    // bytes, a line feed.
+    const std::string record =
+        bytes({0x0A, 0x8C, 0xC9}) + "EMPTY.BMP" + bytes({0xF0, 0x80, 0x80, 0x80, 0x80, 0x0A, 0x0A});
+    ASSERT_GE(lines->size(), record.size());
+    EXPECT_BYTES(lines->substr(lines->size() - record.size()), record);
+
+    const std::string copy = platform::tempFilePath("EMPTY.BMP");
+    ::unlink(copy.c_str());
+    CTabvane32Doc read("*");
+    ASSERT_TRUE(readDocument(read, dir.path("empty.ztv"), nullptr, 0));
+    EXPECT_TRUE(exists(copy));
+    EXPECT_EQ(readBytes(copy), "");
+    EXPECT_EQ(std::string(read.pageAt(0)->items->textOrEmpty()), copy);
 }

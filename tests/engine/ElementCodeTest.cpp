@@ -176,6 +176,13 @@ TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
     EXPECT_EQ(back->cell(0, 0)->indentWord, 0x2400);
     EXPECT_STREQ(styleNameOf(*back->cell(0, 0)), "Body");
 
+    // Bit 13 of a grid cell's indent does not travel: alone it still writes
+    // the indent code, with the number 0.
+    only->indentWord = 0x2000;
+    out.clear();
+    writeElementCode(out, *only, w);
+    EXPECT_BYTES(out, bytes({0x06, 0x80, 0x80, 0x69, 0x9C, 0xA0, 0xE2}));
+
     // A free cell's indent keeps bits 0-10 and 13-15.
     ZunaCell* free = keep(cell({0, 0, 10, 10}, nullptr, nullptr));
     free->indentWord = 0xFFFF;

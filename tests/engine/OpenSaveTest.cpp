@@ -290,3 +290,17 @@ TEST_F(OpenSaveTest, PropertiesOfADocumentWithItsOwnTemplateGoWhereTheUserSays) 
     ASSERT_EQ(host.questions.size(), 2u);
     EXPECT_EQ(host.questions[1].rfind("Save changes to ", 0), 0u);
 }
+
+TEST_F(OpenSaveTest, ATemplatePictureOnALandscapeDocumentStandsAtTheOffsetsAsWritten) {
+    // The template's frame is the landscape page: offsets from the top and
+    // right margins, whatever shape the page the template came from.
+    const std::string logo = dir.write("logo.bmp", "BM");
+    globalTemplate("K27=1\r\nI=100,200,1100,700," + logo + "\r\n");
+    CTabvane32Doc doc;
+    ASSERT_TRUE(openDocument(doc, survey()));
+    ASSERT_LT(doc.pageHeight, doc.pageWidth) << "the table file did not open in landscape";
+    const ZunaList* pic = static_cast<ZunaPage*>(doc.pageList)->pictures;
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->rect, (ZunaRect{doc.margins[MarginTop] + 100, doc.margins[MarginRight] + 200,
+                                   doc.margins[MarginTop] + 1100, doc.margins[MarginRight] + 700}));
+}
