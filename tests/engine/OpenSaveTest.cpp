@@ -1,7 +1,10 @@
 // Opening a TAB file or a .ztv document with its templates and template
 // pictures, saving it, and the offers made when it is closed.
 
+#include <utime.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "DocFileFixture.h"
 #include "engine/DocumentFile.h"
@@ -303,4 +306,32 @@ TEST_F(OpenSaveTest, ATemplatePictureOnALandscapeDocumentStandsAtTheOffsetsAsWri
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->rect, (ZunaRect{doc.margins[MarginTop] + 100, doc.margins[MarginRight] + 200,
                                    doc.margins[MarginTop] + 1100, doc.margins[MarginRight] + 700}));
+}
+
+TEST_F(OpenSaveTest, ADocumentBesideTheGlobalTemplateTakesItAgainAsItsOwn) {
+    globalTemplate("K22=10\r\n");
+    const std::string path =
+        writeFile(platform::userFilePath("survey.tab"),
+                  readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab"));
+    CTabvane32Doc doc;
+    EXPECT_EQ(doc.templateIsGlobal, 1);
+    ASSERT_TRUE(openDocument(doc, path));
+    EXPECT_EQ(doc.sideTextWidth, 10);
+    EXPECT_EQ(doc.templateIsGlobal, 0) << "so closing asks the document-properties question";
+    EXPECT_EQ(doc.templatePath, platform::userFilePath("TABVANE.DFN"));
+}
+
+TEST_F(OpenSaveTest, ASavedDocumentIsNotTakenForOneChangedOnDisk) {
+    globalTemplate("");
+    CTabvane32Doc doc;
+    const std::string path = savedDocument("t.ztv", 1);
+    // Opened as a file of an hour ago, so that the save's new time shows.
+    const struct utimbuf past { std::time(nullptr) - 3600, std::time(nullptr) - 3600 };
+    ASSERT_EQ(::utime(path.c_str(), &past), 0);
+    ASSERT_TRUE(openDocument(doc, path));
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(saveDocument(doc, doc.GetPathName()));
+    host.questions.clear();
+    doc.checkFileChanged(true);
+    EXPECT_TRUE(host.questions.empty()) << "the time recorded is that of the file just written";
 }
