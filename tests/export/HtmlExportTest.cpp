@@ -136,6 +136,19 @@ TEST_F(HtmlExportTest, ValueRangesColourTheCellsTheirValuesFall) {
         else
             EXPECT_EQ(cellLine.find("#"), std::string::npos) << rc.name << ": " << cellLine;
     }
+
+    // In the font colour the range colour leaves the cell its own background.
+    doc.props.rangesApplyToAbsolutes = 0;
+    doc.props.colourForeground = 1;
+    for (ZunaPage* p : doc.pages) destroyElement(p);
+    doc.pages.clear();
+    ZunaCellArray* g = grid(newPage(), 600, 1000, {{C{"Men", "LeftHeading", body}, C{"11"}}});
+    g->cell(0, 1)->setBackColor(nullptr, platform::rgb(0x08, 0x10, 0x18));
+    std::string cellLine;
+    for (const std::string& l : pageLines(0))
+        if (l.find(">11<") != std::string::npos) cellLine = l;
+    EXPECT_NE(cellLine.find("BGCOLOR=\"#081018\""), std::string::npos) << cellLine;
+    EXPECT_NE(cellLine.find("color=\"#112233\""), std::string::npos) << cellLine;
 }
 
 TEST_F(HtmlExportTest, RowsNextToTheGridEdgeGetNoRangeColour) {
