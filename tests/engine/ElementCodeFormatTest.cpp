@@ -294,6 +294,27 @@ TEST_F(FormatCode, EachFieldThatDiffersFromTheStyle) {
     }
 }
 
+TEST_F(FormatCode, EveryFieldAgainstTheStyleInTheOrderOfTheReference) {
+    // With a reference the added height comes right after the weight, not
+    // last as without one.
+    CellFormat style, f;
+    f.border = 0x22;
+    f.font.face = table.fontFaceSymbol("Verdana");
+    f.justification = 3;
+    f.font.size = -100;
+    f.font.setWeightNibble(7);
+    f.pointsAfter = 20;
+    f.font.setFlag(CellFont::Italic, true);
+    f.font.setFlag(CellFont::Underline, true);
+    f.font.setFlag(CellFont::StrikeOut, true);
+    f.font.escapement = 12;
+    f.textColour.setRgb(0x0000FF);
+    f.backColour.setRgb(0xFFFFFF);
+    EXPECT_BYTES(code(f, &style), bytes({0x7F, 0xA2, 0x8F, 0x87, 'V',  'e',  'r',  'd',  'a',
+                                         'n',  'a',  0x6F, 0x7C, 0xE4, 0x87, 0x08, 0x80, 0x94,
+                                         0x71, 0x73, 0x75, 0x77, 0xF0, 0xA9, 0xBF}));
+}
+
 TEST_F(FormatCode, DocumentedLossesOfTheCode) {
     // A text colour of none shares black's code and reads back black; a
     // background of none keeps its own code.
