@@ -49,14 +49,18 @@ const char* layoutStyleName(int id) {
     return defaultStyleNames[static_cast<std::size_t>(id)];
 }
 
-int layoutMeasureId(int id) {
+const std::array<int, 64>& layoutMeasureIds() {
     static const std::array<int, 64> ids = [] {
         std::array<int, 64> out{};
         for (int i = 0; i < 64; ++i) out[i] = defaultStyleId(layoutStyleName(i));
         return out;
     }();
+    return ids;
+}
+
+int layoutMeasureId(int id) {
     static const int outside = defaultStyleId("");
-    return id >= 0 && id < 64 ? ids[static_cast<std::size_t>(id)] : outside;
+    return id >= 0 && id < 64 ? layoutMeasureIds()[static_cast<std::size_t>(id)] : outside;
 }
 
 int isPortrait(const ParsedPage& page) {
@@ -250,6 +254,9 @@ void PageLayout::measureHeadings() {
 }
 
 void PageLayout::measureBody() {
+    const std::array<int, 64>& ids = layoutMeasureIds();
+    const int outside = layoutMeasureId(-1);
+    const StyleMetrics* metrics = styleMetrics();
     int r = headingRows;
     for (ItemHeadHeader* g = page.groups; g && r < static_cast<int>(rowHeight.size());
          g = g->next, ++r) {
@@ -260,9 +267,31 @@ void PageLayout::measureBody() {
         for (ItemHeader* it = g->items; it; it = it->next) {
             const std::string_view text = it->text ? it->text : "";
             const int c = it->col;
+            // As measureTextById measures, with the style's scaled widths
+            // worked out once for the pass.
             int h = 0, w = 0, space = 0, digit = 0, percent = 0;
-            measureTextById(text, &h, &w, layoutMeasureId(it->style), fit.scale, &space, &digit,
-                            &percent);
+            const int id = it->style >= 0 && it->style < 64 ? ids[it->style] : outside;
+            if (id >= 0 && id < 64 && metrics) {
+                const StyleMetrics& m = metrics[id];
+                ScaledStyle& ss = scaledStyles[id];
+                if (!ss.set || ss.scale != fit.scale) {
+                    auto scaled = [this](long long v) {
+                        return static_cast<int>(v * fit.scale + 0.5);
+                    };
+                    ss = {true,
+                          fit.scale,
+                          static_cast<int>(m.lineHeight * fit.scale),
+                          scaled(m.charWidth[' ']),
+                          scaled(m.charWidth['0']),
+                          scaled(m.charWidth['%'])};
+                }
+                h = ss.height;
+                w = static_cast<int>((textWidthUnits(text, m) + m.charWidth[' ']) * fit.scale +
+                                     0.5);
+                space = ss.space;
+                digit = ss.digit;
+                percent = ss.percent;
+            }
             // One look through the (short) text for both marks.
             bool hasPercent = false, hasCr = false;
             for (const char ch : text) {

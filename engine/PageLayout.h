@@ -2,6 +2,7 @@
 // Working state of one layout call, shared by the measuring, the grid
 // construction and the placing of titles and footers. Internal to the engine.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ const char* layoutStyleName(int id);
 // The id measureTextById takes for a default style id: the style its name
 // measures as.
 int layoutMeasureId(int id);
+// The same for all 64 ids at once.
+const std::array<int, 64>& layoutMeasureIds();
 
 class PageLayout {
 public:
@@ -81,5 +84,16 @@ private:
     void finishGrids(ZunaPage* zp);
 
     ZunaSymbol* styleCache[64] = {};
-    int sizeCache[64] = {};  // 0: not worked out yet (a size is at least 10)
+    int sizeCache[64] = {};
+    // A style's scaled line height and blank, digit and percent widths at the
+    // scale they were worked out for.
+    struct ScaledStyle {
+        bool set = false;
+        double scale = 0;
+        int height = 0;
+        int space = 0;
+        int digit = 0;
+        int percent = 0;
+    };
+    ScaledStyle scaledStyles[64];  // 0: not worked out yet (a size is at least 10)
 };

@@ -284,14 +284,8 @@ int measureText(std::string_view text, int* outHeight, int* outWidth, const char
                            scale, outSpace, outDigit, outPercent);
 }
 
-int measureTextById(std::string_view text, int* outHeight, int* outWidth, int id, double scale,
-                    int* outSpace, int* outDigit, int* outPercent) {
-    int result = text.empty() ? 0 : 1;
-    if (id >= static_cast<int>(defaultStyleNames.size())) id = -1;
-    if (id < 0 || !g_styleMetrics) return result;
-    const StyleMetrics& m = g_styleMetrics[id];
+long long textWidthUnits(std::string_view text, const StyleMetrics& m) {
     if (text.empty()) text = " ";
-
     auto width = [&m](char c) { return m.charWidth[static_cast<unsigned char>(c)]; };
     long long w = 0;
     bool afterBreak = false;
@@ -303,6 +297,17 @@ int measureTextById(std::string_view text, int* outHeight, int* outWidth, int id
             w += afterBreak ? width(c) * 4 / 5 : width(c);
         }
     }
+    return w;
+}
+
+int measureTextById(std::string_view text, int* outHeight, int* outWidth, int id, double scale,
+                    int* outSpace, int* outDigit, int* outPercent) {
+    int result = text.empty() ? 0 : 1;
+    if (id >= static_cast<int>(defaultStyleNames.size())) id = -1;
+    if (id < 0 || !g_styleMetrics) return result;
+    const StyleMetrics& m = g_styleMetrics[id];
+    auto width = [&m](char c) { return m.charWidth[static_cast<unsigned char>(c)]; };
+    const long long w = textWidthUnits(text, m);
     auto scaled = [scale](long long v) { return static_cast<int>(v * scale + 0.5); };
     if (outHeight) *outHeight = static_cast<int>(m.lineHeight * scale);
     if (outWidth) *outWidth = scaled(w + width(' '));

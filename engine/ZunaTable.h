@@ -82,5 +82,9 @@ int measureText(std::string_view text, int* outHeight, int* outWidth, const char
 // The same for the style of a default style id (as defaultStyleId gives it):
 // the layout looks its ids up once, not per text. An id outside 0..63
 // measures as nothing.
+// The unscaled sum measureText makes of a text's widths (an empty text as
+// one blank), before it adds the blank of spacing and scales: callers that
+// measure many texts at one scale scale the style's own widths once.
+long long textWidthUnits(std::string_view text, const StyleMetrics& m);
 int measureTextById(std::string_view text, int* outHeight, int* outWidth, int styleId, double scale,
                     int* outSpace = nullptr, int* outDigit = nullptr, int* outPercent = nullptr);
