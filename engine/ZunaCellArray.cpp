@@ -87,13 +87,6 @@ ZunaCellArray* ZunaCellArray::create(FreeList& arrayPool, const ZunaRect& rect, 
     return new (item) ZunaCellArray(rect, rows, columns, style, cellPool, strings);
 }
 
-ZunaCell* ZunaCellArray::cell(std::int32_t r, std::int32_t c) const {
-    TV_REQUIRE((int)r < rows());
-    TV_REQUIRE((int)c < columns());
-    TV_REQUIRE(r >= 0 && c >= 0);
-    return m_cells[r][c];
-}
-
 std::unique_ptr<std::int32_t[]> ZunaCellArray::rowEdges() const {
     auto e = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(m_rows) + 1);
     if (m_rows == 0 || m_columns == 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "baselib/Require.h"
 #include "engine/ZunaCell.h"
 
 class ZunaCellArray : public ZunaList {
@@ -28,8 +29,14 @@ public:
 
     std::int32_t rows() const { return m_rows; }
     std::int32_t columns() const { return m_columns; }
-    // Requires r < rows() and c < columns().
-    ZunaCell* cell(std::int32_t r, std::int32_t c) const;
+    // Requires r < rows() and c < columns(). Inline: the layout and the
+    // exporters ask for every cell of every page.
+    ZunaCell* cell(std::int32_t r, std::int32_t c) const {
+        TV_REQUIRE((int)r < rows());
+        TV_REQUIRE((int)c < columns());
+        TV_REQUIRE(r >= 0 && c >= 0);
+        return m_cells[r][c];
+    }
 
     // Row edges: entry r the top of cell (r, 0), the last the bottom of the last
     // row (the grid's own bottom when it has no rows).
