@@ -574,7 +574,11 @@ int PageParser::titles() {
                     if (end > 0) {
                         int s = end;
                         while (s < i && isEmptyText(L.text(s))) ++s;
-                        startHeading(s);
+                        // Counted in lines, not in title lines: a page that
+                        // begins with empty lines keeps the title right above
+                        // an unruled heading.
+                        headStart_ = s;
+                        takeTitlesBackTo(s - 1);
                         return 0;
                     }
                 }

@@ -135,6 +135,9 @@ TEST(ParserPage, OemLinesKeepTheirMarkers) {
     // With the OEM conversion on, a box-drawing byte becomes a plain sign, the
     // 0x14 marker byte survives (0xB6 is turned back into it) and the page
     // still parses.
+    // The loader's tests may leave a chosen mapping behind.
+    tabCharTables().mappingChosen = false;
+    resetCharMap();
     DocumentProperties doc;
     doc.oemToAnsi = 1;
     std::string t = "\x14Left title \xC4\xC4\n\n" + simpleTable(3);

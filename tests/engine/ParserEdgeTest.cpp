@@ -1,0 +1,120 @@
+// Whole-page cases whose expected results were worked out by hand from the
+// parsing rules (not taken from what the parser printed): where the columns
+// lie, what each cell of a row becomes, which title lines stay titles.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ParserFixture.h"
+#include "engine/ParserStyleIds.h"
+
+using namespace parsertest;
+using namespace tabstyle;
+
+namespace {
+
+const char* const kHeading = "                         TOTAL    MALE  FEMALE\n";
+const char* const kRow = "Row                        120      50      70\n";
+
+struct ParsedText {
+    std::string text;  // the source must outlive the page's parse
+    ParsedPage page;
+    int result = -1;
+    explicit ParsedText(std::string t) : text(std::move(t)) {
+        size_t pos = 0;
+        DocumentProperties doc;
+        result = parseTabPage(memorySource(text, pos), page, doc);
+    }
+    ~ParsedText() { deleteParserStrings(); }
+
+    // The items of the row built from line `line` (the last group of that line,
+    // as an empty row built before it shares its index).
+    std::vector<const ItemHeader*> row(int line) const {
+        std::vector<const ItemHeader*> items;
+        for (const ItemHeadHeader* g = page.groups; g; g = g->next)
+            if (g->line == line) {
+                items.clear();
+                for (const ItemHeader* it = g->items; it; it = it->next) items.push_back(it);
+            }
+        return items;
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> t;
+        for (int i = 0; i < page.titlelines.argc(); ++i) t.push_back(page.titlelines.text(i));
+        return t;
+    }
+};
+
+TEST(ParserEdge, ThreeFigureColumnsUnderOneHeadingLine) {
+    // Figures at 27-29, 36-37 and 44-45; the stub ends one before the first
+    // heading text (25); a one-line heading block is a top level bounded at
+    // column 1 and at the end only.
+    ParsedText p(std::string("TABLE 1\n\n") + kHeading + "\n" + kRow + kRow + kRow);
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.page.ncols, 4);
+    EXPECT_EQ(p.page.stubguess, 24);
+    EXPECT_EQ(p.page.colstart, (std::vector<int>{0, 24, 30, 38, 46}));
+    ASSERT_EQ(p.page.nheadrows, 1);
+    EXPECT_EQ(p.page.headrows[0].colmarks, (std::vector<int>{0, 9, 0, 0, 1}));
+}
+
+TEST(ParserEdge, RowWithFiguresInColumnsOneAndThree) {
+    // Line 7: the stub, the figure of column 1, an empty Normal item for
+    // column 2 (no boundary on its right: kind 4), the figure of column 3.
+    ParsedText p(std::string("TABLE 1\n\n") + kHeading + "\n" + kRow + kRow + kRow +
+                 "Gap                        120              70\n");
+    ASSERT_EQ(p.result, 0);
+    auto items = p.row(7);
+    ASSERT_EQ(items.size(), 4u);
+    struct Want {
+        int col;
+        int style;
+        int kind;
+        const char* text;
+    } want[] = {
+        {0, LeftHeading, 0, "Gap"},
+        {1, TotalNormal, 3, "120"},  // the TOTAL caption marks column 1
+        {2, Normal, 4, ""},
+        {3, Normal, 3, "70"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->col, want[i].col);
+        EXPECT_STREQ(name(items[i]->style), name(want[i].style));
+        EXPECT_EQ(items[i]->kind, want[i].kind);
+        EXPECT_STREQ(items[i]->text, want[i].text);
+    }
+}
+
+TEST(ParserEdge, UnweightedBaseInAnyCase) {
+    // The first body row (line 4) names the unweighted base in mixed case: the
+    // group index (heading row 1 + the empty row before it = 2) is kept and
+    // the label keeps its own spelling.
+    ParsedText p(std::string("TABLE 1\n\n") + kHeading +
+                 "\nunweighted Base            480     230     250\n" + kRow + kRow);
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.page.unwbaserow, 2);
+    EXPECT_EQ(p.page.baserow, -1);
+    auto items = p.row(4);
+    ASSERT_FALSE(items.empty());
+    EXPECT_STREQ(name(items[0]->style), name(UnwBaseDataHeading));
+    EXPECT_STREQ(items[0]->text, "unweighted Base");
+}
+
+TEST(ParserEdge, TitlesAboveAnUnruledHeading) {
+    // No rule under the heading and no empty line between the last title and
+    // the heading: the first figure row finds the heading block by walking
+    // up, and the title lines above it stay titles, also when the page
+    // begins with an empty line.
+    const std::string table = std::string("TABLE 1\nTitle text\n") + kHeading + "\n" +
+                              "BASE                       500     240     260\n" + kRow;
+    {
+        ParsedText p("\n" + table);
+        ASSERT_EQ(p.result, 0);
+        EXPECT_EQ(p.titles(), (std::vector<std::string>{"TABLE 1", "Title text"}));
+        EXPECT_EQ(p.page.headlines.text(0), "                         TOTAL    MALE  FEMALE");
+    }
+}
+
+}  // namespace
