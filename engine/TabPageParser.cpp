@@ -451,10 +451,9 @@ int PageParser::titles() {
         if (!empty && onlyAt(line)) {
             pg.stubwidth = k;
             pg.stubmarked = pg.stubfixed = 1;
+            // The title lines stay as read, the empty line above the
+            // marker included.
             headStart_ = i + 1;
-            while (pg.titlelines.argc() > 0 &&
-                   isEmptyText(pg.titlelines.text(pg.titlelines.argc() - 1)))
-                pg.titlelines.remove(pg.titlelines.argc() - 1);
             return 0;
         }
 
