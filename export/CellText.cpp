@@ -18,11 +18,11 @@ bool cleanFirst(std::string& s) {
 }
 
 void cleanAll(std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
+    // In place: the kept characters move down over the dropped TABs.
+    std::size_t kept = 0;
+    for (const char c : s) {
         if (c == '\t') continue;
-        out += (c == '\n' || c == '\x01') ? ' ' : c;
+        s[kept++] = (c == '\n' || c == '\x01') ? ' ' : c;
     }
-    s = std::move(out);
+    s.resize(kept);
 }

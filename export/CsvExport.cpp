@@ -222,7 +222,15 @@ private:
     }
 
     void mark(std::string& text, const ZunaList& e) const {
-        if (const char* name = styleNameOf(&e)) text.insert(0, "[" + std::string(name) + "]");
+        if (const char* name = styleNameOf(&e)) {
+            std::string marked;
+            marked.reserve(std::strlen(name) + 2 + text.size());
+            marked += '[';
+            marked += name;
+            marked += ']';
+            marked += text;
+            text = std::move(marked);
+        }
     }
 
     void ordinaryCell(ZunaCell& cell, int c) {
