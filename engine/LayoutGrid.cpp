@@ -60,12 +60,18 @@ ZunaPage* PageLayout::build() {
     if (!zp) return nullptr;
     zp->shrinkStopped = fit.stopShrink ? 1 : 0;
 
-    if (fit.hasColumns() && page.ngroups > 0) {
+    if (fit.hasColumns()) {
         const std::uint16_t nibble = static_cast<std::uint16_t>(doc.props.renderBorder & 0xF);
         zp->format.border = static_cast<std::uint16_t>((zp->format.border & ~0xFu) | nibble);
-        ZunaCellArray* grid = buildGrid(tableRect);
-        grid->format.border = static_cast<std::uint16_t>((grid->format.border & ~0xFu) | nibble);
-        zp->items = grid;
+        // A table page makes its first split title a main title, even when
+        // the table has no rows to put into a grid.
+        mainTitlePending() = 1;
+        if (page.ngroups > 0) {
+            ZunaCellArray* grid = buildGrid(tableRect);
+            grid->format.border =
+                static_cast<std::uint16_t>((grid->format.border & ~0xFu) | nibble);
+            zp->items = grid;
+        }
     }
     placeTitles(zp);
     placeFooters(zp);
@@ -144,7 +150,6 @@ ZunaCellArray* PageLayout::buildGrid(const platform::Rect& tableRect) {
             grid->cell(r, c)->rect = platform::Rect{lefts[c], top, rights[c], bottom};
         top = bottom;
     }
-    mainTitlePending() = 1;
 
     fillHeadings(grid);
     fillBody(grid);
