@@ -57,6 +57,33 @@ TEST(LayoutFit, TableThatFitsKeepsItsColumnsAndScales) {
     EXPECT_DOUBLE_EQ(t.f.scale, 1.0);
 }
 
+TEST(LayoutFit, MeasuredTextsWithinOnePercentEndWithoutTouchingTheScales) {
+    // As a later pass finds the widths: the data columns already at 0.9, so
+    // the columns take 1000 + 1800 of the table's 3000 twips.
+    struct Case {
+        int stubNeed, dataNeed;
+        bool untouched;
+    } cases[] = {
+        {1005, 1810, true},   // stub 0.5 % over, stretch (3 x 1810 / 1800 + 1) / 4 = 1.0042
+        {1000, 1822, true},   // stretch 1.0092; need 2822 within 2800 x 1.01 = 2828
+        {1011, 1810, false},  // the stub more than 1 % over its 1000: rebalanced
+        {900, 1830, false},   // stretch 1.0125, over 1.01: rebalanced
+        {1010, 1819, false},  // need 2829, over 2828: rebalanced
+    };
+    for (const Case& c : cases) {
+        Fit t({0, 10, 30}, 30, 3000, 10000, {c.stubNeed, c.dataNeed});
+        t.f.colScale = 0.9;
+        EXPECT_EQ(t.run(), FitStep::Done) << c.stubNeed << " " << c.dataNeed;
+        EXPECT_EQ(t.f.stubScale == 1.0 && t.f.colScale == 0.9, c.untouched)
+            << c.stubNeed << " " << c.dataNeed;
+        if (c.untouched) {
+            EXPECT_EQ(t.passes, 1);
+            EXPECT_EQ(t.f.stubW, 1000);
+            EXPECT_EQ(t.f.dataW, 1800);
+        }
+    }
+}
+
 TEST(LayoutFit, ColumnThatDoesNotFitIsWidenedByCharacters) {
     // 100 twips a character; column 1 needs 1500 of its 1000: stretch 1.5,
     // damped d = 1.375, widened by 10 x 0.5 = 5 characters; then by 2 more.
@@ -129,6 +156,28 @@ TEST(LayoutFit, TallPageShrinksOnlyOnTrialAndTurnsOnlyWhenAutomatic) {
     stay.f.beginPass();
     stay.f.tableH = 3500;
     EXPECT_NE(stay.f.fit(), FitStep::Restart);
+
+    // Only an automatic orientation on trial turns: for a total over 1.1
+    // times the width (3680 against 3000), or for a height that fits worse
+    // than the width (1000 of 2000 high, 3000 wide).
+    struct Case {
+        int trial, orientation, portrait, availH, tableH;
+        FitStep step;
+        int orientationAfter;
+    } cases[] = {
+        {1, 0, 0, 10000, 3500, FitStep::Restart, 2}, {1, 0, 0, 1000, 1820, FitStep::Restart, 2},
+        {1, 1, 0, 10000, 3500, FitStep::Done, 1},    {1, 2, 1, 10000, 3500, FitStep::Done, 2},
+        {0, 0, 0, 10000, 3500, FitStep::Done, 0},
+    };
+    for (const Case& c : cases) {
+        Fit t({0, 10, 20}, 20, 3000, c.availH, {100, 100}, c.trial);
+        t.f.orientation = c.orientation;
+        t.f.portrait = c.portrait;
+        t.f.beginPass();
+        t.f.tableH = c.tableH;
+        EXPECT_EQ(t.f.fit(), c.step) << c.trial << c.orientation << " " << c.availH;
+        EXPECT_EQ(t.f.orientation, c.orientationAfter) << c.trial << c.orientation;
+    }
 }
 
 TEST(LayoutFit, TrialTableTooWideComesBackWithALowerScale) {

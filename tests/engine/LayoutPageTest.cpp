@@ -234,6 +234,60 @@ TEST_F(LayoutPage, SplitTitlesAreMainTitlesUntilTheFirstIsPlaced) {
     EXPECT_EQ(mainTitlePending(), 0);
 }
 
+TEST_F(LayoutPage, LinesSplitByOneMarkerAndSplitFooters) {
+    mainTitlePending() = 1;
+    PageBuilder b(100, 50);
+    // The left part keeps the line's own word (underline included); the
+    // parts made by the split take only their new style and position.
+    b.title("Left^Centre", 23 | LW_Underline | LW_Split);
+    b.title("Left>Right", 23 | LW_Split);
+    b.title("No markers", 23 | LW_Split);  // no cell, no height
+    b.title("After", 23);
+    b.footer("A^B>C", 40 | LW_Split);
+    b.footer("X^Y>Z", 37 | LW_Split);         // BoldFooter: the bold styles
+    b.footer("\x06Note^Mid", 40 | LW_Split);  // the 0x06 mark makes it bold too
+    ZunaPage* p = layoutReal(b.page);
+    std::string out;
+    for (const ZunaList* e = p->items; e; e = e->next) out += dumpElement(e);
+    // Footer block 180 + 3 x 200 = 780: tops at 11520 - 780, - 580, - 380.
+    // Centred: 720 + (14400 - w) / 2; right: 15120 - 180 - w.
+    EXPECT_EQ(out,
+              "frame 720,720,15120,11520 - just=0 size=80\n"
+              "text 940,11140,1450,11340 Footer just=0 size=80 \"\\x06Note\"\n"
+              "text 7845,10940,7995,11140 BoldCenterFooter just=1 size=80 \"Y\"\n"
+              "text 940,10940,1050,11140 BoldFooter just=0 size=80 \"X\"\n"
+              "text 7845,10740,7995,10940 CenterFooter just=1 size=80 \"B\"\n"
+              "text 940,10740,1050,10940 Footer just=0 size=80 \"A\"\n"
+              "text 940,1100,1350,1300 LeftTitle just=0 size=80 \"Left\"\n"
+              "text 940,900,1350,1100 LeftTitle just=0 size=80 underline \"Left\"\n"
+              "text 7595,900,8245,1100 MainTitle just=1 size=80 \"Centre\"\n"
+              "text 14390,1100,14940,1300 RightTitle just=2 size=80 \"Right\"\n"
+              "text 940,1300,1450,1500 LeftTitle just=0 size=80 \"After\"\n"
+              "text 14790,10740,14940,10940 RightFooter just=2 size=80 \"C\"\n"
+              "text 14790,10940,14940,11140 BoldRightFooter just=2 size=80 \"Z\"\n"
+              "text 7745,11140,8095,11340 BoldCenterFooter just=1 size=80 \"Mid\"\n");
+    EXPECT_EQ(mainTitlePending(), 0);
+}
+
+TEST_F(LayoutPage, PageWithColumnStartsMakesTheNextSplitTitleMainEvenWithoutRows) {
+    struct Case {
+        bool columns;
+        const char* centreStyle;
+    } cases[] = {{true, "MainTitle"}, {false, "SubTitle"}};
+    for (const Case& c : cases) {
+        mainTitlePending() = 0;
+        PageBuilder b(40, 20);
+        if (c.columns) b.columns({0, 10, 20});  // but no heading or body groups
+        b.title("L^Centre>R", 23 | LW_Split);
+        ZunaPage* p = layoutReal(b.page);
+        const ZunaList* centre = item(p, 1);  // frame, centre, left, right
+        ASSERT_NE(centre, nullptr);
+        EXPECT_STREQ(centre->content, "Centre");
+        EXPECT_STREQ(centre->style->name, c.centreStyle) << c.columns;
+        EXPECT_EQ(p->format.border & 0xF, c.columns ? 2 : 0) << c.columns;
+    }
+}
+
 TEST_F(LayoutPage, LevelIndentsAndContinuationLines) {
     PageBuilder b(100, 50);
     b.title(
@@ -368,6 +422,38 @@ TEST_F(LayoutPage, BodyCellsCarryTagsRulesMarksAndFill) {
               "back=0x201808\n"
               "  [2,2] 9306,400,13959,600 EmptyLine flags=0x2000 border=0011 just=3 size=80\n");
     EXPECT_EQ(g->cell(1, 0)->marks, (std::vector<std::int32_t>{0x21, 0x140, 0}));
+}
+
+TEST_F(LayoutPage, UStylesRunDownThroughPercentageRowsKeepingTheirColours) {
+    // PercentU drawn red on green: a restyled cell keeps the colours it had.
+    ZunaSymbol* percentU = table.findStyle("PercentU");
+    ASSERT_NE(percentU, nullptr);
+    percentU->format->textColour.setRgb(platform::rgb(200, 0, 0));
+    percentU->format->backColour.setRgb(platform::rgb(0, 200, 0));
+    props.fillColour = platform::rgb(10, 20, 30);
+    PageBuilder b(60, 20);
+    b.columns({0, 20, 40, 60});
+    b.body({{0, "Count", 15, 0}, {1, "40", 5, 3}, {2, "50", 3, 3}});  // NormalU, Normal
+    b.body({{0, "", 3, 0}, {1, "-", 2, 3}, {2, "-", 2, 3}});          // Percent
+    b.body({{0, "", 3, 0}, {1, "25%", 2, 3, 0x20}, {2, "30%", 2, 3}});
+    const ZunaCellArray* g = gridOf(layoutReal(b.page));
+    ASSERT_NE(g, nullptr);
+    // Rows 1 and 2 are percentage rows each below a row without percent signs.
+    EXPECT_EQ(g->cell(0, 0)->rowClass, 0x30du);
+    EXPECT_EQ(g->cell(1, 0)->rowClass, 0x11fu);
+    EXPECT_EQ(g->cell(2, 0)->rowClass, 0x116u);
+    // Column 1 runs NormalU, PercentU, PercentU; column 2 had no U to carry.
+    EXPECT_STREQ(g->cell(1, 1)->style->name, "PercentU");
+    EXPECT_STREQ(g->cell(2, 1)->style->name, "PercentU");
+    EXPECT_STREQ(g->cell(1, 2)->style->name, "Percent");
+    EXPECT_STREQ(g->cell(2, 2)->style->name, "Percent");
+    const CellFormat& percent = *table.findStyle("Percent")->format;
+    EXPECT_EQ(g->cell(1, 1)->format.textColour.rgb(), percent.textColour.rgb());
+    EXPECT_EQ(g->cell(1, 1)->format.backColour.rgb(), percent.backColour.rgb());
+    EXPECT_EQ(g->cell(2, 1)->format.textColour.rgb(), percent.textColour.rgb());
+    PackedColour fill;
+    fill.setRgb(props.fillColour);
+    EXPECT_EQ(g->cell(2, 1)->format.backColour.rgb(), fill.rgb());
 }
 
 TEST_F(LayoutPage, DefaultStyleNameThatIsNoStyleStopsTheLayout) {
