@@ -67,6 +67,15 @@ TEST_F(ContentsEntryTest, RowHeadingsGiveTheTitleWhenNoTextDoes) {
     ZunaPage* p = page();
     grid(p, {{{"LeftTitle", "Only-"}, {"", ""}}, {{"LeftTitle", "grid"}, {"", ""}}});
     EXPECT_STREQ(entry(p)->Title, "Onlygrid");
+
+    // Row headings in TotalPercent stay apart even in the same style.
+    LoaderPages f;
+    f.doc.titleStyles[0] = "TotalPercent";
+    f.doc.concatenateTitles = 1;
+    f.doc.titlesOnSeparateLines = 0;
+    ZunaPage* totals = f.page();
+    f.grid(totals, {{{"TotalPercent", "Net-"}, {"", ""}}, {{"TotalPercent", "work"}, {"", ""}}});
+    EXPECT_STREQ(makeContentsEntry(f.doc, f.table, f.contents, totals, 0)->Title, "Net- work");
 }
 
 TEST_F(ContentsEntryTest, PageTableAndBaseDescription) {

@@ -249,6 +249,31 @@ TEST_F(LoaderTest, RequestedOrientationAndItsAdvice) {
     platform::setHost(&host);
 }
 
+TEST_F(LoaderTest, EqualRatiosChooseLandscapeAndGiveNoAdvice) {
+    // Narrow enough characters that the survey's first table fits the page
+    // either way: both ratios stay 1.
+    measurer.setAllWidths(300);
+    const std::string survey = readFile(fixture("survey.tab"));
+    const std::size_t start = survey.find("TABLE 1");
+    TempFolder tmp;
+    const std::string path =
+        tmp.write("small.tab", survey.substr(start, survey.find('\f', start) - start));
+    for (int flags : {0, 2}) {
+        RecordingHost quiet;
+        platform::setHost(&quiet);
+        CTabvane32Doc fresh("*");
+        const TabLoadStatus s = loadTabFile(fresh, path, false, flags);
+        EXPECT_EQ(s.pages, 1) << flags;
+        EXPECT_EQ(s.orientation, flags == 2 ? 2 : 1) << flags;
+        EXPECT_EQ(s.zoom, 1.0) << flags;
+        EXPECT_TRUE(quiet.messages.empty()) << flags;  // neither is better
+        ASSERT_EQ(quiet.count("Pass 2: "), 1) << flags;
+        EXPECT_EQ(quiet.texts.back(), std::string("Pass 2: Page 1 of 1, ratio = 100.00%, ") +
+                                          (flags == 2 ? "Portrait" : "Landscape"));
+    }
+    platform::setHost(&host);
+}
+
 TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
     // Seventeen copies of the survey's first page.
     const std::string survey = readFile(fixture("survey.tab"));
