@@ -118,3 +118,20 @@ TEST(ParserEdge, TitlesAboveAnUnruledHeading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParserEdge, PageWithoutHeadingBlockHasNoColumns) {
+    // Titles only: the reading stops, and the page keeps no column arrays and
+    // no heading levels for its destructor to free.
+    ParsedText p("TABLE 1\nTitle only\nMore title\nAnd more\n");
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(p.page.stop, ParseStop::NoHeadingBlock);
+    EXPECT_EQ(p.page.ncols, 0);
+    EXPECT_TRUE(p.page.colstart.empty());
+    EXPECT_TRUE(p.page.colfont.empty());
+    EXPECT_TRUE(p.page.headrows.empty());
+    EXPECT_EQ(p.page.groups, nullptr);
+}
+
+}  // namespace
