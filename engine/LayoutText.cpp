@@ -147,6 +147,7 @@ public:
         for (int i = 0; i < lines.argc(); ++i) {
             std::string text = lines.text(i);
             const std::uint32_t word = lines.value(i);
+            ruleBefore = (word & LW_AfterRule) ? 1 : 0;
             if (text.empty()) {
                 advance(EmptyLine);
                 continue;
@@ -176,12 +177,14 @@ private:
     int top() const { return footer ? layout.printRect.bottom - pos : pos; }
     void advance(int h) { pos += footer ? -h : h; }
 
+    // A footer cell after a rule is marked whatever part of its line it is:
+    // the rule belongs to the line, not to the word a split part is given.
     ZunaCell* make(std::string_view text, std::uint32_t word, int* height) {
         *height = 0;
         if (footer)
             return makeBottomText(layout.doc.symbolTable, layout.fit.scale, pos, layout.printRect,
-                                  layout.cellPool, layout.strings, height, text, word,
-                                  (word & LW_AfterRule) ? 1 : 0, layout.doc.props);
+                                  layout.cellPool, layout.strings, height, text, word, ruleBefore,
+                                  layout.doc.props);
         return makeTopText(layout.doc.symbolTable, layout.fit.scale, pos, layout.printRect,
                            layout.cellPool, layout.strings, height, text, word, layout.doc.props);
     }
@@ -324,7 +327,8 @@ private:
     const bool footer;
     const LineList& lines;
     std::string& buffer;
-    int pos;  // titles: the top of the next line; footers: its distance from the bottom
+    int pos;             // titles: the top of the next line; footers: its distance from the bottom
+    int ruleBefore = 0;  // the line being placed follows a rule (footers)
 };
 
 }  // namespace

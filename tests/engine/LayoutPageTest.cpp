@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "LayoutFixture.h"
 #include "engine/LayoutText.h"
@@ -318,6 +319,22 @@ TEST_F(LayoutPage, FootersStackUpwardsAndMarkARuleBefore) {
               "text 940,10820,1450,11020 Footer just=0 size=80 \"First\"\n");
     EXPECT_EQ(dumpElement(item(p, 2)),
               "text 940,11140,1900,11340 Footer flags=0x4 just=0 size=80 \"After rule\"\n");
+
+    // Every part of a split line after a rule is marked, not only the part
+    // that keeps the line's own word.
+    PageBuilder s(100, 50);
+    s.footer("L^C>R", 40 | LW_Split | LW_AfterRule);
+    s.footer("Left>Right", 40 | LW_Split | LW_AfterRule);
+    s.footer("Plain^Middle", 40 | LW_Split);
+    int marked = 0, plain = 0;
+    for (const ZunaList* e = layoutReal(s.page)->items; e; e = e->next) {
+        if (e->type != ZI_TEXT) continue;
+        (e->flags == 0x4 ? marked : plain) += 1;
+        EXPECT_EQ(e->flags, std::string_view(e->content).find_first_of("LCR") == 0 ? 0x4u : 0u)
+            << e->content;
+    }
+    EXPECT_EQ(marked, 5);
+    EXPECT_EQ(plain, 2);
 }
 
 TEST_F(LayoutPage, DegeneratePagesEnd) {
