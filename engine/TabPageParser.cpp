@@ -436,9 +436,13 @@ int PageParser::titles() {
         int k = indentOf(t);
         return at(t, k) == '@' && isEmptyText(t.substr(k + 1));
     };
+    // The heading block starts at line s; the title lines end before it. The
+    // line right above s is taken back with the headings only when it is the
+    // empty line between them: a title printed right above the headings stays.
+    auto aboveHasText = [&](int s) { return s >= 1 && !isEmptyText(L.text(s - 1)); };
     auto startHeading = [&](int s) {
         headStart_ = s;
-        takeTitlesBackTo(s - m - 1);
+        takeTitlesBackTo(s - m - 1 + (aboveHasText(s) ? 1 : 0));
     };
 
     for (int i = 0; i < n; ++i) {
@@ -573,11 +577,10 @@ int PageParser::titles() {
                     if (end > 0) {
                         int s = end;
                         while (s < i && isEmptyText(L.text(s))) ++s;
-                        // Counted in lines, not in title lines: a page that
-                        // begins with empty lines keeps the title right above
-                        // an unruled heading.
+                        // Counted in lines of the page: after empty lines at
+                        // its top, the empty line above the headings stays.
                         headStart_ = s;
-                        takeTitlesBackTo(s - 1);
+                        takeTitlesBackTo(aboveHasText(s) ? s - m : s - 1);
                         return 0;
                     }
                 }

@@ -102,15 +102,26 @@ TEST(ParserEdge, UnweightedBaseInAnyCase) {
     EXPECT_STREQ(items[0]->text, "unweighted Base");
 }
 
-TEST(ParserEdge, TitlesAboveAnUnruledHeading) {
-    // No rule under the heading and no empty line between the last title and
-    // the heading: the first figure row finds the heading block by walking
-    // up, and the title lines above it stay titles, also when the page
-    // begins with an empty line.
-    const std::string table = std::string("TABLE 1\nTitle text\n") + kHeading + "\n" +
-                              "BASE                       500     240     260\n" + kRow;
-    {
-        ParsedText p("\n" + table);
+TEST(ParserEdge, TitleRightAboveTheHeadingStaysATitle) {
+    // No empty line between the last title and the heading: whether the first
+    // figure row finds the heading block by walking up (no rule under it) or
+    // the rule under the heading does, the title line right above the heading
+    // stays a title, with or without empty lines at the top of the page.
+    const std::string titles = "TABLE 1\nTitle text\n";
+    const std::string body =
+        std::string("\n") + "BASE                       500     240     260\n" + kRow;
+    const std::string rule = "                         -----   -----   -----\n";
+    const std::string cases[] = {
+        titles + kHeading + body,
+        "\n" + titles + kHeading + body,
+        titles + kHeading + rule + body,
+        "\n" + titles + kHeading + rule + body,
+        // with the usual empty line between, that line is no title
+        titles + "\n" + kHeading + rule + body,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        ParsedText p(text);
         ASSERT_EQ(p.result, 0);
         EXPECT_EQ(p.titles(), (std::vector<std::string>{"TABLE 1", "Title text"}));
         EXPECT_EQ(p.page.headlines.text(0), "                         TOTAL    MALE  FEMALE");
