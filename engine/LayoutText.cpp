@@ -266,7 +266,9 @@ private:
         return cell;
     }
 
-    // A line split by '^' (centre part) and '>' (right part).
+    // A line split by '^' (centre part) and '>' (right part). A centre part
+    // ends the wait for the main title, in a footer as in a title: a
+    // following page without a table then starts with subtitles.
     ZunaCell* split(const std::string& text, std::uint32_t word, int& height) {
         const std::uint32_t kept = word & LW_KeptBits;
         const std::uint32_t own = word & ~LW_Position;
@@ -298,7 +300,7 @@ private:
                      part(all.substr(caret + 1, gt - caret - 1), word2(midStyle, LW_Centred), h));
             h = 0;
             ZunaCell* right = part(all.substr(gt + 1), word2(rightStyle, LW_Right), h);
-            if (!footer) mainTitlePending() = 0;
+            mainTitlePending() = 0;
             height = h;
             return right;
         }
@@ -313,7 +315,7 @@ private:
             int style = footer ? (bold ? StyleBoldCenterFooter : StyleCenterFooter)
                                : (mainTitlePending() ? StyleMainTitle : StyleSubTitle);
             rest = part(tail, word2(style, LW_Centred), h);
-            if (!footer) mainTitlePending() = 0;
+            mainTitlePending() = 0;
         } else {
             int style = footer ? (bold ? StyleBoldRightFooter : StyleRightFooter) : StyleRightTitle;
             rest = part(tail, word2(style, LW_Right), h);

@@ -28,8 +28,8 @@ inline constexpr std::uint32_t LW_Continued = 0x1000;  // the next line continue
 inline constexpr std::uint32_t LW_Continues = 0x2000;  // this line continues the one before
 inline constexpr std::uint32_t LW_MainTitle = 0x4000;
 
-// Set when a page's grid is built; cleared by a centred title and by a split
-// title with a middle part. A page without a table keeps what the page
+// Set when a page's grid is built; cleared by a centred line and by a split
+// line with a middle part, above the table or below it. A page without a table keeps what the page
 // before left, so that its first centred split part is still a main title.
 int& mainTitlePending();
 // Forgets the continuation texts and sets mainTitlePending back to 0 (for a

@@ -337,6 +337,20 @@ TEST_F(LayoutPage, FootersStackUpwardsAndMarkARuleBefore) {
     EXPECT_EQ(plain, 2);
 }
 
+TEST_F(LayoutPage, CentrePartOfASplitFooterEndsTheWaitForTheMainTitle) {
+    struct Case {
+        const char* footer;
+        int pendingAfter;
+    } cases[] = {{"A^B>C", 0}, {"A^B", 0}, {"A>C", 1}, {"No marker", 1}};
+    for (const Case& c : cases) {
+        mainTitlePending() = 1;
+        PageBuilder b(100, 50);  // no table: nothing sets the flag again
+        b.footer(c.footer, 40 | LW_Split);
+        layoutReal(b.page);
+        EXPECT_EQ(mainTitlePending(), c.pendingAfter) << c.footer;
+    }
+}
+
 TEST_F(LayoutPage, DegeneratePagesEnd) {
     auto check = [&](PageBuilder& b, const char* what) {
         for (int trial : {1, 0}) {
