@@ -248,8 +248,9 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 stubItem = item;
             } else if (!heading) {
                 int figBegin = std::max(cellBegin, colBegin);
-                std::string figure =
-                    figBegin < cellEnd ? buf.substr(figBegin, cellEnd - figBegin) : std::string();
+                const std::string_view figure =
+                    figBegin < cellEnd ? std::string_view(buf).substr(figBegin, cellEnd - figBegin)
+                                       : std::string_view();
                 int sufBegin = cellEnd;
                 int sufEnd = sufBegin;
                 while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
@@ -262,7 +263,8 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                         while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
                     }
                 }
-                std::string suffix = buf.substr(sufBegin, sufEnd - sufBegin);
+                const std::string_view suffix =
+                    std::string_view(buf).substr(sufBegin, sufEnd - sufBegin);
                 classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
                                page.ngroups == page.baserow, rowState);
                 int used = 0;

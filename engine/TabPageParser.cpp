@@ -114,7 +114,8 @@ int isRuleLine(std::string_view s) {
     bool pair = false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
-        if (c != ' ' && c != '-' && c != '_' && c != '|' && c != '+') return 0;
+        if (c == ' ') continue;  // a blank starts no pair
+        if (c != '-' && c != '_' && c != '|' && c != '+') return 0;
         char nx = at(s, i + 1);
         if ((c == '-' && nx == '-') || (c == '_' && nx == '_') ||
             ((c == '|' || c == '+') && (nx == '-' || nx == '_')))
