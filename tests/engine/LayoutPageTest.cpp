@@ -285,7 +285,9 @@ TEST_F(LayoutPage, PageWithColumnStartsMakesTheNextSplitTitleMainEvenWithoutRows
         ASSERT_NE(centre, nullptr);
         EXPECT_STREQ(centre->content, "Centre");
         EXPECT_STREQ(centre->style->name, c.centreStyle) << c.columns;
-        EXPECT_EQ(p->format.border & 0xF, c.columns ? 2 : 0) << c.columns;
+        // The border setting on a table page; a page without one keeps the word
+        // every new page takes.
+        EXPECT_EQ(p->format.border & 0xFu, c.columns ? 2u : (RenderBorder & 0xFu)) << c.columns;
     }
 }
 
