@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/common/TestFolder.h"
 #include "baselib/ArgcArgv.h"
 #include "baselib/Directory.h"
 
@@ -34,7 +34,7 @@ TEST(Wildcards, WindowsRules) {
 }
 
 TEST(Directory, ListingsFollowPatternsAndAttributeFilters) {
-    TempFolder tmp;
+    TestFolder tmp;
     for (const char* n : {"b.tab", "A.TAB", "noext", "c.txt", ".dot"}) tmp.write(n, "x");
     ::mkdir(tmp.file("sub.tab").c_str(), 0700);
     ::chmod(tmp.file("c.txt").c_str(), 0400);
@@ -68,7 +68,7 @@ TEST(Directory, ListingsFollowPatternsAndAttributeFilters) {
 }
 
 TEST(Directory, ExistenceOfFilesAndFolders) {
-    TempFolder tmp;
+    TestFolder tmp;
     tmp.write("data.tab", "12345");
     ::mkdir(tmp.file("folder").c_str(), 0700);
 

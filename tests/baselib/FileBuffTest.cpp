@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/common/TestFolder.h"
 #include "baselib/FileBuff.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST(FileBuffLines, ReaderRulesHoldAcrossEveryRefillBoundary) {
         {"CR at end of file", "a\r", Reader::ReadLineLoneCR, 1024, {"a\r"}},
         {"0xFF after lone CR", "a\r\xFF", Reader::ReadLineLoneCR, 1024, {"a\r", "\xFF"}},
     };
-    TempFolder tmp;
+    TestFolder tmp;
     for (const auto& c : cases) {
         std::string path = tmp.write("lines.txt", c.bytes);
         for (int bufSize : {1, 2, 3, 4, 5, 6, 7, 8, 9, 4096}) {
@@ -96,7 +96,7 @@ TEST(FileBuffLines, ReaderRulesHoldAcrossEveryRefillBoundary) {
 }
 
 TEST(FileBuffLines, ReadLineReportsLengthAndEndOfFile) {
-    TempFolder tmp;
+    TestFolder tmp;
     FileBuff empty(tmp.write("empty", ""), "rb");
     char buf[16];
     int len = 99;
@@ -110,7 +110,7 @@ TEST(FileBuffLines, ReadLineReportsLengthAndEndOfFile) {
 }
 
 TEST(FileBuffLines, BlockReadsAndLineReadsInterleave) {
-    TempFolder tmp;
+    TestFolder tmp;
     FileBuff f(tmp.write("mix", "HEADline one\r\nrest"), "rb", 3);
     char head[4] = {};
     ASSERT_EQ(f.read(head, 4), 4);
@@ -124,7 +124,7 @@ TEST(FileBuffLines, BlockReadsAndLineReadsInterleave) {
 }
 
 TEST(FileBuffWrite, FullBufferGoesOutAtOnceAndPartialWaitsForFlush) {
-    TempFolder tmp;
+    TestFolder tmp;
     std::string path = tmp.file("w");
     FileBuff f(path, "wb", 4);
     EXPECT_EQ(f.write("abc", 3), 3);
@@ -141,7 +141,7 @@ TEST(FileBuffWrite, FullBufferGoesOutAtOnceAndPartialWaitsForFlush) {
 }
 
 TEST(FileBuffWrite, PrintfGrowsPastAnyFixedBuffer) {
-    TempFolder tmp;
+    TestFolder tmp;
     std::string big(5000, 'q');
     {
         FileBuff f(tmp.file("p"), "wb");
@@ -152,7 +152,7 @@ TEST(FileBuffWrite, PrintfGrowsPastAnyFixedBuffer) {
 }
 
 TEST(FileBuffModes, OperationsTheModeForbidsFail) {
-    TempFolder tmp;
+    TestFolder tmp;
     std::string path = tmp.write("m", "data");
     FileBuff r(path, "rb");
     ASSERT_TRUE(r.isOpen());
@@ -191,7 +191,7 @@ TEST(FileBuffWrite, RefusedWritesAreReported) {
         EXPECT_EQ(f.close(), -1);
     }
     {
-        TempFolder tmp;
+        TestFolder tmp;
         File::failWritesAfter(5);
         FileBuff f(tmp.file("short"), "wb", 4);
         int rc = f.write("0123456789", 10);
@@ -225,7 +225,7 @@ protected:
 }  // namespace
 
 TEST(FileBuffHooks, DerivedFileTransformsBuffersAndKeepsRawPrefix) {
-    TempFolder tmp;
+    TestFolder tmp;
     std::string path = tmp.file("inv");
     {
         InvertingFile f(path, "wb", 5);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/common/TestFolder.h"
 #include "baselib/ArgcArgv.h"
 #include "baselib/File.h"
 #include "baselib/PtrList.h"
@@ -119,7 +119,7 @@ TEST(ArgcArgv, JoinQuotesOnlyWhatNeedsIt) {
 }
 
 TEST(ArgcArgv, LoadAndSaveRoundTrip) {
-    TempFolder tmp;
+    TestFolder tmp;
     ArgcArgv l;
     EXPECT_EQ(l.load(tmp.write("in", "one\r\n\r\nthree\nstill three\r\nlast")), 1);
     EXPECT_EQ(items(l), (std::vector<std::string>{"one", "", "three\nstill three", "last"}));
@@ -135,7 +135,7 @@ TEST(ArgcArgv, LoadAndSaveRoundTrip) {
 TEST(ArgcArgv, SaveFailsWhenTheFileCannotBeWritten) {
     ArgcArgv l = listOf({"some", "lines"});
     EXPECT_EQ(l.save("/dev/full"), 0);
-    TempFolder tmp;
+    TestFolder tmp;
     EXPECT_EQ(l.save(tmp.file("no/such/folder/list.txt")), 0);
 
     ArgcArgv big;

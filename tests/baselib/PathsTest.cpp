@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/common/TestFolder.h"
 #include "baselib/FileName.h"
 
 namespace {

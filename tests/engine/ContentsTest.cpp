@@ -9,7 +9,7 @@
 #include "baselib/FileBuff.h"
 #include "engine/ContentsTable.h"
 #include "platform/Folders.h"
-#include "tests/baselib/TempFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ struct ContentsColumnsTest : ::testing::Test {
         setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
     }
     void TearDown() override { setenv("XDG_CONFIG_HOME", saved.c_str(), 1); }
-    TempFolder home;
+    TestFolder home;
     std::string saved;
 };
 

@@ -14,7 +14,7 @@
 #include "engine/ZunaTable.h"
 #include "platform/Host.h"
 #include "platform/TextMeasure.h"
-#include "tests/baselib/TempFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ TEST_F(LoaderTest, APageTheParserRefusesEndsTheFileAndKeepsThePagesBefore) {
 }
 
 TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
-    TempFolder tmp;
+    TestFolder tmp;
     struct Case {
         std::string path;
         TabLoadResult result;
@@ -255,7 +255,7 @@ TEST_F(LoaderTest, EqualRatiosChooseLandscapeAndGiveNoAdvice) {
     measurer.setAllWidths(300);
     const std::string survey = readFile(fixture("survey.tab"));
     const std::size_t start = survey.find("TABLE 1");
-    TempFolder tmp;
+    TestFolder tmp;
     const std::string path =
         tmp.write("small.tab", survey.substr(start, survey.find('\f', start) - start));
     for (int flags : {0, 2}) {
@@ -281,7 +281,7 @@ TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
     const std::string first = survey.substr(start, survey.find('\f', start) - start);
     std::string text;
     for (int i = 0; i < 17; ++i) text += (i ? "\f\n" : "") + first;
-    TempFolder tmp;
+    TestFolder tmp;
     const TabLoadStatus s = load(tmp.write("long.tab", text));
     EXPECT_EQ(s.pages, 17);
     // Once when loading starts, after pages 8 and 16 of each pass.
@@ -292,7 +292,7 @@ TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
 TEST_F(LoaderTest, EveryLineReadsThroughTheDocumentsCharacterMap) {
     std::string text = readFile(fixture("survey.tab"));
     text.replace(text.find("Q1. Brand seen"), 14, "Q1. Brand\xA6seen ~");
-    TempFolder tmp;
+    TestFolder tmp;
     doc.substitutions = {"~!"};
     load(tmp.write("mapped.tab", text));
     ASSERT_GT(doc.contents.argc(), 0);
@@ -317,7 +317,7 @@ TEST(LoaderCharacterTables, SubstitutionsAndTheBrokenBar) {
 }
 
 TEST(LoaderCharacterTables, TrnFileOfExactly256BytesReplacesTheTable) {
-    TempFolder tmp;
+    TestFolder tmp;
     std::string reversed(256, '\0');
     for (int i = 0; i < 256; ++i) reversed[i] = static_cast<char>(255 - i);
     tmp.write("GREEK.TRN", reversed);

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "TestFolder.h"
+#include "tests/common/TestFolder.h"
 #include "platform/TempFolder.h"
 
 namespace fs = std::filesystem;

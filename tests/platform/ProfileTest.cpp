@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "TestFolder.h"
+#include "tests/common/TestFolder.h"
 
 using platform::Profile;
 

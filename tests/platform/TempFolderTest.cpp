@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "baselib/FileBuff.h"
-#include "tests/baselib/TempFolder.h"
+#include "tests/common/TestFolder.h"
 #include "windoc/ColumnDoc.h"
 #include "windoc/FieldTable.h"
 
@@ -25,7 +25,7 @@ struct ColumnDocTest : ::testing::Test {
         }
         return out;
     }
-    TempFolder dir;
+    TestFolder dir;
     FieldTable fields;
 };
 
