@@ -33,7 +33,9 @@ FreeList::~FreeList() {
 
 void* FreeList::alloc() {
     if (!freeHead) {
-        auto* b = new (perBlock * itemSize) ItemBlock();
+        // Every item is linked below and cleared when handed out: the block
+        // need not come zeroed.
+        auto* b = new (perBlock * itemSize, Glist::unzeroed) ItemBlock();
         b->next = blocks;
         blocks = b;
         // Pushed in address order, so the item at the highest address is

@@ -31,6 +31,19 @@ void* Glist::operator new(std::size_t headerBytes, std::size_t payloadBytes) {
     return p;
 }
 
+void* Glist::operator new(std::size_t headerBytes, std::size_t payloadBytes, Unzeroed) {
+    const std::size_t head = headerSpace(headerBytes);
+    if (payloadBytes > std::numeric_limits<std::size_t>::max() - head) throw std::bad_alloc();
+    void* p = std::malloc(head + payloadBytes);
+    if (!p) throw std::bad_alloc();
+    std::memset(p, 0, head);
+    return p;
+}
+
+void Glist::operator delete(void* p, std::size_t, Unzeroed) {
+    std::free(p);
+}
+
 void Glist::operator delete(void* p) {
     std::free(p);
 }

@@ -32,6 +32,14 @@ public:
     static void operator delete(void* p);
     static void operator delete(void* p, std::size_t payloadBytes);
 
+    // `new (payloadBytes, Glist::unzeroed) Derived(...)`: only the header comes
+    // zeroed. For an owner that writes every payload byte before reading it,
+    // where clearing a large block first is wasted work.
+    struct Unzeroed {};
+    static constexpr Unzeroed unzeroed{};
+    static void* operator new(std::size_t headerBytes, std::size_t payloadBytes, Unzeroed);
+    static void operator delete(void* p, std::size_t payloadBytes, Unzeroed);
+
     // Header size rounded up so that the payload is suitably aligned for any type.
     static constexpr std::size_t headerSpace(std::size_t headerBytes) {
         constexpr std::size_t a = alignof(std::max_align_t);

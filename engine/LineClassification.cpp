@@ -315,7 +315,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     // The blanks before a figure are not kept, but a letter or sign that
     // stood after them is still set apart from the figure by a TAB.
     const int lead = indentOf(fig);
-    fig.erase(0, static_cast<size_t>(lead));
+    if (lead > 0) fig.erase(0, static_cast<size_t>(lead));
     if (!suffix.empty() && sigRunChar(suffix[0])) {
         size_t n = 0;
         while (n < suffix.size() && sigRunChar(suffix[n])) ++n;
@@ -350,7 +350,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     bool starSig = fig.size() >= 3 && fig[0] == '\t' && fig[1] == '*' && isLetter(fig[2]);
     if (starSig) {
         item.kind = 2;
-    } else if (fig == "\t%") {
+    } else if (fig.size() == 2 && fig[0] == '\t' && fig[1] == '%') {
         fig = "%";
         s = 0;
         item.kind = 1;
@@ -362,7 +362,11 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     if (had12) item.kind = 2;
 
     bool digit = false;
-    for (char ch : fig) digit |= isDigit(ch);
+    size_t tab = std::string::npos;
+    for (size_t q = 0; q < fig.size(); ++q) {
+        digit |= isDigit(fig[q]);
+        if (fig[q] == '\t' && tab == std::string::npos) tab = q;
+    }
     if (digit) rowState |= 2;
     bool sig = false;
     if (!starSig) {
@@ -372,7 +376,6 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
             sig = false;
             percent = false;
         }
-        size_t tab = fig.find('\t');
         if (tab != std::string::npos) {
             size_t j = tab + 1;
             if (at(fig, j) == '%') ++j;

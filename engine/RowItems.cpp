@@ -1,6 +1,7 @@
 #include "engine/RowItems.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/ParserStyleIds.h"
 #include "engine/TabPageParser.h"
@@ -95,7 +96,12 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     // The buffer: the text over blanks, bars read as blanks.
     const int bufLen = std::max(page.collast, textLen) + 20;
     std::string buf(static_cast<size_t>(bufLen), ' ');
-    for (int i = 0; i < textLen; ++i) buf[i] = text[i] == '|' ? ' ' : text[i];
+    if (textLen > 0) {
+        std::memcpy(buf.data(), text.data(), static_cast<size_t>(textLen));
+        for (char* bar = buf.data(); (bar = static_cast<char*>(std::memchr(
+                                          bar, '|', buf.data() + textLen - bar))) != nullptr;)
+            *bar++ = ' ';
+    }
     auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
     auto threeBlanks = [&](int i) { return ch(i) == ' ' && ch(i + 1) == ' ' && ch(i + 2) == ' '; };
 

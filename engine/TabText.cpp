@@ -4,10 +4,6 @@
 
 namespace tabtext {
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 char upper(char ch) {
     return static_cast<char>(platform::toUpper1252(static_cast<unsigned char>(ch)));
 }

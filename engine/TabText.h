@@ -26,7 +26,9 @@ inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 // Letters of Windows-1252.
-bool isLetter(char c);
+inline bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Windows-1252 upper case of one byte.
 char upper(char c);
