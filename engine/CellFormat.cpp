@@ -15,22 +15,6 @@ std::int32_t PackedColour::rgb() const {
                                      (componentTable[(word >> 10) & 31] << 16));
 }
 
-void PackedColour::setRgb(std::uint32_t colour) {
-    if (colour == 0xFFFFFFFFu) {
-        word = (word & 0xFFFF0000u) | None;
-        return;
-    }
-    std::uint32_t r = roundComponent(colour & 0xFF);
-    std::uint32_t g = roundComponent((colour >> 8) & 0xFF);
-    std::uint32_t b = roundComponent((colour >> 16) & 0xFF);
-    word = (word & 0xFFFF0000u) | r | (g << 5) | (b << 10);
-}
-
-std::uint32_t PackedColour::roundComponent(std::uint32_t c) {
-    std::uint32_t top6 = ((c >> 2) & 63) + 1;
-    return (top6 < 63 ? top6 : 63) >> 1;
-}
-
 std::uint32_t BorderSpec::side(std::uint16_t border, int i) {
     if (i < 0 || i > 3) return 0;
     return (border >> (4 * i)) & 0xF;

@@ -22,9 +22,22 @@ public:
     // The Windows colour (0x00BBGGRR), or -1 when there is no colour.
     std::int32_t rgb() const;
     // Stores a Windows colour; 0xFFFFFFFF (-1) stores "no colour".
-    void setRgb(std::uint32_t colour);
+    // Inline: every new cell sets two colours.
+    void setRgb(std::uint32_t colour) {
+        if (colour == 0xFFFFFFFFu) {
+            word = (word & 0xFFFF0000u) | None;
+            return;
+        }
+        std::uint32_t r = roundComponent(colour & 0xFF);
+        std::uint32_t g = roundComponent((colour >> 8) & 0xFF);
+        std::uint32_t b = roundComponent((colour >> 16) & 0xFF);
+        word = (word & 0xFFFF0000u) | r | (g << 5) | (b << 10);
+    }
     // The 5-bit level nearest an 8-bit component, saturating at 31.
-    static std::uint32_t roundComponent(std::uint32_t c);
+    static std::uint32_t roundComponent(std::uint32_t c) {
+        std::uint32_t top6 = ((c >> 2) & 63) + 1;
+        return (top6 < 63 ? top6 : 63) >> 1;
+    }
 
     bool operator==(const PackedColour&) const = default;
 

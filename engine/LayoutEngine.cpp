@@ -265,7 +265,8 @@ void PageLayout::measureBody() {
             if (it->col != 0 && nonEmpty(it->text)) othersEmpty = false;
         int rowH = 0;
         for (ItemHeader* it = g->items; it; it = it->next) {
-            const std::string_view text = it->text ? it->text : "";
+            const char* text = it->text ? it->text : "";
+            TextMarks marks;
             const int c = it->col;
             // As measureTextById measures, with the style's scaled widths
             // worked out once for the pass.
@@ -286,24 +287,25 @@ void PageLayout::measureBody() {
                           scaled(m.charWidth['%'])};
                 }
                 h = ss.height;
-                w = static_cast<int>((textWidthUnits(text, m) + m.charWidth[' ']) * fit.scale +
-                                     0.5);
+                w = static_cast<int>(
+                    (textWidthUnitsMarked(text, m, marks) + m.charWidth[' ']) * fit.scale + 0.5);
                 space = ss.space;
                 digit = ss.digit;
                 percent = ss.percent;
+            } else {
+                for (const char* p = text; *p; ++p) {
+                    marks.empty = false;
+                    marks.hasPercent |= *p == '%';
+                    marks.hasCr |= *p == '\r';
+                }
             }
-            // One look through the (short) text for both marks.
-            bool hasPercent = false, hasCr = false;
-            for (const char ch : text) {
-                hasPercent |= ch == '%';
-                hasCr |= ch == '\r';
-            }
+            const bool hasPercent = marks.hasPercent, hasCr = marks.hasCr;
             if (c == 0) w += percent + space;
             if (it->indent > 0) w += (it->indent & 0xFFF) * digit;
             if (c > 0 && !hasPercent) w += percent;
             if (hasCr) h *= 2;
             rowH = std::max(rowH, h);
-            if (text.empty() || c < 0 || c >= fit.ncols) continue;
+            if (marks.empty || c < 0 || c >= fit.ncols) continue;
             if (c == 0 && othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading)) {
                 it->flags |= ItemLongLeft;  // runs over the empty cells; the stub keeps its width
             } else {

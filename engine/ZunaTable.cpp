@@ -300,6 +300,27 @@ long long textWidthUnits(std::string_view text, const StyleMetrics& m) {
     return w;
 }
 
+long long textWidthUnitsMarked(const char* text, const StyleMetrics& m, TextMarks& marks) {
+    marks = {};
+    if (!*text) return m.charWidth[' '];  // measured as one blank, as above
+    marks.empty = false;
+    long long w = 0;
+    bool afterBreak = false;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        marks.hasPercent |= c == '%';
+        marks.hasCr |= c == '\r';
+        if (c == '\t' || c == '\n') {
+            w += m.charWidth['0'];
+            afterBreak = true;
+        } else {
+            const auto width = m.charWidth[static_cast<unsigned char>(c)];
+            w += afterBreak ? width * 4 / 5 : width;
+        }
+    }
+    return w;
+}
+
 int measureTextById(std::string_view text, int* outHeight, int* outWidth, int id, double scale,
                     int* outSpace, int* outDigit, int* outPercent) {
     int result = text.empty() ? 0 : 1;

@@ -86,5 +86,14 @@ int measureText(std::string_view text, int* outHeight, int* outWidth, const char
 // one blank), before it adds the blank of spacing and scales: callers that
 // measure many texts at one scale scale the style's own widths once.
 long long textWidthUnits(std::string_view text, const StyleMetrics& m);
+// What one walk over a text finds besides its width.
+struct TextMarks {
+    bool empty = true;
+    bool hasPercent = false;  // holds a '%'
+    bool hasCr = false;       // holds a '\r' (two lines)
+};
+// textWidthUnits of a NUL-ended text and its marks, in a single walk: the
+// layout asks all three of every body cell on every pass.
+long long textWidthUnitsMarked(const char* text, const StyleMetrics& m, TextMarks& marks);
 int measureTextById(std::string_view text, int* outHeight, int* outWidth, int styleId, double scale,
                     int* outSpace = nullptr, int* outDigit = nullptr, int* outPercent = nullptr);
