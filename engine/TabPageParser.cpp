@@ -183,14 +183,30 @@ void resetCharMap() {
 
 void mapChars(std::string& s) {
     const TabCharTables& t = tabCharTables();
-    // Most loads substitute nothing: one look at the table spares every
-    // line its pass.
-    static const auto identity = [] {
-        std::array<unsigned char, 256> a{};
-        for (int i = 0; i < 256; ++i) a[i] = static_cast<unsigned char>(i);
-        return a;
-    }();
-    if (std::memcmp(t.characterMap, identity.data(), identity.size()) == 0) return;
+    // Most loads substitute nothing, or one byte (the broken bar read as a
+    // bar): the bytes the table changes are counted again only when the
+    // table changes, and a line is walked byte by byte only when several do.
+    thread_local unsigned char counted[256];
+    thread_local int changes = -1;  // bytes the counted table changes
+    thread_local unsigned char only = 0;
+    if (changes < 0 || std::memcmp(counted, t.characterMap, sizeof counted) != 0) {
+        std::memcpy(counted, t.characterMap, sizeof counted);
+        changes = 0;
+        for (int i = 0; i < 256; ++i)
+            if (counted[i] != i) {
+                ++changes;
+                only = static_cast<unsigned char>(i);
+            }
+    }
+    if (changes == 0 || s.empty()) return;
+    if (changes == 1) {
+        const char to = static_cast<char>(counted[only]);
+        char* const end = s.data() + s.size();
+        for (char* p = s.data(); (p = static_cast<char*>(std::memchr(
+                                      p, only, static_cast<size_t>(end - p)))) != nullptr;)
+            *p++ = to;
+        return;
+    }
     for (char& c : s) c = static_cast<char>(t.characterMap[static_cast<unsigned char>(c)]);
 }
 
