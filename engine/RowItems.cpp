@@ -57,10 +57,19 @@ private:
     int decision_ = 0;
 };
 
-int codeAt(const std::vector<int>* codes, int k) {
-    if (!codes || k < 0 || k >= static_cast<int>(codes->size())) return 0;
-    return (*codes)[k];
-}
+// A row's boundary codes, 0 past either end. The codes stay put while a row
+// is built: they are read through one pointer.
+class Codes {
+public:
+    explicit Codes(const std::vector<int>* codes)
+        : data_(codes ? codes->data() : nullptr),
+          size_(codes ? static_cast<int>(codes->size()) : 0) {}
+    int operator()(int k) const { return k >= 0 && k < size_ ? data_[k] : 0; }
+
+private:
+    const int* data_;
+    int size_;
+};
 
 // Alignment codes of the cl, cc and cr tags.
 int alignCode(int bits) {
@@ -88,9 +97,10 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     const bool lineEmpty = ind >= textLen;
 
     // Boundary columns, the last standing for the end of the table.
+    const Codes codeAt(codes);
     std::vector<int> bcols;
     for (int k = 0; k < ncols; ++k)
-        if (codeAt(codes, k) != 0) bcols.push_back(k);
+        if (codeAt(k) != 0) bcols.push_back(k);
     bcols.push_back(ncols);
 
     // The buffer: the text over blanks, bars read as blanks.
@@ -308,7 +318,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         }
 
         // Edge flags.
-        const int here = codeAt(codes, k), right = codeAt(codes, k + 1);
+        const int here = codeAt(k), right = codeAt(k + 1);
         if (here) item->flags |= IF_LeftBoundary;
         bool rightFlag = right != 0 || (heading && k > 0);
         if (heading && k == 0 && textItem) rightFlag = right != 0;
@@ -321,7 +331,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
             rb = bcols[bi];
         else if (bi + 1 < bcols.size())
             rb = bcols[bi + 1];
-        const int lcode = codeAt(codes, lb), rcode = codeAt(codes, rb);
+        const int lcode = codeAt(lb), rcode = codeAt(rb);
         bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
         if (!textItem && k == 0) edges = false;
         if (edges) {
