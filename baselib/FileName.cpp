@@ -26,6 +26,23 @@ std::size_t fileNameStart(const std::string& path) {
 
 }  // namespace
 
+std::string folderOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::string();
+    return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+std::string leafOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string extensionOf(std::string_view path) {
+    const std::string leaf = leafOf(path);
+    const std::size_t dot = leaf.rfind('.');
+    return dot == std::string::npos ? std::string() : leaf.substr(dot + 1);
+}
+
 bool isAbsolutePath(const char* path) {
     return path && path[0] == '/';
 }
@@ -100,11 +117,7 @@ const char* FileName::baseName() {
 }
 
 const char* FileName::directory() {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        scratch.clear();
-    else
-        scratch = path.substr(0, slash == 0 ? 1 : slash);
+    scratch = folderOf(path);
     return scratch.c_str();
 }
 

@@ -5,9 +5,18 @@
 // in `scratch`; it stays valid until the next such call on the same object.
 
 #include <string>
+#include <string_view>
 
 // True for a path that begins with '/'. Null and empty paths are relative.
 bool isAbsolutePath(const char* path);
+
+// The folder part of a path: cut at its last '/' ("/" for a file in the
+// root; "" when the path has no '/').
+std::string folderOf(std::string_view path);
+// The last component of a path: what follows its last '/', or the whole path.
+std::string leafOf(std::string_view path);
+// The extension of the last component, without its dot; "" when it has none.
+std::string extensionOf(std::string_view path);
 
 class FileName {
 public:

@@ -1,14 +1,16 @@
 #include "engine/CTabvane32Doc.h"
 
+#include "baselib/FileName.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/DocumentOpenSave.h"
 #include "engine/StartupSettings.h"
+#include "engine/TemplateFile.h"
 #include "engine/TitleMarks.h"
 #include "engine/ZunaCell.h"
 #include "engine/ZunaCellArray.h"
-#include "engine/DocumentOpenSave.h"
-#include "engine/TemplateFile.h"
 #include "engine/ZunaPage.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
@@ -23,17 +25,6 @@ int readTemplateFile(CTabvane32Doc& doc, const std::string& path, void* parent, 
 }
 
 TemplateReader templateReader = &readTemplateFile;
-
-std::string folderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A file we may not write counts as read-only, as does one without any write
 // permission bit (root may write anything, but the user marked it so).
@@ -160,7 +151,7 @@ bool CTabvane32Doc::DoSave(const std::string& path, bool replace) {
         request.defaultExtension = "ztv";
         request.filter = "Tabvane Documents (*.ztv)|*.ztv||";
         const std::string current = GetPathName().empty() ? GetTitle() : GetPathName();
-        request.initialName = fileNameOf(current);
+        request.initialName = leafOf(current);
         request.initialFolder = folderOf(GetPathName());
         if (!platform::host().chooseSaveFile(request, target) || target.empty()) return false;
     }

@@ -1,5 +1,7 @@
 #include "engine/DocumentFile.h"
 
+#include "baselib/FileName.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,11 +30,6 @@ namespace {
 
 constexpr int kStreamBufferSize = CmpFile::kBlockSize;
 constexpr unsigned char kEmbeddedFileCode = 0x8C;
-
-std::string leafOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -25,23 +25,6 @@ namespace {
 
 constexpr std::uint32_t kPictureOnAllPages = 0x8000;
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string extensionOf(const std::string& path) {
-    const std::string leaf = leafOf(path);
-    const auto dot = leaf.find_last_of('.');
-    return dot == std::string::npos ? std::string() : leaf.substr(dot + 1);
-}
-
 bool sameNoCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/SafeSave.h"
 
+#include "baselib/FileName.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The mode a new file gets from the process's umask.
 mode_t newFileMode() {
@@ -59,11 +50,14 @@ bool SafeSave::fail(const std::string& what, int err) {
 bool SafeSave::create() {
     abandon();
     m_error.clear();
-    std::string pattern = folderOf(m_target) + "/." + leafOf(m_target) + ".XXXXXX";
+    // A bare name is saved in the current folder.
+    std::string folder = folderOf(m_target);
+    if (folder.empty()) folder = ".";
+    std::string pattern = folder + "/." + leafOf(m_target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return fail("cannot create a file in " + folderOf(m_target), errno);
+    if (fd < 0) return fail("cannot create a file in " + folder, errno);
     // The saved file gets the old file's permissions, or those of any new
     // file; mkstemp alone would leave it private.
     struct stat st {};

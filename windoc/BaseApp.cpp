@@ -1,5 +1,7 @@
 #include "windoc/BaseApp.h"
 
+#include "baselib/FileName.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +22,6 @@ std::string currentFolder() {
     return buffer.data();
 }
 
-std::string lastComponent(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }  // namespace
 
 CBaseApp::CBaseApp() : m_startDir(currentFolder()) {
@@ -57,7 +55,7 @@ void CBaseApp::initProfilePath(int argc, const char* const* argv) {
 }
 
 std::unique_ptr<platform::Profile> CBaseApp::openProfile() {
-    std::string name = m_args.argc() > 0 ? lastComponent(m_args.argv(0)) : std::string();
+    std::string name = m_args.argc() > 0 ? leafOf(m_args.argv(0)) : std::string();
     if (name.empty()) name = "Tabvane";
     return std::make_unique<platform::Profile>(platform::userFilePath(name + ".INI"));
 }

@@ -1,5 +1,7 @@
 #include "windoc/CoolOleDoc.h"
 
+#include "baselib/FileName.h"
+
 #include <sys/stat.h>
 
 #include <ctime>
@@ -9,11 +11,6 @@
 namespace {
 const char kModifiedMark[] = " *";
 
-std::string fileNamePart(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -22,7 +19,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 void CCoolOleDoc::SetPathName(const std::string& path) {
     m_pathName = path;
-    SetTitle(fileNamePart(path));
+    SetTitle(leafOf(path));
 }
 
 void CCoolOleDoc::SetModifiedFlag(bool modified) {
@@ -63,8 +60,7 @@ void CCoolOleDoc::checkFileChanged(bool ask) {
 void CCoolOleDoc::reloadChangedFile(bool ask) {
     std::string path = m_pathName;
     if (ask) {
-        std::string text =
-            "The file '" + fileNamePart(path) + "' has changed. Do you want to reload it?";
+        std::string text = "The file '" + leafOf(path) + "' has changed. Do you want to reload it?";
         if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
     }
     OnOpenDocument(path);

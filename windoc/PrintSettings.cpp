@@ -1,14 +1,8 @@
 #include "windoc/PrintSettings.h"
 
-#include <vector>
+#include "baselib/FileName.h"
 
-namespace {
-// The file-name part of a path: what follows its last separator.
-std::string fileNamePart(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-}  // namespace
+#include <vector>
 
 std::string applyPageTemplate(const std::string& pattern, const std::string& path,
                               const std::string& dateText, int page, int pageCount) {
@@ -25,7 +19,7 @@ std::string applyPageTemplate(const std::string& pattern, const std::string& pat
                 out += path;
                 break;
             case 'f':
-                out += fileNamePart(path);
+                out += leafOf(path);
                 break;
             case 'P':
             case 'p':

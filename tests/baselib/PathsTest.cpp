@@ -122,3 +122,24 @@ TEST(FileName, AbsolutePaths) {
     EXPECT_FALSE(isAbsolutePath("C:\\x"));
     EXPECT_FALSE(isAbsolutePath("\\\\server\\share"));
 }
+
+TEST(PathParts, FolderLeafAndExtensionOfAText) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* leaf;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"/home/u/survey.tab", "/home/u", "survey.tab", "tab"},
+        {"/survey.tab", "/", "survey.tab", "tab"},
+        {"survey", "", "survey", ""},
+        {"wave.2/survey", "wave.2", "survey", ""},  // a dot in a folder is no extension
+        {"a\\b.ztv", "", "a\\b.ztv", "ztv"},        // '\' is an ordinary byte here
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(leafOf(c.path), c.leaf) << c.path;
+        EXPECT_EQ(extensionOf(c.path), c.extension) << c.path;
+    }
+}
