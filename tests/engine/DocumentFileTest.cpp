@@ -1,9 +1,7 @@
 // The .ztv document file: its framing, the property records, the embedded
 // files, and a save that never loses the file already there.
 
-extern "C" {
-#include <libdynamite.h>
-}
+#include "tests/common/DynamiteDecoder.h"
 
 #include <sys/resource.h>
 
@@ -46,24 +44,9 @@ using Bytes = std::string;
 
 // Independent decoder of one block's data (Debian's libdynamite).
 std::optional<Bytes> explode(const Bytes& data) {
-    struct Io {
-        const Bytes* in;
-        std::size_t pos;
-        Bytes out;
-    } io{&data, 0, {}};
-    auto reader = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        auto* s = static_cast<Io*>(cookie);
-        std::size_t n = std::min(size, s->in->size() - s->pos);
-        std::memcpy(buf, s->in->data() + s->pos, n);
-        s->pos += n;
-        return n;
-    };
-    auto writer = [](void* buf, std::size_t size, void* cookie) -> std::size_t {
-        static_cast<Io*>(cookie)->out.append(static_cast<const char*>(buf), size);
-        return size;
-    };
-    if (dynamite_explode(reader, writer, &io) != DYNAMITE_SUCCESS) return std::nullopt;
-    return io.out;
+    auto out = testsupport::dynamiteExplode(std::vector<std::uint8_t>(data.begin(), data.end()));
+    if (!out) return std::nullopt;
+    return Bytes(out->begin(), out->end());
 }
 
 // The decompressed lines of a document file, block by block, by hand.
