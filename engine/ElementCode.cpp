@@ -332,12 +332,6 @@ ZunaSymbol* fileStyle(int n, const ElementReadContext& ctx) {
 }
 
 // What a cell carries after its head.
-struct CellBody {
-    ZunaSymbol* style = nullptr;
-    std::string text;
-    CellFormat format;
-};
-
 bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreakMark,
                   CellBody& body) {
     body.style = fileStyle(readStyleCode(in), ctx);
@@ -356,20 +350,6 @@ bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreak
 bool validFreeCellType(int type) {
     return type >= 0 && type <= ZI_ATTACHMENT_COMMENT && type != ZI_CELL_ARRAY && type != ZI_PAGE;
 }
-
-struct GridCellRecord {
-    platform::Rect rect;
-    std::uint32_t flags = 0;
-    std::uint32_t rowClass = 0;
-    std::int32_t indentWord = 0;
-    CellBody body;
-    bool setMarks = false;
-    std::vector<std::int32_t> marks;
-};
-
-struct GridRowRecord {
-    std::vector<GridCellRecord> cells;
-};
 
 bool isCellStart(int b) {
     return (b >= 0x03 && b <= 0x06) || (b >= 0x60 && b <= 0x6F);
@@ -430,7 +410,7 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
 
     // The rows are read before the grid is made, so that its size is only
     // ever as large as the input that fills it.
-    std::vector<GridRowRecord> body;
+    std::vector<std::vector<GridCellRecord>> body;
     bool marksSeen = false;
     std::vector<std::int32_t> lastMarks;
     for (;;) {
@@ -458,10 +438,10 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
         }
         std::uint16_t top, bottom;
         readCodePair(in, top, bottom, b & 15);
-        GridRowRecord& row = body.emplace_back();
+        std::vector<GridCellRecord>& row = body.emplace_back();
         std::int32_t left = 0;
         while (!in.failed() && isCellStart(in.peek())) {
-            if (row.cells.size() >= columns) {
+            if (row.size() >= columns) {
                 in.fail("more cells in a row than the grid has columns");
                 return nullptr;
             }
@@ -519,15 +499,15 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
             cell.flags = flags;
             cell.rect = platform::Rect{left, top, right, bottom};
             if (!readCellBody(ZI_TEXT, in, ctx, true, cell.body)) return nullptr;
-            if (row.cells.empty() && marksSeen) {
+            if (row.empty() && marksSeen) {
                 cell.setMarks = true;
                 cell.marks = lastMarks;
             }
             left = right;
-            row.cells.push_back(std::move(cell));
+            row.push_back(std::move(cell));
         }
         if (in.failed()) return nullptr;
-        if (row.cells.size() != columns) {
+        if (row.size() != columns) {
             in.fail("a grid row with fewer cells than the grid has columns");
             return nullptr;
         }
@@ -537,16 +517,22 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
         return nullptr;
     }
 
-    ZunaCellArray* grid = ZunaCellArray::create(ctx.arrayPool, rect, rows, columns, nullptr,
+    ZunaCellArray* grid = makeGridFromRecords(ctx, rect, border, columns, body);
+    if (!grid) in.fail("a grid too large to be made");
+    return grid;
+}
+
+ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect& rect,
+                                   std::uint16_t border, std::int32_t columns,
+                                   const std::vector<std::vector<GridCellRecord>>& rows) {
+    const auto rowCount = static_cast<std::int32_t>(rows.size());
+    ZunaCellArray* grid = ZunaCellArray::create(ctx.arrayPool, rect, rowCount, columns, nullptr,
                                                 ctx.cellPool, ctx.strings);
-    if (!grid) {
-        in.fail("a grid too large to be made");
-        return nullptr;
-    }
+    if (!grid) return nullptr;
     grid->format.border = border;
-    for (std::int32_t r = 0; r < rows; ++r) {
+    for (std::int32_t r = 0; r < rowCount; ++r) {
         for (std::int32_t c = 0; c < columns; ++c) {
-            GridCellRecord& rec = body[r].cells[c];
+            const GridCellRecord& rec = rows[r][c];
             ZunaCell* cell = grid->cell(r, c);
             cell->type = ZI_TEXT;
             cell->setText(rec.body.text.c_str(), ctx.strings);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/CellFormat.h"
 #include "engine/FormatCode.h"
 #include "platform/DeviceContext.h"
 
@@ -128,6 +129,29 @@ struct ElementReadContext {
     // The document's hasAttachments as read so far (record C50).
     int hasAttachments = 0;
 };
+
+// What a grid reader holds of one cell before the grid is made: both stored
+// forms read every row first, so a grid is only ever as large as the input
+// that fills it.
+struct CellBody {
+    ZunaSymbol* style = nullptr;
+    std::string text;
+    CellFormat format;
+};
+struct GridCellRecord {
+    platform::Rect rect;
+    std::uint32_t flags = 0;
+    std::uint32_t rowClass = 0;
+    std::int32_t indentWord = 0;
+    CellBody body;
+    bool setMarks = false;
+    std::vector<std::int32_t> marks;
+};
+// Makes the grid of `columns` columns whose rows (each holding every cell of
+// its row) were read; null when it is too large to be made.
+ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect& rect,
+                                   std::uint16_t border, std::int32_t columns,
+                                   const std::vector<std::vector<GridCellRecord>>& rows);
 
 // A page, the cursor on its 0x4C. Reads further lines from the input's source.
 ZunaPage* readPageCode(CodeInput& in, ElementReadContext& ctx);

@@ -142,12 +142,6 @@ int writeElementText(FileBuff& out, const ZunaList& element) {
 
 namespace {
 
-struct CellBody {
-    ZunaSymbol* style = nullptr;
-    std::string text;
-    CellFormat format;
-};
-
 void readCellBody(TextInput& in, ElementReadContext& ctx, CellBody& body) {
     const char*& p = in.p;
     if (*p == ',') ++p;
@@ -169,12 +163,6 @@ void readCellBody(TextInput& in, ElementReadContext& ctx, CellBody& body) {
 bool validFreeCellType(int type) {
     return type >= 0 && type <= ZI_ATTACHMENT_COMMENT && type != ZI_CELL_ARRAY && type != ZI_PAGE;
 }
-
-struct GridCellRecord {
-    platform::Rect rect;
-    std::uint32_t flags = 0;
-    CellBody body;
-};
 
 }  // namespace
 
@@ -283,25 +271,8 @@ ZunaCellArray* readGridText(TextInput& in, ElementReadContext& ctx) {
         in.fail("a grid with fewer rows than its head says");
         return nullptr;
     }
-    ZunaCellArray* grid = ZunaCellArray::create(ctx.arrayPool, rect, rows, columns, nullptr,
-                                                ctx.cellPool, ctx.strings);
-    if (!grid) {
-        in.fail("a grid too large to be made");
-        return nullptr;
-    }
-    grid->format.border = border;
-    for (std::int32_t r = 0; r < rows; ++r) {
-        for (std::int32_t c = 0; c < columns; ++c) {
-            GridCellRecord& rec = body[r][c];
-            ZunaCell* cell = grid->cell(r, c);
-            cell->type = ZI_TEXT;
-            cell->setText(rec.body.text.c_str(), ctx.strings);
-            cell->style = rec.body.style;
-            cell->format = rec.body.format;
-            cell->rect = rec.rect;
-            cell->flags |= rec.flags;
-        }
-    }
+    ZunaCellArray* grid = makeGridFromRecords(ctx, rect, border, columns, body);
+    if (!grid) in.fail("a grid too large to be made");
     return grid;
 }
 
