@@ -192,10 +192,11 @@ struct DocumentRoundTrip : ::testing::Test {
                     EXPECT_EQ(ca.indentWord, cb.indentWord) << cat;
                     EXPECT_EQ(ca.rowClass, cb.rowClass) << cat;
                     EXPECT_EQ(ca.nmarks, cb.nmarks) << cat;
-                    if (ca.nmarks == cb.nmarks && ca.nmarks > 0)
+                    if (ca.nmarks == cb.nmarks && ca.nmarks > 0) {
                         EXPECT_TRUE(std::equal(ca.marks.begin(), ca.marks.begin() + ca.nmarks,
                                                cb.marks.begin()))
                             << cat;
+                    }
                     expectSameFormat(ca.format, cb.format, cat);
                 }
             return;
@@ -205,7 +206,9 @@ struct DocumentRoundTrip : ::testing::Test {
             const std::string copy = b.textOrEmpty();
             EXPECT_EQ(copy.rfind(platform::tempFolder() + "/", 0), 0u) << at << " " << copy;
             EXPECT_EQ(readBytes(copy), originals[a.textOrEmpty()]) << at;
-            if (a.type == ZI_PICTURE) EXPECT_EQ(a.format.justification, b.format.justification);
+            if (a.type == ZI_PICTURE) {
+                EXPECT_EQ(a.format.justification, b.format.justification);
+            }
             return;
         }
         EXPECT_EQ(withoutLineFeeds(a.textOrEmpty()), b.textOrEmpty()) << at;
@@ -217,7 +220,7 @@ struct DocumentRoundTrip : ::testing::Test {
             EXPECT_STREQ(b.format.font.faceName(), "Arial") << at;
             want.font.face = b.format.font.face;
         }
-        if (want.textColour.rgb() == static_cast<std::uint32_t>(-1))
+        if (static_cast<std::uint32_t>(want.textColour.rgb()) == static_cast<std::uint32_t>(-1))
             want.textColour.setRgb(platform::rgb(0, 0, 0));
         expectSameFormat(want, b.format, at);
     }

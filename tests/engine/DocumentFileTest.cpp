@@ -284,7 +284,9 @@ TEST_F(DocumentFileTest, EmbeddedFilesLandInTheTemporaryFolderUnderTheirLastName
         CTabvane32Doc doc("*");
         ASSERT_TRUE(readDocument(doc, dir.path("in.ztv"), nullptr, 0));
         EXPECT_EQ(doc.sideTextFixed, 1) << "the record after the file was not found";
-        if (!c.expectLeaf.empty()) EXPECT_EQ(readBytes(temp + "/" + c.expectLeaf), data);
+        if (!c.expectLeaf.empty()) {
+            EXPECT_EQ(readBytes(temp + "/" + c.expectLeaf), data);
+        }
         EXPECT_FALSE(exists("/tmp/escape.txt") && readBytes("/tmp/escape.txt") == data);
     }
 }
