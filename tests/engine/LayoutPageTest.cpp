@@ -103,7 +103,9 @@ TEST_F(LayoutPage, SpanningHeadingCollapsesIntoTheNextCellAndTotalCaptionNeedsAT
         // The spanning cell's left border passes to the cell that spans.
         EXPECT_EQ(BorderSpec::side(second->format.border, BorderSpec::Left), 1u) << totalcol;
         EXPECT_STREQ(second->style->name, totalcol < 0 ? "BottomCaption" : "TotalCaption");
-        if (totalcol > 0) EXPECT_EQ(g->cell(1, 2)->rowClass, 0x20u);
+        if (totalcol > 0) {
+            EXPECT_EQ(g->cell(1, 2)->rowClass, 0x20u);
+        }
     }
 }
 

@@ -242,8 +242,9 @@ TEST_F(LoaderTest, RequestedOrientationAndItsAdvice) {
         const TabLoadStatus s = loadTabFile(fresh, fixture("survey.tab"), false, c.flags);
         EXPECT_EQ(s.orientation, c.orientation) << c.flags;
         EXPECT_EQ(quiet.messages.size(), c.advised ? 1u : 0u) << c.flags;
-        if (c.advised && !quiet.messages.empty())
+        if (c.advised && !quiet.messages.empty()) {
             EXPECT_EQ(quiet.messages[0], "Portrait requested, but landscape would look better.");
+        }
         EXPECT_EQ(s.pages, 4);
     }
     platform::setHost(&host);

@@ -57,9 +57,13 @@ TEST_F(OpenStatusTest, TableFilesReportTheLoadersStatus) {
         EXPECT_EQ(openDocument(doc, "*" + c.path, &status), c.opened) << c.path;
         EXPECT_EQ(status.result, c.result) << c.path;
         EXPECT_EQ(status.pages, doc.pageCount) << c.path;
-        if (c.pages >= 0) EXPECT_EQ(status.pages, c.pages) << c.path;
+        if (c.pages >= 0) {
+            EXPECT_EQ(status.pages, c.pages) << c.path;
+        }
         EXPECT_EQ(status.stoppedAtPage, c.stoppedAtPage) << c.path;
-        if (c.result == TabLoadResult::Loaded) EXPECT_GT(doc.pageCount, 1);
+        if (c.result == TabLoadResult::Loaded) {
+            EXPECT_GT(doc.pageCount, 1);
+        }
     }
 }
 
