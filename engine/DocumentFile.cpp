@@ -1,4 +1,5 @@
 #include "engine/DocumentFile.h"
+#include "engine/FormatText.h"
 
 #include "baselib/FileName.h"
 
@@ -360,34 +361,34 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
         const char* p = line.c_str() + 1;
         switch (kind) {
             case 'A':
-                doc.oemToAnsi = low16(readRecordNumber(p));
+                doc.oemToAnsi = low16(readNumber(p));
                 break;
             case 'B':
-                doc.smartFooters = low16(readRecordNumber(p));
+                doc.smartFooters = low16(readNumber(p));
                 break;
             case 'D':
-                doc.cellMargin = readRecordNumber(p);
+                doc.cellMargin = readNumber(p);
                 break;
             case 'E':
-                readRecordNumber(p);
+                readNumber(p);
                 break;
             case 'F':
-                doc.fillColour = static_cast<ColourRef>(readRecordNumber(p));
+                doc.fillColour = static_cast<ColourRef>(readNumber(p));
                 break;
             case 'H':
-                doc.paperSize = low16(readRecordNumber(p));
+                doc.paperSize = low16(readNumber(p));
                 break;
             case 'I':
-                doc.pageHeight = low16(readRecordNumber(p));
+                doc.pageHeight = low16(readNumber(p));
                 break;
             case 'J':
-                doc.pageWidth = low16(readRecordNumber(p));
+                doc.pageWidth = low16(readNumber(p));
                 break;
             case 'C':
                 readPropertyRecord(doc, 'C', p);
                 break;
             case 'G': {
-                const int n = readRecordNumber(p);
+                const int n = readNumber(p);
                 if (*p) ++p;  // the '='
                 std::vector<char> record(p, p + std::strlen(p) + 1);
                 char* cursor = record.data();

@@ -1,4 +1,5 @@
 #include "engine/DocumentOpenSave.h"
+#include "engine/FormatText.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -89,10 +90,10 @@ bool readTemplates(CTabvane32Doc& doc, const std::string& documentPath) {
 // it yet.
 void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool batch) {
     const char* p = entry.c_str();
-    int l = readRecordNumber(p);
-    int t = readRecordNumber(p);
-    int r = readRecordNumber(p);
-    int b = readRecordNumber(p);
+    int l = readNumber(p);
+    int t = readNumber(p);
+    int r = readNumber(p);
+    int b = readNumber(p);
     if (*p == ',') ++p;
     const std::string stored = p;
     if (stored.empty()) return;

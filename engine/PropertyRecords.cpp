@@ -1,4 +1,5 @@
 #include "engine/PropertyRecords.h"
+#include "engine/FormatText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -356,19 +357,6 @@ std::string recordText(std::string_view text) {
     return out;
 }
 
-std::int32_t readRecordNumber(const char*& p) {
-    if (*p == ',' || *p == '=') ++p;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
-    std::uint32_t v = 0;
-    while (*p >= '0' && *p <= '9') v = v * 10u + static_cast<std::uint32_t>(*p++ - '0');
-    if (negative) v = 0u - v;
-    return static_cast<std::int32_t>(v);
-}
-
 void appendPatternRecords(std::string& out, const CTabvane32Doc& doc, char letter,
                           const char* lineEnd) {
     for (int i = 0; i < PatternCount; ++i)
@@ -415,7 +403,7 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& d, char letter, int n
 }
 
 bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
-    const int n = static_cast<std::uint16_t>(readRecordNumber(p));
+    const int n = static_cast<std::uint16_t>(readNumber(p));
     if (*p) ++p;  // the '=' after the number
     if (letter == 'K' && (n == 50 || n == 51)) return false;
     if (n < PatternCount) {
@@ -424,10 +412,10 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
     }
     if (n == 14 && letter == 'C') {
         // Margins in file order left, top, right, bottom.
-        d.margins[MarginLeft] = low16(readRecordNumber(p));
-        d.margins[MarginTop] = low16(readRecordNumber(p));
-        d.margins[MarginRight] = low16(readRecordNumber(p));
-        d.margins[MarginBottom] = low16(readRecordNumber(p));
+        d.margins[MarginLeft] = low16(readNumber(p));
+        d.margins[MarginTop] = low16(readNumber(p));
+        d.margins[MarginRight] = low16(readNumber(p));
+        d.margins[MarginBottom] = low16(readNumber(p));
         d.logoBorder = d.margins[MarginBottom];
         setPrintAreaFromMargins(d, true);
         return true;
@@ -440,7 +428,7 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
     switch (kindOf(n, letter)) {
         case Kind::Low16:
         case Kind::Whole: {
-            std::int32_t v = readRecordNumber(p);
+            std::int32_t v = readNumber(p);
             if (kindOf(n, letter) == Kind::Low16) v = low16(v);
             // An orientation of 0 never overrides one already chosen.
             if (n == 27 && v == 0) return true;
@@ -449,13 +437,13 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
             return true;
         }
         case Kind::Low8:
-            *byteMember(d, n) = static_cast<std::uint8_t>(readRecordNumber(p) & 0xFF);
+            *byteMember(d, n) = static_cast<std::uint8_t>(readNumber(p) & 0xFF);
             return true;
         case Kind::Low24:
-            *colourMember(d, n) = static_cast<ColourRef>(readRecordNumber(p) & 0xFFFFFF);
+            *colourMember(d, n) = static_cast<ColourRef>(readNumber(p) & 0xFFFFFF);
             return true;
         case Kind::WholeColour:
-            *colourMember(d, n) = static_cast<ColourRef>(readRecordNumber(p));
+            *colourMember(d, n) = static_cast<ColourRef>(readNumber(p));
             return true;
         case Kind::Text:
             if (n == 54) return true;  // written for the record, never read back
@@ -468,11 +456,11 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
             break;
     }
     if (n == 25) {
-        d.zoomFactor = readRecordNumber(p) / 1000.0;
+        d.zoomFactor = readNumber(p) / 1000.0;
     } else if (n == 49) {
         applyContentsLayout(d, p);
     } else if (n == 53) {
-        const int layout = low16(readRecordNumber(p));
+        const int layout = low16(readNumber(p));
         if (ContentsPaneLayout* pane = paneLayout(d)) pane->setSplitOrientation(layout);
     }
     return true;

@@ -62,10 +62,6 @@ void applyContentsLayout(CTabvane32Doc& doc, std::string_view text);
 // never end its line early and have its rest read as a record of its own.
 std::string recordText(std::string_view text);
 
-// Skips one ',' or '=', then an optional '-', then decimal digits (none: 0),
-// wrapping as 32-bit arithmetic does.
-std::int32_t readRecordNumber(const char*& p);
-
 // Sets the printable area from the margins: the portrait rule (left margin,
 // top margin, width less right margin, height less bottom margin), or, with
 // turnWithPaper on a landscape page, the margins turned with the paper.

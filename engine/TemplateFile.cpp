@@ -197,10 +197,10 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
         const char* p = text.c_str() + 1;
         switch (text[0]) {
             case 'M':
-                doc.margins[MarginLeft] = low16(readRecordNumber(p));
-                doc.margins[MarginTop] = low16(readRecordNumber(p));
-                doc.margins[MarginRight] = low16(readRecordNumber(p));
-                doc.margins[MarginBottom] = low16(readRecordNumber(p));
+                doc.margins[MarginLeft] = low16(readNumber(p));
+                doc.margins[MarginTop] = low16(readNumber(p));
+                doc.margins[MarginRight] = low16(readNumber(p));
+                doc.margins[MarginBottom] = low16(readNumber(p));
                 doc.logoBorder = doc.margins[MarginBottom];
                 setPrintAreaFromMargins(doc, false);
                 break;
@@ -208,7 +208,7 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
                 readPropertyRecord(doc, 'K', p);
                 break;
             case 'S': {
-                const int n = readRecordNumber(p);
+                const int n = readNumber(p);
                 if (*p == '=') ++p;
                 ZunaSymbol* style = nullptr;
                 readStyleText(p, &style, *doc.symbolTable, templateOnly, printerFontList);
@@ -225,46 +225,46 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
                 if (*p) readSubstitutions(doc, p + 1);
                 break;
             case 'D':
-                readRecordNumber(p);
+                readNumber(p);
                 break;
             case 'H':
-                doc.pageHeight = low16(readRecordNumber(p));
+                doc.pageHeight = low16(readNumber(p));
                 break;
             case 'W':
-                doc.pageWidth = low16(readRecordNumber(p));
+                doc.pageWidth = low16(readNumber(p));
                 break;
             case 'O':
-                doc.oemToAnsi = low16(readRecordNumber(p));
+                doc.oemToAnsi = low16(readNumber(p));
                 break;
             case 'A':
-                doc.smartFooters = low16(readRecordNumber(p));
+                doc.smartFooters = low16(readNumber(p));
                 break;
             case 'p':
-                doc.paperSize = low16(readRecordNumber(p));
+                doc.paperSize = low16(readNumber(p));
                 break;
             case 'L':
                 if (*p == '1') {
                     ++p;
-                    doc.thinLine = low16(readRecordNumber(p));
+                    doc.thinLine = low16(readNumber(p));
                 } else {
                     if (*p) ++p;
-                    doc.thickLine = low16(readRecordNumber(p));
+                    doc.thickLine = low16(readNumber(p));
                 }
                 break;
             case 'G':
-                doc.cellMargin = readRecordNumber(p);
+                doc.cellMargin = readNumber(p);
                 break;
             case 'C':
-                doc.fillColour = static_cast<ColourRef>(readRecordNumber(p));
+                doc.fillColour = static_cast<ColourRef>(readNumber(p));
                 break;
             case 'B':
-                doc.renderBorder = low16(readRecordNumber(p));
+                doc.renderBorder = low16(readNumber(p));
                 break;
             case 'F':
-                doc.frameBorder = low16(readRecordNumber(p));
+                doc.frameBorder = low16(readNumber(p));
                 break;
             case '2':
-                doc.twoPage = low16(readRecordNumber(p));
+                doc.twoPage = low16(readNumber(p));
                 break;
             case 'P': {
                 if (templateOnly) break;
