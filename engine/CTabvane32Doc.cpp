@@ -1,10 +1,9 @@
 #include "engine/CTabvane32Doc.h"
 
-#include "baselib/FileName.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "baselib/FileName.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/StartupSettings.h"
 #include "engine/TemplateFile.h"

@@ -1,7 +1,4 @@
 #include "engine/DocumentFile.h"
-#include "engine/FormatText.h"
-
-#include "baselib/FileName.h"
 
 #include <sys/stat.h>
 
@@ -14,11 +11,13 @@
 
 #include "baselib/CmpFile.h"
 #include "baselib/FileBuff.h"
+#include "baselib/FileName.h"
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/ElementCode.h"
+#include "engine/FormatText.h"
 #include "engine/PropertyRecords.h"
 #include "engine/SafeSave.h"
 #include "engine/ZunaPage.h"

@@ -1,5 +1,4 @@
 #include "engine/DocumentOpenSave.h"
-#include "engine/FormatText.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentFile.h"
+#include "engine/FormatText.h"
 #include "engine/PropertyRecords.h"
 #include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"

@@ -1,5 +1,4 @@
 #include "engine/PropertyRecords.h"
-#include "engine/FormatText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsTable.h"
+#include "engine/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
 

@@ -1,7 +1,5 @@
 #include "engine/SafeSave.h"
 
-#include "baselib/FileName.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "baselib/FileName.h"
 
 namespace {
 

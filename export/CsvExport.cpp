@@ -1,7 +1,5 @@
 #include "export/CsvExport.h"
 
-#include "export/CellText.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
 #include "engine/ZunaTable.h"
+#include "export/CellText.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"

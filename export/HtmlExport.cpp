@@ -1,7 +1,5 @@
 #include "export/HtmlExport.h"
 
-#include "export/CellText.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
 #include "engine/ZunaTable.h"
+#include "export/CellText.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"

@@ -1,7 +1,5 @@
 #include "export/VantelExport.h"
 
-#include "export/CellText.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "engine/ZunaCellArray.h"
 #include "engine/ZunaPage.h"
 #include "engine/ZunaTable.h"
+#include "export/CellText.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"

@@ -1,12 +1,11 @@
 #include "windoc/BaseApp.h"
 
-#include "baselib/FileName.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "baselib/FileName.h"
 #include "platform/Folders.h"
 #include "windoc/CoolOleDoc.h"
 

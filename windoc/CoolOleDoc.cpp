@@ -1,11 +1,10 @@
 #include "windoc/CoolOleDoc.h"
 
-#include "baselib/FileName.h"
-
 #include <sys/stat.h>
 
 #include <ctime>
 
+#include "baselib/FileName.h"
 #include "platform/Host.h"
 
 namespace {

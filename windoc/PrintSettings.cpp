@@ -1,8 +1,8 @@
 #include "windoc/PrintSettings.h"
 
-#include "baselib/FileName.h"
-
 #include <vector>
+
+#include "baselib/FileName.h"
 
 std::string applyPageTemplate(const std::string& pattern, const std::string& path,
                               const std::string& dateText, int page, int pageCount) {
