@@ -195,20 +195,9 @@ std::string dumpPage(const ZunaPage* page) {
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void expectGolden(const std::string& name, const std::string& actual) {
-    std::string path = std::string(TABVANE_TEST_DATA) + "/engine/data/layout/" + name + ".dump";
-    if (std::getenv("TABVANE_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(readFile(path), actual) << "golden " << path;
+    testsupport::expectGoldenFile(
+        std::string(TABVANE_TEST_DATA) + "/engine/data/layout/" + name + ".dump", actual);
 }
 
 }  // namespace layouttest

@@ -19,6 +19,7 @@
 #include "engine/ZunaPage.h"
 #include "engine/ZunaTable.h"
 #include "platform/TextMeasure.h"
+#include "tests/common/Golden.h"
 
 namespace layouttest {
 
@@ -76,7 +77,7 @@ protected:
 std::string dumpPage(const ZunaPage* page);
 std::string dumpElement(const ZunaList* e);
 
-std::string readFile(const std::string& path);
+using testsupport::readFile;
 // Compares with data/layout/<name>.dump; with TABVANE_UPDATE_GOLDEN set, writes it.
 void expectGolden(const std::string& name, const std::string& actual);
 

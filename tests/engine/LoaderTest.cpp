@@ -14,6 +14,7 @@
 #include "engine/ZunaTable.h"
 #include "platform/Host.h"
 #include "platform/TextMeasure.h"
+#include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -22,10 +23,7 @@ std::string fixture(const char* name) {
     return std::string(TABVANE_TEST_DATA) + "/engine/data/loader/" + name;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readFile;
 
 // A host that records what the loader tells the user and cancels before the
 // page `cancelAt` of the pass whose texts begin with `cancelPass`.
@@ -102,9 +100,7 @@ struct LoaderTest : ::testing::Test {
 
     // Compares with a golden file; TABVANE_UPDATE_GOLDEN=1 rewrites it.
     void expectGolden(const std::string& text, const char* name) {
-        const std::string path = fixture(name);
-        if (std::getenv("TABVANE_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-        EXPECT_EQ(text, readFile(path)) << "golden " << name;
+        testsupport::expectGoldenFile(fixture(name), text);
     }
 
     RecordingHost host;

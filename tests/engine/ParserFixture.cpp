@@ -61,21 +61,9 @@ std::string dumpFilePages(const std::string& path, const DocumentProperties& doc
     });
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void expectGolden(const std::string& name, const std::string& actual) {
-    std::string path = std::string(TABVANE_TEST_DATA) + "/engine/data/" + name + ".dump";
-    if (std::getenv("TABVANE_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    std::string expected = readFile(path);
-    EXPECT_EQ(expected, actual) << "golden " << path;
+    testsupport::expectGoldenFile(std::string(TABVANE_TEST_DATA) + "/engine/data/" + name + ".dump",
+                                  actual);
 }
 
 }  // namespace parsertest

@@ -8,6 +8,7 @@
 
 #include "engine/DocumentProperties.h"
 #include "engine/TabPageParser.h"
+#include "tests/common/Golden.h"
 
 namespace parsertest {
 
@@ -22,7 +23,7 @@ std::string dumpAllPages(std::string_view text, const DocumentProperties& doc);
 // The same for a TAB file opened with openTabFile; "open: 1" when it refuses.
 std::string dumpFilePages(const std::string& path, const DocumentProperties& doc);
 
-std::string readFile(const std::string& path);
+using testsupport::readFile;
 // Compares with data/<name>.dump; with TABVANE_UPDATE_GOLDEN set, writes it.
 void expectGolden(const std::string& name, const std::string& actual);
 
