@@ -9,6 +9,7 @@
 #include "baselib/FileBuff.h"
 #include "engine/ContentsTable.h"
 #include "platform/Folders.h"
+#include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -17,18 +18,15 @@ const char kInstalledHeadings[] =
     "Page,Page,50,2\r\nTable,Table,86,0\r\nTitle,Title,369,0\r\n"
     "Base Description,Base Description,195,0\r\nBase,Base,49,2\r\n";
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readFile;
 
 TEST(ContentsSupportFiles, InstalledWithTheirExactBytes) {
     const std::string dir = platform::programFolder();
-    EXPECT_EQ(readBytes(dir + "/CONTENTS.DFN"),
+    EXPECT_EQ(readFile(dir + "/CONTENTS.DFN"),
               "// The display fields.\r\nPage: int\r\nTable: string[32]\r\n"
               "Title: string[5120]\r\n\"Base Description\": string[5120]\r\n"
               "Base: string[32]\r\n// End of file.");
-    EXPECT_EQ(readBytes(dir + "/CONTENTS.HDG"), kInstalledHeadings);
+    EXPECT_EQ(readFile(dir + "/CONTENTS.HDG"), kInstalledHeadings);
 }
 
 TEST(ContentsSupportFiles, DescriptionMatchesTheContentsRecord) {
@@ -121,7 +119,7 @@ TEST_F(ContentsColumnsTest, ReadsTheProgramFolderAndWritesTheUserFolder) {
     ASSERT_EQ(again.columns.columns.argc(), 4);
     EXPECT_EQ(again.columns.columns.at(2)->width, 400);
     // The installed file is never touched.
-    EXPECT_EQ(readBytes(platform::programFolder() + "/CONTENTS.HDG"), kInstalledHeadings);
+    EXPECT_EQ(readFile(platform::programFolder() + "/CONTENTS.HDG"), kInstalledHeadings);
 }
 
 TEST_F(ContentsColumnsTest, DescriptionReachingPastTheRecordIsRefused) {

@@ -1,4 +1,5 @@
 #include "export/CsvExport.h"
+#include "tests/common/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using Grid = std::vector<std::vector<std::string>>;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // The profile's list separator for the duration of a test.
 struct SeparatorScope {

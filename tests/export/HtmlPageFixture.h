@@ -26,6 +26,7 @@
 #include "export/TableExportDocument.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
+#include "tests/common/Golden.h"
 
 namespace htmltest {
 
@@ -57,12 +58,7 @@ public:
     ZunaTable table{64};
 };
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // Compares a written file with its golden copy under tests/export/data/;
 // TABVANE_UPDATE_GOLDEN=1 rewrites the golden copy instead.

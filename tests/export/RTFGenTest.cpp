@@ -1,4 +1,5 @@
 #include "export/RTFGen.h"
+#include "tests/common/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ fs::path freshDir(const char* name) {
     return dir;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readFile;
 
 // Fixes the creation time for one test.
 class FixedClock {

@@ -28,6 +28,7 @@
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
+#include "tests/common/Golden.h"
 #include "tests/export/RtfTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -472,13 +473,7 @@ struct RtfDocumentTest : ::testing::Test {
     }
 
     void expectGolden(const std::string& path, const char* golden) {
-        const std::string text = normalised(path);
-        if (std::getenv("TABVANE_UPDATE_GOLDEN")) {
-            std::ofstream(fs::path(TABVANE_TEST_DATA) / "export/data/rtf" / golden,
-                          std::ios::binary)
-                << text;
-        }
-        EXPECT_EQ(text, readFile(data(golden))) << "differs from " << golden;
+        testsupport::expectGoldenFile(data(golden), normalised(path));
     }
 
     platform::FixedWidthTextMeasurer measurer;

@@ -11,18 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/Golden.h"
+
 namespace rtftest {
 
 inline std::filesystem::path data(const char* name) {
     return std::filesystem::path(TABVANE_TEST_DATA) / "export/data/rtf" / name;
 }
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 inline int count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -23,6 +23,7 @@
 #include "export/TableDocumentExport.h"
 #include "platform/Profile.h"
 #include "platform/TextMeasure.h"
+#include "tests/common/Golden.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +31,7 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 fs::path data(const char* name) {
     return fs::path(TABVANE_TEST_DATA) / "export/data" / name;
