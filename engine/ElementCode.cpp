@@ -361,13 +361,11 @@ ZunaCell* readCellCode(int type, const platform::Rect& rect, CodeInput& in, Elem
                        std::int32_t indentWord, bool noBreakMark) {
     CellBody body;
     if (!readCellBody(type, in, ctx, noBreakMark, body)) return nullptr;
-    ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
-                                      body.style, nullptr);
+    ZunaCell* cell = makeCellFromBody(ctx, type, rect, body);
     if (!cell) {
         in.fail("no room for another cell");
         return nullptr;
     }
-    cell->format = body.format;
     cell->indentWord = indentWord;
     return cell;
 }
@@ -520,6 +518,14 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
     ZunaCellArray* grid = makeGridFromRecords(ctx, rect, border, columns, body);
     if (!grid) in.fail("a grid too large to be made");
     return grid;
+}
+
+ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Rect& rect,
+                           const CellBody& body) {
+    ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
+                                      body.style, nullptr);
+    if (cell) cell->format = body.format;
+    return cell;
 }
 
 ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect& rect,

@@ -147,6 +147,10 @@ struct GridCellRecord {
     bool setMarks = false;
     std::vector<std::int32_t> marks;
 };
+// Makes a free cell of the type from what was read of it; null when the
+// pool has no room.
+ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Rect& rect,
+                           const CellBody& body);
 // Makes the grid of `columns` columns whose rows (each holding every cell of
 // its row) were read; null when it is too large to be made.
 ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect& rect,

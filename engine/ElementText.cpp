@@ -166,17 +166,24 @@ bool validFreeCellType(int type) {
 
 }  // namespace
 
+namespace {
+// Four numbers: left, top, right, bottom.
+platform::Rect readTextRect(const char*& p) {
+    platform::Rect rect;
+    rect.left = readNumber(p);
+    rect.top = readNumber(p);
+    rect.right = readNumber(p);
+    rect.bottom = readNumber(p);
+    return rect;
+}
+}  // namespace
+
 ZunaCell* readCellText(int type, const platform::Rect& rect, TextInput& in,
                        ElementReadContext& ctx) {
     CellBody body;
     readCellBody(in, ctx, body);
-    ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
-                                      body.style, nullptr);
-    if (!cell) {
-        in.fail("no room for another cell");
-        return nullptr;
-    }
-    cell->format = body.format;
+    ZunaCell* cell = makeCellFromBody(ctx, type, rect, body);
+    if (!cell) in.fail("no room for another cell");
     return cell;
 }
 
@@ -185,11 +192,7 @@ ZunaCell* readFreeCellText(int type, TextInput& in, ElementReadContext& ctx) {
         in.fail("a free cell of a type cells cannot have");
         return nullptr;
     }
-    platform::Rect rect;
-    rect.left = readNumber(in.p);
-    rect.top = readNumber(in.p);
-    rect.right = readNumber(in.p);
-    rect.bottom = readNumber(in.p);
+    const platform::Rect rect = readTextRect(in.p);
     auto flags = static_cast<std::uint32_t>(readNumber(in.p));
     ZunaCell* cell = readCellText(type, rect, in, ctx);
     if (cell) cell->flags |= flags;
@@ -202,11 +205,7 @@ ZunaCellArray* readGridText(TextInput& in, ElementReadContext& ctx) {
         return nullptr;
     }
     ++in.p;
-    platform::Rect rect;
-    rect.left = readNumber(in.p);
-    rect.top = readNumber(in.p);
-    rect.right = readNumber(in.p);
-    rect.bottom = readNumber(in.p);
+    const platform::Rect rect = readTextRect(in.p);
     std::int32_t rows = readNumber(in.p);
     std::int32_t columns = readNumber(in.p);
     auto border = static_cast<std::uint16_t>(readNumber(in.p));
@@ -282,11 +281,7 @@ ZunaPage* readPageText(TextInput& in, ElementReadContext& ctx) {
         return nullptr;
     }
     ++in.p;
-    platform::Rect rect;
-    rect.left = readNumber(in.p);
-    rect.top = readNumber(in.p);
-    rect.right = readNumber(in.p);
-    rect.bottom = readNumber(in.p);
+    const platform::Rect rect = readTextRect(in.p);
     if (*in.p != '{') {
         in.fail("a page head not followed by {");
         return nullptr;
