@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaTable.h"
 #include "platform/TextMeasure.h"
 
 namespace {

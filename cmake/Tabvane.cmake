@@ -1,9 +1,14 @@
-# tabvane_library(<name> [DEPS <targets...>])
-# One static library per source folder, made from every .cpp in it. Files whose
-# names end in _qt.cpp belong to the windowed half and are left out here.
+# tabvane_library(<name> [DEPS <targets...>] [WINGS <folders...>])
+# One static library per source folder, made from every .cpp in it and in its
+# wings (subfolders that split a large folder by layer, still one library).
+# Files whose names end in _qt.cpp belong to the windowed half and are left out.
 function(tabvane_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;WINGS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(wing IN LISTS A_WINGS)
+    file(GLOB wing_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${wing}/*.cpp)
+    list(APPEND srcs ${wing_srcs})
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX "_qt\\.cpp$")
   if(srcs)
     add_library(${name} STATIC ${srcs})

@@ -8,7 +8,7 @@
 #include "console/ConsoleDocument.h"
 #include "console/MakeDirectoryPath.h"
 #include "engine/ContentsCsv.h"
-#include "engine/DocumentProperties.h"
+#include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportPageList.h"
 #include "platform/Profile.h"

@@ -7,10 +7,10 @@
 #include "baselib/FreeList.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
-#include "engine/PaperSize.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/PaperSize.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/ContentsObject.h"
-#include "engine/ContentsTable.h"
+#include "engine/model/ContentsObject.h"
+#include "engine/model/ContentsTable.h"
 
 // One line: six quoted fields (quotes doubled, CRs dropped, LFs kept) joined
 // by separator. With ';' as the separator the base's first '.' becomes ','

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/HeadingText.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/HeadingText.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 #include "platform/Cp1252.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "engine/ContentsObject.h"
-#include "engine/ContentsTable.h"
-#include "engine/DocumentProperties.h"
+#include "engine/model/ContentsObject.h"
+#include "engine/model/ContentsTable.h"
+#include "engine/model/DocumentProperties.h"
 #include "platform/Profile.h"
 
 class CTabvane32Doc;

@@ -7,8 +7,8 @@
 #include "baselib/ArgcArgv.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsTable.h"
-#include "engine/FormatText.h"
+#include "engine/model/ContentsTable.h"
+#include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // CTabvane32Doc; a document file's style records are read by defineStyle of
 // the byte-code layer.
 
-#include "engine/CellFormat.h"
+#include "engine/model/CellFormat.h"
 
 // Compares the parts of two formats that the style sheet lets the user change:
 // face (byte by byte, case counts), justification, size, weight, added line

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "baselib/FileName.h"
-#include "engine/ContentsObject.h"
+#include "engine/model/ContentsObject.h"
 #include "platform/Cp1252.h"
 
 namespace {

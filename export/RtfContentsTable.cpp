@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsObject.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ContentsObject.h"
+#include "engine/model/ZunaPage.h"
 #include "export/RTFGen.h"
 #include "platform/Cp1252.h"
 

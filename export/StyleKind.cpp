@@ -1,7 +1,7 @@
 #include "export/StyleKind.h"
 
-#include "engine/ZunaList.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaTable.h"
 
 const std::array<StyleKindRow, 62> styleKindTable{{
     {"TotalPercent", 1},

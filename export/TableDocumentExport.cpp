@@ -2,8 +2,8 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
-#include "engine/ContentsObject.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ContentsObject.h"
+#include "engine/model/ZunaPage.h"
 
 std::string TableDocumentExport::documentPath() const {
     return m_doc.GetPathName();

@@ -1,7 +1,7 @@
 #include "export/TableExportAdapter.h"
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsObject.h"
+#include "engine/model/ContentsObject.h"
 
 const DocumentProperties& TableExportAdapter::properties() {
     return m_doc;

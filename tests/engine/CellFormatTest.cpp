@@ -1,8 +1,8 @@
-#include "engine/CellFormat.h"
+#include "engine/model/CellFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/ZunaSymbol.h"
+#include "engine/model/ZunaSymbol.h"
 
 TEST(PackedColour, RoundTripsThroughFiveBitsPerComponent) {
     struct Case {

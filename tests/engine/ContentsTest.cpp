@@ -7,7 +7,7 @@
 #include <string>
 
 #include "baselib/FileBuff.h"
-#include "engine/ContentsTable.h"
+#include "engine/model/ContentsTable.h"
 #include "platform/Folders.h"
 #include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/DocumentProperties.h"
-#include "engine/StartupSettings.h"
-#include "engine/ZunaList.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/model/StartupSettings.h"
+#include "engine/model/ZunaList.h"
 #include "platform/Profile.h"
 
 namespace {

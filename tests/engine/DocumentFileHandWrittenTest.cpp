@@ -12,9 +12,9 @@
 #include "baselib/PrinterFontList.h"
 #include "engine/DocumentFile.h"
 #include "engine/TemplateFile.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/TempFolder.h"
 
 using namespace docfiles_test;

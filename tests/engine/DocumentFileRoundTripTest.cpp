@@ -23,10 +23,10 @@
 #include "ElementCodeFixture.h"
 #include "baselib/PrinterFontList.h"
 #include "engine/DocumentFile.h"
-#include "engine/FormatCode.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/serial/FormatCode.h"
 #include "platform/TempFolder.h"
 
 using namespace docfiles_test;

@@ -14,10 +14,10 @@
 #include "ElementCodeFixture.h"
 #include "baselib/File.h"
 #include "engine/DocumentFile.h"
-#include "engine/FormatCode.h"
 #include "engine/PropertyRecords.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/serial/FormatCode.h"
 #include "platform/TempFolder.h"
 
 using namespace docfiles_test;

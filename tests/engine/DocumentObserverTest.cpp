@@ -1,4 +1,4 @@
-#include "engine/DocumentObserver.h"
+#include "engine/model/DocumentObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/DocumentProperties.h"
+#include "engine/model/DocumentProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include "baselib/ArgcArgv.h"
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/ElementCode.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/ElementCode.h"
 
 inline std::string bytes(std::initializer_list<int> list) {
     std::string s;

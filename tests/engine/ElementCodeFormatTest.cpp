@@ -8,10 +8,10 @@
 #include <string>
 
 #include "baselib/ArgcArgv.h"
-#include "engine/CellFormat.h"
-#include "engine/FormatCode.h"
-#include "engine/StandardColours.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/CellFormat.h"
+#include "engine/model/StandardColours.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/FormatCode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "ElementCodeFixture.h"
 #include "baselib/FileBuff.h"
-#include "engine/ZunaCell.h"
+#include "engine/model/ZunaCell.h"
 #include "platform/TempFolder.h"
 
 namespace {

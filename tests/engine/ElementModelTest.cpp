@@ -5,9 +5,9 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "baselib/ArgcArgv.h"
-#include "engine/CellFormat.h"
-#include "engine/FormatText.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/CellFormat.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/FormatText.h"
 
 TEST(ElementTextReaders, ReadNumber) {
     struct {

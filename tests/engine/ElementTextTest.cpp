@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ElementCodeFixture.h"
-#include "engine/ElementText.h"
-#include "engine/ZunaCell.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/serial/ElementText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/HeadingText.h"
+#include "engine/model/HeadingText.h"
 
 #include <gtest/gtest.h>
 

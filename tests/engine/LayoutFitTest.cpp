@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/LayoutFit.h"
+#include "engine/layout/LayoutFit.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/LayoutText.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/layout/LayoutText.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 
 namespace layouttest {
 

@@ -12,12 +12,12 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/DocumentProperties.h"
-#include "engine/LayoutEngine.h"
-#include "engine/ParsedPage.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/layout/LayoutEngine.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/tabread/ParsedPage.h"
 #include "platform/TextMeasure.h"
 #include "tests/common/Golden.h"
 

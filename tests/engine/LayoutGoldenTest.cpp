@@ -11,8 +11,8 @@
 
 #include "LayoutFixture.h"
 #include "ParserFixture.h"
-#include "engine/LayoutText.h"
-#include "engine/TabPageParser.h"
+#include "engine/layout/LayoutText.h"
+#include "engine/tabread/TabPageParser.h"
 
 using namespace layouttest;
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
-#include "engine/PageLayout.h"
-#include "engine/PaperSize.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/model/PaperSize.h"
 
 using namespace layouttest;
 

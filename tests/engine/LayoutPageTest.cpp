@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "LayoutFixture.h"
-#include "engine/LayoutText.h"
-#include "engine/ZunaCell.h"
+#include "engine/layout/LayoutText.h"
+#include "engine/model/ZunaCell.h"
 
 using namespace layouttest;
 

@@ -5,7 +5,7 @@
 
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaPage.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/ContentsTable.h"
-#include "engine/DocumentProperties.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ContentsTable.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 
 struct LoaderPages {
     LoaderPages() = default;

@@ -9,9 +9,9 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
-#include "engine/TabPageParser.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/tabread/TabPageParser.h"
 #include "platform/Host.h"
 #include "platform/TextMeasure.h"
 #include "tests/common/Golden.h"

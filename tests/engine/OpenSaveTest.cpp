@@ -9,11 +9,11 @@
 #include "DocFileFixture.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
-#include "engine/FormatCode.h"
 #include "engine/TemplateFile.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/FormatCode.h"
 #include "platform/Folders.h"
 
 using namespace docfiles_test;

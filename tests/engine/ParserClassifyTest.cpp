@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/HeadingAnalysis.h"
-#include "engine/LineClassification.h"
-#include "engine/ParserStyleIds.h"
-#include "engine/TabPageParser.h"
+#include "engine/tabread/HeadingAnalysis.h"
+#include "engine/tabread/LineClassification.h"
+#include "engine/tabread/ParserStyleIds.h"
+#include "engine/tabread/TabPageParser.h"
 
 using namespace tabstyle;
 

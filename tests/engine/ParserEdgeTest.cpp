@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ParserFixture.h"
-#include "engine/ParserStyleIds.h"
+#include "engine/tabread/ParserStyleIds.h"
 
 using namespace parsertest;
 using namespace tabstyle;

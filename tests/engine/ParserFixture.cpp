@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/ParsedPage.h"
-#include "engine/TabFile.h"
+#include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/TabFile.h"
 
 namespace parsertest {
 

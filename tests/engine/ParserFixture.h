@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/DocumentProperties.h"
-#include "engine/TabPageParser.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/tabread/TabPageParser.h"
 #include "tests/common/Golden.h"
 
 namespace parsertest {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ParserFixture.h"
-#include "engine/ParserStyleIds.h"
+#include "engine/tabread/ParserStyleIds.h"
 
 using namespace parsertest;
 

@@ -9,8 +9,8 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/StyleSizes.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/Host.h"
 
 namespace {

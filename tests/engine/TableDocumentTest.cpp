@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/StartupSettings.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/StartupSettings.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"

@@ -3,13 +3,13 @@
 
 #include "DocFileFixture.h"
 #include "baselib/File.h"
-#include "engine/ElementText.h"
-#include "engine/FormatCode.h"
 #include "engine/StyleSizes.h"
 #include "engine/TemplateFile.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/ElementText.h"
+#include "engine/serial/FormatCode.h"
 
 using namespace docfiles_test;
 

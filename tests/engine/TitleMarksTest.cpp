@@ -1,4 +1,4 @@
-#include "engine/TitleMarks.h"
+#include "engine/model/TitleMarks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaTable.h"
 
 #include <gtest/gtest.h>
 

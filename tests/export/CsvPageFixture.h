@@ -10,8 +10,8 @@
 #include "FakeExportDocument.h"
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 
 struct CsvPageFixture : ::testing::Test {
     ~CsvPageFixture() override {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaTable.h"
 #include "export/ExportDocument.h"
 
 class FakeExportDocument : public ExportDocument {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsObject.h"
+#include "engine/model/ContentsObject.h"
 #include "export/TableExportAdapter.h"
 
 TEST(HtmlExportAdapter, PropertiesAndContentsComeFromTheDocument) {

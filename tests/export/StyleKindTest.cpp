@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "baselib/BlockHeader.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaTable.h"
 
 TEST(StyleKind, KindsComeFromTheTableAndUnknownStylesAreBody) {
     ZunaTable table{64};

@@ -15,8 +15,8 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 #include "export/CsvExport.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportPageList.h"

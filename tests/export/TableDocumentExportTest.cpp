@@ -8,8 +8,8 @@
 
 #include "baselib/ArgcArgv.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 #include "export/CsvExport.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"

@@ -13,13 +13,13 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
-#include "engine/ElementCode.h"
-#include "engine/ElementText.h"
-#include "engine/FormatText.h"
-#include "engine/ZunaCell.h"
-#include "engine/ZunaCellArray.h"
-#include "engine/ZunaPage.h"
-#include "engine/ZunaTable.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/ElementCode.h"
+#include "engine/serial/ElementText.h"
+#include "engine/serial/FormatText.h"
 
 namespace {
 

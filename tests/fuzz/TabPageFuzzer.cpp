@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/DocumentProperties.h"
-#include "engine/ParsedPage.h"
-#include "engine/TabPageParser.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/TabPageParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -1,0 +1,112 @@
+#include "engine/model/CellFormat.h"
+
+#include "baselib/Require.h"
+#include "engine/model/ZunaSymbol.h"
+
+const std::uint8_t componentTable[32] = {
+    0,   8,   16,  24,  32,  40,  48,  56,  64,  72,  80,  88,  96,  104, 112, 120,
+    128, 136, 144, 152, 160, 168, 176, 184, 192, 200, 208, 216, 224, 232, 240, 255,
+};
+
+std::int32_t PackedColour::rgb() const {
+    if (word & 0x8000) return -1;
+    return static_cast<std::int32_t>(componentTable[word & 31] |
+                                     (componentTable[(word >> 5) & 31] << 8) |
+                                     (componentTable[(word >> 10) & 31] << 16));
+}
+
+std::uint32_t BorderSpec::side(std::uint16_t border, int i) {
+    if (i < 0 || i > 3) return 0;
+    return (border >> (4 * i)) & 0xF;
+}
+
+std::uint16_t BorderSpec::withSide(std::uint16_t border, int i, std::uint32_t code) {
+    if (i < 0 || i > 3) return border;
+    unsigned shift = 4 * static_cast<unsigned>(i);
+    return static_cast<std::uint16_t>((border & ~(0xFu << shift)) | ((code & 0xF) << shift));
+}
+
+// ---------------------------------------------------------------------------
+
+CellFont::CellFont() : face(nullptr), flags(0) {
+    setFont(80, 400, 0);
+}
+
+void CellFont::setFont(std::uint32_t points10, std::int32_t weight, std::int32_t italic) {
+    size = unscaledSize = -static_cast<std::int32_t>(points10);
+    escapement = 0;
+    std::uint32_t low = static_cast<std::uint32_t>(weight / 100) & WeightMask;
+    if (italic) low |= Italic;
+    flags = (flags & ~0x7Fu) | low;
+}
+
+const char* CellFont::faceName() const {
+    return face && face->name ? face->name : "Arial";
+}
+
+platform::LogFont* CellFont::logFont() const {
+    // One record shared by every caller, as the drawing code expects: it is
+    // used at once to create a font and then overwritten by the next call.
+    static platform::LogFont lf;
+    TV_REQUIRE(!face || face->type == SY_FONT_FACE_NAME);
+    // Wide arithmetic: a damaged file may carry any size.
+    auto height = static_cast<int>((static_cast<std::int64_t>(size) * 96 + 360) / 720);
+    lf.lfHeight = height == 0 ? -1 : height;
+    lf.lfWidth = 0;
+    lf.lfEscapement = escapement * 20;
+    lf.lfOrientation = 0;
+    lf.lfWeight = static_cast<int>(weightNibble() * 100);
+    lf.lfItalic = isItalic() ? 1 : 0;
+    lf.lfUnderline = isUnderline() ? 1 : 0;
+    lf.lfStrikeOut = isStrikeOut() ? 1 : 0;
+    lf.lfCharSet = 1;
+    lf.lfOutPrecision = 7;
+    lf.lfClipPrecision = 0;
+    lf.lfQuality = 2;
+    lf.lfPitchAndFamily = 0;
+    // Names may be up to 64 bytes; the record holds 31 and a terminator.
+    lf.setFaceName(faceName());
+    return &lf;
+}
+
+// ---------------------------------------------------------------------------
+
+ZunaSymbol* defaultFaceSymbol() {
+    static ZunaSymbol arial;
+    if (!arial.name) {
+        arial.name = "Arial";
+        arial.type = SY_FONT_FACE_NAME;
+    }
+    return &arial;
+}
+
+const CellFont& defaultCellFont() {
+    static const CellFont font = [] {
+        CellFont f;
+        f.face = defaultFaceSymbol();
+        return f;
+    }();
+    return font;
+}
+
+// ---------------------------------------------------------------------------
+
+CellFormat::CellFormat() : font(defaultCellFont()) {
+    textColour.setRgb(0);
+    backColour.setRgb(0xFFFFFFFFu);
+}
+
+void CellFormat::copyFrom(const CellFormat& source, std::int32_t keepSizes) {
+    font.face = source.font.face;
+    justification = source.justification;
+    if (!keepSizes) {
+        font.size = source.font.size;
+        font.unscaledSize =
+            source.font.unscaledSize != 0 ? source.font.unscaledSize : source.font.size;
+    }
+    pointsAfter = unscaledPointsAfter = source.pointsAfter;
+    font.flags = (font.flags & ~0x7Fu) | (source.font.flags & 0x7Fu);
+    font.escapement = source.font.escapement;
+    textColour.setRgb(static_cast<std::uint32_t>(source.textColour.rgb()));
+    backColour.setRgb(static_cast<std::uint32_t>(source.backColour.rgb()));
+}

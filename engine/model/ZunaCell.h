@@ -1,0 +1,44 @@
+#pragma once
+// A text element: titles, footers, dates, page numbers, grid cells, and the
+// picture, annotation and attachment elements, which differ only by type.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/model/ZunaList.h"
+
+class FreeList;
+
+class ZunaCell : public ZunaList {
+public:
+    ZunaCell(const ZunaRect& rect, StringHeader& strings, const char* text, std::int32_t type,
+             ZunaSymbol* style, ZunaCellArray* parent);
+    ~ZunaCell() override;
+
+    // A cell built in an item of cellPool; null when the pool gives none.
+    static ZunaCell* create(FreeList& cellPool, const ZunaRect& rect, StringHeader& strings,
+                            const char* text, std::int32_t type, ZunaSymbol* style,
+                            ZunaCellArray* parent);
+
+    std::int32_t indent() const override;
+    void setFaceName(ElementView* view, const char* name) override;
+    void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
+    const char* text(ElementView* view) override;
+    ZunaCellArray* parentArray() const override;
+    // Widens the device rectangle by the margin the zoom needs, takes it out of
+    // the update region and returns the background colour (-1 none).
+    std::int32_t validate(ElementView* view, const platform::Point* origin) override;
+
+    // Stub alignment marks: a non-zero count replaces the old marks with the
+    // first `count` entries of `array` (and a closing 0).
+    void setMarks(std::int32_t count, const std::int32_t* array);
+
+    ZunaCellArray* parent = nullptr;
+    // Bits 0-12 an indentation in characters; 0x2000, 0x4000, 0x8000 side-text marks.
+    std::int32_t indentWord = 0;
+    // Grid position; wider than a byte, since pages may hold 2000 lines.
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    std::int32_t nmarks = 0;
+    std::vector<std::int32_t> marks;  // nmarks + 1 entries once set
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The elements of a table document page: text cells, pictures, the table grid,
+// the page itself, the page frame, annotations and attachment lines. They share
+// one virtual interface; the numbered comments give each operation's slot.
+//
+// Elements are built in place in the document's pools and their texts live in
+// its string arena: destroying an element (destroyElement) runs its destructor
+// and never returns memory; the pools release everything with the document.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/model/CellFormat.h"
+#include "engine/model/ElementView.h"
+#include "platform/DeviceContext.h"
+
+class FileBuff;
+class PrintInfo;
+class StringHeader;
+class ZunaCellArray;
+class ZunaSymbol;
+
+using ZunaRect = platform::Rect;
+
+enum ZunaItemType : std::int32_t {
+    ZI_TEXT = 0,        // titles, footers, dates, grid cells
+    ZI_PICTURE = 1,     // text: the picture path; justification: the picture id
+    ZI_CELL_ARRAY = 2,  // the table grid
+    ZI_PAGE = 3,
+    ZI_FRAME = 4,       // the printable rectangle of a page: no text, no style
+    ZI_ANNOTATION = 5,  // style "Annotation", border 0x1111
+    ZI_ANNOTATION_LINE = 6,
+    ZI_ATTACHMENT_FILE = 7,
+    ZI_ATTACHMENT_COMMENT = 8,
+};
+
+// The border every new page and grid takes: [Settings] RenderBorder, loaded at
+// start-up by the windowed program (the console converter keeps 0) and changed
+// by the Format Borders dialog. Only the low 16 bits are used.
+extern std::uint32_t RenderBorder;
+
+class ZunaList {
+public:
+    ZunaList(std::int32_t type, const ZunaRect& rect, ZunaSymbol* style);
+    ZunaList(const ZunaList&) = delete;
+    ZunaList& operator=(const ZunaList&) = delete;
+
+    virtual std::int32_t indent() const;                                                    // 0
+    virtual ~ZunaList();                                                                    // 1
+    virtual std::int32_t backColor(ElementView* view);                                      // 2
+    virtual void setUnderline(ElementView* view, int on);                                   // 3
+    virtual void setBold(ElementView* view, int on);                                        // 4
+    virtual void setItalic(ElementView* view, int on);                                      // 5
+    virtual void setPointSize(ElementView* view, std::int32_t points10, int alsoUnscaled);  // 6
+    virtual void setLeft(std::int32_t value, int keepChildren);                             // 7
+    virtual void setTop(std::int32_t value, int keepChildren);                              // 8
+    virtual void setRight(std::int32_t value, int keepChildren);                            // 9
+    virtual void setBottom(std::int32_t value, int keepChildren);                           // 10
+    virtual void getRect(ElementView* view, ZunaRect& out);                                 // 11
+    virtual std::int32_t textColor(ElementView* view);                                      // 12
+    virtual void setTextColor(ElementView* view, std::uint32_t rgb);                        // 13
+    virtual void setBackColor(ElementView* view, std::uint32_t rgb);                        // 14
+    virtual int isBold(ElementView* view);                                                  // 15
+    virtual int isItalic(ElementView* view);                                                // 16
+    virtual int isUnderline(ElementView* view);                                             // 17
+    virtual const char* styleName(ElementView* view);                                       // 18
+    virtual void setStyle(ElementView* view, ZunaSymbol* symbol);                           // 19
+    virtual const char* faceName(ElementView* view);                                        // 20
+    virtual void setFaceName(ElementView* view, const char* name) = 0;                      // 21
+    virtual std::int32_t pointSize(ElementView* view);                                      // 22
+    virtual std::int32_t vertAlign(ElementView* view);                                      // 23
+    virtual void setVertAlign(ElementView* view, std::int32_t v);                           // 24
+    virtual std::int32_t horzAlign(ElementView* view);                                      // 25
+    virtual void setHorzAlign(ElementView* view, std::int32_t h);                           // 26
+    // The element's rectangle in device units; a cell's rectangle is moved by
+    // origin (its grid's or page's top-left corner), grids and pages use their own.
+    virtual void deviceRect(ElementView* view, ZunaRect& out,
+                            const platform::Point* origin) = 0;  // 27
+    virtual const char* text(ElementView* view);                 // 28
+    virtual ZunaCellArray* parentArray() const;                  // 29
+    // The serial forms: byte code and text record (ElementCode.h and
+    // ElementText.h); 1, or 0 when the write failed.
+    virtual int writeCode(FileBuff& out);               // 30
+    virtual int writeText(FileBuff& out, int ignored);  // 31
+    // Painting, hit testing and repainting belong to the views; here they do
+    // nothing. draw returns non-zero to stop the parent drawing further children.
+    virtual int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+                     platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+                     int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
+                     const PrintInfo* printInfo, std::uint32_t rowKind, int rows);  // 32
+    // A hit code (0 none); the element hit goes through found.
+    virtual int hitTest(ElementView* view, const platform::Point* origin,
+                        const platform::Point* point, ZunaList** found);              // 33
+    virtual void invalidate(ElementView* view, const platform::Point* origin);        // 34
+    virtual std::int32_t validate(ElementView* view, const platform::Point* origin);  // 35
+    virtual int selectedRect(ElementView* view, ZunaRect& out);                       // 36
+
+    // The text: copied into the arena when not empty, else none.
+    void setText(const char* text, StringHeader& strings);
+    const char* textOrEmpty() const { return content ? content : ""; }
+
+    ZunaList* next = nullptr;  // next item of a page; in a grid the cell to the right
+    ZunaList* link = nullptr;  // grid: cell below; page: next picture; box -> line ...
+    ZunaSymbol* style = nullptr;
+    CellFormat format;
+    ZunaRect rect;            // twips; grid cells relative to their grid
+    std::uint32_t flags = 0;  // classification bits of the layout
+    std::int32_t type = ZI_TEXT;
+    std::string tag;  // exporters' work string; never stored
+    std::uint32_t rowClass = 0;
+    char* content = nullptr;  // the text (in the arena), null when empty
+};
+
+// Runs an element's destructor in place (its memory belongs to a pool).
+inline void destroyElement(ZunaList* e) {
+    if (e) e->~ZunaList();
+}

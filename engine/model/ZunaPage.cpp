@@ -1,0 +1,85 @@
+#include "engine/model/ZunaPage.h"
+
+#include <cstdint>
+
+#include "baselib/FreeList.h"
+#include "platform/Cp1252.h"
+
+ZunaPage::ZunaPage(const ZunaRect& rect_, std::int32_t baseRow_, std::int32_t wtBaseRow_,
+                   std::int32_t unwBaseRow_)
+    : ZunaList(ZI_PAGE, rect_, nullptr),
+      baseRow(baseRow_),
+      wtBaseRow(wtBaseRow_),
+      unwBaseRow(unwBaseRow_) {
+    format.border = static_cast<std::uint16_t>(RenderBorder & 0xFFFF);
+}
+
+ZunaPage::~ZunaPage() {
+    ZunaList* e = items;
+    while (e) {
+        ZunaList* n = e->next;
+        destroyElement(e);
+        e = n;
+    }
+    items = pictures = nullptr;
+}
+
+ZunaPage* ZunaPage::create(FreeList& pagePool, const ZunaRect& rect, std::int32_t baseRow,
+                           std::int32_t wtBaseRow, std::int32_t unwBaseRow) {
+    void* item = pagePool.alloc();
+    if (!item) return nullptr;
+    return new (item) ZunaPage(rect, baseRow, wtBaseRow, unwBaseRow);
+}
+
+void ZunaPage::setFaceName(ElementView*, const char*) {}
+
+void ZunaPage::deviceRect(ElementView* view, ZunaRect& out, const platform::Point*) {
+    if (!view) {
+        out = rect;
+        return;
+    }
+    out = ZunaRect{view->toDeviceX(rect.left), view->toDeviceY(rect.top),
+                   view->toDeviceX(rect.right), view->toDeviceY(rect.bottom)};
+}
+
+const char* ZunaPage::text(ElementView*) {
+    return "";
+}
+
+void ZunaPage::appendItem(ZunaList* element) {
+    if (!element) return;
+    ZunaList** end = &items;
+    while (*end) end = &(*end)->next;
+    *end = element;
+}
+
+void ZunaPage::addItem(ZunaList* element, std::int32_t pictureId) {
+    if (!element) return;
+    element->next = items;
+    items = element;
+    element->link = pictures;
+    pictures = element;
+    element->format.justification = pictureId;
+}
+
+ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
+    const char* wanted = path ? path : "";
+    ZunaList** at = &items;
+    for (; *at; at = &(*at)->next) {
+        ZunaList* e = *at;
+        if (e->type == ZI_PICTURE && e->format.justification == pictureId &&
+            platform::equalsNoCase(e->textOrEmpty(), wanted))
+            break;
+    }
+    ZunaList* found = *at;
+    if (!found) return nullptr;
+    *at = found->next;
+    for (ZunaList** p = &pictures; *p; p = &(*p)->link) {
+        if (*p == found) {
+            *p = found->link;
+            break;
+        }
+    }
+    found->next = found->link = nullptr;
+    return found;
+}

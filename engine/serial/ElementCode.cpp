@@ -1,0 +1,678 @@
+#include "engine/serial/ElementCode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "baselib/BlockHeader.h"
+#include "baselib/FileBuff.h"
+#include "baselib/FileName.h"
+#include "baselib/FreeList.h"
+#include "engine/model/CellFormat.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "platform/Folders.h"
+#include "platform/Host.h"
+#include "platform/Profile.h"
+#include "platform/TempFolder.h"
+
+// ---------------------------------------------------------------------------
+// Files to embed.
+
+namespace {
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+std::string EmbedList::add(const std::string& path) {
+    if (auto it = m_byPath.find(path); it != m_byPath.end()) return it->second;
+    std::string name = upperAscii(platform::documentLeafName(path));
+    if (name.empty()) return {};
+    if (m_names.count(name)) {
+        std::size_t dot = name.rfind('.');
+        std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        std::string ext = base.size() == name.size() ? "" : name.substr(dot);
+        for (int n = 2;; ++n) {
+            std::string candidate = base + "~" + std::to_string(n) + ext;
+            if (!m_names.count(candidate)) {
+                name = candidate;
+                break;
+            }
+        }
+    }
+    m_names.insert(name);
+    m_byPath.emplace(path, name);
+    m_files.push_back({path, name});
+    return name;
+}
+
+void EmbedList::clear() {
+    m_files.clear();
+    m_byPath.clear();
+    m_names.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The writer's state.
+
+namespace {
+ElementCodeWriter* g_active = nullptr;
+}
+
+ElementCodeWriter::ElementCodeWriter()
+    : keepBaseRows(platform::profile().getInt("Preferences", "KeepBaseRows", 0) != 0) {}
+
+ElementCodeWriter& ElementCodeWriter::active() {
+    static ElementCodeWriter fallback;
+    return g_active ? *g_active : fallback;
+}
+
+ElementCodeWriter::Use::Use(ElementCodeWriter& writer) : m_previous(g_active) {
+    g_active = &writer;
+}
+
+ElementCodeWriter::Use::~Use() {
+    g_active = m_previous;
+}
+
+namespace {
+
+template <class F>
+void forEachElementStyle(const ZunaPage* pages, F&& visit) {
+    for (const ZunaList* p = pages; p; p = p->next) {
+        auto* page = dynamic_cast<const ZunaPage*>(p);
+        if (!page) continue;
+        for (const ZunaList* e = page->items; e; e = e->next) {
+            if (auto* grid = dynamic_cast<const ZunaCellArray*>(e)) {
+                for (std::int32_t r = 0; r < grid->rows(); ++r)
+                    for (std::int32_t c = 0; c < grid->columns(); ++c)
+                        if (grid->cell(r, c)->style) visit(grid->cell(r, c)->style);
+            } else if (e->style) {
+                visit(e->style);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool ElementCodeWriter::numberStyles(const ZunaTable& table, const ZunaPage* pages) {
+    m_numbers.clear();
+    std::set<const ZunaSymbol*> used;
+    forEachElementStyle(pages, [&](const ZunaSymbol* s) { used.insert(s); });
+    int next = 0;
+    table.forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type == SY_STYLE_ID && used.count(s)) m_numbers[s] = ++next;
+    });
+    for (const ZunaSymbol* s : used)
+        if (!m_numbers.count(s)) m_numbers[s] = ++next;
+    if (next > 127) {
+        platform::host().messageBox(
+            "The pages of this document use more than 127 different styles, more than a "
+            "document file can name. The document was not saved.",
+            platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
+    table.forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type == SY_STYLE_ID && !m_numbers.count(s)) m_numbers[s] = ++next;
+    });
+    return true;
+}
+
+int ElementCodeWriter::styleNumber(const ZunaSymbol* style) const {
+    if (!style) return 0;
+    auto it = m_numbers.find(style);
+    return it != m_numbers.end() ? it->second : style->number;
+}
+
+std::string ElementCodeWriter::embed(std::string_view cellText) {
+    std::string real = platform::resolveStoredPath(cellText, documentPath);
+    if (real.empty()) {
+        FileName f(platform::storedPathToNative(cellText).c_str());
+        f.makeFull();
+        real = f.path;
+    }
+    return filesToEmbed.add(real);
+}
+
+// ---------------------------------------------------------------------------
+// Element writers.
+
+namespace {
+
+void put(std::string& out, int byte) {
+    out.push_back(static_cast<char>(byte & 0xFF));
+}
+
+int hiBits(std::uint32_t v) {
+    return static_cast<int>((v >> 14) & 3);
+}
+
+std::uint16_t low16(std::int64_t v) {
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
+
+void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
+    if (cell.style) {
+        int n = w.styleNumber(cell.style);
+        if (n >= 1 && n <= 127)
+            writeStyleCode(out, n);
+        else
+            w.styleOverflow = true;
+    }
+    const char* text = cell.textOrEmpty();
+    if (*text) {
+        if (cell.type == ZI_PICTURE || cell.type == ZI_ATTACHMENT_FILE)
+            writeCodeString(out, w.embed(text));
+        else
+            writeCodeString(out, text);
+    }
+    writeFormatCode(out, cell.format,
+                    cell.style && cell.style->format ? cell.style->format : nullptr);
+}
+
+void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
+    std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
+    if (k & 0xFFFF) {
+        put(out, 0x07);
+        writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 2) & 0x3800) | (k & 0x7FF)));
+    }
+    std::uint16_t flags = low16(cell.flags);
+    put(out, 0x20 | (cell.type & 7) << 2 | hiBits(flags));
+    writeCodeRect(out, cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
+    writeCodeNumber(out, flags);
+    writeCellTail(out, cell, w);
+    put(out, '\n');
+}
+
+void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
+    if (cell.rowClass & 0xFFFF) {
+        put(out, 0x03);
+        writeCodeNumber(out, low16(cell.rowClass));
+    }
+    if (cell.nmarks > 0) {
+        auto n = static_cast<std::int32_t>(std::min<std::size_t>(
+            {static_cast<std::size_t>(cell.nmarks), cell.marks.size(), 16383}));
+        put(out, 0x04);
+        writeCodeNumber(out, static_cast<std::uint16_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) writeCodeNumber(out, low16(cell.marks[i]));
+    }
+    std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
+    bool indent = (k & 0xFFFF) != 0;
+    if (indent) {
+        put(out, 0x06);
+        writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 3) & 0x1800) | (k & 0x7FF)));
+    }
+    std::uint16_t r = low16(cell.rect.right);
+    std::uint16_t f = low16(cell.flags);
+    if (f == 0) {
+        put(out, 0x68 | hiBits(r));
+        writeCodeNumber(out, r);
+    } else if (f <= 127) {
+        put(out, 0x60 | hiBits(r));
+        put(out, 0x80 | f);
+        writeCodeNumber(out, r);
+    } else if (f <= 16383) {
+        put(out, 0x64 | hiBits(r));
+        writeCodeNumber(out, f);
+        writeCodeNumber(out, r);
+    } else {
+        if (!indent) put(out, 0x05);
+        writeCodePair(out, f, r);
+    }
+    writeCellTail(out, cell, w);
+}
+
+void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w) {
+    put(out, 0x4F);
+    writeCodeRect(out, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
+    writeCodeTriple(out, low16(grid.rows()), low16(grid.columns()), grid.format.border);
+    auto edges = grid.rowEdges();
+    for (std::int32_t r = 0; r < grid.rows(); ++r) {
+        std::uint16_t top = low16(edges[r]), bottom = low16(edges[r + 1]);
+        if (grid.columns() > 0) {
+            top = low16(grid.cell(r, 0)->rect.top);
+            bottom = low16(grid.cell(r, 0)->rect.bottom);
+        }
+        put(out, '\n');
+        put(out, 0x50 | hiBits(top) << 2 | hiBits(bottom));
+        writeCodeNumber(out, top);
+        writeCodeNumber(out, bottom);
+        for (std::int32_t c = 0; c < grid.columns(); ++c) writeGridCell(out, *grid.cell(r, c), w);
+    }
+    put(out, 0x4E);
+    put(out, '\n');
+}
+
+void writePage(std::string& out, const ZunaPage& page, ElementCodeWriter& w) {
+    put(out, 0x4C);
+    writeCodeRect(out, page.rect.left, page.rect.top, page.rect.right, page.rect.bottom);
+    if (w.keepBaseRows) {
+        put(out, 0x02);
+        writeCodeNumber(out, low16(page.baseRow));
+        writeCodeNumber(out, low16(page.wtBaseRow));
+        writeCodeNumber(out, low16(page.unwBaseRow));
+    }
+    for (const ZunaList* e = page.items; e; e = e->next) writeElementCode(out, *e, w);
+    put(out, 0x4E);
+    put(out, '\n');
+}
+
+}  // namespace
+
+void writeElementCode(std::string& out, const ZunaList& e, ElementCodeWriter& w) {
+    if (auto* page = dynamic_cast<const ZunaPage*>(&e)) {
+        writePage(out, *page, w);
+    } else if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
+        writeGrid(out, *grid, w);
+    } else if (auto* cell = dynamic_cast<const ZunaCell*>(&e)) {
+        if (cell->parentArray())
+            writeGridCell(out, *cell, w);
+        else
+            writeFreeCell(out, *cell, w);
+    }
+}
+
+int writeElementCode(FileBuff& out, const ZunaList& element, ElementCodeWriter& writer) {
+    std::string bytes;
+    writeElementCode(bytes, element, writer);
+    if (bytes.empty()) return 1;
+    return out.write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size())
+               ? 1
+               : 0;
+}
+
+bool writeEmbeddedFile(FileBuff& out, const EmbeddedFile& file) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file.path, ec);
+    if (ec || !std::filesystem::is_regular_file(file.path, ec)) return true;  // left out
+    if (size > 0xFFFFFFFFull) return true;  // more than the record's size can say
+    FileBuff in(file.path, "rb", 16384);
+    if (!in.isOpen()) return true;
+    std::string head;
+    head.push_back('\n');
+    head.push_back(static_cast<char>(0x8C));
+    writeCodeString(head, file.storedName);
+    writeCodePair(head, low16(static_cast<std::int64_t>(size)),
+                  low16(static_cast<std::int64_t>(size >> 16)));
+    head.push_back('\n');
+    if (out.write(head) != static_cast<int>(head.size())) return false;
+    std::vector<char> buf(16384);
+    std::uint64_t left = size;
+    while (left > 0) {
+        int want = static_cast<int>(std::min<std::uint64_t>(left, buf.size()));
+        int got = in.read(buf.data(), want);
+        if (got <= 0) return false;  // the file shrank: the record would lie
+        if (out.write(buf.data(), got) != got) return false;
+        left -= static_cast<std::uint64_t>(got);
+    }
+    return out.putc('\n') == '\n';
+}
+
+// ---------------------------------------------------------------------------
+// Readers.
+
+namespace {
+
+// A style reference of the file: a style record must have named it.
+ZunaSymbol* fileStyle(int n, const ElementReadContext& ctx) {
+    if (n <= 0) return nullptr;
+    ZunaSymbol* s = ctx.localStyles.find(StyleNumbers::codeName(n));
+    return s && s->type == SY_STYLE_ID && s->format ? s : nullptr;
+}
+
+// What a cell carries after its head.
+bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreakMark,
+                  CellBody& body) {
+    body.style = fileStyle(readStyleCode(in), ctx);
+    bool isPath = type == ZI_PICTURE || type == ZI_ATTACHMENT_FILE;
+    // A file name never takes the break mark: it would no longer name the file.
+    body.text = readCodeString(in, noBreakMark || isPath);
+    if (body.style) body.format.copyFrom(*body.style->format, 0);
+    readFormatCode(body.format, in, ctx.symbolTable, ctx.installedFaces);
+    if (in.failed()) return false;
+    // The document's files were extracted into the temporary folder under
+    // their last name component.
+    if (isPath && !body.text.empty()) body.text = platform::tempFilePath(body.text);
+    return true;
+}
+
+bool validFreeCellType(int type) {
+    return type >= 0 && type <= ZI_ATTACHMENT_COMMENT && type != ZI_CELL_ARRAY && type != ZI_PAGE;
+}
+
+bool isCellStart(int b) {
+    return (b >= 0x03 && b <= 0x06) || (b >= 0x60 && b <= 0x6F);
+}
+
+}  // namespace
+
+ZunaCell* readCellCode(int type, const platform::Rect& rect, CodeInput& in, ElementReadContext& ctx,
+                       std::int32_t indentWord, bool noBreakMark) {
+    CellBody body;
+    if (!readCellBody(type, in, ctx, noBreakMark, body)) return nullptr;
+    ZunaCell* cell = makeCellFromBody(ctx, type, rect, body);
+    if (!cell) {
+        in.fail("no room for another cell");
+        return nullptr;
+    }
+    cell->indentWord = indentWord;
+    return cell;
+}
+
+ZunaCell* readFreeCellCode(int type, CodeInput& in, ElementReadContext& ctx,
+                           std::int32_t indentWord, bool noBreakMark) {
+    int h = in.get();
+    if (in.failed()) return nullptr;
+    if (h < 0x20 || h > 0x3F) {
+        in.fail("a free cell without its head byte");
+        return nullptr;
+    }
+    if (!validFreeCellType(type)) {
+        in.fail("a free cell of the type of a grid or page");
+        return nullptr;
+    }
+    platform::Rect rect;
+    readCodeRect(in, rect.left, rect.top, rect.right, rect.bottom);
+    std::uint16_t flags = readCodeNumber(in, h);
+    if (in.failed()) return nullptr;
+    ZunaCell* cell = readCellCode(type, rect, in, ctx, indentWord, noBreakMark);
+    if (cell) cell->flags |= flags;
+    return cell;
+}
+
+ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
+    if (in.get() != 0x4F) {
+        in.fail("a grid that does not start with 0x4F");
+        return nullptr;
+    }
+    platform::Rect rect;
+    readCodeRect(in, rect.left, rect.top, rect.right, rect.bottom);
+    std::uint16_t rows, columns, border;
+    readCodeTriple(in, rows, columns, border);
+    // A list of numbers no writer makes: read and dropped.
+    if (!in.failed() && in.peek() >= 0x80) {
+        std::uint16_t n = readCodeNumber(in, 0);
+        for (std::uint16_t i = 0; i < n && !in.failed(); ++i) readCodeNumber(in, 0);
+    }
+
+    // The rows are read before the grid is made, so that its size is only
+    // ever as large as the input that fills it.
+    std::vector<std::vector<GridCellRecord>> body;
+    bool marksSeen = false;
+    std::vector<std::int32_t> lastMarks;
+    for (;;) {
+        if (in.failed()) return nullptr;
+        if (in.atEnd()) {
+            if (!in.nextLine()) {
+                in.fail("the end of the file inside a grid");
+                return nullptr;
+            }
+            continue;
+        }
+        int b = in.peek();
+        if (b == 0x4E) {
+            in.get();
+            break;
+        }
+        if (b < 0x50 || b > 0x5F) {
+            in.fail("a byte in a grid that starts no row");
+            return nullptr;
+        }
+        in.get();
+        if (body.size() >= rows) {
+            in.fail("more rows than the grid has");
+            return nullptr;
+        }
+        std::uint16_t top, bottom;
+        readCodePair(in, top, bottom, b & 15);
+        std::vector<GridCellRecord>& row = body.emplace_back();
+        std::int32_t left = 0;
+        while (!in.failed() && isCellStart(in.peek())) {
+            if (row.size() >= columns) {
+                in.fail("more cells in a row than the grid has columns");
+                return nullptr;
+            }
+            GridCellRecord cell;
+            bool pairNext = false;
+            for (;;) {
+                int code = in.peek();
+                if (code == 0x03) {
+                    in.get();
+                    cell.rowClass = readCodeNumber(in, 0);
+                } else if (code == 0x04) {
+                    in.get();
+                    std::uint16_t n = readCodeNumber(in, 0);
+                    lastMarks.clear();
+                    // Fifty marks are kept; more are read and dropped.
+                    for (std::uint16_t i = 0; i < n && !in.failed(); ++i) {
+                        std::uint16_t m = readCodeNumber(in, 0);
+                        if (i < 50) lastMarks.push_back(m);
+                    }
+                    marksSeen = true;
+                } else if (code == 0x06) {
+                    in.get();
+                    std::uint32_t v = readCodeNumber(in, 0);
+                    cell.indentWord =
+                        static_cast<std::int32_t>(((v & 0xFC00) << 3 | (v & 0x7FF)) & 0xFFFF);
+                    pairNext = in.peek() >= 0xF0;
+                    if (pairNext) break;
+                } else {
+                    break;
+                }
+                if (in.failed()) return nullptr;
+            }
+            std::uint16_t flags = 0, right = 0;
+            int h = in.get();
+            if (in.failed()) return nullptr;
+            if (pairNext) {
+                readCodePair(in, flags, right, h & 15);
+            } else if (h == 0x05) {
+                int p = in.get();
+                if (!in.failed() && p < 0xF0) in.fail("a cell head 0x05 without its pair");
+                readCodePair(in, flags, right, p & 15);
+            } else if (h >= 0x60 && h <= 0x6F) {
+                if (h & 8) {
+                    right = readCodeNumber(in, h & 3);
+                } else if (h & 4) {
+                    readCodePair(in, flags, right, h & 3);
+                } else {
+                    flags = static_cast<std::uint16_t>(in.get() & 0x7F);
+                    right = readCodeNumber(in, h & 3);
+                }
+            } else {
+                in.fail("a grid cell without its head");
+            }
+            if (in.failed()) return nullptr;
+            cell.flags = flags;
+            cell.rect = platform::Rect{left, top, right, bottom};
+            if (!readCellBody(ZI_TEXT, in, ctx, true, cell.body)) return nullptr;
+            if (row.empty() && marksSeen) {
+                cell.setMarks = true;
+                cell.marks = lastMarks;
+            }
+            left = right;
+            row.push_back(std::move(cell));
+        }
+        if (in.failed()) return nullptr;
+        if (row.size() != columns) {
+            in.fail("a grid row with fewer cells than the grid has columns");
+            return nullptr;
+        }
+    }
+    if (body.size() != rows) {
+        in.fail("a grid with fewer rows than its head says");
+        return nullptr;
+    }
+
+    ZunaCellArray* grid = makeGridFromRecords(ctx, rect, border, columns, body);
+    if (!grid) in.fail("a grid too large to be made");
+    return grid;
+}
+
+ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Rect& rect,
+                           const CellBody& body) {
+    ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
+                                      body.style, nullptr);
+    if (cell) cell->format = body.format;
+    return cell;
+}
+
+ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect& rect,
+                                   std::uint16_t border, std::int32_t columns,
+                                   const std::vector<std::vector<GridCellRecord>>& rows) {
+    const auto rowCount = static_cast<std::int32_t>(rows.size());
+    ZunaCellArray* grid = ZunaCellArray::create(ctx.arrayPool, rect, rowCount, columns, nullptr,
+                                                ctx.cellPool, ctx.strings);
+    if (!grid) return nullptr;
+    grid->format.border = border;
+    for (std::int32_t r = 0; r < rowCount; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const GridCellRecord& rec = rows[r][c];
+            ZunaCell* cell = grid->cell(r, c);
+            cell->type = ZI_TEXT;
+            cell->setText(rec.body.text.c_str(), ctx.strings);
+            cell->style = rec.body.style;
+            cell->format = rec.body.format;
+            cell->rect = rec.rect;
+            cell->indentWord = rec.indentWord;
+            cell->flags |= rec.flags;
+            cell->rowClass = rec.rowClass;
+            if (rec.setMarks)
+                cell->setMarks(static_cast<std::int32_t>(rec.marks.size()), rec.marks.data());
+        }
+    }
+    return grid;
+}
+
+ZunaPage* readPageCode(CodeInput& in, ElementReadContext& ctx) {
+    if (in.get() != 0x4C) {
+        in.fail("a page that does not start with 0x4C");
+        return nullptr;
+    }
+    platform::Rect rect;
+    readCodeRect(in, rect.left, rect.top, rect.right, rect.bottom);
+    std::int32_t baseRow = -1;
+    if (in.peek() == 0x02) {
+        in.get();
+        std::uint16_t b = readCodeNumber(in, 0);
+        readCodeNumber(in, 0);
+        readCodeNumber(in, 0);
+        // No base row (-1) goes out as 16383.
+        baseRow = b == 16383 ? -1 : b;
+    }
+    if (in.failed()) return nullptr;
+    ZunaPage* page = ZunaPage::create(ctx.pagePool, rect, baseRow, -1, -1);
+    if (!page) {
+        in.fail("no room for another page");
+        return nullptr;
+    }
+    auto failed = [&]() -> ZunaPage* {
+        destroyElement(page);
+        return nullptr;
+    };
+    bool gridSeen = false;
+    ZunaList* last = nullptr;
+    for (;;) {
+        if (in.failed()) return failed();
+        if (in.atEnd()) {
+            if (!in.nextLine()) {
+                in.fail("the end of the file inside a page");
+                return failed();
+            }
+            continue;
+        }
+        int b = in.peek();
+        if (b == 0x4E) {
+            in.get();
+            return page;
+        }
+        ZunaList* e = nullptr;
+        if (b == 0x07 || (b >= 0x20 && b <= 0x3F)) {
+            std::int32_t indent = 0;
+            if (b == 0x07) {
+                in.get();
+                std::uint32_t v = readCodeNumber(in, 0);
+                indent = static_cast<std::int32_t>(((v & 0xF800) << 2 | (v & 0x7FF)) & 0xFFFF);
+                int h = in.peek();
+                if (!in.failed() && (h < 0x20 || h > 0x3F)) in.fail("an indent without its cell");
+                if (in.failed()) return failed();
+            }
+            int type = (in.peek() >> 2) & 7;
+            // Type 8 does not fit three bits: an attachment's comment goes out
+            // as type 0 and follows its attachment on the Attachments page.
+            if (type == ZI_TEXT && ctx.hasAttachments == 1 && last &&
+                last->type == ZI_ATTACHMENT_FILE)
+                type = ZI_ATTACHMENT_COMMENT;
+            e = readFreeCellCode(type, in, ctx, indent, gridSeen);
+        } else if (b == 0x4F) {
+            e = readGridCode(in, ctx);
+            gridSeen = true;
+            in.skipLine();
+        } else {
+            in.fail("a byte in a page that starts no element");
+            return failed();
+        }
+        if (!e) return failed();
+        if (last)
+            last->next = e;
+        else
+            page->items = e;
+        if (e->type == ZI_PICTURE) {
+            e->link = page->pictures;
+            page->pictures = e;
+        } else if (e->type == ZI_ANNOTATION) {
+            e->link = last;
+        } else if (e->type == ZI_ATTACHMENT_COMMENT && last) {
+            last->link = e;
+        }
+        last = e;
+    }
+}
+
+bool readEmbeddedFile(CodeInput& in, const std::string& folder, std::string* writtenPath) {
+    if (writtenPath) writtenPath->clear();
+    if (in.get() != 0x8C) return in.fail("an embedded file without its code 0x8C");
+    std::string name = readCodeString(in, true);
+    int lead = in.get();
+    if (!in.failed() && lead < 0xF0) return in.fail("an embedded file without its size");
+    std::uint16_t lo, hi;
+    readCodePair(in, lo, hi, lead & 15);
+    if (in.failed()) return false;
+    std::uint64_t size = static_cast<std::uint64_t>(hi) << 16 | lo;
+    LineSource* source = in.source();
+    if (!source) return in.fail("an embedded file with no input for its bytes");
+
+    std::string leaf = platform::documentLeafName(name);
+    std::unique_ptr<FileBuff> out;
+    std::string path;
+    if (!leaf.empty() && !folder.empty()) {
+        path = folder + "/" + leaf;
+        out = std::make_unique<FileBuff>(path, "wb", 16384);
+        if (!out->isOpen()) out.reset();
+    }
+    // The bytes are consumed whatever happens to them, so that the next
+    // record is found.
+    std::vector<char> buf(16384);
+    bool ok = out != nullptr;
+    while (size > 0) {
+        int want = static_cast<int>(std::min<std::uint64_t>(size, buf.size()));
+        int got = source->readBytes(buf.data(), want);
+        if (got <= 0) break;
+        if (out && out->write(buf.data(), got) != got) ok = false;
+        size -= static_cast<std::uint64_t>(got);
+    }
+    if (out && out->close() != 0) ok = false;
+    if (ok && writtenPath) *writtenPath = path;
+    return true;
+}

@@ -1,0 +1,619 @@
+#include "engine/tabread/HeadingAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/tabread/ParserStyleIds.h"
+#include "engine/tabread/RowItems.h"
+#include "engine/tabread/TabMarkup.h"
+#include "engine/tabread/TabText.h"
+
+using namespace tabtext;
+
+namespace {
+
+bool hasDashes(std::string_view s) {
+    return s.find("----") != std::string_view::npos || s.find("____") != std::string_view::npos;
+}
+bool isEmptyLine(std::string_view s) {
+    return indentOf(s) >= static_cast<int>(s.size());
+}
+bool hasBar(std::string_view s) {
+    return s.find('|') != std::string_view::npos;
+}
+
+char maskAt(const std::string& m, int i) {
+    return i >= 0 && i < static_cast<int>(m.size()) ? m[i] : ' ';
+}
+
+int code(const std::vector<int>& c, int k) {
+    return k >= 0 && k < static_cast<int>(c.size()) ? c[k] : 0;
+}
+
+bool isAlignTag(int bits) {
+    return (bits & (16 | 64 | 128)) != 0;
+}
+int alignCode(int bits) {
+    return (bits & 16) ? 1 : (bits & 64) ? 4 : (bits & 128) ? 8 : 0;
+}
+
+// The level a rule fills; keeps the fill inside the levels that were counted.
+HeadRow& levelRow(ParsedPage& page, int level) {
+    int i = std::clamp(level, 0, static_cast<int>(page.headrows.size()) - 1);
+    return page.headrows[i];
+}
+
+// The lines after a rule, up to the next rule, become the level's texts.
+void readLevelTexts(ParsedPage& page, HeadRow& row, int& lineIndex) {
+    int gap = 0;
+    int i = lineIndex + 1;
+    const int n = page.headlines.argc();
+    for (; i < n; ++i) {
+        std::string_view t = page.headlines.text(i);
+        uint32_t v = page.headlines.value(i);
+        if (isRuleLine(t)) break;
+        if (isEmptyLine(t)) {
+            ++gap;
+            continue;
+        }
+        if (gap > 0) {
+            if (!page.stubfixed) break;
+            for (; gap > 0; --gap) row.texts.add("", 0);
+        }
+        row.texts.add(std::string(t), v & 1);
+        if ((v & 2) || hasDashes(t)) {
+            ++i;
+            break;
+        }
+    }
+    lineIndex = i - 1;
+}
+
+}  // namespace
+
+int markFigureColumns(int from, int length, std::string_view line, const std::string& special,
+                      std::string& A, std::string& C) {
+    int marked = 0;
+    const int end = std::min(length, static_cast<int>(line.size()));
+    for (int c = std::max(0, from - 1); c < end; ++c) {
+        char ch = line[c];
+        char prev = c > 0 ? line[c - 1] : ' ';
+        char next = at(line, c + 1);
+        bool mark = false;
+        if (ch == ' ' || ch == '%' || ch == '+' || ch == '|' || isLetter(ch)) {
+            mark = false;
+        } else if (ch == '-' && prev == '%') {
+            mark = false;
+        } else if (ch == '*') {
+            mark = prev == ' ' && (next == ' ' || next == 0);
+        } else if (isDigit(ch) || ch == '.' || ch == ',' || ch == ':' ||
+                   special.find(ch) != std::string::npos) {
+            mark = true;
+        }
+        if (mark && c < static_cast<int>(A.size())) {
+            A[c] = 'x';
+            ++marked;
+        }
+        if (ch != ' ' && next == '%' && c < static_cast<int>(C.size())) C[c] = 'x';
+    }
+    return marked;
+}
+
+int findGaps(int from, int length, const std::string& A, std::vector<Run>& runs) {
+    runs.clear();
+    int c = std::max(0, from);
+    while (c < length) {
+        if (maskAt(A, c) != 'x') {
+            ++c;
+            continue;
+        }
+        Run r{c, c};
+        while (c < length && maskAt(A, c) == 'x') r.last = c++;
+        runs.push_back(r);
+    }
+    return static_cast<int>(runs.size());
+}
+
+std::string ruleUnderHeading(std::string_view h, int index, const ParsedPage& page) {
+    (void)index;
+    const int end = page.ncols > 0 ? page.colstart[page.ncols] : static_cast<int>(h.size());
+    std::string out(static_cast<size_t>(std::max(end, 0)), ' ');
+    auto hc = [&](int i) { return at(h, static_cast<size_t>(i)); };
+    for (int i = 0; i < end; ++i) {
+        char c = hc(i);
+        if (c == ' ' || c == 0) continue;
+        out[i] = '-';
+        if (i > 0 && hc(i - 1) == ' ') out[i - 1] = '-';
+        if (hc(i + 1) == ' ' && i + 1 < end && i + 1 < page.maxlen) {
+            bool three = (hc(i + 2) == ' ' || hc(i + 2) == 0) &&
+                         (hc(i + 3) == ' ' || hc(i + 3) == 0) &&
+                         (hc(i + 4) == ' ' || hc(i + 4) == 0);
+            if (three) out[i + 1] = '-';
+        }
+    }
+    // Widen the dash runs towards each other while two blanks stand between.
+    // Gaps only shrink, so a run that cannot grow never grows again: only the
+    // runs still growing are visited, which keeps this linear in the line.
+    const int n = static_cast<int>(out.size());
+    auto blank = [&](int i) { return i < 0 || i >= n || out[i] == ' '; };
+    std::vector<Run> growing;
+    for (int i = 1; i < n; ++i) {
+        if (out[i] != '-' || out[i - 1] == '-') continue;
+        int e = i;
+        while (e + 1 < n && out[e + 1] == '-') ++e;
+        growing.push_back({i, e});
+        i = e;
+    }
+    while (!growing.empty()) {
+        size_t kept = 0;
+        for (Run r : growing) {
+            if (r.first >= 2 && blank(r.first - 1) && blank(r.first - 2) && r.last + 2 < n &&
+                blank(r.last + 1) && blank(r.last + 2)) {
+                out[--r.first] = '-';
+                out[++r.last] = '-';
+                growing[kept++] = r;
+            }
+        }
+        growing.resize(kept);
+    }
+    rtrimBlanks(out);
+    return out;
+}
+
+std::string ruleFromBoxLine(std::string_view box) {
+    size_t first = box.find_first_of("|+");
+    size_t last = box.find_last_of("|+");
+    if (first == std::string_view::npos) return std::string();
+    std::string out(first, ' ');
+    for (size_t i = first; i <= last; ++i) out += (box[i] == '|' || box[i] == '+') ? ' ' : '-';
+    return out;
+}
+
+void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view rule) {
+    const int ncols = page.ncols;
+    const std::vector<int>& cs = page.colstart;
+    auto start = [&](int k) { return k >= 0 && k <= ncols ? cs[k] : 0; };
+    if (level == -1) {
+        HeadRow& row = levelRow(page, 0);
+        row.colmarks.assign(ncols + 1, 0);
+        if (ncols >= 1) row.colmarks[1] = BC_Begin;
+        row.colmarks[ncols] = BC_End;
+        lineIndex -= 1;
+        readLevelTexts(page, row, lineIndex);
+        return;
+    }
+    // The first rule character.
+    size_t dash = rule.find('-');
+    if (dash == std::string_view::npos) dash = rule.find('_');
+    size_t bar = rule.find_first_of("|+");
+    size_t first = std::min(dash, bar);
+    if (first == std::string_view::npos) first = 0;
+
+    if (level == -2) {
+        HeadRow& row = levelRow(page, 1);
+        const std::vector<int>& up = levelRow(page, 0).colmarks;
+        row.colmarks.assign(ncols + 1, 0);
+        int k = 1;
+        while (k < ncols - 1 && !(start(k + 1) > static_cast<int>(first) + 2)) ++k;
+        if (k <= ncols) row.colmarks[k] = BC_Begin;
+        for (int j = 0; j < k; ++j)
+            if (code(up, j)) row.colmarks[j] = BC_Inherited;
+        int lastc = static_cast<int>(rule.size()) - 1;
+        while (lastc >= 0 && (rule[lastc] == ' ' || rule[lastc] == '|' || rule[lastc] == '+'))
+            --lastc;
+        int kk = 0;
+        for (int j = 1; j <= ncols; ++j)
+            if (start(j - 1) < lastc - 1) kk = j;
+        if (kk > 0) {
+            row.colmarks[kk] = BC_Begin;
+            for (int j = kk + 1; j <= ncols; ++j)
+                if (code(up, j)) row.colmarks[j] = BC_Inherited;
+        }
+        if (row.colmarks[ncols] == 0) row.colmarks[ncols] = BC_Inherited;
+        readLevelTexts(page, row, lineIndex);
+        return;
+    }
+
+    HeadRow& row = levelRow(page, level);
+    static const std::vector<int> none;
+    const std::vector<int>& up = level > 0 ? levelRow(page, level - 1).colmarks : none;
+    std::vector<int>& cm = row.colmarks;
+    cm.assign(ncols + 1, 0);
+    if (ncols >= 1) cm[1] = BC_End;
+    std::vector<int> recorded;
+    const int len = static_cast<int>(rule.size());
+    int p = static_cast<int>(first);
+    // Segments stand left to right, so the column search and the inherited
+    // boundaries go on from where the previous segment left them.
+    int k = 1;
+    int inherited = 0;
+    while (p < len) {
+        char c = rule[p];
+        if (c == ' ' || c == '|' || c == '+') {
+            ++p;
+            continue;
+        }
+        int s = p;
+        while (p < len && rule[p] != ' ' && rule[p] != '|' && rule[p] != '+') ++p;
+        int segLen = p - s;
+        if (segLen > 1) recorded.push_back(s);
+        while (k < ncols - 1 && !(start(k + 1) > s + 2)) ++k;
+        for (; inherited < k; ++inherited)
+            if (code(up, inherited) && cm[inherited] == 0) cm[inherited] = BC_Inherited;
+        if (k < ncols) cm[k] = segLen == 1 ? BC_End : BC_Begin;
+    }
+    if (ncols >= 2 && static_cast<int>(recorded.size()) == ncols - 1)
+        for (int k = 2; k <= ncols - 1; ++k) page.colstart[k] = recorded[k - 1];
+    int lastNB = len - 1;
+    while (lastNB >= 0 && rule[lastNB] == ' ') --lastNB;
+    int kk = 0;
+    for (int j = 1; j <= ncols; ++j)
+        if (start(j - 1) < lastNB - 1) kk = j;
+    if (kk > 0) {
+        if (cm[kk] == 0) cm[kk] = BC_End;
+        for (int j = kk + 1; j <= ncols; ++j)
+            if (code(up, j) && cm[j] == 0) cm[j] = BC_Inherited;
+    }
+    if (cm[ncols] == 0) cm[ncols] = BC_Inherited;
+    readLevelTexts(page, row, lineIndex);
+}
+
+ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNumber, int level,
+                             int edgeFlags, int style, int textFlag) {
+    const int ncols = page.ncols;
+    if (ncols <= 0 || level < 1 || level >= static_cast<int>(page.headrows.size())) return nullptr;
+    std::vector<int>& lower = page.headrows[level].colmarks;
+    const std::vector<int>& upper = page.headrows[level - 1].colmarks;
+    std::vector<int> bounds;
+    for (int k = 0; k < ncols; ++k)
+        if (code(lower, k)) bounds.push_back(k);
+    bounds.push_back(ncols);
+
+    const int tlen = static_cast<int>(text.size());
+    std::string buf(static_cast<size_t>(std::max(page.collast, tlen) + 2), ' ');
+    for (int i = 0; i < tlen; ++i) buf[i] = text[i] == '|' ? ' ' : text[i];
+    const bool wholeEmpty = isEmptyLine(buf);
+
+    struct Part {
+        int col;
+        std::string text;
+        bool isText;
+    };
+    std::vector<Part> parts;
+    int given = 0;  // columns below this have an item
+    int tp = indentOf(buf);
+    for (size_t b = 0; b + 1 < bounds.size(); ++b) {
+        const int lo = page.colstart[bounds[b]], hi = page.colstart[bounds[b + 1]];
+        if (tp >= tlen || tp < lo || tp >= hi) continue;
+        // The last range takes the text to its end: nothing stands beyond it.
+        const bool lastRange = b + 2 == bounds.size();
+        int end = lastRange ? tlen : std::min(hi, tlen);
+        std::string part = buf.substr(tp, std::max(0, end - tp));
+        rtrimBlanks(part);
+        if (!lastRange && hi < tlen && buf[hi] != ' ') {
+            part = buf.substr(tp, hi + 1 - tp);
+            end = hi + 1;
+        }
+        const int lastCol = bounds[b + 1] - 1;
+        for (; given < lastCol; ++given) parts.push_back({given, "", false});
+        if (given == lastCol) {
+            parts.push_back({lastCol, part, true});
+            ++given;
+        }
+        tp = end;
+        while (tp < tlen && buf[tp] == ' ') ++tp;
+    }
+    for (; given < ncols; ++given) parts.push_back({given, "", false});
+
+    // Font tags: a text with any tag yields no items.
+    bool anyTag = false;
+    std::vector<int> marks;
+    for (const Part& p : parts) {
+        if (!p.isText) continue;
+        int bits = 0;
+        if (!fontTag(p.text, &bits)) continue;
+        anyTag = true;
+        if (!isAlignTag(bits)) {
+            if (bits & 32) {
+                page.totalcol = p.col;
+            } else {
+                page.colfont[p.col] = bits;
+                page.colframe[p.col] = bits & 1;
+            }
+        } else if (p.col == 0) {
+            size_t q = 0;
+            while (fontTag(std::string_view(p.text).substr(q), &bits) && isAlignTag(bits)) {
+                marks.push_back(static_cast<int>(q) * 16 + alignCode(bits));
+                q = p.text.find('>', q) + 1;
+                while (q < p.text.size() && p.text[q] == ' ') ++q;
+            }
+        }
+    }
+    if (anyTag) {
+        if (!marks.empty()) {
+            marks.push_back(page.colstart[1] * 16);
+            page.marks = std::move(marks);
+        }
+        return nullptr;
+    }
+
+    ItemHeader* head = nullptr;
+    ItemHeader** tail = &head;
+    for (const Part& p : parts) {
+        const int k = p.col;
+        auto* it = new ItemHeader;
+        it->col = k;
+        it->row = rowNumber;
+        it->text = p.isText ? saveParserString(p.text) : "";
+        it->style = (k == 0 || wholeEmpty) ? tabstyle::EmptyLine : style;
+        it->kind = p.isText ? 1 : (code(lower, k + 1) ? 0 : 4);
+        it->lineword = static_cast<uint32_t>(textFlag);
+        const int l0 = code(upper, k), r0 = code(upper, k + 1);
+        const int l1 = code(lower, k), r1 = code(lower, k + 1);
+        if (l1) it->flags |= IF_LeftBoundary;
+        if (r1) it->flags |= IF_RightBoundary;
+        bool differs = ((l0 != 0) != (l1 != 0)) || ((r0 != 0) != (r1 != 0));
+        if (k != 0 && differs && ((l0 & BC_UsedLeft) || (r0 & BC_UsedRight) || (l1 & 8)))
+            it->flags |= static_cast<uint32_t>(edgeFlags);
+        if ((edgeFlags & IF_LastText) && (l1 & 1) && (r1 & 1)) it->flags |= IF_LastText;
+        if (p.isText) {
+            if (l1 || (l0 & BC_UsedLeft)) lower[k] |= BC_UsedLeft;
+            if (r1 || (r0 & BC_UsedRight)) lower[k + 1] |= BC_UsedRight;
+        }
+        *tail = it;
+        tail = &it->next;
+    }
+    return head;
+}
+
+void analyseHeadings(ParsedPage& page, std::string_view figureLine, const DocumentProperties& doc,
+                     int figureLineIndex) {
+    LineList& hl = page.headlines;
+    const int nh = hl.argc();
+    const std::string& special = specialNumberChars(doc);
+
+    // Columns.
+    page.collast = 0;
+    int minIndent = 32767;
+    for (int i = 0; i < nh; ++i) {
+        std::string_view t = hl.text(i);
+        page.collast = std::max(page.collast, static_cast<int>(t.size()));
+        int k = indentOf(t);
+        if (k < static_cast<int>(t.size()) && k > 9) minIndent = std::min(minIndent, k);
+    }
+    if (minIndent != 32767 && (minIndent < page.stubwidth || page.stubwidth == 0))
+        page.stubwidth = minIndent;
+    page.headlast = -1;
+    for (int i = nh - 1; i >= 0; --i)
+        if (!isEmptyLine(hl.text(i))) {
+            page.headlast = i;
+            break;
+        }
+    if (page.headlast < 0) return;
+
+    int s = page.stubwidth;
+    for (int p = 11; p < page.stubwidth && p < static_cast<int>(figureLine.size()); ++p) {
+        char c = figureLine[p];
+        if (figureLine[p - 1] == ' ' && figureLine[p - 2] == ' ' && c != ' ' &&
+            (isDigit(c) || special.find(c) != std::string::npos)) {
+            s = p;
+            break;
+        }
+    }
+    const int L = page.collast;
+    std::string A(L + 2, ' '), B(L + 2, ' '), C(L + 2, ' ');
+    markFigureColumns(s, L, figureLine, special, A, C);
+    std::string D = A;
+    for (int j = 1; j <= 2; ++j) {
+        int li = figureLineIndex + j;
+        if (li < 0 || li >= page.lines.argc()) continue;
+        std::string_view t = page.lines.text(li);
+        if (!hasFigures(page, t, 0)) continue;
+        markFigureColumns(s, L, t, special, A, C);
+        markFigureColumns(s, L, t, special, D, C);
+    }
+    // Heading mask over the last text block of the heading.
+    auto markB = [&](std::string_view t) {
+        for (int c = 0; c < static_cast<int>(t.size()) && c < L; ++c)
+            if (t[c] != ' ' && t[c] != '|' && t[c] != '+') B[c] = 'x';
+    };
+    int i = page.headlast;
+    markB(hl.text(i));
+    for (--i; i >= 0; --i) {
+        std::string_view t = hl.text(i);
+        if (isEmptyLine(t) || isRuleLine(t) || hasBar(t)) break;
+        markB(t);
+    }
+    page.headfirst = i + 1;
+
+    // Widen the figure columns under headings that reach further right.
+    const int from = std::max(0, s - 1);
+    for (int c = std::max(1, from); c < L; ++c) {
+        if (!(maskAt(D, c - 1) == 'x' && maskAt(D, c) != 'x')) continue;
+        int j = c;
+        while (j + 1 < L && B[j] == 'x' && B[j + 1] == 'x') A[j++] = 'x';
+        if (B[j] == ' ') {
+            A[j] = ' ';
+        } else {
+            A[j] = 'x';
+            if (j + 1 < static_cast<int>(A.size())) A[j + 1] = ' ';
+        }
+    }
+    if (L >= 2 && maskAt(D, L - 2) == 'x' && A[L - 1] == ' ') A[L - 1] = 'x';
+    A.resize(L);
+    B.resize(L);
+    for (int c = L - 1; c >= 0 && A[c] == ' '; --c) A[c] = 'X';
+    for (int c = L - 1; c >= 0 && B[c] == ' '; --c) B[c] = 'X';
+    int v = from;
+    auto blankAt = [](const std::string& m, int c) {
+        return maskAt(m, c) == ' ' || maskAt(m, c) == 'X';
+    };
+    while (v < L && blankAt(A, v) && blankAt(B, v) && blankAt(D, v) && at(figureLine, v) == ' ')
+        ++v;
+
+    std::vector<Run> runs;
+    const int n = findGaps(v, L, A, runs);
+    page.stubguess = 0;
+    if (page.stubfixed) {
+        page.stubguess = page.stubwidth;
+    } else {
+        // With no figure column there is no pitch to divide by.
+        int pitch =
+            n > 0 ? static_cast<int>(std::floor(static_cast<double>(L - (v - 1) - 1) / n + 0.5))
+                  : 4;
+        if (pitch <= 3 && n > 0) page.stubguess = runs[0].last - pitch;
+        if (page.stubwidth == 0) page.stubwidth = page.stubguess;
+        if (page.stubguess == 0) page.stubguess = page.stubwidth;
+    }
+    if (v - 1 < page.stubguess) page.stubguess = v - 1;
+    if (page.stubguess < 0) page.stubguess = 0;
+    page.ncols = n + 1;
+    const int nc = page.ncols;
+    page.colstart.assign(nc + 1, 0);
+    page.colsaved.assign(nc + 1, 0);
+    page.colfont.assign(nc + 1, 0);
+    page.colframe.assign(nc + 1, 0);
+    page.colstart[1] = page.stubguess;
+    for (int k = 2; k <= nc; ++k) page.colstart[k] = runs[k - 2].last + 1;
+    for (int k = 2; k <= nc; ++k)
+        if (page.colstart[k] < page.colstart[k - 1]) page.colstart[k] = page.colstart[k - 1];
+
+    // Heading levels, counted from the bottom up.
+    int levels = 0;
+    bool ruleMet = false;
+    for (int li = page.headfirst - 1; li >= 0; --li) {
+        std::string_view t = hl.text(li);
+        if (isEmptyLine(t)) {
+            int above = li - 1;
+            while (above >= 0 && isEmptyLine(hl.text(above))) --above;
+            if (above < 0) continue;
+            if (isRuleLine(hl.text(above))) {
+                li = above + 1;  // the loop steps onto the rule
+                continue;
+            }
+            if (!ruleMet && !page.stubfixed) {
+                hl.set(ruleUnderHeading(hl.text(above), above, page), above + 1);
+                hl.setValue(above + 1, 0);
+                ++levels;
+            }
+            li = above + 1;
+            continue;
+        }
+        if (isRuleLine(t)) {
+            ++levels;
+            ruleMet = true;
+            continue;
+        }
+        if (hasBar(t) && li + 1 < nh && !isRuleLine(hl.text(li + 1)) && li < page.headlast - 1) {
+            bool inside = false;
+            for (int k = 2; k <= nc - 1 && !inside; ++k) {
+                int c = page.colstart[k];
+                inside = c > 0 && at(t, c - 1) != ' ' && at(t, c - 1) != 0 && at(t, c) != ' ' &&
+                         at(t, c) != 0;
+            }
+            if (inside) {
+                hl.setValue(li, hl.value(li) | 2);
+                ++levels;
+            }
+        }
+    }
+    const bool firstIsRule = isRuleLine(hl.text(0));
+    if (!firstIsRule) {
+        ++levels;
+        // A box line on top draws the level below it itself (see the fill).
+        if (hasDashes(hl.text(0)) && !(hl.value(0) & 2)) ++levels;
+    }
+    if (levels == 0) levels = 1;
+    page.nheadrows = levels;
+    page.headrows.assign(levels, HeadRow{});
+    for (HeadRow& h : page.headrows) h.colmarks.assign(nc + 1, 0);
+
+    // Fill the levels from the top.
+    // The top level is filled also when the heading block is one text block
+    // (headfirst 0): its texts are then read up to the rule under them, so
+    // that rule is not taken for a caption row.
+    int level = 0;
+    for (int li = 0; li < std::max(page.headfirst, firstIsRule ? 0 : 1); ++li) {
+        std::string_view t = hl.text(li);
+        if (li == 0 && !firstIsRule) {
+            int idx = 0;
+            makeHeadRow(page, -1, idx, t);
+            level = 1;
+            if (hasDashes(t) && !(hl.value(0) & 2)) {
+                int idx2 = 0;
+                makeHeadRow(page, -2, idx2, t);
+                level = 2;
+                li = std::max(idx, idx2);
+            } else if ((hl.value(0) & 2) && level < levels) {
+                // A box line on top is the top level's text and, like every
+                // box line, draws the boundaries of the level below it.
+                int idx2 = 0;
+                makeHeadRow(page, level, idx2, ruleFromBoxLine(t));
+                ++level;
+                li = std::max(idx, idx2);
+            } else {
+                li = idx;
+            }
+            continue;
+        }
+        if (isRuleLine(t)) {
+            if (level < levels) {
+                makeHeadRow(page, level, li, t);
+                ++level;
+            }
+            continue;
+        }
+        if (hl.value(li) & 2) {
+            std::string dash = ruleFromBoxLine(t);
+            if (level < levels) {
+                makeHeadRow(page, level, li, dash);
+                ++level;
+            }
+            continue;
+        }
+        if (!isEmptyLine(t)) levelRow(page, level - 1).texts.add(std::string(t), hl.value(li) & 1);
+    }
+    HeadRow& last = page.headrows.back();
+    if (last.texts.argc() == 0)
+        for (int li = page.headfirst; li <= page.headlast; ++li)
+            last.texts.add(hl.text(li), hl.value(li) & 1);
+
+    // Heading items.
+    int rowNumber = 0;
+    for (int lv = 0; lv + 1 < levels; ++lv) {
+        HeadRow& hr = page.headrows[lv];
+        ItemHeadHeader** gtail = &hr.groups;
+        const int nt = hr.texts.argc();
+        for (int ti = 0; ti < nt; ++ti) {
+            int edge = (ti == 0 ? IF_FirstText : 0) | (ti == nt - 1 ? IF_LastText : 0) |
+                       (lv == 0 ? IF_TopLevel : 0);
+            ItemHeader* items = makeHeadingItems(hr.texts.text(ti), page, rowNumber++, lv + 1, edge,
+                                                 lv == 0 ? tabstyle::TopCaption : tabstyle::Caption,
+                                                 static_cast<int>(hr.texts.value(ti) & 1));
+            if (!items) continue;
+            auto* g = new ItemHeadHeader;
+            g->items = items;
+            *gtail = g;
+            gtail = &g->next;
+            ++page.ngroups;
+        }
+    }
+    uint16_t rowState = 0;
+    StubState scratch;
+    ItemHeadHeader** gtail = &last.groups;
+    for (int ti = 0; ti < last.texts.argc();) {
+        ItemHeader* items = makeRowItems(last.texts.text(ti), page, rowNumber, &last.colmarks, 2,
+                                         ti == 0 ? IF_FirstText : 0, last.texts.value(ti), 0, doc,
+                                         rowState, 0, -1, scratch);
+        if (!items) {
+            last.texts.remove(ti);
+            continue;
+        }
+        auto* g = new ItemHeadHeader;
+        g->items = items;
+        *gtail = g;
+        gtail = &g->next;
+        ++page.ngroups;
+        ++ti;
+    }
+}

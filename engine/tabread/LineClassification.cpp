@@ -1,0 +1,523 @@
+#include "engine/tabread/LineClassification.h"
+
+#include <algorithm>
+
+#include "engine/tabread/ParserStyleIds.h"
+#include "engine/tabread/TabMarkup.h"
+#include "engine/tabread/TabText.h"
+
+using namespace tabtext;
+
+namespace {
+
+const unsigned char ESC = 0x1B;
+
+// The user style a marker selects for a body cell, or -1.
+int markerCellStyle(unsigned char m) {
+    switch (m) {
+        case 0x02:
+            return tabstyle::BaseTextHeading;
+        case 0x03:
+            return tabstyle::UserDef1;
+        case 0x04:
+            return tabstyle::UserDef2;
+        case 0x05:
+            return tabstyle::UserDefinedHeading;
+        case 0x08:
+            return tabstyle::UserDef3;
+        case 0x11:
+            return tabstyle::UserDef4;
+        case 0x13:
+            return tabstyle::UserDef5;
+        default:
+            return -1;
+    }
+}
+
+// The style a marker selects for a title line (with 0x4000 for 0x01), or -1.
+int markerTitleStyle(unsigned char m, int& firstMain) {
+    switch (m) {
+        case 0x02:
+            return tabstyle::LeftBaseTitle;
+        case 0x05:
+            return tabstyle::UserDefinedTitle;
+        case 0x14:
+            return tabstyle::LeftTitle;
+        case 0x01: {
+            int s = firstMain ? tabstyle::MainTitle : tabstyle::SubTitle;
+            firstMain = 0;
+            return s | SW_Marker1;
+        }
+        default:
+            return markerCellStyle(m);
+    }
+}
+
+bool blankThenNonBlank(std::string_view t, size_t at) {
+    return tabtext::at(t, at) == ' ' && tabtext::at(t, at + 1) != ' ' &&
+           tabtext::at(t, at + 1) != 0;
+}
+bool blankThenDigit(std::string_view t, size_t at) {
+    return tabtext::at(t, at) == ' ' && isDigit(tabtext::at(t, at + 1));
+}
+
+// pattern + blank + non-blank at the head of t.
+bool patternWord(std::string_view t, const std::string& p) {
+    return startsWithPattern(t, p) && blankThenNonBlank(t, p.size());
+}
+bool patternNumber(std::string_view t, const std::string& p) {
+    return startsWithPattern(t, p) && blankThenDigit(t, p.size());
+}
+
+bool holdsSplitMark(std::string_view s) {
+    return s.find('^') != std::string_view::npos || s.find('>') != std::string_view::npos;
+}
+
+// A title or note line split into its parts; shared steps of splitTabLine and
+// cleanTabLine.
+struct LineParts {
+    std::string copy;
+    unsigned char marker = 0;
+    bool marked = false;
+    int k = 0;
+};
+
+// Leading ESC, leading marker (titles only), the '<' '^' '>' and marker rules
+// at the indentation, and the wide gap.
+void prepareLine(LineParts& lp, bool title) {
+    std::string& c = lp.copy;
+    if (!c.empty() && static_cast<unsigned char>(c[0]) == ESC) {
+        c.erase(0, 1);
+        lp.marked = true;
+    }
+    if (title) {
+        if (!c.empty() && isMarker(c[0])) {
+            lp.marker = static_cast<unsigned char>(c[0]);
+            c.erase(0, 1);
+            lp.marked = true;
+        }
+    } else {
+        for (char ch : c)
+            if (isMarker(ch)) {
+                lp.marker = static_cast<unsigned char>(ch);
+                lp.marked = true;
+                break;
+            }
+    }
+    lp.k = indentOf(c);
+    char ck = at(c, lp.k), next = at(c, lp.k + 1);
+    bool cond = next != ' ' && next != 0 && !isMarker(at(c, 1));
+    if (ck == '<' && cond) {
+        c.erase(0, 1);
+    } else if ((ck == '^' || ck == '>') && cond) {
+        lp.marked = true;
+    } else if (title && isMarker(ck)) {
+        lp.marker = static_cast<unsigned char>(ck);
+        c.erase(0, 1);
+        lp.marked = true;
+    }
+    if (lp.k > static_cast<int>(c.size())) lp.k = static_cast<int>(c.size());
+    // Wide gap: a left and a right part far apart make a split title.
+    if (lp.k > 9) {
+        size_t gap = c.find(std::string(15, ' '), lp.k);
+        if (gap != std::string::npos) {
+            size_t end = gap;
+            while (end < c.size() && c[end] == ' ') ++end;
+            c = "^" + c.substr(lp.k, gap - lp.k) + ">" + c.substr(end);
+            lp.k = 0;
+            lp.marker = 0x01;
+            lp.marked = true;
+        }
+    }
+}
+
+bool longAgainstPage(const ParsedPage& page, int len, int k, int slack) {
+    return len * 8 < page.maxlen * 7 || k <= page.maxlen - len + slack;
+}
+
+}  // namespace
+
+int classifyTabLine(std::string& text, const DocumentProperties& doc, int defaultStyle) {
+    int result = defaultStyle ? defaultStyle : tabstyle::RightTitle;
+    if (patternNumber(text, pattern(doc, 10)))
+        result = tabstyle::PageNumber;
+    else if (patternNumber(text, pattern(doc, 11)))
+        result = tabstyle::TableTitle;
+    std::string up = upperCopy(text);
+    size_t best = std::string::npos, bestLen = 0;
+    for (int k : {2, 4, 3}) {
+        const std::string& p = pattern(doc, k);
+        if (p.empty()) continue;
+        size_t at = up.find(upperCopy(p));
+        if (at == std::string::npos) continue;
+        if (best == std::string::npos || at > best) {
+            best = at;
+            bestLen = p.size();
+        }
+    }
+    if (best != std::string::npos) {
+        result = tabstyle::TypeTitle;
+        if (best + bestLen < text.size() && text[best + bestLen] == ' ')
+            text[best + bestLen] = '\t';
+    }
+    return result;
+}
+
+void splitTabLine(ParsedPage& page, std::string& text, uint32_t& word, int& firstLeft,
+                  int& firstMain, const DocumentProperties& doc) {
+    if (text.empty()) return;
+    LineParts lp;
+    lp.copy = text;
+    prepareLine(lp, true);
+    uint32_t w = word & SW_Underlined;
+    std::string& c = lp.copy;
+    const int k = lp.k;
+    const int len = static_cast<int>(c.size());
+    std::string kept;
+    std::string_view t = std::string_view(c).substr(k);
+    if (patternNumber(t, pattern(doc, 10))) {
+        int ms = markerTitleStyle(lp.marker, firstMain);
+        w |= static_cast<uint32_t>(ms >= 0 ? ms : tabstyle::PageNumber) | SW_Right;
+        kept = c.substr(k);
+    } else if (k > 8) {
+        int ms = markerTitleStyle(lp.marker, firstMain);
+        if (longAgainstPage(page, len, k, 1)) {
+            int s = ms;
+            if (s < 0) {
+                s = firstMain ? tabstyle::MainTitle : tabstyle::SubTitle;
+                firstMain = 0;
+            }
+            w |= static_cast<uint32_t>(s) | SW_Centred;
+            kept = c.substr(k);
+        } else {
+            kept = c.substr(k);
+            int s = classifyTabLine(kept, doc, 0);
+            w |= static_cast<uint32_t>(ms >= 0 ? ms : s) | SW_Right;
+        }
+    } else {
+        int s = -1;
+        if (startsWithPattern(t, pattern(doc, 1)) &&
+            (at(t, pattern(doc, 1).size()) == ' ' || at(t, pattern(doc, 1).size()) == ':' ||
+             at(t, pattern(doc, 1).size()) == 0))
+            s = tabstyle::LeftBaseTitle;
+        else if (patternNumber(t, pattern(doc, 11)))
+            s = tabstyle::TableTitle;
+        else if (patternWord(t, pattern(doc, 5)))
+            s = tabstyle::FilterTitle;
+        else if (patternWord(t, pattern(doc, 6)))
+            s = tabstyle::LevelTitle;
+        else if (patternWord(t, pattern(doc, 7)))
+            s = tabstyle::WeightTitle;
+        else if (patternWord(t, pattern(doc, 12)))
+            s = tabstyle::UnitsTitle;
+        else if (patternWord(t, pattern(doc, 13)))
+            s = tabstyle::MeansTitle;
+        else if (k == 0 && isRowByColumn(t, doc))
+            s = tabstyle::VariableNamesTitle;
+        int ms = lp.marker ? markerTitleStyle(lp.marker, firstMain) : -1;
+        if (ms >= 0) s = ms;
+        uint32_t under = w & SW_Underlined;
+        if (s < 0) {
+            if (under) {
+                s = firstLeft ? tabstyle::LeftUnderlineTitle : tabstyle::LeftUnderlineSubTitle;
+                under = 0;
+            } else {
+                s = firstLeft ? tabstyle::LeftTitle : tabstyle::LeftSubTitle;
+            }
+            firstLeft = 0;
+        }
+        w = static_cast<uint32_t>(k) << SW_IndentShift | static_cast<uint32_t>(s) | under;
+        if (lp.marked && holdsSplitMark(c)) w |= SW_Split;
+        kept = c;
+    }
+    removeMarkers(kept);
+    text = kept;
+    word = w;
+}
+
+void cleanTabLine(ParsedPage& page, std::string& text, uint32_t& word, int& firstLeft,
+                  int& firstMain, const DocumentProperties& doc) {
+    if (text.empty()) return;
+    LineParts lp;
+    lp.copy = text;
+    prepareLine(lp, false);
+    uint32_t w = word & (SW_Underlined | SW_AfterRule);
+    std::string& c = lp.copy;
+    const int k = lp.k;
+    const int len = static_cast<int>(c.size());
+    const bool bold = lp.marker == 0x06;
+    const int ms = markerCellStyle(lp.marker);
+    std::string kept;
+    std::string_view t = std::string_view(c).substr(k);
+    if (patternNumber(t, pattern(doc, 10))) {
+        w |= tabstyle::PageNumber | SW_Right;
+        kept = c.substr(k);
+    } else if (k < 9) {
+        int s = ms >= 0 ? ms : bold ? tabstyle::BoldFooter : tabstyle::Footer;
+        w |= static_cast<uint32_t>(k) << SW_IndentShift | static_cast<uint32_t>(s);
+        if (lp.marked && holdsSplitMark(c)) w |= SW_Split;
+        firstLeft = 0;
+        kept = c;
+    } else if (longAgainstPage(page, len, k, 0)) {
+        int s = ms >= 0 ? ms : bold ? tabstyle::BoldCenterFooter : tabstyle::CenterFooter;
+        w |= static_cast<uint32_t>(s) | SW_Centred;
+        firstMain = 0;
+        kept = c.substr(k);
+    } else {
+        kept = c.substr(k);
+        int s =
+            classifyTabLine(kept, doc, bold ? tabstyle::BoldRightFooter : tabstyle::RightFooter);
+        w |= static_cast<uint32_t>(ms >= 0 ? ms : s) | SW_Right;
+    }
+    removeMarkers(kept);
+    text = kept;
+    word = w;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+bool sigRunChar(char c) {
+    return isLetter(c) || c == '*' || c == '+' || c == '-';
+}
+}  // namespace
+
+void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view suffixIn,
+                    bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
+    std::string fig(figure);
+    std::string_view suffix = suffixIn;
+    size_t suffixLen = 0;
+    // A percent sign printed just past the column belongs to the figure.
+    if (!suffix.empty() && suffix[0] == '%') {
+        fig += '%';
+        suffix.remove_prefix(1);
+        suffixLen = 1;
+    }
+    bool had12 = false;
+    unsigned char marker = 0;
+    {
+        // Markers are dropped in place: the kept characters move down.
+        size_t kept = 0;
+        for (size_t k = 0; k < fig.size(); ++k) {
+            char ch = fig[k];
+            if (ch == 0x12) {
+                had12 = true;
+                ch = '\t';
+            }
+            if (isMarker(ch)) {
+                marker = static_cast<unsigned char>(ch);
+                continue;
+            }
+            fig[kept++] = ch;
+        }
+        fig.resize(kept);
+    }
+    // The blanks before a figure are not kept, but a letter or sign that
+    // stood after them is still set apart from the figure by a TAB.
+    const int lead = indentOf(fig);
+    if (lead > 0) fig.erase(0, static_cast<size_t>(lead));
+    if (!suffix.empty() && sigRunChar(suffix[0])) {
+        size_t n = 0;
+        while (n < suffix.size() && sigRunChar(suffix[n])) ++n;
+        fig.append(suffix.substr(0, n));
+        suffixLen += n;
+    }
+    int b = 0;
+    while (!fig.empty() && fig.back() == ' ') {
+        fig.pop_back();
+        ++b;
+    }
+    int s = 0;
+    bool percent = false;
+    size_t i = fig.size();
+    while (i > 0 && (isLetter(fig[i - 1]) || fig[i - 1] == '*' ||
+                     ((fig[i - 1] == '+' || fig[i - 1] == '-') && i - 1 > 0))) {
+        --i;
+        ++s;
+    }
+    if (i > 0 && (fig[i - 1] == '%' || fig[i - 1] == '*')) {
+        if (fig[i - 1] == '%') percent = true;
+        --i;
+        ++s;
+    }
+    s -= static_cast<int>(suffixLen);
+    if (i == 0 && lead == 0 && s != 0 && at(fig, 0) != '%' && at(fig, 0) != '*') {
+        s = 0;
+    } else if (i < fig.size()) {
+        char f = fig[i];
+        if (isLetter(f) || f == '%' || f == '*' || f == '+' || f == '-') fig.insert(i, 1, '\t');
+    }
+    bool starSig = fig.size() >= 3 && fig[0] == '\t' && fig[1] == '*' && isLetter(fig[2]);
+    if (starSig) {
+        item.kind = 2;
+    } else if (fig.size() == 2 && fig[0] == '\t' && fig[1] == '%') {
+        fig = "%";
+        s = 0;
+        item.kind = 1;
+    } else {
+        item.kind = 3;
+        if (!fig.empty() && fig[0] == '\t') --s;
+    }
+    item.indent = s + b;
+    if (had12) item.kind = 2;
+
+    bool digit = false;
+    size_t tab = std::string::npos;
+    for (size_t q = 0; q < fig.size(); ++q) {
+        digit |= isDigit(fig[q]);
+        if (fig[q] == '\t' && tab == std::string::npos) tab = q;
+    }
+    if (digit) rowState |= 2;
+    bool sig = false;
+    if (!starSig) {
+        if (s == 1 && !digit && (rowState & 2) && isLetter(at(fig, 0))) sig = true;
+        if (sig && fig.size() >= 3 && fig[0] == '\t' && fig[1] == '*' &&
+            (isLetter(fig[2]) || fig[2] == '+' || fig[2] == '-')) {
+            sig = false;
+            percent = false;
+        }
+        if (tab != std::string::npos) {
+            size_t j = tab + 1;
+            if (at(fig, j) == '%') ++j;
+            char f = at(fig, j);
+            if (f == '+' || f == '-' || isLetter(f)) sig = true;
+        }
+    } else {
+        percent = false;
+    }
+    smartQuotes(fig);
+    item.text = saveParserString(fig);
+
+    using namespace tabstyle;
+    int style;
+    if (percent) {
+        style = sig           ? (underlined ? SigPercentU : SigPercent)
+                : totalColumn ? (underlined ? TotalPercentU : TotalPercent)
+                : baseRow     ? (underlined ? BasePercentU : BasePercent)
+                              : (underlined ? PercentU : Percent);
+    } else {
+        style = sig           ? (underlined ? SigNormalU : SigNormal)
+                : totalColumn ? (underlined ? TotalNormalU : TotalNormal)
+                : baseRow     ? (underlined ? BaseNormalU : BaseNormal)
+                              : (underlined ? NormalU : Normal);
+    }
+    int ms = markerCellStyle(marker);
+    item.style = ms >= 0 ? ms : style;
+}
+
+// ---------------------------------------------------------------------------
+
+void classifyStub(ItemHeader& item, std::string text, int baseType, int underlined, int spans,
+                  StubState& state) {
+    int level = -1;
+    unsigned char marker = 0;
+    bool markerGiven = false;
+    int indentation = 0;
+    size_t pos = 0;
+    if (text.size() >= 2 && text[0] == 0x0B && isDigit(text[1])) {
+        level = text[1] - '0';
+        text.erase(0, 2);
+    } else {
+        if (!text.empty() && isMarker(text[0])) {
+            marker = static_cast<unsigned char>(text[0]);
+            markerGiven = true;
+            pos = 1;
+            if (marker == 0x05) {
+                // A 0x05 opens the run, or closes the one that is open.
+                state.userRun = !state.userRun;
+                if (state.userRun && text.find('\x05', 1) != std::string::npos)
+                    state.userRun = false;
+            }
+        }
+        size_t p = pos;
+        while (p < text.size() && text[p] == ' ') ++p;
+        indentation = static_cast<int>(p - pos);
+        text.erase(0, pos);
+        pos = 0;
+        size_t at = static_cast<size_t>(indentation);
+        if (at < text.size() && isMarker(text[at])) {
+            if (!markerGiven) {
+                marker = static_cast<unsigned char>(text[at]);
+                markerGiven = true;
+                if (marker == 0x05 && state.userRun) state.userRun = false;
+            }
+            text.erase(at, 1);
+        } else if (state.userRun && !markerGiven) {
+            marker = 0x05;
+            for (size_t j = 0; j < text.size(); ++j)
+                if (isMarker(text[j])) {
+                    if (text[j] == 0x05) state.userRun = false;
+                    text.erase(j, 1);
+                    break;
+                }
+        }
+    }
+    int indent;
+    if (level >= 0) {
+        indent = level | 0x2000;
+    } else {
+        indent = indentation;
+        if (indentation > 0 && state.above) {
+            const std::string& a = state.aboveText;
+            size_t ix = static_cast<size_t>(indentation);
+            if (ix <= a.size() && a[ix - 1] == ' ' && ix < a.size() && a[ix] != ' ') {
+                indent |= 0x4000;
+                state.above->indent |= 0x8000;
+            }
+        }
+    }
+    item.kind = 0;
+    using namespace tabstyle;
+    int style = (indentation > 0) ? LeftSubHeading : LeftHeading;
+    switch (baseType) {
+        case 1:
+            style = BaseTextHeading;
+            break;
+        case 2:
+            style = BaseDataHeading;
+            break;
+        case 3:
+            style = WtBaseDataHeading;
+            break;
+        case 4:
+            style = UnwBaseDataHeading;
+            break;
+    }
+    if (underlined && baseType != 2 && baseType != 3 && baseType != 4)
+        style = baseType == 0 ? LeftBoldHeading : BaseTextHeading;
+    int ms = markerCellStyle(marker);
+    if (ms >= 0) style = ms;
+    item.style = style;
+
+    removeMarkers(text);
+    // "Label (12.5%)": mark where the bracketed figure begins.
+    if (!text.empty() && text.back() == ')') {
+        size_t open = text.rfind('(');
+        if (open != std::string::npos) {
+            size_t j = open + 1;
+            while (j < text.size() && text[j] == ' ') ++j;
+            size_t blanksEnd = j;
+            bool ok = j + 1 < text.size();
+            for (size_t q = j; q + 1 < text.size(); ++q)
+                if (std::string_view("0123456789.+-%,:").find(text[q]) == std::string_view::npos)
+                    ok = false;
+            if (ok) {
+                text.erase(open + 1, blanksEnd - open - 1);
+                text.insert(open, 1, '\x01');
+            }
+        }
+    }
+    std::string shown = text.substr(std::min(text.size(), static_cast<size_t>(indentation)));
+    if (level >= 0) shown = text;
+    smartQuotes(shown);
+    item.text = saveParserString(shown);
+    item.indent = indent;
+    item.stubspan = spans;
+    if (level < 0 && indentation == 0) {
+        state.above = &item;
+        state.aboveText = text;
+    } else {
+        state.above = nullptr;
+        state.aboveText.clear();
+    }
+}

@@ -1,0 +1,275 @@
+#include "engine/tabread/ParsedPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/model/ZunaTable.h"
+#include "engine/tabread/ParserStyleIds.h"
+
+const char* LineList::argv(int i) const {
+    if (i < 0 || i >= argc()) return "";
+    return entries_[i].text.c_str();
+}
+
+void LineList::insert(std::string text, int i, uint32_t value) {
+    if (i < 0) i = 0;
+    if (i > argc()) i = argc();
+    entries_.insert(entries_.begin() + i, Entry{std::move(text), value});
+}
+
+void LineList::remove(int i) {
+    if (i >= 0 && i < argc()) entries_.erase(entries_.begin() + i);
+}
+
+void LineList::truncate(int n) {
+    if (n < 0) n = 0;
+    if (n < argc()) entries_.resize(n);
+}
+
+const char* tabstyle::name(int id) {
+    return id >= 0 && id < Count ? defaultStyleNames[id] : "?";
+}
+
+const char* parseStopText(ParseStop why) {
+    switch (why) {
+        case ParseStop::None:
+            return "";
+        case ParseStop::EndOfFile:
+            return "the file ends";
+        case ParseStop::TooManyLines:
+            return "the page has more than 2000 lines";
+        case ParseStop::TooManySpecialLines:
+            return "the page has more than 200 special lines";
+        case ParseStop::NoHeadingBlock:
+            return "the page has no column headings";
+    }
+    return "";
+}
+
+std::string parseStopMessage(int pageNumber, ParseStop why) {
+    if (why == ParseStop::None || why == ParseStop::EndOfFile) return std::string();
+    return "Page " + std::to_string(pageNumber) + " could not be read (" + parseStopText(why) +
+           "); the pages after it are not shown.";
+}
+
+ParsedPage::ParsedPage() = default;
+
+ParsedPage::~ParsedPage() {
+    for (HeadRow& h : headrows) deleteGroups(h.groups);
+    deleteGroups(groups);
+}
+
+// Chains can be thousands long: walk them instead of recursing.
+namespace {
+
+// Checked builds give every item back to the heap, so that the sanitizers
+// still see a use after delete.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreeItems = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepFreeItems = false;
+#else
+constexpr bool kKeepFreeItems = true;
+#endif
+#else
+constexpr bool kKeepFreeItems = true;
+#endif
+
+struct FreeItem {
+    FreeItem* next;
+};
+thread_local FreeItem* freeItems = nullptr;
+
+}  // namespace
+
+void* ItemHeader::operator new(std::size_t size) {
+    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItems) {
+        FreeItem* item = freeItems;
+        freeItems = item->next;
+        return item;
+    }
+    return ::operator new(size);
+}
+
+void ItemHeader::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (kKeepFreeItems && size == sizeof(ItemHeader)) {
+        freeItems = new (p) FreeItem{freeItems};
+        return;
+    }
+    ::operator delete(p);
+}
+
+void deleteItems(ItemHeader* head) {
+    while (head) {
+        ItemHeader* next = head->next;
+        delete head;
+        head = next;
+    }
+}
+
+void deleteGroups(ItemHeadHeader* head) {
+    while (head) {
+        ItemHeadHeader* next = head->next;
+        deleteItems(head->items);
+        delete head;
+        head = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parser string pool: 8192-byte blocks; a longer text gets a block of its own.
+
+namespace {
+struct StringPool {
+    static constexpr size_t kBlock = 8192;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = kBlock;  // of the newest block; full before the first one
+
+    const char* save(std::string_view s) {
+        size_t need = s.size() + 1;
+        char* p;
+        if (need > kBlock) {
+            blocks.insert(blocks.begin(), std::make_unique<char[]>(need));
+            p = blocks.front().get();
+        } else {
+            if (blocks.empty() || used + need > kBlock) {
+                blocks.push_back(std::make_unique<char[]>(kBlock));
+                used = 0;
+            }
+            p = blocks.back().get() + used;
+            used += need;
+        }
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
+        p[s.size()] = 0;
+        return p;
+    }
+};
+StringPool* g_pool = nullptr;
+}  // namespace
+
+const char* saveParserString(std::string_view text) {
+    if (!g_pool) g_pool = new StringPool;
+    return g_pool->save(text);
+}
+
+void deleteParserStrings() {
+    delete g_pool;
+    g_pool = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Dump
+
+namespace {
+void quoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (unsigned char c : s) {
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void styleWordLine(std::string& out, const char* what, const LineList& l) {
+    for (int i = 0; i < l.argc(); ++i) {
+        uint32_t w = l.value(i);
+        char b[96];
+        const char* align = (w & 0x600) == 0x600 ? "split"
+                            : (w & 0x200)        ? "centre"
+                            : (w & 0x400)        ? "right"
+                                                 : "left";
+        std::snprintf(b, sizeof b, "%s %s %s w=0x%05X ", what, tabstyle::name(w & 0x3F), align, w);
+        out += b;
+        quoted(out, l.text(i));
+        out += '\n';
+    }
+}
+
+void intList(std::string& out, const char* what, const std::vector<int>& v) {
+    out += what;
+    for (int x : v) out += ' ' + std::to_string(x);
+    out += '\n';
+}
+
+void itemLine(std::string& out, const ItemHeader& it) {
+    char b[200];
+    std::snprintf(b, sizeof b, "    c%d r%d %s k%d f=0x%X", it.col, it.row,
+                  tabstyle::name(it.style), it.kind, it.flags);
+    out += b;
+    if (it.lineword) out += " lw=" + std::to_string(it.lineword);
+    if (it.bold) out += " bold";
+    if (it.italic) out += " italic";
+    if (it.stubspan) out += " span";
+    if (it.indent) {
+        std::snprintf(b, sizeof b, " ind=0x%X", it.indent);
+        out += b;
+    }
+    if (!it.marks.empty()) {
+        out += " marks";
+        for (int m : it.marks) out += ' ' + std::to_string(m);
+    }
+    out += ' ';
+    quoted(out, it.text ? it.text : "");
+    out += '\n';
+}
+
+void groupLines(std::string& out, const ItemHeadHeader* g) {
+    for (; g; g = g->next) {
+        out += "  group line " + std::to_string(g->line) + '\n';
+        for (const ItemHeader* it = g->items; it; it = it->next) itemLine(out, *it);
+    }
+}
+}  // namespace
+
+std::string ParsedPage::dump() const {
+    std::string out;
+    char b[400];
+    std::snprintf(b, sizeof b,
+                  "page nlines=%d pagelines=%d maxlen=%d stubwidth=%d stubmarked=%d "
+                  "stubfixed=%d\n"
+                  "columns ncols=%d stubguess=%d collast=%d headfirst=%d headlast=%d "
+                  "totalcol=%d\n"
+                  "rows ngroups=%d baserow=%d wtbaserow=%d unwbaserow=%d\n",
+                  nlines, pagelines, maxlen, stubwidth, stubmarked, stubfixed, ncols, stubguess,
+                  collast, headfirst, headlast, totalcol, ngroups, baserow, wtbaserow, unwbaserow);
+    out += b;
+    intList(out, "colstart", colstart);
+    bool anyFont = false;
+    for (int f : colfont) anyFont |= f != 0;
+    if (anyFont) intList(out, "colfont", colfont);
+    if (!marks.empty()) intList(out, "pending marks", marks);
+    styleWordLine(out, "title", titlelines);
+    for (int i = 0; i < headlines.argc(); ++i) {
+        out += "head " + std::to_string(headlines.value(i)) + ' ';
+        quoted(out, headlines.text(i));
+        out += '\n';
+    }
+    for (size_t L = 0; L < headrows.size(); ++L) {
+        out += "level " + std::to_string(L);
+        intList(out, " marks", headrows[L].colmarks);
+        for (int i = 0; i < headrows[L].texts.argc(); ++i) {
+            out += "  text " + std::to_string(headrows[L].texts.value(i)) + ' ';
+            quoted(out, headrows[L].texts.text(i));
+            out += '\n';
+        }
+        groupLines(out, headrows[L].groups);
+    }
+    out += "body\n";
+    groupLines(out, groups);
+    styleWordLine(out, "note", notelines);
+    return out;
+}

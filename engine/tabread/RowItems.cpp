@@ -1,0 +1,391 @@
+#include "engine/tabread/RowItems.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/tabread/ParserStyleIds.h"
+#include "engine/tabread/TabMarkup.h"
+#include "engine/tabread/TabText.h"
+
+using namespace tabtext;
+
+namespace {
+
+bool isNumberChar(char c) {
+    return isDigit(c) || c == '.' || c == ',';
+}
+bool isSuffixChar(char c) {
+    return isLetter(c) || c == '%' || c == '*' || c == '+' || c == '-';
+}
+
+// What hasFigures (line from p, offset p + shift) gives: the decision of the
+// first deciding place at or after p. Asked at places that never go back, so
+// each place of the row is looked at once at most, and only as far as the
+// questions reach (most rows stop at their first figure).
+class FiguresFrom {
+public:
+    FiguresFrom(const ParsedPage& page, std::string_view line, int shift)
+        : page_(page), line_(line), shift_(shift) {}
+
+    bool operator[](size_t p) {
+        if (page_.stubwidth == 0) return false;
+        // The last search covered [from_, found_]: nothing decided before
+        // found_, so any p in that range shares its decision.
+        if (searched_ && p >= from_ && p <= found_) return decision_ != 0;
+        from_ = p;
+        searched_ = true;
+        for (size_t q = p; q < line_.size(); ++q) {
+            const int at = figureAtPlace(page_, line_, q, shift_);
+            if (at >= 0) {
+                found_ = q;
+                decision_ = at;
+                return at != 0;
+            }
+        }
+        found_ = line_.size();
+        decision_ = 0;
+        return false;
+    }
+
+private:
+    const ParsedPage& page_;
+    std::string_view line_;
+    int shift_;
+    bool searched_ = false;
+    size_t from_ = 0;
+    size_t found_ = 0;
+    int decision_ = 0;
+};
+
+// A row's boundary codes, 0 past either end. The codes stay put while a row
+// is built: they are read through one pointer.
+class Codes {
+public:
+    explicit Codes(const std::vector<int>* codes)
+        : data_(codes ? codes->data() : nullptr),
+          size_(codes ? static_cast<int>(codes->size()) : 0) {}
+    int operator()(int k) const { return k >= 0 && k < size_ ? data_[k] : 0; }
+
+private:
+    const int* data_;
+    int size_;
+};
+
+// Alignment codes of the cl, cc and cr tags.
+int alignCode(int bits) {
+    if (bits & 16) return 1;
+    if (bits & 64) return 4;
+    if (bits & 128) return 8;
+    return 0;
+}
+bool isAlignTag(int bits) {
+    return (bits & (16 | 64 | 128)) != 0;
+}
+
+}  // namespace
+
+ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
+                         const std::vector<int>* codes, int headingMode, int edgeFlags,
+                         uint32_t lineword, int tagWord, const DocumentProperties& doc,
+                         uint16_t& rowState, int lineIndex, int bodyDistance, StubState& stub) {
+    const int ncols = page.ncols;
+    if (ncols <= 0 || static_cast<int>(page.colstart.size()) < ncols + 1) return nullptr;
+    const bool heading = headingMode != 0;
+    const int textLen = static_cast<int>(text.size());
+    const int stubEnd = page.colstart[1];
+    const int ind = indentOf(text);
+    const bool lineEmpty = ind >= textLen;
+
+    // Boundary columns, the last standing for the end of the table.
+    const Codes codeAt(codes);
+    std::vector<int> bcols;
+    for (int k = 0; k < ncols; ++k)
+        if (codeAt(k) != 0) bcols.push_back(k);
+    bcols.push_back(ncols);
+
+    // The buffer: the text over blanks, bars read as blanks.
+    const int bufLen = std::max(page.collast, textLen) + 20;
+    std::string buf(static_cast<size_t>(bufLen), ' ');
+    if (textLen > 0) {
+        std::memcpy(buf.data(), text.data(), static_cast<size_t>(textLen));
+        for (char* bar = buf.data(); (bar = static_cast<char*>(std::memchr(
+                                          bar, '|', buf.data() + textLen - bar))) != nullptr;)
+            *bar++ = ' ';
+    }
+    auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
+    auto threeBlanks = [&](int i) { return ch(i) == ' ' && ch(i + 1) == ' ' && ch(i + 2) == ' '; };
+
+    const std::string_view line(buf.data(), static_cast<size_t>(textLen));
+    // A label that runs past the stub with no figure after it spans the row.
+    bool spanning = false;
+    FiguresFrom spanFigures(page, line, 0);
+    if (!heading && !lineEmpty && ind <= stubEnd - 2 && textLen > stubEnd) {
+        spanning = true;
+        for (int p = std::max(stubEnd, ind); p + 2 < textLen; ++p) {
+            if (threeBlanks(p)) {
+                spanning = false;
+                break;
+            }
+            if (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && spanFigures[p]) {
+                spanning = false;
+                break;
+            }
+        }
+    }
+
+    int n = std::min(ind, page.colstart[ncols]);
+    // The first place where figures begin, when the text starts in the stub.
+    int firstFigure = -1;
+    if (n < stubEnd) {
+        FiguresFrom stubFigures(page, line, -n);
+        for (int p = n; p + 2 < textLen; ++p) {
+            if (threeBlanks(p) ||
+                (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && stubFigures[p])) {
+                firstFigure = p;
+                break;
+            }
+        }
+    }
+
+    ItemHeader* head = nullptr;
+    ItemHeader** tail = &head;
+    bool anyTag = false;
+    std::vector<int> newMarks;
+    ItemHeader* stubItem = nullptr;
+    int pos = 0;   // end of the previous cell
+    int next = 0;  // first non-blank at or after pos
+    bool spanTaken = false;
+    size_t bi = 0;  // bcols[bi]: the last boundary column at or before k
+
+    for (int k = 0; k < ncols; ++k) {
+        const int colBegin = page.colstart[k];
+        const int colEnd = page.colstart[k + 1];
+        if (next < pos) next = pos;
+        while (next < textLen && buf[next] == ' ') ++next;
+        bool takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
+        auto* item = new ItemHeader;
+        item->col = k;
+        item->row = row;
+        item->style = tabstyle::Normal;
+        bool textItem = takes;
+        if (takes) {
+            int cellBegin = pos;
+            int cellEnd = std::max(colEnd, cellBegin);
+            if (k == 0) {
+                if (spanning) {
+                    cellEnd = textLen;
+                } else {
+                    if (firstFigure >= 0 && ncols > 1 && firstFigure >= page.colstart[1] &&
+                        firstFigure < page.colstart[2])
+                        cellEnd = firstFigure;
+                    // A number cut by the stub end goes wholly into column 1.
+                    if (isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+                        int ns = colEnd - 1;
+                        while (ns > 0 && isNumberChar(ch(ns - 1))) --ns;
+                        if (ns >= 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ')
+                            cellEnd = std::min(cellEnd, ns);
+                    }
+                }
+            } else if (k == 1 && isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+                int ns = colEnd - 1;
+                while (ns > cellBegin && isNumberChar(ch(ns - 1))) --ns;
+                if (ns >= cellBegin + 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ') {
+                    while (cellEnd < textLen && isNumberChar(ch(cellEnd))) ++cellEnd;
+                }
+            }
+            if (k == ncols - 1) cellEnd = std::max(cellEnd, cellBegin);
+            // A caption reaching past the last figure column is not cut.
+            if (heading && k == ncols - 1) cellEnd = std::max(cellEnd, textLen);
+            std::string cell = buf.substr(cellBegin, cellEnd - cellBegin);
+            rtrimBlanks(cell);
+
+            // Font tags at the head of the cell.
+            int cb = indentOf(cell);
+            int bits = 0;
+            if (fontTag(std::string_view(cell).substr(cb), &bits)) {
+                anyTag = true;
+                if (!isAlignTag(bits)) {
+                    if (bits & 32) {
+                        page.totalcol = k;
+                    } else {
+                        page.colfont[k] = bits;
+                        page.colframe[k] = bits & 1;
+                    }
+                } else if (k == 0) {
+                    int p = cb;
+                    while (fontTag(std::string_view(cell).substr(p), &bits) && isAlignTag(bits)) {
+                        newMarks.push_back(p * 16 + alignCode(bits));
+                        p = static_cast<int>(cell.find('>', p)) + 1;
+                        while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
+                    }
+                    if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
+                }
+            }
+            pos = cellEnd;
+
+            if (k == 0) {
+                int baseType = 0;
+                std::string up = upperCopy(cell);
+                std::string_view upv(up);
+                upv.remove_prefix(static_cast<size_t>(indentOf(upv)));
+                static const int patterns[3] = {28, 29, 1};
+                static const int kinds[3] = {3, 2, 1};
+                for (int i = 0; i < 3; ++i) {
+                    std::string p = upperCopy(pattern(doc, patterns[i]));
+                    if (p.empty()) continue;
+                    bool found;
+                    if (bodyDistance == 0 || bodyDistance == 1) {
+                        found = up.find(p) != std::string::npos;
+                    } else {
+                        char after = at(upv, p.size());
+                        found = upv.substr(0, p.size()) == p &&
+                                (after == 0 || after == ' ' || after == ':' || after == '=');
+                    }
+                    if (!found) continue;
+                    bool figures = hasFigures(page, text, 0) != 0;
+                    baseType = figures ? kinds[i] + 1 : 0;
+                    int& slot = kinds[i] == 3   ? page.unwbaserow
+                                : kinds[i] == 2 ? page.wtbaserow
+                                                : page.baserow;
+                    if (slot == -1) slot = page.ngroups;
+                    break;
+                }
+                int spans = 0;
+                if (spanning) {
+                    spanTaken = true;
+                    spans = textLen > stubEnd ? 1 : 0;
+                }
+                if (heading) {
+                    StubState scratch;
+                    classifyStub(*item, cell, baseType, lineword != 0, spans, scratch);
+                } else {
+                    classifyStub(*item, cell, baseType, lineword != 0, spans, stub);
+                }
+                stubItem = item;
+            } else if (!heading) {
+                int figBegin = std::max(cellBegin, colBegin);
+                const std::string_view figure =
+                    figBegin < cellEnd ? std::string_view(buf).substr(figBegin, cellEnd - figBegin)
+                                       : std::string_view();
+                int sufBegin = cellEnd;
+                int sufEnd = sufBegin;
+                while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+                // " -x", " **", " A": a word after one blank is the suffix.
+                if (sufEnd == sufBegin && ch(sufBegin) == ' ') {
+                    char c1 = ch(sufBegin + 1), c2 = ch(sufBegin + 2);
+                    if ((c1 == '-' && !isDigit(c2)) || (c1 == '*' && c2 == '*') || isLetter(c1)) {
+                        sufBegin += 1;
+                        sufEnd = sufBegin;
+                        while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+                    }
+                }
+                const std::string_view suffix =
+                    std::string_view(buf).substr(sufBegin, sufEnd - sufBegin);
+                classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
+                               page.ngroups == page.baserow, rowState);
+                int used = 0;
+                while (used < static_cast<int>(suffix.size()) && isSuffixChar(suffix[used])) ++used;
+                if (used > 0) pos = sufBegin + used;
+            } else {
+                std::string t = cell;
+                for (char& c : t)
+                    if (c == 0x12) c = ' ';
+                removeMarkers(t);
+                t.erase(0, static_cast<size_t>(indentOf(t)));
+                rtrimBlanks(t);
+                if (k == 1) {
+                    const std::string& k0 = pattern(doc, 0);
+                    char after = at(t, k0.size());
+                    if (startsWithPattern(t, k0) && (after == 0 || after == ' ' || after == ':'))
+                        page.totalcol = (page.totalcol != 0 && page.totalcol != 1) ? -1 : 1;
+                }
+                item->text = saveParserString(t);
+                item->kind = 1;
+                item->style = k == page.totalcol ? tabstyle::TotalCaption : tabstyle::BottomCaption;
+            }
+        } else {
+            item->text = "";
+            if (heading) {
+                item->kind = 1;
+                item->style = k == 0               ? tabstyle::EmptyLine
+                              : k == page.totalcol ? tabstyle::TotalCaption
+                                                   : tabstyle::BottomCaption;
+            } else {
+                item->kind = 3;
+                item->style =
+                    k == page.totalcol && k > 0 ? tabstyle::TotalNormal : tabstyle::Normal;
+            }
+        }
+
+        // Edge flags.
+        const int here = codeAt(k), right = codeAt(k + 1);
+        if (here) item->flags |= IF_LeftBoundary;
+        bool rightFlag = right != 0 || (heading && k > 0);
+        if (heading && k == 0 && textItem) rightFlag = right != 0;
+        if (rightFlag) item->flags |= IF_RightBoundary;
+        if (!textItem && !rightFlag) item->kind = 4;
+        while (bi + 1 < bcols.size() && bcols[bi + 1] <= k) ++bi;
+        const int lb = bcols[bi];
+        int rb = ncols;
+        if (bcols[bi] > k)
+            rb = bcols[bi];
+        else if (bi + 1 < bcols.size())
+            rb = bcols[bi + 1];
+        const int lcode = codeAt(lb), rcode = codeAt(rb);
+        bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
+        if (!textItem && k == 0) edges = false;
+        if (edges) {
+            item->flags |= static_cast<uint32_t>(edgeFlags);
+            if (here == 0 && (!textItem || heading)) item->flags |= IF_NoBoundary;
+        }
+        if (textItem && k > 0 && (edgeFlags & IF_AfterRule) && !(heading && k == 0)) {
+            item->flags |= IF_AfterRule | IF_FirstText;
+            item->style =
+                (item->style == tabstyle::TotalPercent || item->style == tabstyle::Percent)
+                    ? tabstyle::SubtotPercent
+                    : tabstyle::SubtotNormal;
+        }
+        // Tag word.
+        if ((tagWord & TB_LineStub && k == 0) || (tagWord & TB_LineFigures && k > 0) ||
+            (tagWord & TB_LineEvery))
+            item->flags |= IF_LineTag;
+        if ((tagWord & TB_UnderStub && k == 0) || (tagWord & TB_UnderFigures && k > 0) ||
+            (tagWord & TB_UnderEvery))
+            item->flags |= IF_UnderlineTag;
+        if ((tagWord & TB_FrameStub && k == 0) || (tagWord & TB_FrameFigures && k > 0) ||
+            (tagWord & TB_FrameEvery))
+            item->flags |= IF_FrameTag;
+        if (tagWord & TB_BoxStub) item->flags |= IF_BoxStub;
+        if (tagWord & TB_BoxEvery) item->flags |= IF_BoxEvery;
+        if (tagWord & TB_BoxFigures) item->flags |= IF_BoxFigures;
+        if (tagWord & TB_Bold) item->bold = 1;
+        if (tagWord & TB_Italic) item->italic = 1;
+        // Column font.
+        if (page.colframe[k] & 1) item->flags |= IF_FrameTag;
+        if (page.colfont[k] & 2) item->italic = 1;
+        if (page.colfont[k] & 4) item->bold = 1;
+        if (page.colfont[k] & 8) item->bold = item->italic = 0;
+
+        item->lineword = lineword;
+        if (lineEmpty) item->style = tabstyle::EmptyLine;
+        *tail = item;
+        tail = &item->next;
+    }
+    (void)lineIndex;
+
+    if (anyTag) {
+        for (ItemHeader* it = head; it; it = it->next)
+            if (stub.above == it) {
+                stub.above = nullptr;
+                stub.aboveText.clear();
+            }
+        deleteItems(head);
+        if (!newMarks.empty()) page.marks = std::move(newMarks);
+        return nullptr;
+    }
+    if (stubItem && !page.marks.empty()) {
+        stubItem->marks = std::move(page.marks);
+        page.marks.clear();
+    }
+    return head;
+}

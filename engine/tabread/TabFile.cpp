@@ -1,0 +1,31 @@
+#include "engine/tabread/TabFile.h"
+
+namespace {
+constexpr int kLineSize = 4096;
+constexpr int kFileBuffer = 8192;
+
+void dropLineEnd(std::string& s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == 0x1A)) s.pop_back();
+}
+}  // namespace
+
+int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path) {
+    file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
+    std::string line;
+    if (!file->readLine(line, kLineSize, true, false)) return 1;
+    dropLineEnd(line);
+    if (line == "^L") return 0;
+    std::string_view head(line);
+    if (!head.empty() && head[0] == '\f') head.remove_prefix(1);
+    if (!(line.empty() || head.substr(0, 7) == "Quantum")) {
+        // No banner: the first page begins with the first line.
+        file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
+        return 0;
+    }
+    for (;;) {
+        if (!file->readLine(line, kLineSize, true, false)) return 1;
+        dropLineEnd(line);
+        if (line == "^L") return 0;
+        if (line.find('\f') != std::string::npos) return 0;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The small text rules of TAB markup that every part of the page parser
+// shares. They sit apart from the page reader so that the line classifier,
+// the row items and the heading analysis can use them without including the
+// reader that includes them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/model/DocumentProperties.h"
+#include "engine/tabread/ParsedPage.h"
+
+// Font tag <f>, <ib>, <cl> ... at the head of s: 1 and its bits, else 0.
+int fontTag(std::string_view s, int* bits = nullptr);
+// Turns quote pairs into typographic quotes, in place.
+void smartQuotes(std::string& s);
+// A line of blanks, dashes, underscores, bars and pluses that draws a rule.
+int isRuleLine(std::string_view s);
+// A line that reads as a table title (filter, table number, row-by-column ...);
+// applies smartQuotes to the line when it does.
+int isTitleLine(std::string& line, int indent, const DocumentProperties& doc);
+// The line has a figure at or right of the stub.
+int hasFigures(const ParsedPage& page, std::string_view line, int offset);
+// What hasFigures decides at the place i of line (two blanks and the
+// character after them): 1 or 0, or -1 when the scan would go on past it.
+int figureAtPlace(const ParsedPage& page, std::string_view line, size_t i, int offset);

@@ -1,0 +1,858 @@
+#include "engine/tabread/TabPageParser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "baselib/FileBuff.h"
+#include "engine/tabread/HeadingAnalysis.h"
+#include "engine/tabread/LineClassification.h"
+#include "engine/tabread/ParserStyleIds.h"
+#include "engine/tabread/RowItems.h"
+#include "engine/tabread/TabText.h"
+#include "platform/Cp1252.h"
+
+using namespace tabtext;
+
+namespace {
+const char ESC = 0x1B;
+const size_t kMaxLines = 2000;
+const size_t kMaxSpecialLines = 200;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Small markup rules
+
+// ---------------------------------------------------------------------------
+// The character map
+
+TabCharTables& tabCharTables() {
+    static TabCharTables tables = [] {
+        TabCharTables t;
+        for (int i = 0; i < 256; ++i)
+            t.characterMap[i] = t.trnTable[i] = static_cast<unsigned char>(i);
+        return t;
+    }();
+    return tables;
+}
+
+void resetCharMap() {
+    TabCharTables& t = tabCharTables();
+    for (int i = 0; i < 256; ++i) t.characterMap[i] = static_cast<unsigned char>(i);
+}
+
+void mapChars(std::string& s) {
+    const TabCharTables& t = tabCharTables();
+    // Most loads substitute nothing, or one byte (the broken bar read as a
+    // bar): the bytes the table changes are counted again only when the
+    // table changes, and a line is walked byte by byte only when several do.
+    thread_local unsigned char counted[256];
+    thread_local int changes = -1;  // bytes the counted table changes
+    thread_local unsigned char only = 0;
+    if (changes < 0 || std::memcmp(counted, t.characterMap, sizeof counted) != 0) {
+        std::memcpy(counted, t.characterMap, sizeof counted);
+        changes = 0;
+        for (int i = 0; i < 256; ++i)
+            if (counted[i] != i) {
+                ++changes;
+                only = static_cast<unsigned char>(i);
+            }
+    }
+    if (changes == 0 || s.empty()) return;
+    if (changes == 1) {
+        const char to = static_cast<char>(counted[only]);
+        char* const end = s.data() + s.size();
+        for (char* p = s.data(); (p = static_cast<char*>(std::memchr(
+                                      p, only, static_cast<size_t>(end - p)))) != nullptr;)
+            *p++ = to;
+        return;
+    }
+    for (char& c : s) c = static_cast<char>(t.characterMap[static_cast<unsigned char>(c)]);
+}
+
+// ---------------------------------------------------------------------------
+// The page
+
+namespace {
+
+bool isEmptyText(std::string_view s) {
+    return indentOf(s) >= static_cast<int>(s.size());
+}
+bool hasDashes(std::string_view s) {
+    return s.find("----") != std::string_view::npos || s.find("____") != std::string_view::npos;
+}
+
+void stripLineEnd(std::string& s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == 0x1A)) s.pop_back();
+}
+
+enum TagOp { Set, Clear, Toggle };
+struct TagLine {
+    const char* text;
+    TagOp op;
+    int bits;
+};
+const TagLine kTags[] = {
+    {"<ls>", Set, 0x1},      {"<le>", Set, 0x4},      {"<lf>", Set, 0x2},
+    {"<us>", Set, 0x8},      {"<ue>", Set, 0x20},     {"<uf>", Set, 0x10},
+    {"<uq>", Clear, 0x38},   {"<fs>", Toggle, 0x40},  {"<fe>", Toggle, 0x100},
+    {"<ff>", Toggle, 0x80},  {"<bs>", Toggle, 0x200}, {"<be>", Toggle, 0x400},
+    {"<bf>", Toggle, 0x800}, {"<bd>", Set, 0x1000},   {"<bi>", Set, 0x2000},
+    {"<bdi>", Set, 0x3000},
+};
+
+const TagLine* tagLine(std::string_view t) {
+    t.remove_prefix(static_cast<size_t>(indentOf(t)));
+    for (const TagLine& tl : kTags)
+        if (t == tl.text) return &tl;
+    return nullptr;
+}
+
+// The per-page work of one call.
+class PageParser {
+public:
+    PageParser(const TabLineSource& src, ParsedPage& page, const DocumentProperties& doc,
+               const TabParseContext& ctx)
+        : src_(src), page_(page), doc_(doc), ctx_(ctx) {}
+
+    int run();
+
+private:
+    int read();
+    int titles();
+    void titleStyles();
+    int headingBlock();
+    void body();
+    void smartFooterCut();
+    void notes();
+    void noteStyles();
+    void takeTitlesBackTo(int n) { page_.titlelines.truncate(std::max(0, n)); }
+    void analyse(int lineIndex);
+    void analyseOnNextFigures(int from);
+    void emptyRow(int lineIndex, int tag);
+    void addGroup(ItemHeader* items, int lineIndex);
+    // hasFigures of body line j, remembered until the stub width changes.
+    bool lineFigures(int j);
+    // The first line from `from` on that has figures, or -1.
+    int nextFigures(int from);
+    const std::vector<int>* lastCodes() const {
+        return page_.headrows.empty() ? nullptr : &page_.headrows.back().colmarks;
+    }
+
+    const TabLineSource& src_;
+    ParsedPage& page_;
+    const DocumentProperties& doc_;
+    const TabParseContext& ctx_;
+
+    int headStart_ = -1;
+    int bodyStart_ = 0;
+    int bodyEnd_ = 0;
+    bool endedAtSpecial_ = false;
+    bool pending_ = true;
+    uint16_t rowState_ = 0;
+    StubState stub_;
+    ItemHeadHeader* groupTail_ = nullptr;
+    std::vector<signed char> figs_;  // -1 not yet known
+    int figsStub_ = -1;              // the stub width figs_ was computed with
+};
+
+bool PageParser::lineFigures(int j) {
+    if (figsStub_ != page_.stubwidth || static_cast<int>(figs_.size()) != page_.nlines) {
+        figs_.assign(static_cast<size_t>(page_.nlines), -1);
+        figsStub_ = page_.stubwidth;
+    }
+    if (figs_[j] < 0) figs_[j] = hasFigures(page_, page_.lines.text(j), 0) ? 1 : 0;
+    return figs_[j] != 0;
+}
+
+int PageParser::nextFigures(int from) {
+    for (int j = std::max(from, 0); j < page_.nlines; ++j)
+        if (lineFigures(j)) return j;
+    return -1;
+}
+
+int PageParser::run() {
+    if (int r = read()) return r;
+    if (int r = titles()) return r;
+    titleStyles();
+    if (int r = headingBlock()) return r;
+    body();
+    notes();
+    noteStyles();
+    return 0;
+}
+
+int PageParser::read() {
+    ParsedPage& pg = page_;
+    bool flagged = false;
+    bool pageMarkSeen = false;
+    std::string raw;
+    for (;;) {
+        raw.clear();
+        if (!src_(raw)) {
+            // End of file: trailing empty lines do not count.
+            while (pg.nlines > 1 && isEmptyText(pg.lines.text(pg.nlines - 1))) --pg.nlines;
+            pg.lines.truncate(pg.nlines);
+            if (pg.nlines <= 2) {
+                pg.stop = ParseStop::EndOfFile;
+                return 1;
+            }
+            return 0;
+        }
+        stripLineEnd(raw);
+        if (isEmptyText(raw)) raw.clear();
+        if (ctx_.pagesSoFar == 0 && pg.lines.argc() == 0 && !raw.empty() && raw[0] == '\f')
+            raw.erase(0, 1);
+        uint32_t value = 0;
+        for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
+            char nx = at(raw, cr + 1);
+            if (nx == '_' || (nx == ' ' && raw.find('_', cr + 1) != std::string::npos)) {
+                raw.resize(cr);
+                value = 0x100;
+                break;
+            }
+        }
+        rtrimBlanks(raw);
+        raw.erase(std::remove(raw.begin(), raw.end(), '\x1A'), raw.end());
+        if (raw.find('\f') != std::string::npos) return 0;
+        pg.maxlen = std::max(pg.maxlen, static_cast<int>(raw.size()));
+        if (raw.find("TITLERIGHT") != std::string::npos) {
+            flagged = true;
+            continue;
+        }
+        if (at(raw, 0) == '>' &&
+            startsWithPattern(std::string_view(raw).substr(1, 4), pattern(doc_, 10)) &&
+            raw.size() >= 5) {
+            if (pageMarkSeen) {
+                flagged = true;
+                continue;
+            }
+            pageMarkSeen = true;
+            raw[0] = ESC;
+            flagged = true;
+        }
+        for (const char* d : {"NOZUN<", "NOZUN"}) {
+            size_t n = std::strlen(d);
+            if (raw.compare(0, n, d) != 0) continue;
+            if (isMarker(at(raw, n)))
+                raw.replace(0, n, 1, ESC);
+            else
+                raw.erase(0, n);
+            flagged = true;
+        }
+        bool special = false;
+        for (char m : {'\x06', '\x07'}) {
+            size_t a = raw.find(m);
+            if (a != std::string::npos && raw.find(m, a + 1) != std::string::npos) special = true;
+        }
+        if (special) {
+            flagged = true;
+            if (at(raw, 0) != ESC) raw.insert(0, 1, ESC);
+        }
+        size_t caret = raw.find('^');
+        if (caret != std::string::npos && caret + 1 < raw.size()) {
+            if (at(raw, 0) == ESC || isMarker(raw[caret + 1]) || flagged) {
+                flagged = true;
+                if (at(raw, 0) != ESC) raw.insert(0, 1, ESC);
+            }
+        }
+        size_t gt = raw.find('>');
+        if (gt != std::string::npos && gt + 1 < raw.size()) {
+            size_t lt = raw.find('<');
+            bool tagFirst = lt != std::string::npos && fontTag(std::string_view(raw).substr(lt));
+            if ((isMarker(raw[gt + 1]) || flagged) && !tagFirst && at(raw, 0) != ESC)
+                raw.insert(0, 1, ESC);
+        }
+        if (at(raw, 0) == '\x0B' && !isDigit(at(raw, 1))) raw.erase(0, 1);
+        if (raw.size() == 1 && isMarker(raw[0])) raw.clear();
+        mapChars(raw);
+        if (doc_.oemToAnsi) {
+            const TabCharTables& t = tabCharTables();
+            if (!t.mappingChosen) {
+                const auto& oem = platform::oemToAnsiTable();
+                for (char& c : raw) {
+                    c = static_cast<char>(oem[static_cast<unsigned char>(c)]);
+                    if (static_cast<unsigned char>(c) == 0xB6) c = 0x14;
+                }
+            } else {
+                for (char& c : raw)
+                    c = static_cast<char>(t.trnTable[static_cast<unsigned char>(c)]);
+            }
+        }
+        flagged = false;
+        if (special) {
+            smartQuotes(raw);
+            pg.notelines.add(raw, value);
+        } else {
+            pg.lines.add(raw, value);
+            ++pg.nlines;
+        }
+        if (pg.lines.argc() > static_cast<int>(kMaxLines)) {
+            pg.stop = ParseStop::TooManyLines;
+            return 1;
+        }
+        if (pg.notelines.argc() > static_cast<int>(kMaxSpecialLines)) {
+            pg.stop = ParseStop::TooManySpecialLines;
+            return 1;
+        }
+    }
+}
+
+int PageParser::titles() {
+    ParsedPage& pg = page_;
+    LineList& L = pg.lines;
+    const int n = pg.nlines;
+    pg.pagelines = n;
+    int m = 0;  // lines not added to titlelines
+    bool textSeen = false;
+    int candidate = -1;
+    bool shortSinceCandidate = false;
+    bool prevEmpty = false;
+
+    auto onlyAt = [](std::string_view t) {
+        int k = indentOf(t);
+        return at(t, k) == '@' && isEmptyText(t.substr(k + 1));
+    };
+    // The heading block starts at line s; the title lines end before it. The
+    // line right above s is taken back with the headings only when it is the
+    // empty line between them: a title printed right above the headings stays.
+    auto aboveHasText = [&](int s) { return s >= 1 && !isEmptyText(L.text(s - 1)); };
+    auto startHeading = [&](int s) {
+        headStart_ = s;
+        takeTitlesBackTo(s - m - 1 + (aboveHasText(s) ? 1 : 0));
+    };
+
+    for (int i = 0; i < n; ++i) {
+        std::string& line = L.text(i);
+        const bool empty = isEmptyText(line);
+        const int k = indentOf(line);
+        pg.maxlen = std::max(pg.maxlen, static_cast<int>(line.size()));
+        bool consumed = false;
+
+        if (!empty && onlyAt(line)) {
+            pg.stubwidth = k;
+            pg.stubmarked = pg.stubfixed = 1;
+            // The title lines stay as read, the empty line above the
+            // marker included.
+            headStart_ = i + 1;
+            return 0;
+        }
+
+        if (!empty && isRuleLine(line)) {
+            const int oldStub = pg.stubwidth;
+            bool toLast = true;
+            if (k > 9) {
+                pg.stubwidth = k;
+                int limit = i + 4, empties = 0;
+                bool decided = false, toHeading = false;
+                for (int j = i + 1; j <= limit && j < n; ++j) {
+                    std::string& lj = L.text(j);
+                    if (isEmptyText(lj)) {
+                        ++empties;
+                        ++limit;
+                        continue;
+                    }
+                    int kj = indentOf(lj);
+                    if ((kj > 9 && onlyAt(lj)) || isTitleLine(lj, kj, doc_)) {
+                        decided = true;
+                        break;
+                    }
+                    if (hasFigures(pg, lj, 0)) {
+                        decided = toHeading = true;
+                        break;
+                    }
+                }
+                if (!decided) toHeading = empties < 4;
+                if (toHeading) {
+                    int r = i - 1;
+                    while (r > ctx_.noAutoFirstSpan && !isEmptyText(L.text(r)) &&
+                           L.text(r)[0] == ' ')
+                        --r;
+                    if (r >= 0 && (r > ctx_.noAutoFirstSpan || isEmptyText(L.text(r)) ||
+                                   L.text(r)[0] != ' ')) {
+                        int s = candidate >= 1 ? candidate : r + 1;
+                        startHeading(s);
+                        int best = 32767;
+                        for (int j = s; j < n; ++j) {
+                            const std::string& lj = L.text(j);
+                            int kj = indentOf(lj);
+                            if (kj >= static_cast<int>(lj.size())) continue;
+                            if (kj < 9) break;
+                            best = std::min(best, kj);
+                        }
+                        pg.stubwidth = best == 32767 ? pg.stubwidth : best;
+                        return 0;
+                    }
+                }
+            }
+            if (toLast) {
+                if (!prevEmpty && hasDashes(line)) {
+                    if (pg.titlelines.argc() > 0)
+                        pg.titlelines.setValue(pg.titlelines.argc() - 1, 0x100);
+                    pg.stubwidth = oldStub;
+                    consumed = true;
+                    ++m;
+                } else {
+                    pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
+                }
+            }
+        } else if (!empty && k > 9 && prevEmpty && line.find('@') == std::string::npos) {
+            if (candidate < 0 && shortSinceCandidate) {
+                candidate = i;
+                shortSinceCandidate = false;
+            }
+            if (candidate >= 0) pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
+        }
+
+        if (!consumed && !empty && k <= 9) {
+            if (isTitleLine(line, k, doc_)) {
+                candidate = -1;
+                pg.stubwidth = 0;
+            } else if (line[0] == ESC) {
+                // a marked line is simply kept
+            } else if (candidate < 0) {
+                if (k < 9) {
+                    for (size_t p = 0; p + 4 < line.size(); ++p) {
+                        if (line[p] != ' ' || line[p + 1] != ' ' || line[p + 2] != ' ') continue;
+                        char a = line[p + 3], b = line[p + 4];
+                        if ((isDigit(a) && (isDigit(b) || b == '.')) || (a == '.' && isDigit(b))) {
+                            pg.stubwidth = static_cast<int>(p) + 3;
+                            break;
+                        }
+                    }
+                }
+                if (hasFigures(pg, line, 0)) {
+                    // The first body row: the headings lie above it.
+                    int minInd = 32767;
+                    int end = -1;
+                    bool lastEmpty = false;
+                    for (int r = i - 1; r >= 1; --r) {
+                        const std::string& lr = L.text(r);
+                        bool e = isEmptyText(lr);
+                        int kr = indentOf(lr);
+                        if (r >= i - 2) {
+                            if (!e && kr > 9) minInd = std::min(minInd, kr);
+                            lastEmpty = e;
+                            continue;
+                        }
+                        if (e) {
+                            if (lastEmpty) {
+                                end = r + 2;
+                                break;
+                            }
+                            lastEmpty = true;
+                            continue;
+                        }
+                        lastEmpty = false;
+                        if (kr <= 9) {
+                            end = r + 1;
+                            break;
+                        }
+                        minInd = std::min(minInd, kr);
+                    }
+                    if (minInd != 32767) pg.stubwidth = minInd;
+                    if (end > 0) {
+                        int s = end;
+                        while (s < i && isEmptyText(L.text(s))) ++s;
+                        // Counted in lines of the page: after empty lines at
+                        // its top, the empty line above the headings stays.
+                        headStart_ = s;
+                        takeTitlesBackTo(aboveHasText(s) ? s - m : s - 1);
+                        return 0;
+                    }
+                }
+                shortSinceCandidate = true;
+            } else {
+                int limit = i + 3;
+                for (int j = i; j <= limit; ++j) {
+                    if (j >= n) {
+                        candidate = -1;
+                        pg.stubwidth = 0;
+                        break;
+                    }
+                    std::string& lj = L.text(j);
+                    if (isEmptyText(lj)) {
+                        ++limit;
+                        continue;
+                    }
+                    int kj = indentOf(lj);
+                    if ((kj > 9 && lj.find('@') != std::string::npos) ||
+                        (kj > 9 && isRuleLine(lj)) || isTitleLine(lj, kj, doc_)) {
+                        candidate = -1;
+                        pg.stubwidth = 0;
+                        break;
+                    }
+                    if (hasFigures(pg, lj, 0)) {
+                        startHeading(candidate);
+                        return 0;
+                    }
+                    if (j == limit) {
+                        candidate = -1;
+                        pg.stubwidth = 0;
+                    }
+                }
+            }
+            if (line[0] != ESC && candidate < 0) shortSinceCandidate = true;
+        }
+
+        if (!consumed) {
+            if (!empty || textSeen) {
+                textSeen = true;
+                smartQuotes(line);
+                pg.titlelines.add(line, L.value(i));
+            } else {
+                ++m;
+            }
+        }
+        prevEmpty = empty;
+    }
+    pg.stop = ParseStop::NoHeadingBlock;
+    return 1;
+}
+
+void PageParser::titleStyles() {
+    ParsedPage& pg = page_;
+    LineList& T = pg.titlelines;
+    int firstLeft = 1, firstMain = 1;
+    for (int i = 0; i < T.argc(); ++i) {
+        std::string copy = T.text(i);
+        uint32_t word = T.value(i);
+        splitTabLine(pg, copy, word, firstLeft, firstMain, doc_);
+        const std::string& own = T.text(i);
+        const int style = static_cast<int>(word & SW_StyleMask);
+        const uint32_t align = word & SW_Split;
+        bool cont = false;
+        if (i > 0 && !T.text(i - 1).empty() && at(own, 0) == ' ') {
+            using namespace tabstyle;
+            bool mine = ((style == MainTitle || style == SubTitle) && align == SW_Centred) ||
+                        ((style == LeftTitle || style == LeftSubTitle) && align == 0) ||
+                        (style == RightTitle && align == SW_Right);
+            const uint32_t pw = T.value(i - 1);
+            const int ps = static_cast<int>(pw & SW_StyleMask);
+            bool before = ps == LeftSubTitle || ps == LeftTitle || ps == FilterTitle;
+            if (mine && before) {
+                const std::string& prev = T.text(i - 1);
+                const int p = indentOf(own);
+                const int len = static_cast<int>(prev.size());
+                cont = p > 0 && at(prev, 0) != ' ' && at(prev, p - 1) == ' ' &&
+                       at(prev, p) != ' ' && at(prev, p) != 0 && len > p + 1;
+                if (!cont && (pw & (SW_Continued | SW_Continues)) && p > 0 && len == p) cont = true;
+            }
+        }
+        if (cont) {
+            uint32_t pw = T.value(i - 1);
+            T.setValue(i, (pw & SW_StyleMask) | SW_Continues);
+            if (!(pw & (SW_Continued | SW_Continues))) T.setValue(i - 1, pw | SW_Continued);
+        } else {
+            T.setValue(i, word);
+            if (!own.empty() && !copy.empty()) T.set(copy, i);
+        }
+    }
+}
+
+int PageParser::headingBlock() {
+    ParsedPage& pg = page_;
+    const LineList& L = pg.lines;
+    int i = std::max(0, headStart_);
+    bool lastEmpty = false;
+    for (; i < pg.nlines; ++i) {
+        const std::string& t = L.text(i);
+        bool text10 = false;
+        for (size_t c = 0; c < 10 && c < t.size(); ++c) text10 |= t[c] != ' ';
+        if (text10) break;
+        bool e = isEmptyText(t);
+        if (e && lastEmpty) continue;
+        lastEmpty = e;
+        std::string h = t;
+        smartQuotes(h);
+        pg.headlines.add(h, L.value(i));
+    }
+    bodyStart_ = i;
+    if (pg.headlines.argc() == 0) {
+        pg.stop = ParseStop::NoHeadingBlock;
+        return 1;
+    }
+    return 0;
+}
+
+void PageParser::analyse(int lineIndex) {
+    if (!pending_) return;
+    pending_ = false;
+    analyseHeadings(page_, page_.lines.text(lineIndex), doc_, lineIndex);
+}
+
+void PageParser::analyseOnNextFigures(int from) {
+    if (!pending_) return;
+    int j = nextFigures(from);
+    if (j >= 0) analyse(j);
+}
+
+void PageParser::addGroup(ItemHeader* items, int lineIndex) {
+    auto* g = new ItemHeadHeader;
+    g->items = items;
+    g->line = lineIndex;
+    if (groupTail_)
+        groupTail_->next = g;
+    else
+        page_.groups = g;
+    groupTail_ = g;
+    ++page_.ngroups;
+}
+
+void PageParser::emptyRow(int lineIndex, int tag) {
+    ItemHeader* items = makeRowItems("", page_, page_.pagelines, lastCodes(), 0, 0, 0, tag & ~0x3F,
+                                     doc_, rowState_, lineIndex, lineIndex - bodyStart_, stub_);
+    if (items) addGroup(items, lineIndex);
+}
+
+void PageParser::body() {
+    ParsedPage& pg = page_;
+    LineList& L = pg.lines;
+    int tag = 0;
+    int emptyRun = 1;
+    bool afterRule = false;
+    bodyEnd_ = pg.nlines;
+    auto laterFigures = [&](int from) { return nextFigures(from) >= 0; };
+    for (int i = bodyStart_; i < pg.nlines; ++i) {
+        const std::string t = L.text(i);
+        const bool empty = isEmptyText(t);
+        if (const TagLine* tl = tagLine(t)) {
+            int old = tag;
+            if (tl->op == Set)
+                tag |= tl->bits;
+            else if (tl->op == Clear)
+                tag &= ~tl->bits;
+            else
+                tag ^= tl->bits;
+            if (i != bodyStart_ && emptyRun != 0 && (tag & ~old) != 0) {
+                analyseOnNextFigures(i + 1);
+                emptyRow(i, old);
+                tag &= ~(TB_Bold | TB_Italic);
+                emptyRun = 0;
+            }
+            continue;
+        }
+        if (!empty &&
+            (t.find('\x06') != std::string::npos || t.find('\x07') != std::string::npos)) {
+            bodyEnd_ = i;
+            endedAtSpecial_ = true;
+            return;
+        }
+        // A rule right under a line underlines it.
+        if (!empty && i + 1 < pg.nlines && isRuleLine(L.text(i + 1))) {
+            const std::string& r = L.text(i + 1);
+            int p0 = std::min(indentOf(t), indentOf(r));
+            bool dashes = true;
+            for (size_t c = static_cast<size_t>(p0); c < r.size(); ++c)
+                dashes &= r[c] == '-' || r[c] == '_';
+            bool fits =
+                (r.size() < t.size() && at(t, r.size()) == ' ' && at(t, r.size() + 1) == ' ') ||
+                r.size() == t.size();
+            bool excluded = p0 == 0 && i + 2 < pg.nlines && L.text(i + 2).size() == r.size();
+            if (dashes && fits && !excluded) {
+                L.setValue(i, 1);
+                L.remove(i + 1);
+                --pg.nlines;
+                if (static_cast<int>(figs_.size()) > i + 1) figs_.erase(figs_.begin() + i + 1);
+            }
+        }
+        const bool figures = lineFigures(i);
+        if (!figures && pending_) analyseOnNextFigures(i + 1);
+        const bool rule = !empty && isRuleLine(t);
+        if (rule && t.find("  ") == std::string::npos) {
+            bool last = i == pg.nlines - 1;
+            bool sameNext =
+                !last && !isEmptyText(L.text(i + 1)) && L.text(i + 1).size() == t.size();
+            if ((last || sameNext) && !laterFigures(i + 1)) {
+                bodyEnd_ = i;
+                return;
+            }
+        }
+        if (empty) {
+            if (++emptyRun > 3) {
+                bodyEnd_ = i;
+                return;
+            }
+            continue;
+        }
+        if (emptyRun != 0) {
+            analyse(i);
+            emptyRow(i, tag);
+            emptyRun = 0;
+        }
+        if (rule && i != pg.nlines - 1) {
+            afterRule = false;
+            if (t[0] != '-' && t[0] != '_') {
+                const std::string& nx = L.text(i + 1);
+                bool any = false, ok = true;
+                for (size_t c = static_cast<size_t>(std::max(0, pg.stubwidth)); c < t.size();) {
+                    if (t[c] == ' ') {
+                        ++c;
+                        continue;
+                    }
+                    size_t e = c;
+                    while (e < t.size() && t[e] != ' ') ++e;
+                    any = true;
+                    // The line under it ends there or has a blank after the run.
+                    if (e - c != 3 || nx.size() < e || (e < nx.size() && nx[e] != ' ')) ok = false;
+                    c = e;
+                }
+                afterRule = any && ok;
+            }
+            continue;
+        }
+        analyse(i);
+        ItemHeader* items =
+            makeRowItems(t, pg, pg.pagelines, lastCodes(), 0, afterRule ? IF_AfterRule : 0,
+                         L.value(i), tag, doc_, rowState_, i, i - bodyStart_, stub_);
+        afterRule = false;
+        tag &= ~(TB_Bold | TB_Italic);
+        if (items) {
+            addGroup(items, i);
+            tag &= ~(TB_LineStub | TB_LineFigures | TB_LineEvery);
+        }
+    }
+    // Underline rules may have been taken out of the lines on the way.
+    bodyEnd_ = pg.nlines;
+}
+
+void PageParser::smartFooterCut() {
+    ParsedPage& pg = page_;
+    bodyEnd_ = std::min(bodyEnd_, pg.nlines);
+    const LineList& L = pg.lines;
+    auto empty = [&](int j) { return j >= pg.nlines || isEmptyText(L.text(j)); };
+    for (int r = bodyEnd_ - 1; r > bodyStart_; --r) {
+        const std::string& t = L.text(r);
+        if (isEmptyText(t)) continue;
+        if (at(t, 0) == '<' && at(t, 3) == '>') return;
+        if (!hasFigures(pg, t, 0)) continue;
+        int last = r;
+        if (!empty(r + 1) && r + 2 < pg.nlines &&
+            (isRuleLine(L.text(r + 2)) ||
+             (empty(r + 2) && r + 3 < pg.nlines && isRuleLine(L.text(r + 3)))))
+            last = r + 1;
+        int e = last;
+        bool spacer = false;
+        for (int j = last; j < bodyEnd_; ++j)
+            if (isEmptyText(L.text(j))) {
+                e = j;
+                spacer = true;
+                break;
+            }
+        ItemHeadHeader* keep = nullptr;
+        if (spacer) {
+            // The empty row after the last figure row stays as its spacer.
+            for (ItemHeadHeader* g = pg.groups; g; g = g->next)
+                if (g->line >= e) {
+                    keep = g;
+                    break;
+                }
+        } else {
+            // No empty line follows: the rows of the last figure line stay
+            // (the empty row built before it shares its line index).
+            for (ItemHeadHeader* g = pg.groups; g && g->line <= e; g = g->next) keep = g;
+        }
+        if (keep) {
+            int dropped = 0;
+            for (ItemHeadHeader* g = keep->next; g; g = g->next) ++dropped;
+            deleteGroups(keep->next);
+            keep->next = nullptr;
+            groupTail_ = keep;
+            pg.ngroups -= dropped;
+        }
+        bodyEnd_ = std::min(bodyEnd_, e + 1);
+        return;
+    }
+}
+
+void PageParser::notes() {
+    ParsedPage& pg = page_;
+    if (doc_.smartFooters && !endedAtSpecial_) smartFooterCut();
+    const LineList& L = pg.lines;
+    for (int i = bodyEnd_; i < pg.nlines; ++i) {
+        std::string t = L.text(i);
+        uint32_t v = L.value(i);
+        bool afterRule = i > 0 && isRuleLine(L.text(i - 1));
+        if (isRuleLine(t)) {
+            if (i == pg.nlines - 1) {
+                if (pg.notelines.argc() > 0) {
+                    int last = pg.notelines.argc() - 1;
+                    pg.notelines.setValue(last, pg.notelines.value(last) | 0x100);
+                } else {
+                    smartQuotes(t);
+                    pg.notelines.add(t, v | (afterRule ? SW_AfterRule : 0));
+                }
+                break;
+            }
+            const std::string& nx = L.text(i + 1);
+            size_t end = std::min(t.size(), static_cast<size_t>(std::max(pg.maxlen, 0)));
+            bool covers = nx.size() >= end;
+            for (size_t c = 0; covers && c < end; ++c)
+                if (t[c] == ' ' && nx[c] != ' ') covers = false;
+            if (covers) continue;
+        }
+        smartQuotes(t);
+        pg.notelines.add(t, v | (afterRule ? SW_AfterRule : 0));
+    }
+    while (pg.notelines.argc() > 0 && isEmptyText(pg.notelines.text(pg.notelines.argc() - 1)))
+        pg.notelines.remove(pg.notelines.argc() - 1);
+}
+
+void PageParser::noteStyles() {
+    ParsedPage& pg = page_;
+    LineList& N = pg.notelines;
+    int firstLeft = 1, firstMain = 1;
+    for (int i = 0; i < N.argc(); ++i) {
+        std::string copy = N.text(i);
+        uint32_t word = N.value(i);
+        cleanTabLine(pg, copy, word, firstLeft, firstMain, doc_);
+        const std::string& own = N.text(i);
+        const int style = static_cast<int>(word & SW_StyleMask);
+        const uint32_t align = word & SW_Split;
+        bool cont = false;
+        if (i > 0 && !N.text(i - 1).empty() && at(own, 0) == ' ') {
+            using namespace tabstyle;
+            bool mine =
+                ((style == BoldCenterFooter || style == CenterFooter) && align == SW_Centred) ||
+                ((style == BoldFooter || style == Footer) && align == 0) ||
+                ((style == RightFooter || style == BoldRightFooter) && align == SW_Right);
+            const uint32_t pw = N.value(i - 1);
+            const int ps = static_cast<int>(pw & SW_StyleMask);
+            if (mine && (ps == BoldFooter || ps == Footer)) {
+                const std::string& prev = N.text(i - 1);
+                const int p = indentOf(own);
+                const int len = static_cast<int>(prev.size());
+                cont = (pw & (SW_Continued | SW_Continues)) ||
+                       (p > 0 && at(prev, 0) != ' ' && at(prev, p - 1) == ' ' &&
+                        at(prev, p) != ' ' && at(prev, p) != 0 && len > p + 1);
+            }
+        }
+        if (cont) {
+            uint32_t pw = N.value(i - 1);
+            N.setValue(i, (pw & SW_StyleMask) | SW_Continues);
+            if (!(pw & (SW_Continued | SW_Continues))) N.setValue(i - 1, pw | SW_Continued);
+        } else {
+            N.setValue(i, word);
+            if (!copy.empty()) N.set(copy, i);
+        }
+    }
+}
+
+}  // namespace
+
+int parseTabPage(const TabLineSource& source, ParsedPage& page, const DocumentProperties& doc,
+                 const TabParseContext& context) {
+    PageParser parser(source, page, doc, context);
+    int r = parser.run();
+    if (r == 0) page.stop = ParseStop::None;
+    return r;
+}
+
+int parseTabPage(FileBuff& file, ParsedPage& page, const DocumentProperties& doc,
+                 const TabParseContext& context) {
+    // Lines arrive in pieces of at most 4095 bytes, every LF ending one.
+    TabLineSource source = [&file](std::string& line) {
+        return file.readLine(line, 4096, true, false);
+    };
+    return parseTabPage(source, page, doc, context);
+}
