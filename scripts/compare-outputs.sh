@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Compares the bytes ZTC writes in every mode between two builds: the samples
+# and a generated file, as .ztv, CSV, smart CSV, HTML (-h and -h1) and the
+# contents CSV. Used to show that a change which should not alter any output
+# really does not.
+#
+# Usage: scripts/compare-outputs.sh BEFORE_ZTC AFTER_ZTC [PAGES]
+set -euo pipefail
+before=$(readlink -f "$1")
+after=$(readlink -f "$2")
+pages=${3:-200}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/in"
+cp "$root"/samples/*.tab "$work/in/"
+python3 "$root/bench/make_bench_tab.py" "$work/in/generated.tab" "$pages" 7 >/dev/null
+
+# Each mode: a name and ZTC's switches; %o is the output folder.
+modes=(
+  "ztv|"
+  "csv|-c"
+  "smart|-s"
+  "contents|-c -i"
+  "html|-h %o/site"
+  "html1|-h1 %o/one.htm"
+)
+
+run() {  # ztc outdir switches tabfile
+  local ztc=$1 out=$2 sw=${3//%o/$2} tab=$4
+  mkdir -p "$out"
+  cp "$tab" "$out/"
+  (cd "$out" && HOME="$out" XDG_CONFIG_HOME="$out/.config" "$ztc" $sw "$(basename "$tab")" >"$out/stdout.txt" 2>&1; echo "exit $?" >>"$out/stdout.txt")
+}
+
+status=0
+for tab in "$work"/in/*.tab; do
+  for m in "${modes[@]}"; do
+    name=${m%%|*} sw=${m#*|}
+    b="$work/before/$(basename "$tab")/$name" a="$work/after/$(basename "$tab")/$name"
+    run "$before" "$b" "$sw" "$tab"
+    run "$after" "$a" "$sw" "$tab"
+    sed -i "s|$b|OUT|g" "$b/stdout.txt"; sed -i "s|$a|OUT|g" "$a/stdout.txt"
+    if diff -r "$b" "$a" >/dev/null; then
+      echo "same: $(basename "$tab") $name ($(find "$a" -type f | wc -l) files)"
+    else
+      echo "DIFFERENT: $(basename "$tab") $name"; diff -rq "$b" "$a" | head -5
+      status=1
+    fi
+  done
+done
+exit $status
