@@ -17,13 +17,13 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/PropertyRecords.h"
-#include "engine/SafeSave.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
+#include "platform/SafeSave.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -205,7 +205,7 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
     }
     ElementCodeWriter::Use use(writer);
 
-    SafeSave save(target);
+    platform::SafeSave save(target);
     if (!save.create()) {
         setError(error, save.error());
         return DocumentWriteFailed;
@@ -214,7 +214,7 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
     {
         CmpFile file(save.tempPath(), "wb");
         if (!file.isOpen()) {
-            setError(error, "cannot write " + save.tempPath());
+            setError(error, "cannot write " + target);
             return DocumentWriteFailed;
         }
         bool ok = file.rawWrite(kCompressedDocumentHeader.data(),

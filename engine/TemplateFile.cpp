@@ -10,7 +10,6 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/PropertyRecords.h"
-#include "engine/SafeSave.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementText.h"
@@ -18,6 +17,7 @@
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
+#include "platform/SafeSave.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromL
     const std::string target = platform::forceExtension(path, "DFN");
     const std::string text = templateText(doc, picturesFromList, styleSource);
 
-    SafeSave save(target);
+    platform::SafeSave save(target);
     if (!save.create()) {
         setError(error, save.error());
         return 0;

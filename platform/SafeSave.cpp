@@ -1,0 +1,186 @@
+#include "platform/SafeSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The mode a new file gets from the process's umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The folder part of a path ("." for a bare name) and the name part.
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string leafPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name beside `path` that does not exist yet, for a link of the old target.
+std::string freshSiblingName(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        std::string name = path + ".old" + std::to_string(::getpid()) + "-" + std::to_string(i);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return {};
+}
+
+// Copies `from` to `to` (made or truncated). 0, or the errno of the call that
+// failed.
+int copyFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return errno;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        const int err = errno;
+        std::fclose(in);
+        return err;
+    }
+    int err = 0;
+    std::vector<char> buf(16384);
+    for (;;) {
+        const std::size_t n = std::fread(buf.data(), 1, buf.size(), in);
+        if (n == 0) {
+            if (std::ferror(in)) err = errno ? errno : EIO;
+            break;
+        }
+        if (std::fwrite(buf.data(), 1, n, out) != n) {
+            err = errno ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && err == 0) err = errno;
+    return err;
+}
+
+}  // namespace
+
+SafeSave::SafeSave(std::string target, std::optional<mode_t> mode)
+    : m_target(std::move(target)), m_mode(mode) {}
+
+SafeSave::~SafeSave() { abandon(); }
+
+bool SafeSave::fail(const std::string& what, int err) {
+    m_error = what;
+    if (err) {
+        m_error += ": ";
+        m_error += std::strerror(err);
+    }
+    abandon();
+    return false;
+}
+
+bool SafeSave::writeFailed(int err) { return fail("cannot write " + m_target, err); }
+
+bool SafeSave::create() {
+    abandon();
+    m_error.clear();
+    std::string pattern = folderPart(m_target) + "/." + leafPart(m_target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkstemp makes the file private (0600) and writable whatever the old
+    // file's mode; the final mode comes in commit(), after the data.
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return fail("cannot save " + m_target, errno);
+    ::close(fd);
+    m_temp = name.data();
+    return true;
+}
+
+// The saved file's permissions: the caller's, else the old file's as it is
+// now, else a new file's. A file system that keeps no Unix permissions (a
+// FAT stick) refuses modes it cannot show; the file then has the one the file
+// system gives, as every other file there, and the save goes on.
+bool SafeSave::applyMode(int fd) {
+    mode_t mode = 0;
+    struct stat st {};
+    if (m_mode)
+        mode = *m_mode & 07777;
+    else if (::stat(m_target.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else
+        mode = newFileMode();
+    if (::fchmod(fd, mode) == 0) return true;
+    return errno == EPERM || errno == EOPNOTSUPP;
+}
+
+// A second name for the old file, moved onto the backup name in one step: the
+// target never goes missing, and an older backup is only replaced once the old
+// file is safely under the new name. A file system without hard links gets a
+// copy instead.
+bool SafeSave::keepBackup(const std::string& backup) {
+    const std::string what = "cannot keep " + backup + " as the backup of " + m_target;
+    const std::string link = freshSiblingName(backup);
+    if (!link.empty() && ::link(m_target.c_str(), link.c_str()) == 0) {
+        if (::rename(link.c_str(), backup.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(link.c_str());
+            return fail(what, err);
+        }
+        return true;
+    }
+    const std::string copy = link.empty() ? backup + ".tmp" : link;
+    if (const int err = copyFile(m_target, copy)) {
+        ::unlink(copy.c_str());
+        return fail(what, err);
+    }
+    if (::rename(copy.c_str(), backup.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(copy.c_str());
+        return fail(what, err);
+    }
+    return true;
+}
+
+bool SafeSave::commit(const std::string& backup) {
+    const std::string what = "cannot save " + m_target;
+    if (m_temp.empty()) return fail(what + ": nothing was written", 0);
+    // The final mode goes on after the writer is done (a read-only old file
+    // must not make its successor unwritable while it is written), and it
+    // reaches the disk together with the data, before the name does.
+    const int fd = ::open(m_temp.c_str(), O_RDONLY);
+    if (fd < 0) return fail(what, errno);
+    if (!applyMode(fd)) {
+        const int err = errno;
+        ::close(fd);
+        return fail(what, err);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(what, err);
+    }
+    ::close(fd);
+
+    struct stat st {};
+    const bool targetExists = ::stat(m_target.c_str(), &st) == 0;
+    if (targetExists && !backup.empty() && backup != m_target && !keepBackup(backup)) return false;
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return fail(what, errno);
+    m_temp.clear();
+    return true;
+}
+
+void SafeSave::abandon() {
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+}  // namespace platform

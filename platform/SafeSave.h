@@ -1,0 +1,73 @@
+#pragma once
+// Saving a whole file without ever losing the file that is there: the new
+// content is written to a private temporary file in the target's own folder
+// (so the final rename stays inside one file system), every write, flush and
+// close is checked by the writer, and only then does commit() give the data
+// its final permissions, keep the old file as a backup (when asked) and rename
+// the temporary file onto the target. A save that fails at any step, or is
+// abandoned, leaves the old file and any old backup exactly as they were, and
+// no temporary file.
+//
+// The temporary file stays private and writable while it is written, so any
+// writer (our own file classes, a PDF writer) can fill it by its path, also
+// when the file it replaces is read-only.
+//
+// Error texts name the target the user chose, never the hidden temporary
+// file, and end with the system's reason.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class SafeSave {
+public:
+    // mode: the permissions the saved file ends with. Without one, the saved
+    // file keeps the old file's permissions, and a new file gets those any new
+    // file gets under the process's umask.
+    explicit SafeSave(std::string target, std::optional<mode_t> mode = std::nullopt);
+    ~SafeSave();
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+
+    // Makes the temporary file (empty, mode 0600) beside the target. False when
+    // the folder does not let us; error() then says why.
+    bool create();
+    // Where the writer writes: a hidden file beside the target, "" before
+    // create() and after commit() or abandon().
+    const std::string& tempPath() const { return m_temp; }
+    const std::string& target() const { return m_target; }
+
+    // After the writer closed the temporary file without error: the file gets
+    // its final permissions and is forced to the disk, the old target (when
+    // there is one and backup is not empty) becomes the backup, replacing an
+    // older backup, and the temporary file takes the target's name. The target
+    // exists at every moment. False (with error()) when a step failed; the old
+    // files are then as they were and the temporary file is gone.
+    bool commit(const std::string& backup = std::string());
+    // Removes the temporary file and leaves the old one: for a cancelled or
+    // failed write. The destructor does the same when not committed.
+    void abandon();
+
+    // The writer's own failure, reported the way SafeSave reports its own:
+    // sets error() to the target and the reason for err (errno read right
+    // after the failing call; 0 when there is none) and abandons the save.
+    // Always false.
+    bool writeFailed(int err);
+
+    const std::string& error() const { return m_error; }
+
+private:
+    bool fail(const std::string& what, int err);
+    bool applyMode(int fd);
+    bool keepBackup(const std::string& backup);
+
+    std::string m_target;
+    std::optional<mode_t> m_mode;
+    std::string m_temp;
+    std::string m_error;
+};
+
+}  // namespace platform
