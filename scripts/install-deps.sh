@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Quick when
-# everything is already present: only missing packages go to apt-get.
+# Installs the Debian packages Tabvane needs. Quick when everything is already
+# present: only missing packages go to apt-get.
+#
+#   scripts/install-deps.sh build   what the build and the bundled sample need
+#   scripts/install-deps.sh         that and what the tests, fuzzers and
+#                                   benchmarks need
 set -euo pipefail
 
-PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
-  libgtest-dev libgmock-dev
+# The compilers and build tools, the libraries the programs link, the fonts
+# the layout measures text with, and Qt 6 for the windowed programs (Widgets,
+# Network, PrintSupport and Test come with qt6-base-dev, Svg with qt6-svg-dev).
+BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
   libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
-  libpng-dev libjpeg62-turbo-dev libgif-dev libdynamite-dev
-  ccache poppler-utils hyperfine python3
-  qt6-base-dev
-  chromium
-  libreoffice-writer
+  libpng-dev libjpeg62-turbo-dev libgif-dev
+  qt6-base-dev qt6-svg-dev
 )
+
+# GoogleTest, the independent implode decoder the codec tests check against,
+# clang for the fuzzers, the tools the tests open exported files with, and the
+# benchmarks' tools.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libdynamite-dev
+  clang
+  poppler-utils chromium libreoffice-writer
+  hyperfine python3
+)
+
+case "${1:-all}" in
+  build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
+  all) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 [build]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
