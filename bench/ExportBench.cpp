@@ -59,7 +59,7 @@ void addPage(CTabvane32Doc& doc, int n) {
             if (r == 0) {
                 text = c ? "Region " + std::to_string(c) : "";
                 s = "Caption";
-                cell->flags |= 0x20;
+                cell->addFlags(ElementFlag::Heading);
             } else if (r == 1) {
                 text = c ? std::to_string(1000 + 37 * c + n % 50) : "Base: all respondents";
                 s = "BaseNormal";
@@ -73,7 +73,7 @@ void addPage(CTabvane32Doc& doc, int n) {
             }
             cell->setText(text.c_str(), *doc.strings);
             cell->style = style(doc, s);
-            if (c == 1) cell->rowClass |= 0x20;
+            if (c == 1) cell->addRowClass(RowClass::TotalsColumn);
         }
     }
     page->appendItem(grid);

@@ -19,7 +19,7 @@ constexpr std::uint16_t kUsedRowBorder = 0x1111;  // thin line on all four sides
 ZunaCell* makeCell(CTabvane32Doc& doc, const ZunaRect& r, const char* text, std::int32_t type,
                    std::uint32_t points10, std::int32_t weight) {
     ZunaCell* cell = ZunaCell::create(*doc.cellPool, r, *doc.strings, text, type, nullptr, nullptr);
-    cell->format.font.setFont(points10, weight, 0);
+    cell->editFormat().font.setFont(points10, weight, 0);
     return cell;
 }
 
@@ -36,12 +36,12 @@ ZunaRect attachmentsPageRect(const CTabvane32Doc& doc) {
 
 void createAttachmentsPage(CTabvane32Doc& doc) {
     ZunaPage* page = ZunaPage::create(*doc.pagePool, attachmentsPageRect(doc), -1, -1, -1);
-    page->next = doc.pageList;
+    page->setNext(doc.pageList);
     doc.pageList = page;
 
     ZunaCell* title =
         makeCell(doc, ZunaRect{1900, 360, 10900, 1080}, "Attachments", ZI_TEXT, 140, 700);
-    title->format.justification = JUSTIFY_CENTER;
+    title->editFormat().justification = JUSTIFY_CENTER;
     page->appendItem(title);
     for (int y = 2160; y < 12240; y += 720) {
         ZunaCell* name =
@@ -50,7 +50,7 @@ void createAttachmentsPage(CTabvane32Doc& doc) {
                                      ZI_ATTACHMENT_COMMENT, 100, 400);
         page->appendItem(name);
         page->appendItem(comment);
-        name->link = comment;
+        name->setLink(comment);
     }
     doc.hasAttachments = 1;
     std::unique_ptr<ContentsObject> entry = makeContentsEntry(doc, page, -1);
@@ -68,10 +68,10 @@ int addAttachment(CTabvane32Doc& doc, const char* fileName, const char* comment)
     doc.SetModifiedFlag(true);
 
     ZunaList* name = doc.pageList ? doc.pageList->items : nullptr;
-    while (name && !(name->type == ZI_ATTACHMENT_FILE && !name->content)) name = name->next;
+    while (name && !(name->type == ZI_ATTACHMENT_FILE && !name->hasText())) name = name->next();
     if (!name) return 1;
-    if (ZunaList* commentCell = name->next) {
-        commentCell->format.border = kUsedRowBorder;
+    if (ZunaList* commentCell = name->next()) {
+        commentCell->editFormat().border = kUsedRowBorder;
         commentCell->setText(comment, *doc.strings);
     }
     name->setText(fileName, *doc.strings);

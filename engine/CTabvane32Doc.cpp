@@ -161,33 +161,34 @@ bool CTabvane32Doc::DoSave(const std::string& path, bool replace) {
 
 ZunaPage* CTabvane32Doc::pageAt(int index) const {
     ZunaPage* page = pageList;
-    for (int i = 0; page && i < index && page->next; ++i) page = static_cast<ZunaPage*>(page->next);
+    for (int i = 0; page && i < index && page->next(); ++i)
+        page = static_cast<ZunaPage*>(page->next());
     return page;
 }
 
 int CTabvane32Doc::pageListSize() const {
     int n = 0;
-    for (ZunaList* p = pageList; p; p = p->next) ++n;
+    for (ZunaList* p = pageList; p; p = p->next()) ++n;
     return n;
 }
 
 void CTabvane32Doc::appendPage(ZunaPage* page) {
     if (!page) return;
-    page->next = nullptr;
+    page->setNext(nullptr);
     if (!pageList) {
         pageList = page;
         return;
     }
     ZunaList* last = pageList;
-    while (last->next) last = last->next;
-    last->next = page;
+    while (last->next()) last = last->next();
+    last->setNext(page);
 }
 
 void CTabvane32Doc::deletePages() {
     ZunaList* page = pageList;
     pageList = nullptr;
     while (page) {
-        ZunaList* next = page->next;
+        ZunaList* next = page->next();
         destroyElement(page);
         page = next;
     }

@@ -140,7 +140,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     // passes 2 to 4 the further title styles, pass 4 also the base style, so
     // that the base style wins over LeftBaseTitle.
     for (int pass = 0; pass < 4; ++pass) {
-        for (ZunaList* e = page->items; e; e = e->next) {
+        for (ZunaList* e = page->items; e; e = e->next()) {
             if (pass == 0 && e->type == ZI_ANNOTATION) {
                 out.annotated = 1;
                 out.annotation += e->textOrEmpty();
@@ -171,7 +171,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     // No base description among the texts: a grid row headed in the base style
     // gives it (the last such row).
     if (out.baseDescription.empty()) {
-        for (ZunaList* e = page->items; e; e = e->next) {
+        for (ZunaList* e = page->items; e; e = e->next()) {
             if (e->type != ZI_CELL_ARRAY) continue;
             auto* grid = static_cast<ZunaCellArray*>(e);
             if (grid->columns() < 1) continue;
@@ -183,7 +183,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     }
 
     const char* titleJoin = doc.titlesOnSeparateLines ? " /\n" : " ";
-    for (ZunaList* e = page->items; e; e = e->next) {
+    for (ZunaList* e = page->items; e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
         const int rows = grid->rows();
@@ -195,7 +195,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             ZunaCell* cell = grid->cell(r, 0);
             ZunaCell* next = r + 1 < rows ? grid->cell(r + 1, 0) : nullptr;
             if (!cell) continue;
-            if (cell->flags & 0x20) break;
+            if (cell->hasFlag(ElementFlag::Heading)) break;
             const char* cellText = cell->textOrEmpty();
             if (cell->nmarks != 0 || std::strchr(cellText, '\n') || std::strchr(cellText, 0x01))
                 continue;
@@ -206,18 +206,17 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             }
             if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
                 cell->style == next->style) {
-                cell->tag = joinHeadingText(cellText, next->tag, 0);
-                next->tag.clear();
+                cell->setTag(joinHeadingText(cellText, next->tag(), 0));
+                next->clearTag();
             } else {
-                cell->tag = cellText;
+                cell->setTag(cellText);
             }
         }
 
         for (int r = 0; r < rows; ++r) {
             ZunaCell* head = grid->cell(r, 0);
             if (head) {
-                std::string text = std::move(head->tag);
-                head->tag.clear();
+                std::string text = head->takeTag();
                 if (!text.empty() && isInAny(head, st.title)) {
                     if (out.title.empty())
                         out.title = text;

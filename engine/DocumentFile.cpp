@@ -227,7 +227,7 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
             out.put(lettered('H', doc.paperSize));
         }
         ok = ok && out.ok();
-        for (ZunaList* page = doc.pageList; ok && page; page = page->next)
+        for (ZunaList* page = doc.pageList; ok && page; page = page->next())
             ok = writeElementCode(file, *page, writer) == 1;
         for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
             if (!ok) break;

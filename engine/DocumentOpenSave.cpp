@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPictureOnAllPages = 0x8000;
-
 bool sameNoCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
 }
@@ -123,10 +121,10 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
     // A path written on Windows is looked up as stored paths are.
     const std::string file = platform::resolveStoredPath(stored, doc.GetPathName());
     bool reported = false;
-    for (ZunaList* page = doc.pageList; page; page = page->next) {
+    for (ZunaList* page = doc.pageList; page; page = page->next()) {
         auto* pg = static_cast<ZunaPage*>(page);
         bool present = false;
-        for (ZunaList* e = pg->items; e && !present; e = e->next)
+        for (ZunaList* e = pg->items; e && !present; e = e->next())
             present = e->type == ZI_PICTURE &&
                       (::strcasecmp(e->textOrEmpty(), stored.c_str()) == 0 ||
                        (!file.empty() && ::strcasecmp(e->textOrEmpty(), file.c_str()) == 0));
@@ -146,7 +144,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
         ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, file.c_str(),
                                           ZI_PICTURE, nullptr, nullptr);
         if (!cell) continue;
-        cell->flags |= kPictureOnAllPages;
+        cell->addFlags(ElementFlag::PictureOnAllPages);
         pg->addItem(cell, pictureSequenceNumber());
     }
     ++pictureSequenceNumber();

@@ -48,9 +48,9 @@ int CTabvane32Doc::applyStyleOnPage(ZunaPage* page, BaseSymbol* style) {
     auto apply = [&](ZunaList& e) {
         if (e.style != style) return;
         used = 1;
-        if (format) e.format.copyFrom(*format, 0);
+        if (format) e.editFormat().copyFrom(*format, 0);
     };
-    for (ZunaList* e = page->items; e; e = e->next) {
+    for (ZunaList* e = page->items; e; e = e->next()) {
         if (e->type == ZI_CELL_ARRAY) {
             auto* grid = static_cast<ZunaCellArray*>(e);
             for (std::int32_t r = 0; r < grid->rows(); ++r)
@@ -71,7 +71,7 @@ int CTabvane32Doc::applyStyleToPage(int pageIndex, BaseSymbol* style) {
 
 int CTabvane32Doc::applyStyleToAllPages(BaseSymbol* style) {
     int any = 0;
-    for (ZunaList* p = pageList; p; p = p->next)
+    for (ZunaList* p = pageList; p; p = p->next())
         if (applyStyleOnPage(static_cast<ZunaPage*>(p), style)) any = 1;
     if (any) observers.notify(DocumentChange::Styles);
     return any;

@@ -224,7 +224,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     int built = 0;
     bool cancelled = false;
     ZunaList* last = doc.pageList;
-    while (last && last->next) last = last->next;
+    while (last && last->next()) last = last->next();
     {
         Pass pass(props, noAutoFirstSpan);
         if (pass.open(path)) {
@@ -243,9 +243,9 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                     page = layoutPage(pass.page(), layoutDoc, *doc.cellPool, *doc.pagePool,
                                       *doc.arrayPool, *doc.strings, &scale, 0, &orientation);
                     if (page) {
-                        page->next = nullptr;
+                        page->setNext(nullptr);
                         if (last)
-                            last->next = page;
+                            last->setNext(page);
                         else
                             doc.pageList = page;
                         last = page;

@@ -39,11 +39,6 @@ CsvPageSettings CsvPageSettings::current() {
 
 namespace {
 
-// A cell flag of the layout: the cell is a heading cell that continues the
-// text of the cell above it.
-constexpr std::uint32_t kContinuesAbove = 0x20;
-// A rowClass bit of the layout: the cell lies in a totals column.
-constexpr std::uint32_t kTotalsColumn = 0x20;
 // Cell texts are cut here, as the writers always did.
 constexpr std::size_t kMaxCellText = 4094;
 
@@ -85,7 +80,7 @@ public:
 
     std::vector<std::string> run() {
         if (m_page) {
-            for (ZunaList* e = m_page->items; e; e = e->next)
+            for (ZunaList* e = m_page->items; e; e = e->next())
                 if (e->type == ZI_CELL_ARRAY) m_arrays.push_back(static_cast<ZunaCellArray*>(e));
         }
         for (ZunaCellArray* a : m_arrays) prepare(*a);
@@ -96,7 +91,7 @@ public:
 
         std::vector<PlacedText> upper, lower;
         if (m_page) {
-            for (ZunaList* e = m_page->items; e; e = e->next) {
+            for (ZunaList* e = m_page->items; e; e = e->next()) {
                 if (e->type != ZI_TEXT) continue;
                 if (e->rect.top < m_top)
                     upper.push_back({headingField(*e), e->rect.top, e->rect.left});
@@ -121,13 +116,14 @@ private:
         for (int r = 0; r < a.rows(); ++r) {
             for (int c = 0; c < a.columns(); ++c) {
                 ZunaCell* cell = a.cell(r, c);
-                int topSide = (cell->format.border >> 4) & 0xF;
-                if (!(cell->flags & kContinuesAbove) || r == 0 || topSide != 0) {
-                    cell->tag = cell->textOrEmpty();
+                int topSide = (cell->format().border >> 4) & 0xF;
+                if (!cell->hasFlag(ElementFlag::Heading) || r == 0 || topSide != 0) {
+                    cell->setTag(cell->textOrEmpty());
                 } else {
                     ZunaCell* above = a.cell(r - 1, c);
-                    cell->tag = joinHeadingText(above->tag, cell->textOrEmpty(), m_s.JoinLiterally);
-                    above->tag.clear();
+                    cell->setTag(
+                        joinHeadingText(above->tag(), cell->textOrEmpty(), m_s.JoinLiterally));
+                    above->clearTag();
                 }
             }
         }
@@ -140,15 +136,15 @@ private:
         m_width = a.columns();
         for (int r = a.rows() - 1; r >= 0; --r) {
             ZunaCell* cell = a.cell(r, 0);
-            if (cell->flags & kContinuesAbove) break;
+            if (cell->hasFlag(ElementFlag::Heading)) break;
             ZunaCell* below = r + 1 < a.rows() ? a.cell(r + 1, 0) : nullptr;
             if (cell->nmarks != 0) continue;
             if ((below && below->nmarks != 0) || holds(cell->textOrEmpty(), '\n')) continue;
             if (below && holds(below->textOrEmpty(), '\n')) continue;
             if (below && cell->style != m_emptyLine && below->style != m_emptyLine &&
                 cell->style == below->style) {
-                cell->tag = joinHeadingText(cell->textOrEmpty(), below->tag, 0);
-                below->tag.clear();
+                cell->setTag(joinHeadingText(cell->textOrEmpty(), below->tag(), 0));
+                below->clearTag();
             }
         }
     }
@@ -159,7 +155,7 @@ private:
             for (int r = 0; r < a->rows(); ++r) {
                 int counted = 0;
                 for (int c = 0; c < limit; ++c) {
-                    if (c == 0 || (a->cell(r, c)->rowClass & kTotalsColumn)) ++counted;
+                    if (c == 0 || a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) ++counted;
                     if (counted == 2) {
                         m_totals = c;
                         return;
@@ -195,7 +191,7 @@ private:
                     dropped = true;
                     break;
                 }
-                if (m_s.JoinLeft && c == 0 && !cell->tag.empty() && !m_emptyLineRow &&
+                if (m_s.JoinLeft && c == 0 && !cell->tag().empty() && !m_emptyLineRow &&
                     labelPath(a, r, *cell))
                     continue;
                 ordinaryCell(*cell, c);
@@ -217,7 +213,7 @@ private:
     }
 
     static void clearRow(ZunaCellArray& a, int r) {
-        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->tag.clear();
+        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->clearTag();
     }
 
     void mark(std::string& text, const ZunaList& e) const {
@@ -235,11 +231,11 @@ private:
     void ordinaryCell(ZunaCell& cell, int c) {
         if (cell.rect.right == cell.rect.left) {
             ++m_pending;
-            cell.tag.clear();
+            cell.clearTag();
             return;
         }
         bool force = (c == 0 || m_emptyLineRow) && !m_smart;
-        std::string text = " " + cell.tag.substr(0, kMaxCellText);
+        std::string text = " " + cell.tag().substr(0, kMaxCellText);
         cleanFirst(text);
         if (c > 0 && holds(text, '%')) m_noPercent = false;
         if (!m_emptyLineRow && c != 0) applySettings(text);
@@ -256,7 +252,7 @@ private:
             if (c < m_width - 1) m_line += m_sep;
             m_pending = 0;
         }
-        cell.tag.clear();
+        cell.clearTag();
     }
 
     void applySettings(std::string& text) const {
@@ -298,14 +294,14 @@ private:
         for (int r2 = r + 1; r2 < a.rows(); ++r2) {
             ZunaCell* c0 = a.cell(r2, 0);
             if (c0->style == m_emptyLine) break;
-            if (c0->tag.empty() || c0->style != cell.style) {
+            if (c0->tag().empty() || c0->style != cell.style) {
                 if (m_joined > 0) break;
                 return false;
             }
             bool percentSeen = false;
             bool hasData = false;
             for (int c = 1; c < a.columns(); ++c) {
-                const std::string& s = a.cell(r2, c)->tag;
+                const std::string s = a.cell(r2, c)->tag();
                 if (s.empty()) continue;
                 hasData = true;
                 if (holds(s, '%')) {
@@ -321,16 +317,16 @@ private:
             if ((n > 2 && label[n - 1] != ' ' && label[n - 1] != '-') ||
                 (n >= 2 && label[n - 2] == ' ' && label[n - 1] == '-'))
                 label += ' ';
-            std::size_t from = c0->tag.find_first_not_of(' ');
-            if (from != std::string::npos) label.append(c0->tag, from);
-            c0->tag.clear();
+            std::size_t from = c0->tag().find_first_not_of(' ');
+            if (from != std::string::npos) label.append(c0->tag(), from);
+            c0->clearTag();
             ++m_joined;
         }
         if (m_smart) mark(label, cell);
         cleanAll(label);
         appendQuotedField(m_line, label.c_str(), '"', m_sep, !m_smart);
         if (m_width > 1) m_line += m_sep;
-        cell.tag.clear();
+        cell.clearTag();
         return true;
     }
 

@@ -85,7 +85,7 @@ int htmlColour(int colourRef) {
 namespace {
 
 bool hasHeadingMark(const ZunaList* cell) {
-    return (cell->flags & 0x20) != 0;
+    return cell->hasFlag(ElementFlag::Heading);
 }
 
 int widthOf(const ZunaList* e) {
@@ -103,7 +103,7 @@ std::string faceOf(ZunaList* e) {
 
 std::vector<ZunaCellArray*> cellArrays(ZunaPage* page) {
     std::vector<ZunaCellArray*> out;
-    for (ZunaList* e = page->items; e; e = e->next)
+    for (ZunaList* e = page->items; e; e = e->next())
         if (e->type == ZI_CELL_ARRAY) out.push_back(static_cast<ZunaCellArray*>(e));
     return out;
 }
@@ -117,13 +117,13 @@ void prepareStrings(const std::vector<ZunaCellArray*>& arrays, ZunaSymbol* empty
             for (int c = 0; c < a->columns(); ++c) {
                 ZunaCell* cell = a->cell(r, c);
                 if (!hasHeadingMark(cell) || r == 0 ||
-                    BorderSpec::side(cell->format.border, BorderSpec::Top) != 0) {
-                    cell->tag = cell->textOrEmpty();
+                    BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
+                    cell->setTag(cell->textOrEmpty());
                 } else {
                     ZunaCell* above = a->cell(r - 1, c);
-                    cell->tag =
-                        joinHeadingText(above->tag, cell->textOrEmpty(), settings.JoinLiterally);
-                    above->tag.clear();
+                    cell->setTag(
+                        joinHeadingText(above->tag(), cell->textOrEmpty(), settings.JoinLiterally));
+                    above->clearTag();
                 }
             }
         }
@@ -141,8 +141,8 @@ void prepareStrings(const std::vector<ZunaCellArray*>& arrays, ZunaSymbol* empty
             if (!below || cell->style == emptyLine || below->style == emptyLine ||
                 cell->style != below->style)
                 continue;
-            cell->tag = joinHeadingText(cell->textOrEmpty(), below->tag, 0);
-            below->tag.clear();
+            cell->setTag(joinHeadingText(cell->textOrEmpty(), below->tag(), 0));
+            below->clearTag();
         }
     }
 }
@@ -188,7 +188,7 @@ public:
         }
 
         std::vector<std::pair<unsigned, ZunaList*>> upper, lower;
-        for (ZunaList* e = page->items; e; e = e->next) {
+        for (ZunaList* e = page->items; e; e = e->next()) {
             if (e->type != ZI_TEXT) continue;
             const unsigned key = ((static_cast<unsigned>(e->rect.top) & 0xFFFF) << 16) |
                                  (static_cast<unsigned>(e->rect.left) & 0xFFFF);
@@ -215,7 +215,7 @@ public:
 
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r)
-                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->tag.clear();
+                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->clearTag();
     }
 
 private:
@@ -231,7 +231,7 @@ private:
         for (ZunaCellArray* a : arrays) {
             for (int r = 0; r < a->rows(); ++r) {
                 for (int c = 1; c < a->columns(); ++c) {
-                    if ((a->cell(r, c)->rowClass & 0x20) == 0) continue;
+                    if (!a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) continue;
                     m_tableWidth = widthOf(a->cell(r, 0)) + widthOf(a->cell(r, c));
                     m_totalsColumn = c;
                     return;
@@ -248,12 +248,12 @@ private:
 
     static bool restEmpty(ZunaCellArray& a, int r, int from) {
         for (int c = from; c < a.columns(); ++c)
-            if (!a.cell(r, c)->tag.empty()) return false;
+            if (!a.cell(r, c)->tag().empty()) return false;
         return true;
     }
 
     static void clearRow(ZunaCellArray& a, int r) {
-        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->tag.clear();
+        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->clearTag();
     }
 
     void endRow() {
@@ -265,13 +265,16 @@ private:
     int writeRow(ZunaCellArray& a, int r) {
         if (a.columns() == 0) return 0;
         ZunaCell* stub = a.cell(r, 0);
-        const std::uint32_t R = stub->rowClass;
+        using RC = RowClass;
+        const RowClass R = stub->rowClass();
         bool continuation = false;
-        if ((R & 0x40) == 0 && (R & 0x200) && (R & 4)) {
+        if (!any(R & RC::BaseRow) && any(R & RC::StubText) && any(R & RC::SomeData)) {
             ++m_labelled;
             m_shading = true;
-        } else if ((R & 0x410) == 0 || (R & 0x604) == 0) {
-            continuation = m_shading && (stub->flags & 0x2000) && m_props.shadeFollowAbsolute;
+        } else if (!any(R & (RC::Reserved400 | RC::PercentFollower)) ||
+                   !any(R & (RC::Reserved400 | RC::StubText | RC::SomeData))) {
+            continuation = m_shading && stub->hasFlag(ElementFlag::EmptyLineRow) &&
+                           m_props.shadeFollowAbsolute;
             m_shading = false;
         }
 
@@ -297,12 +300,12 @@ private:
             }
             if (widthOf(cell) == 0) {
                 ++zeroWidth;
-                cell->tag.clear();
+                cell->clearTag();
                 continue;
             }
             if (m_settings.TotalsOnly && c != 0 && c != m_totalsColumn) {
                 zeroWidth = 0;
-                cell->tag.clear();
+                cell->clearTag();
                 continue;
             }
             if (!open) {
@@ -311,11 +314,11 @@ private:
             }
             const bool rest = restEmpty(a, r, c + 1);
             bool written = false;
-            if (m_settings.JoinLeft && c == 0 && !centred && !cell->tag.empty())
+            if (m_settings.JoinLeft && c == 0 && !centred && !cell->tag().empty())
                 written = writeLabel(a, r, rest, joined);
             if (!written) writeCell(a, r, c, zeroWidth, rest, centred, continuation);
             zeroWidth = 0;
-            cell->tag.clear();
+            cell->clearTag();
             if (rest) {
                 endRow();
                 ended = true;
@@ -334,7 +337,7 @@ private:
         // The label starts from the cell's string, which already holds the
         // continuation rows that the upward join took in; their own strings
         // are empty by now and add nothing.
-        std::string label = cell->tag;
+        std::string label = cell->tag();
         int n = 0;
         for (int r2 = r + 1; r2 < a.rows(); ++r2) {
             ZunaCell* next = a.cell(r2, 0);
@@ -343,7 +346,8 @@ private:
                 if (n == 0) return false;
                 break;
             }
-            std::string_view more = next->tag;
+            const std::string nextTag = next->tag();
+            std::string_view more = nextTag;
             while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
             ++n;
             if (more.empty()) continue;
@@ -353,7 +357,7 @@ private:
                 label.size() >= 2 && label.compare(label.size() - 2, 2, " -") == 0;
             if ((label.size() > 2 && !endsBlankOrHyphen) || endsBlankHyphen) label += ' ';
             label += more;
-            next->tag.clear();
+            next->clearTag();
         }
         cleanAll(label);
         if (rest)
@@ -376,7 +380,7 @@ private:
                    bool continuation) {
         ZunaCell* cell = a.cell(r, c);
         ZunaCell* stub = a.cell(r, 0);
-        std::string text = cell->tag.substr(0, 4094);
+        std::string text = cell->tag().substr(0, 4094);
         cleanFirst(text);
 
         int textColour = cell->textColor(nullptr);
@@ -390,17 +394,20 @@ private:
         }
         if (c == 0 && ownBack != -1) m_shading = false;
 
-        const std::uint32_t R = stub->rowClass;
-        if ((R & 0x100) && c > 0 && (!m_props.excludeSigs || ownBack == -1) &&
-            m_props.valueRangesOn && !(m_props.excludeTotals && (cell->rowClass & 0x20)) &&
-            !(m_props.excludeBase && (R & 0x40))) {
+        using RC = RowClass;
+        const RowClass R = stub->rowClass();
+        const bool noPercentages = any(R & RC::NoPercentages);
+        if (any(R & RC::BodyRow) && c > 0 && (!m_props.excludeSigs || ownBack == -1) &&
+            m_props.valueRangesOn &&
+            !(m_props.excludeTotals && cell->hasRowClass(RC::TotalsColumn)) &&
+            !(m_props.excludeBase && any(R & RC::BaseRow))) {
             const ZunaCell* source = nullptr;
             const bool absolutes = m_props.rangesApplyToAbsolutes != 0;
-            if ((R & 8) && (R & 1) && !absolutes) {
+            if (any(R & RC::FollowedByPercent) && noPercentages && !absolutes) {
                 if (r + 1 < a.rows()) source = a.cell(r + 1, c);
-            } else if ((R & 0x10) && !(R & 1) && absolutes) {
+            } else if (any(R & RC::PercentFollower) && !noPercentages && absolutes) {
                 if (r > 0) source = a.cell(r - 1, c);
-            } else if ((absolutes && (R & 1)) || (!absolutes && !(R & 1))) {
+            } else if ((absolutes && noPercentages) || (!absolutes && !noPercentages)) {
                 source = cell;
             }
             if (source) {

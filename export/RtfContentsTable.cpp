@@ -269,14 +269,14 @@ RtfContentsTable rtfContentsOf(CTabvane32Doc& doc) {
     table.roman = doc.romanPageNumbers != 0;
     table.romanLower = doc.lowerCaseRoman != 0;
     table.documentPath = doc.GetPathName();
-    for (ZunaList* page = doc.pageList; page; page = page->next) {
-        for (ZunaList* e = static_cast<ZunaPage*>(page)->items; e; e = e->next) {
+    for (ZunaList* page = doc.pageList; page; page = page->next()) {
+        for (ZunaList* e = static_cast<ZunaPage*>(page)->items; e; e = e->next()) {
             if (e->type != ZI_TEXT || !e->style || !e->style->name) continue;
             if (table.mainTitle.empty() && std::strcmp(e->style->name, "MainTitle") == 0 &&
-                e->content)
+                e->hasText())
                 table.mainTitle = e->textOrEmpty();
             if (table.subTitle.empty() && std::strcmp(e->style->name, "SubTitle") == 0 &&
-                e->content)
+                e->hasText())
                 table.subTitle = e->textOrEmpty();
         }
     }

@@ -42,25 +42,10 @@ RtfSettings RtfSettings::current() {
 
 namespace {
 
-// Classification bits of the layout, in a cell's flags.
-constexpr std::uint32_t kUnderlineTag = 0x1;
-constexpr std::uint32_t kLastOfHeadingLevel = 0x2;
-constexpr std::uint32_t kAfterRule = 0x4;
-constexpr std::uint32_t kRuleBelow = 0x8;
-constexpr std::uint32_t kHeadingCell = 0x20;
-constexpr std::uint32_t kFirstBodyRow = 0x40;
-constexpr std::uint32_t kEmptyLineRow = 0x2000;
-constexpr std::uint32_t kSecondBodyRow = 0x4000;
-constexpr std::uint32_t kFrameTags = 0x680;
-// rowClass bits: of a row's stub cell, and of a data cell.
-constexpr std::uint32_t kNoPercentages = 0x1;
-constexpr std::uint32_t kSomeData = 0x4;
-constexpr std::uint32_t kFollowedByPercent = 0x8;
-constexpr std::uint32_t kPercentFollower = 0x10;
-constexpr std::uint32_t kTotalsColumn = 0x20;
-constexpr std::uint32_t kBaseRow = 0x40;
-constexpr std::uint32_t kBodyRow = 0x100;
-constexpr std::uint32_t kStubText = 0x200;
+// The layout's classification bits, as the border, underline and shading
+// rules read them.
+using EF = ElementFlag;
+using RC = RowClass;
 
 constexpr std::size_t kMaxCellText = 4094;
 constexpr std::size_t kMaxBoxText = 4095;
@@ -161,7 +146,7 @@ public:
 
         std::vector<ZunaCellArray*> arrays;
         if (page)
-            for (ZunaList* e = page->items; e; e = e->next)
+            for (ZunaList* e = page->items; e; e = e->next())
                 if (e->type == ZI_CELL_ARRAY) arrays.push_back(static_cast<ZunaCellArray*>(e));
         ZunaRect area{};
         if (!arrays.empty()) area = arrays.front()->rect;
@@ -184,7 +169,7 @@ private:
     void writeBoxes(ZunaPage* page, const ZunaRect& area) {
         std::vector<ZunaList*> headings, footings;
         if (page) {
-            for (ZunaList* e = page->items; e; e = e->next) {
+            for (ZunaList* e = page->items; e; e = e->next()) {
                 if (e->type != ZI_TEXT) continue;
                 // A text above the grid is a heading, never also a footing
                 // (above a grid less than 2000 twips high it would be both).
@@ -238,7 +223,7 @@ private:
     void writePictures(ZunaPage* page) {
         if (!page) return;
         platform::makeTempFolder();
-        for (ZunaList* e = page->items; e; e = e->next) {
+        for (ZunaList* e = page->items; e; e = e->next()) {
             if (e->type != ZI_PICTURE) continue;
             const std::string path =
                 platform::resolveStoredPath(e->textOrEmpty(), m_doc.GetPathName());
@@ -276,7 +261,7 @@ private:
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r)
                 for (int c = 1; c < a->columns(); ++c)
-                    if (a->cell(r, c)->rowClass & kTotalsColumn) {
+                    if (a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) {
                         m_totals = c;
                         return;
                     }
@@ -294,13 +279,15 @@ private:
     std::vector<CellColours> rowColours(ZunaCellArray& a, int r) {
         const DocumentProperties& p = m_doc;
         ZunaCell* stub = a.cell(r, 0);
-        const std::uint32_t R = stub->rowClass;
+        const RowClass R = stub->rowClass();
         bool continuation = false;
-        if (!(R & kBaseRow) && (R & kStubText) && (R & kSomeData)) {
+        if (!any(R & RC::BaseRow) && any(R & RC::StubText) && any(R & RC::SomeData)) {
             ++m_labelled;
             m_shading = true;
-        } else if ((!(R & 0x400) && !(R & kPercentFollower)) || !(R & (0x600 | kSomeData))) {
-            continuation = m_shading && (stub->flags & kEmptyLineRow) && p.shadeFollowAbsolute;
+        } else if (!any(R & (RC::Reserved400 | RC::PercentFollower)) ||
+                   !any(R & (RC::Reserved400 | RC::StubText | RC::SomeData))) {
+            continuation =
+                m_shading && stub->hasFlag(ElementFlag::EmptyLineRow) && p.shadeFollowAbsolute;
             m_shading = false;
         }
         const bool shaded = m_shading || continuation;
@@ -317,17 +304,18 @@ private:
                 if (shade != -1) k.back = shade;
             }
             if (c == 0 && ownBack) m_shading = false;
-            if ((R & kBodyRow) && c > 0 && (!p.excludeSigs || !ownBack) && p.valueRangesOn &&
-                !(p.excludeTotals && (cell->rowClass & kTotalsColumn)) &&
-                !(p.excludeBase && (R & kBaseRow))) {
+            if (any(R & RC::BodyRow) && c > 0 && (!p.excludeSigs || !ownBack) && p.valueRangesOn &&
+                !(p.excludeTotals && cell->hasRowClass(RowClass::TotalsColumn)) &&
+                !(p.excludeBase && any(R & RC::BaseRow))) {
                 const ZunaCell* source = nullptr;
-                if ((R & kFollowedByPercent) && (R & kNoPercentages) && !p.rangesApplyToAbsolutes) {
+                if (any(R & RC::FollowedByPercent) && any(R & RC::NoPercentages) &&
+                    !p.rangesApplyToAbsolutes) {
                     if (r + 1 < a.rows()) source = a.cell(r + 1, c);
-                } else if ((R & kPercentFollower) && !(R & kNoPercentages) &&
+                } else if (any(R & RC::PercentFollower) && !any(R & RC::NoPercentages) &&
                            p.rangesApplyToAbsolutes) {
                     if (r > 0) source = a.cell(r - 1, c);
-                } else if ((p.rangesApplyToAbsolutes && (R & kNoPercentages)) ||
-                           (!p.rangesApplyToAbsolutes && !(R & kNoPercentages))) {
+                } else if ((p.rangesApplyToAbsolutes && any(R & RC::NoPercentages)) ||
+                           (!p.rangesApplyToAbsolutes && !any(R & RC::NoPercentages))) {
                     source = cell;
                 }
                 const std::int32_t colour = source ? rangeColour(p, source->textOrEmpty()) : -1;
@@ -339,7 +327,7 @@ private:
 
     static int frameStyle(const ZunaCell& cell) {
         const ZunaCellArray* a = cell.parentArray();
-        return a ? a->format.border : 0;
+        return a ? a->format().border : 0;
     }
 
     // The width of one side of a cell by the three stages of the border
@@ -347,7 +335,7 @@ private:
     // side's own code. kNone when the side has no border.
     int sideWidth(const ZunaCellArray& a, const ZunaCell& cell, int r, int c, int side) const {
         const int W = frameStyle(cell);
-        const std::uint32_t F = cell.flags;
+        const ElementFlag F = cell.flags();
         const bool hasArray = cell.parentArray() != nullptr;
         const bool lastRow = r + 1 == a.rows();
         const bool lastColumn = c > 0 && c + 1 == a.columns();
@@ -390,31 +378,32 @@ private:
             if (side == S::Top && r == 0) return 2;
             if (side == S::Bottom && lastRow && r != 0) return 2;
         } else if (W == 1 || W == 2 || W == 3) {
-            if (W != 3 || r == 0 || (F & kHeadingCell)) {
+            if (W != 3 || r == 0 || any(F & EF::Heading)) {
                 if ((side == S::Left && c == 1) || outerRight) return 2;
                 if (side == S::Top && r == 0 && c > 0) return 2;
                 if (side == S::Bottom && lastRow && r != 0 && c > 0) return 2;
             }
         } else if (W == 4) {
-            if (S::side(cell.format.border, side) != 2) return m_s.ShowBorder ? 1 : kNone;
+            if (S::side(cell.format().border, side) != 2) return m_s.ShowBorder ? 1 : kNone;
         }
 
         // 3. The side's own code.
-        const bool strong = (F & kHeadingCell) || W < 3;
-        switch (S::side(cell.format.border, side)) {
+        const bool strong = any(F & EF::Heading) || W < 3;
+        switch (S::side(cell.format().border, side)) {
             case 0: {
                 bool rule = hasArray && (side == S::Left || side == S::Top) &&
-                            !(F & kHeadingCell) && (W == 0 || (W == 1 && c != 0));
+                            !any(F & EF::Heading) && (W == 0 || (W == 1 && c != 0));
                 if (rule && W == 1) rule = side == S::Left;
                 if (rule && W == 0 && side == S::Top)
-                    rule = !((F & kSecondBodyRow) || ((F & kEmptyLineRow) && !(F & kFirstBodyRow)));
+                    rule = !(any(F & EF::SecondBodyRow) ||
+                             (any(F & EF::EmptyLineRow) && !any(F & EF::FirstBodyRow)));
                 if (rule) return 1;
                 if (cell.type == ZI_FRAME) return 1;
                 return m_s.ShowBorder ? 1 : kNone;
             }
             case 1:
-                if ((F & kHeadingCell) || (side == S::Top && (F & kFirstBodyRow)) || W < 3)
-                    return !hasArray || ((F & kAfterRule) && side != S::Left) ? 1 : 2;
+                if (any(F & EF::Heading) || (side == S::Top && any(F & EF::FirstBodyRow)) || W < 3)
+                    return !hasArray || (any(F & EF::AfterRule) && side != S::Left) ? 1 : 2;
                 return kNone;
             case 2:
                 return 1;
@@ -463,13 +452,14 @@ private:
     bool underlined(ZunaCell& cell, int c) const {
         if (cell.isUnderline(nullptr)) return true;
         const int W = frameStyle(cell);
-        const std::uint32_t F = cell.flags;
+        const ElementFlag F = cell.flags();
         const bool hasArray = cell.parentArray() != nullptr;
-        const bool blocked = (W != 4 && (W != 3 || (F & kHeadingCell)) && hasArray) ||
-                             !(F & (kLastOfHeadingLevel | kAfterRule));
-        if (blocked) return (F & kUnderlineTag) || (W == 4 && c != 0 && (F & kRuleBelow));
-        return (F & kUnderlineTag) || (F & kLastOfHeadingLevel) ||
-               (m_doc.fullUnderline && W == 4 && (F & kRuleBelow));
+        const bool blocked = (W != 4 && (W != 3 || any(F & EF::Heading)) && hasArray) ||
+                             !any(F & (EF::LastOfHeadingLevel | EF::AfterRule));
+        if (blocked)
+            return any(F & EF::UnderlineTag) || (W == 4 && c != 0 && any(F & EF::LastHeadingLine));
+        return any(F & EF::UnderlineTag) || any(F & EF::LastOfHeadingLevel) ||
+               (m_doc.fullUnderline && W == 4 && any(F & EF::LastHeadingLine));
     }
 
     void writeRow(ZunaCellArray& a, int r) {
@@ -484,7 +474,7 @@ private:
             ZunaCell* cell = a.cell(r, c);
             if (c == 0) {
                 split = cellText(*cell).find('\x01') != std::string::npos;
-                m_frame.update(a.cell(r, columns - 1)->flags);
+                m_frame.update(toBits(a.cell(r, columns - 1)->flags()));
             }
             const int width = cell->rect.right - cell->rect.left;
             if (width == 0 || !written(c)) continue;
@@ -536,7 +526,7 @@ private:
 
             bool restEmpty = true;
             for (int k = c + 1; k < columns && restEmpty; ++k)
-                restEmpty = a.cell(r, k)->content == nullptr || !*a.cell(r, k)->content;
+                restEmpty = !*a.cell(r, k)->textOrEmpty();
 
             bool extra = false;
             if (!text.empty()) {
@@ -617,7 +607,7 @@ private:
 }  // namespace
 
 void RtfFrameState::update(std::uint32_t lastCellFlags) {
-    const std::uint32_t bits = lastCellFlags & kFrameTags;
+    const std::uint32_t bits = lastCellFlags & toBits(kBoxTags);
     if (remembered == 0 && bits == 0) {
         a = b = c = 0;
         return;
@@ -625,9 +615,9 @@ void RtfFrameState::update(std::uint32_t lastCellFlags) {
     auto code = [&](std::uint32_t bit) {
         return ((bits & bit) ? 3 : 0) + (((bits ^ remembered) & bit) ? 4 : 0);
     };
-    a = code(0x80);
-    b = code(0x200);
-    c = code(0x400);
+    a = code(toBits(ElementFlag::BoxStubTag));
+    b = code(toBits(ElementFlag::BoxEveryTag));
+    c = code(toBits(ElementFlag::BoxFiguresTag));
     remembered = bits;
 }
 
@@ -702,7 +692,7 @@ int askShrink(CTabvane32Doc& doc, const ExportPageList& pages) {
     for (int i = 0; i < pages.argc(); ++i) {
         ZunaPage* page = doc.pageAt(std::max(0, pages.number(i) - 1));
         if (!page) continue;
-        for (ZunaList* e = page->items; e; e = e->next) {
+        for (ZunaList* e = page->items; e; e = e->next()) {
             if (e->type != ZI_CELL_ARRAY) continue;
             top = std::min(top, e->rect.top);
             bottom = std::max(bottom, e->rect.bottom);

@@ -32,7 +32,7 @@ std::string TableDocumentExport::exportTitle(int index) {
 std::vector<ExportContentsInfo> exportContentsOf(CTabvane32Doc& doc) {
     std::vector<ExportContentsInfo> out;
     int index = 0;
-    for (ZunaList* page = doc.pageList; page; page = page->next, ++index) {
+    for (ZunaList* page = doc.pageList; page; page = page->next(), ++index) {
         std::unique_ptr<ContentsObject> entry =
             makeExportContentsEntry(doc, static_cast<ZunaPage*>(page), index);
         if (entry) out.push_back(ExportContentsInfo::from(*entry));

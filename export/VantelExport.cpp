@@ -78,7 +78,7 @@ public:
         m_emptyLine = style("EmptyLine");
         std::vector<ZunaCellArray*> arrays;
         if (page)
-            for (ZunaList* e = page->items; e; e = e->next)
+            for (ZunaList* e = page->items; e; e = e->next())
                 if (e->type == ZI_CELL_ARRAY) arrays.push_back(static_cast<ZunaCellArray*>(e));
 
         mergeHeadings(arrays);
@@ -88,7 +88,7 @@ public:
             for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r)
-                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->tag.clear();
+                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->clearTag();
 
         std::vector<std::string> out;
         ZunaSymbol* tableTitle = style("TableTitle");
@@ -100,7 +100,7 @@ public:
 
         std::vector<std::string> tb, jh, bt;
         std::string vt;
-        for (ZunaList* e = page ? page->items : nullptr; e; e = e->next) {
+        for (ZunaList* e = page ? page->items : nullptr; e; e = e->next()) {
             if (e->type != ZI_TEXT) continue;
             if (e->style == tableTitle)
                 tb.push_back(fixedRecord("TB", withoutPattern(e->textOrEmpty(), tablePattern)));
@@ -134,7 +134,7 @@ public:
 private:
     ZunaSymbol* style(const char* name) { return m_table.numbered(m_table.intern(name)); }
 
-    static bool isHeading(const ZunaList* cell) { return (cell->flags & 0x20) != 0; }
+    static bool isHeading(const ZunaList* cell) { return cell->hasFlag(ElementFlag::Heading); }
 
     void mergeHeadings(const std::vector<ZunaCellArray*>& arrays) {
         for (ZunaCellArray* a : arrays) {
@@ -142,13 +142,13 @@ private:
                 for (int c = 0; c < a->columns(); ++c) {
                     ZunaCell* cell = a->cell(r, c);
                     if (!isHeading(cell) || r == 0 ||
-                        BorderSpec::side(cell->format.border, BorderSpec::Top) != 0) {
-                        cell->tag = cell->textOrEmpty();
+                        BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
+                        cell->setTag(cell->textOrEmpty());
                     } else {
                         ZunaCell* above = a->cell(r - 1, c);
-                        cell->tag = joinHeadingText(above->tag, cell->textOrEmpty(),
-                                                    m_settings.JoinLiterally);
-                        above->tag.clear();
+                        cell->setTag(joinHeadingText(above->tag(), cell->textOrEmpty(),
+                                                     m_settings.JoinLiterally));
+                        above->clearTag();
                     }
                 }
             }
@@ -168,8 +168,8 @@ private:
                 if (cell->style == m_emptyLine || next->style == m_emptyLine ||
                     cell->style != next->style)
                     continue;
-                cell->tag = joinHeadingText(cell->textOrEmpty(), next->tag, 0);
-                next->tag.clear();
+                cell->setTag(joinHeadingText(cell->textOrEmpty(), next->tag(), 0));
+                next->clearTag();
             }
         }
     }
@@ -178,7 +178,7 @@ private:
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r)
                 for (int c = 1; c < a->columns(); ++c)
-                    if (a->cell(r, c)->rowClass & 0x20) {
+                    if (a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) {
                         m_totalsColumn = c;
                         return;
                     }
@@ -209,9 +209,11 @@ private:
             }
             if (code == "RH") code = "RW";
             bool figures = false;
-            for (int c = 1; c < a.columns() && !figures; ++c) figures = !a.cell(r2, c)->tag.empty();
-            if (next->tag.empty() || next->style != cell->style || figures) break;
-            std::string_view more = next->tag;
+            for (int c = 1; c < a.columns() && !figures; ++c)
+                figures = !a.cell(r2, c)->tag().empty();
+            if (next->tag().empty() || next->style != cell->style || figures) break;
+            const std::string nextTag = next->tag();
+            std::string_view more = nextTag;
             while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
             const bool endsBlankHyphen =
                 heading.size() >= 2 && heading.compare(heading.size() - 2, 2, " -") == 0;
@@ -219,7 +221,7 @@ private:
                 heading.size() <= 2 || heading.back() == ' ' || heading.back() == '-';
             if (!noBlank || endsBlankHyphen) heading += ' ';
             heading += more;
-            next->tag.clear();
+            next->clearTag();
             ++n;
         }
         if (r2 < a.rows() && !stoppedByEmptyLine && n == 0) return false;
@@ -244,7 +246,7 @@ private:
             if (c == 0 && cell->style == m_emptyLine) emptyLineRow = true;
             if (c > 0 && cell->style == m_emptyLine && !blankAdded) {
                 // One empty line of the table, however many of its cells say so.
-                for (int k = 0; k < columns; ++k) a.cell(r, k)->tag.clear();
+                for (int k = 0; k < columns; ++k) a.cell(r, k)->clearTag();
                 if (m_wroteRow) m_rows.emplace_back("BL,,,,,,,,");
                 blankAdded = true;
                 m_percentRow = false;
@@ -262,14 +264,14 @@ private:
 
             std::string field;
             bool haveField = false;
-            if (m_settings.JoinLeft && c == 0 && !emptyLineRow && !cell->tag.empty())
+            if (m_settings.JoinLeft && c == 0 && !emptyLineRow && !cell->tag().empty())
                 haveField = joinLeft(a, r, code, field, joined);
             if (!haveField) {
                 if (cell->rect.right - cell->rect.left == 0) {
                     ++pending;
                     continue;
                 }
-                field = " " + cell->tag.substr(0, 4095);
+                field = " " + cell->tag().substr(0, 4095);
                 cleanFirst(field);
                 if (c > 0 && field.find('%') != std::string::npos) noPercent = false;
                 if (m_settings.SuppressSignifInExcel && c > 0 && !emptyLineRow) {

@@ -23,7 +23,6 @@ constexpr int EmptyLine = 120;
 constexpr int FooterBlockStart = 180;
 
 constexpr int StyleLeftBoldHeading = 16;
-constexpr std::uint32_t ItemLongLeft = 0x2000;
 
 bool nonEmpty(const char* s) {
     return s && *s;
@@ -307,7 +306,7 @@ void PageLayout::measureBody() {
             rowH = std::max(rowH, h);
             if (marks.empty || c < 0 || c >= fit.ncols) continue;
             if (c == 0 && othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading)) {
-                it->flags |= ItemLongLeft;  // runs over the empty cells; the stub keeps its width
+                it->flags |= IF_LongLeft;  // runs over the empty cells; the stub keeps its width
             } else {
                 fit.colNeed[c] = std::max(fit.colNeed[c], w);
             }

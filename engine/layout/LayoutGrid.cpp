@@ -30,10 +30,10 @@ bool nonEmpty(const char* s) {
 }
 
 void setSide(ZunaList* e, int side, std::uint32_t code) {
-    e->format.border = BorderSpec::withSide(e->format.border, side, code);
+    e->editFormat().border = BorderSpec::withSide(e->format().border, side, code);
 }
 std::uint32_t side(const ZunaList* e, int s) {
-    return BorderSpec::side(e->format.border, s);
+    return BorderSpec::side(e->format().border, s);
 }
 
 bool styleNamed(const ZunaList* e, const char* name) {
@@ -62,14 +62,15 @@ ZunaPage* PageLayout::build() {
 
     if (fit.hasColumns()) {
         const std::uint16_t nibble = static_cast<std::uint16_t>(doc.props.renderBorder & 0xF);
-        zp->format.border = static_cast<std::uint16_t>((zp->format.border & ~0xFu) | nibble);
+        zp->editFormat().border =
+            static_cast<std::uint16_t>((zp->format().border & ~0xFu) | nibble);
         // A table page makes its first split title a main title, even when
         // the table has no rows to put into a grid.
         mainTitlePending() = 1;
         if (page.ngroups > 0) {
             ZunaCellArray* grid = buildGrid(tableRect);
-            grid->format.border =
-                static_cast<std::uint16_t>((grid->format.border & ~0xFu) | nibble);
+            grid->editFormat().border =
+                static_cast<std::uint16_t>((grid->format().border & ~0xFu) | nibble);
             zp->items = grid;
         }
     }
@@ -174,11 +175,11 @@ void PageLayout::fillCell(ZunaCell* cell, const ItemHeader& item, int styleId) {
     if (nonEmpty(item.text)) cell->setText(item.text, strings);
     ZunaSymbol* sy = cellStyle(styleId);
     cell->style = sy;
-    cell->format.copyFrom(*sy->format, 0);
-    cell->format.font.size = -cellStyleSize(styleId, sy);
-    cell->format.justification = item.kind;
+    cell->editFormat().copyFrom(*sy->format, 0);
+    cell->editFormat().font.size = -cellStyleSize(styleId, sy);
+    cell->editFormat().justification = item.kind;
     const CellFont& sf = sy->format->font;
-    CellFont& f = cell->format.font;
+    CellFont& f = cell->editFormat().font;
     f.setFlag(CellFont::Underline, sf.isUnderline() || item.lineword != 0);
     f.setWeightNibble(sf.weightNibble() >= 7 || item.bold ? 7 : 4);
     f.setFlag(CellFont::Italic, sf.isItalic() || item.italic);
@@ -214,7 +215,7 @@ void PageLayout::fillHeadings(ZunaCellArray* grid) {
                 // that one ends; a kind-4 cell collapses into the next.
                 if (c > 0) {
                     ZunaCell* left = grid->cell(r, c - 1);
-                    if (left->format.justification == 4) {
+                    if (left->format().justification == 4) {
                         cell->setLeft(left->rect.right, 0);
                         if (std::uint32_t code = side(left, BorderSpec::Left))
                             setSide(cell, BorderSpec::Left, code);
@@ -222,22 +223,23 @@ void PageLayout::fillHeadings(ZunaCellArray* grid) {
                 }
                 if (it->kind == 4 && c < cols - 1) cell->setRight(cell->rect.left, 0);
 
-                if (it->flags & 0x1000) cell->flags |= 0x2;
-                if (s == 0 && (it->flags & 0x4)) {
+                if (it->flags & IF_LastText) cell->addFlags(ElementFlag::LastOfHeadingLevel);
+                if (s == 0 && (it->flags & IF_FirstText)) {
                     setSide(cell, BorderSpec::Top, 1);
                 } else if (r > 0) {
                     ZunaCell* above = grid->cell(r - 1, c);
-                    if (above->content && above->style != cell->style &&
+                    if (above->hasText() && above->style != cell->style &&
                         !(styleNamed(cell, "TotalCaption") && styleNamed(above, "BottomCaption")))
                         setSide(cell, BorderSpec::Top, 1);
                 }
-                if (c == 1 || (c > 1 && (it->flags & 0x2))) setSide(cell, BorderSpec::Left, 1);
-                if (c > 0 && (it->flags & 0x40)) setSide(cell, BorderSpec::Left, 4);
+                if (c == 1 || (c > 1 && (it->flags & IF_LeftBoundary)))
+                    setSide(cell, BorderSpec::Left, 1);
+                if (c > 0 && (it->flags & IF_NoBoundary)) setSide(cell, BorderSpec::Left, 4);
                 if (c == cols - 1) setSide(cell, BorderSpec::Right, 1);
 
-                if (lastLine && c != 0) cell->flags |= 0x8;
-                if (c == 0) cell->flags |= 0x100;
-                cell->flags |= 0x20;
+                if (lastLine && c != 0) cell->addFlags(ElementFlag::LastHeadingLine);
+                if (c == 0) cell->addFlags(ElementFlag::Stub);
+                cell->addFlags(ElementFlag::Heading);
             }
         }
         row += ntexts;
@@ -255,11 +257,11 @@ void PageLayout::fillBody(ZunaCellArray* grid) {
         const int r = headingRows + bodyIndex;
         const ItemHeader* first = g->items;
         auto longLeftItem = [](const ItemHeadHeader* h) {
-            return h && h->items && (h->items->flags & 0x2000);
+            return h && h->items && (h->items->flags & IF_LongLeft);
         };
         const bool emptyRow = first && first->style == StyleEmptyLine;
         const bool longLeft =
-            first && ((first->flags & 0x2000) ||
+            first && ((first->flags & IF_LongLeft) ||
                       (emptyRow && (longLeftItem(prev) || longLeftItem(g->next))));
         for (const ItemHeader* it = first; it; it = it->next) {
             const int c = it->col;
@@ -270,30 +272,32 @@ void PageLayout::fillBody(ZunaCellArray* grid) {
             cell->indentWord = it->indent & 0x3FFF;
 
             const std::uint32_t f = it->flags;
-            if ((f & 0x800) && (f & 0x4)) {
+            if ((f & IF_AfterRule) && (f & IF_FirstText)) {
                 setSide(cell, BorderSpec::Top, 1);
                 setSide(cell, BorderSpec::Bottom, 1);
             }
-            if (c == 1 || (c > 1 && (f & 0x2))) setSide(cell, BorderSpec::Left, 1);
+            if (c == 1 || (c > 1 && (f & IF_LeftBoundary))) setSide(cell, BorderSpec::Left, 1);
             if (c == cols - 1) setSide(cell, BorderSpec::Right, 1);
             if (r == rows - 1 && c != 0) setSide(cell, BorderSpec::Bottom, 1);
-            if (f & 0x8) setSide(cell, BorderSpec::Top, 2);
+            if (f & IF_LineTag) setSide(cell, BorderSpec::Top, 2);
             if (bodyIndex == 0 && c != 0) setSide(cell, BorderSpec::Top, 1);
 
-            if (f & 0x800) cell->flags |= 0x4;
-            if (f & 0x10) cell->flags |= 0x1;
-            cell->flags |= f & (0x80 | 0x200 | 0x400);
-            if (c == 0) cell->flags |= 0x108;
-            if (bodyIndex == 0) cell->flags |= 0x40;
-            if (bodyIndex == 1) cell->flags |= 0x4000;
-            if (longLeft) cell->flags |= 0x8000;
-            if (emptyRow) cell->flags |= 0x2000;
+            if (f & IF_AfterRule) cell->addFlags(ElementFlag::AfterRule);
+            if (f & IF_UnderlineTag) cell->addFlags(ElementFlag::UnderlineTag);
+            // The item's box tags carry the same bits as the cell's.
+            cell->addFlags(elementFlagsFrom(f & (IF_BoxStub | IF_BoxEvery | IF_BoxFigures)));
+            if (c == 0) cell->addFlags(ElementFlag::Stub | ElementFlag::LastHeadingLine);
+            if (bodyIndex == 0) cell->addFlags(ElementFlag::FirstBodyRow);
+            if (bodyIndex == 1) cell->addFlags(ElementFlag::SecondBodyRow);
+            if (longLeft) cell->addFlags(ElementFlag::LongLeftRow);
+            if (emptyRow) cell->addFlags(ElementFlag::EmptyLineRow);
 
             const bool framed = c < static_cast<int>(page.colframe.size()) && page.colframe[c];
-            if ((f & 0x20) || (emptyRow && framed && !longLeft))
-                cell->format.backColour.setRgb(doc.props.fillColour);
+            if ((f & IF_FrameTag) || (emptyRow && framed && !longLeft))
+                cell->editFormat().backColour.setRgb(doc.props.fillColour);
         }
-        if (first && first->col == 0 && (first->flags & 0x2000)) longLeftHeading(grid, r, *first);
+        if (first && first->col == 0 && (first->flags & IF_LongLeft))
+            longLeftHeading(grid, r, *first);
         classifyRow(grid, r, prevStub);
     }
 }
@@ -318,9 +322,10 @@ void PageLayout::longLeftHeading(ZunaCellArray* grid, int r, const ItemHeader& s
         ZunaCell* cell = grid->cell(r, c);
         setSide(cell, BorderSpec::Left, 0);
         setSide(cell, BorderSpec::Right, 0);
-        cell->flags |= c == last ? 0x800 : 0x1800;
+        cell->addFlags(c == last ? ElementFlag::LongLeftEnd
+                                 : ElementFlag::LongLeftEnd | ElementFlag::LongLeftSpan);
     }
-    stubCell->flags |= 0x1010;
+    stubCell->addFlags(ElementFlag::LongLeftStub | ElementFlag::LongLeftSpan);
 }
 
 void PageLayout::classifyRow(ZunaCellArray* grid, int r, ZunaCell*& prevStub) {
@@ -336,20 +341,21 @@ void PageLayout::classifyRow(ZunaCellArray* grid, int r, ZunaCell*& prevStub) {
             else if (t[0] != '-')
                 percentRow = false;
         }
-        if (c == page.totalcol) cell->rowClass |= 0x20;
+        if (c == page.totalcol) cell->addRowClass(RowClass::TotalsColumn);
     }
     ZunaCell* stub = grid->cell(r, 0);
-    stub->rowClass |= 0x100;
-    if (noPercent) stub->rowClass |= 0x1;
+    stub->addRowClass(RowClass::BodyRow);
+    if (noPercent) stub->addRowClass(RowClass::NoPercentages);
     if (percentRow) {
-        stub->rowClass |= 0x2;
-        if (prevStub && (prevStub->rowClass & 0x1)) {
-            prevStub->rowClass |= 0x8;
-            stub->rowClass |= 0x10;
+        stub->addRowClass(RowClass::PercentRow);
+        if (prevStub && prevStub->hasRowClass(RowClass::NoPercentages)) {
+            prevStub->addRowClass(RowClass::FollowedByPercent);
+            stub->addRowClass(RowClass::PercentFollower);
         }
     }
-    if (hasData) stub->rowClass |= 0x4;
-    if (r == page.baserow || r == page.wtbaserow || r == page.unwbaserow) stub->rowClass |= 0x40;
+    if (hasData) stub->addRowClass(RowClass::SomeData);
+    if (r == page.baserow || r == page.wtbaserow || r == page.unwbaserow)
+        stub->addRowClass(RowClass::BaseRow);
     prevStub = stub;
 }
 
@@ -366,16 +372,18 @@ void PageLayout::finishGrids(ZunaPage* zp) {
             if (s.substr(0, s.size() - 1) == name) return true;
         return false;
     };
-    for (ZunaList* e = zp->items; e; e = e->next) {
+    for (ZunaList* e = zp->items; e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
         for (int r = 0; r < grid->rows(); ++r) {
             ZunaCell* stub = grid->columns() > 0 ? grid->cell(r, 0) : nullptr;
-            if (stub && (stub->rowClass & 0x100) && stub->content) stub->rowClass |= 0x200;
+            if (stub && stub->hasRowClass(RowClass::BodyRow) && stub->hasText())
+                stub->addRowClass(RowClass::StubText);
         }
         // U styles run down a column into the percentage rows below a count.
         for (int r = 1; r < grid->rows(); ++r) {
-            if (grid->columns() == 0 || !(grid->cell(r, 0)->rowClass & 0x10)) continue;
+            if (grid->columns() == 0 || !grid->cell(r, 0)->hasRowClass(RowClass::PercentFollower))
+                continue;
             for (int c = 0; c < grid->columns(); ++c) {
                 ZunaCell* cell = grid->cell(r, c);
                 if (!cell->style || !underlinedStyle(grid->cell(r - 1, c))) continue;
@@ -383,12 +391,13 @@ void PageLayout::finishGrids(ZunaPage* zp) {
                     if (std::strcmp(cell->style->name, name) != 0) continue;
                     ZunaSymbol* u = doc.symbolTable.findStyle((std::string(name) + "U").c_str());
                     if (!u) break;
-                    const PackedColour text = cell->format.textColour;
-                    const PackedColour back = cell->format.backColour;
+                    const PackedColour text = cell->format().textColour;
+                    const PackedColour back = cell->format().backColour;
                     cell->style = u;
-                    cell->format.copyFrom(*u->format, 1);
-                    cell->format.textColour = text;
-                    cell->format.backColour = back;
+                    CellFormat& format = cell->editFormat();
+                    format.copyFrom(*u->format, 1);
+                    format.textColour = text;
+                    format.backColour = back;
                     break;
                 }
             }

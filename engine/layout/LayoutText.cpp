@@ -52,9 +52,9 @@ void keepContinuation(std::string& buffer, std::string_view text) {
 
 // Sets the cell's font from its style and the line word, at the scaled size.
 void styleCell(ZunaCell* cell, const ZunaSymbol* sy, std::uint32_t word, int size) {
-    cell->format.font.setFlag(CellFont::Underline,
-                              sy->format->font.isUnderline() || (word & LW_Underline));
-    cell->format.font.size = -size;
+    CellFont& font = cell->editFormat().font;
+    font.setFlag(CellFont::Underline, sy->format->font.isUnderline() || (word & LW_Underline));
+    font.size = -size;
 }
 
 ZunaCell* makeLineText(ZunaTable& table, double scale, int top, const platform::Rect& pr,
@@ -90,15 +90,15 @@ ZunaCell* makeLineText(ZunaTable& table, double scale, int top, const platform::
     }
     ZunaCell* cell = ZunaCell::create(cellPool, r, strings, t.c_str(), ZI_TEXT, sy, nullptr);
     if (!cell) return nullptr;
-    cell->format.justification = just;
-    if (footer && ruleBefore) cell->flags |= 0x4;
+    cell->editFormat().justification = just;
+    if (footer && ruleBefore) cell->addFlags(ElementFlag::AfterRule);
     styleCell(cell, sy, word, s);
     return cell;
 }
 
 void pushHead(ZunaPage* zp, ZunaList* e) {
     if (!e) return;
-    e->next = zp->items;
+    e->setNext(zp->items);
     zp->items = e;
 }
 
@@ -210,8 +210,8 @@ private:
         ZunaCell* first = ZunaCell::create(layout.cellPool, {left, top(), left + w1, top() + h1},
                                            layout.strings, caption.c_str(), ZI_TEXT, sy, nullptr);
         if (first) {
-            first->format.justification = 0;
-            if (footer && (word & LW_AfterRule)) first->flags |= 0x4;
+            first->editFormat().justification = 0;
+            if (footer && (word & LW_AfterRule)) first->addFlags(ElementFlag::AfterRule);
             styleCell(first, sy, word, s);
             pushHead(zp, first);
         }
@@ -223,8 +223,8 @@ private:
             layout.cellPool, {pr.right - w2 - 180, top(), pr.right - 180, top() + h2},
             layout.strings, date.c_str(), ZI_TEXT, dateStyle, nullptr);
         if (dateCell) {
-            dateCell->format.justification = 2;
-            if (footer && (word & LW_AfterRule)) dateCell->flags |= 0x4;
+            dateCell->editFormat().justification = 2;
+            if (footer && (word & LW_AfterRule)) dateCell->addFlags(ElementFlag::AfterRule);
             styleCell(dateCell, dateStyle, 0, scaledStyleSize(dateStyle, scale));
         }
         height = std::max(h1, h2);
@@ -262,7 +262,7 @@ private:
             cell->indentWord = n | 0x4000;
             cell->setRight(cell->rect.right + w, 0);
         }
-        cell->format.justification = 0;
+        cell->editFormat().justification = 0;
         return cell;
     }
 

@@ -26,7 +26,7 @@ std::int32_t ZunaCell::indent() const {
 
 void ZunaCell::setFaceName(ElementView* view, const char* name) {
     ZunaTable* table = view ? view->symbolTable() : nullptr;
-    if (table) format.font.face = table->fontFaceSymbol(name);
+    if (table) editFormat().font.face = table->fontFaceSymbol(name);
 }
 
 void ZunaCell::deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) {

@@ -59,15 +59,15 @@ ZunaCellArray::ZunaCellArray(const ZunaRect& rect_, std::int32_t rows, std::int3
                                                   strings, nullptr, ZI_TEXT, nullptr, this);
                 cell->row = r;
                 cell->column = c;
-                if (c > 0) m_cells[r][c - 1]->next = cell;
-                if (r > 0) m_cells[r - 1][c]->link = cell;
+                if (c > 0) m_cells[r][c - 1]->setNext(cell);
+                if (r > 0) m_cells[r - 1][c]->setLink(cell);
                 m_cells[r][c] = cell;
                 left = right;
             }
             top = bottom;
         }
     }
-    format.border = static_cast<std::uint16_t>(RenderBorder & 0xFFFF);
+    editFormat().border = static_cast<std::uint16_t>(RenderBorder & 0xFFFF);
 }
 
 ZunaCellArray::~ZunaCellArray() {

@@ -7,7 +7,7 @@ std::uint32_t RenderBorder = 0;
 
 ZunaList::ZunaList(std::int32_t type_, const ZunaRect& rect_, ZunaSymbol* style_)
     : style(style_), rect(rect_), type(type_) {
-    if (style && style->format) format.copyFrom(*style->format, 0);
+    if (style && style->format) m_format.copyFrom(*style->format, 0);
 }
 
 ZunaList::~ZunaList() = default;
@@ -17,24 +17,24 @@ std::int32_t ZunaList::indent() const {
 }
 
 std::int32_t ZunaList::backColor(ElementView*) {
-    return format.backColour.rgb();
+    return m_format.backColour.rgb();
 }
 
 void ZunaList::setUnderline(ElementView*, int on) {
-    format.font.setFlag(CellFont::Underline, on);
+    m_format.font.setFlag(CellFont::Underline, on);
 }
 
 void ZunaList::setBold(ElementView*, int on) {
-    format.font.setWeightNibble(on ? 7 : 4);
+    m_format.font.setWeightNibble(on ? 7 : 4);
 }
 
 void ZunaList::setItalic(ElementView*, int on) {
-    format.font.setFlag(CellFont::Italic, on);
+    m_format.font.setFlag(CellFont::Italic, on);
 }
 
 void ZunaList::setPointSize(ElementView*, std::int32_t points10, int alsoUnscaled) {
-    format.font.size = -points10;
-    if (alsoUnscaled) format.font.unscaledSize = -points10;
+    m_format.font.size = -points10;
+    if (alsoUnscaled) m_format.font.unscaledSize = -points10;
 }
 
 void ZunaList::setLeft(std::int32_t value, int) {
@@ -55,27 +55,27 @@ void ZunaList::getRect(ElementView*, ZunaRect& out) {
 }
 
 std::int32_t ZunaList::textColor(ElementView*) {
-    return format.textColour.rgb();
+    return m_format.textColour.rgb();
 }
 
 void ZunaList::setTextColor(ElementView*, std::uint32_t rgb) {
-    format.textColour.setRgb(rgb);
+    m_format.textColour.setRgb(rgb);
 }
 
 void ZunaList::setBackColor(ElementView*, std::uint32_t rgb) {
-    format.backColour.setRgb(rgb);
+    m_format.backColour.setRgb(rgb);
 }
 
 int ZunaList::isBold(ElementView*) {
-    return format.font.weightNibble() * 100 >= 700 ? 1 : 0;
+    return m_format.font.weightNibble() * 100 >= 700 ? 1 : 0;
 }
 
 int ZunaList::isItalic(ElementView*) {
-    return format.font.isItalic() ? 1 : 0;
+    return m_format.font.isItalic() ? 1 : 0;
 }
 
 int ZunaList::isUnderline(ElementView*) {
-    return format.font.isUnderline() ? 1 : 0;
+    return m_format.font.isUnderline() ? 1 : 0;
 }
 
 const char* ZunaList::styleName(ElementView*) {
@@ -84,31 +84,31 @@ const char* ZunaList::styleName(ElementView*) {
 
 void ZunaList::setStyle(ElementView*, ZunaSymbol* symbol) {
     style = symbol;
-    if (symbol && symbol->format) format.copyFrom(*symbol->format, 0);
+    if (symbol && symbol->format) m_format.copyFrom(*symbol->format, 0);
 }
 
 const char* ZunaList::faceName(ElementView*) {
-    return format.font.faceName();
+    return m_format.font.faceName();
 }
 
 std::int32_t ZunaList::pointSize(ElementView*) {
-    return -format.font.size;
+    return -m_format.font.size;
 }
 
 std::int32_t ZunaList::vertAlign(ElementView*) {
-    return format.justification & 0xF0;
+    return m_format.justification & 0xF0;
 }
 
 void ZunaList::setVertAlign(ElementView*, std::int32_t v) {
-    format.justification = (format.justification & 0x0F) | v;
+    m_format.justification = (m_format.justification & 0x0F) | v;
 }
 
 std::int32_t ZunaList::horzAlign(ElementView*) {
-    return format.justification & 0x0F;
+    return m_format.justification & 0x0F;
 }
 
 void ZunaList::setHorzAlign(ElementView*, std::int32_t h) {
-    format.justification = (format.justification & 0xF0) | h;
+    m_format.justification = (m_format.justification & 0xF0) | h;
 }
 
 const char* ZunaList::text(ElementView*) {
@@ -120,5 +120,5 @@ ZunaCellArray* ZunaList::parentArray() const {
 }
 
 void ZunaList::setText(const char* text_, StringHeader& strings) {
-    content = text_ && *text_ ? strings.copyString(text_) : nullptr;
+    m_content = text_ && *text_ ? strings.copyString(text_) : nullptr;
 }

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/model/CellFormat.h"
+#include "engine/model/ElementFlags.h"
 #include "engine/model/ElementView.h"
 #include "platform/DeviceContext.h"
 
@@ -97,18 +99,53 @@ public:
 
     // The text: copied into the arena when not empty, else none.
     void setText(const char* text, StringHeader& strings);
-    const char* textOrEmpty() const { return content ? content : ""; }
+    // For readers whose text already lies in the document's arena.
+    void setTextInArena(char* text) { m_content = text; }
+    const char* textOrEmpty() const { return m_content ? m_content : ""; }
+    bool hasText() const { return m_content != nullptr; }
 
-    ZunaList* next = nullptr;  // next item of a page; in a grid the cell to the right
-    ZunaList* link = nullptr;  // grid: cell below; page: next picture; box -> line ...
+    // The layout's classification bits.
+    ElementFlag flags() const { return m_flags; }
+    bool hasFlag(ElementFlag bits) const { return any(m_flags & bits); }
+    void setFlags(ElementFlag bits) { m_flags = bits; }
+    void addFlags(ElementFlag bits) { m_flags |= bits; }
+    void clearFlags(ElementFlag bits) { m_flags &= ~bits; }
+
+    // Row classification of grid cells.
+    RowClass rowClass() const { return m_rowClass; }
+    bool hasRowClass(RowClass bits) const { return any(m_rowClass & bits); }
+    void setRowClass(RowClass bits) { m_rowClass = bits; }
+    void addRowClass(RowClass bits) { m_rowClass |= bits; }
+
+    const CellFormat& format() const { return m_format; }
+    CellFormat& editFormat() { return m_format; }
+
+    // The exporters' work string; never stored.
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string text) { m_tag = std::move(text); }
+    void clearTag() { m_tag.clear(); }
+    std::string takeTag() { return std::exchange(m_tag, std::string()); }
+
+    // Next item of a page; in a grid the cell to the right.
+    ZunaList* next() const { return m_next; }
+    void setNext(ZunaList* e) { m_next = e; }
+    // Grid: the cell below; page: the next picture; box: its line; attachment
+    // file: its comment.
+    ZunaList* link() const { return m_link; }
+    void setLink(ZunaList* e) { m_link = e; }
+
     ZunaSymbol* style = nullptr;
-    CellFormat format;
-    ZunaRect rect;            // twips; grid cells relative to their grid
-    std::uint32_t flags = 0;  // classification bits of the layout
+    ZunaRect rect;  // twips; grid cells relative to their grid
     std::int32_t type = ZI_TEXT;
-    std::string tag;  // exporters' work string; never stored
-    std::uint32_t rowClass = 0;
-    char* content = nullptr;  // the text (in the arena), null when empty
+
+private:
+    ZunaList* m_next = nullptr;
+    ZunaList* m_link = nullptr;
+    CellFormat m_format;
+    ElementFlag m_flags = ElementFlag::None;
+    std::string m_tag;
+    RowClass m_rowClass = RowClass::None;
+    char* m_content = nullptr;  // the text (in the arena), null when empty
 };
 
 // Runs an element's destructor in place (its memory belongs to a pool).

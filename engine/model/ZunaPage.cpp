@@ -11,13 +11,13 @@ ZunaPage::ZunaPage(const ZunaRect& rect_, std::int32_t baseRow_, std::int32_t wt
       baseRow(baseRow_),
       wtBaseRow(wtBaseRow_),
       unwBaseRow(unwBaseRow_) {
-    format.border = static_cast<std::uint16_t>(RenderBorder & 0xFFFF);
+    editFormat().border = static_cast<std::uint16_t>(RenderBorder & 0xFFFF);
 }
 
 ZunaPage::~ZunaPage() {
     ZunaList* e = items;
     while (e) {
-        ZunaList* n = e->next;
+        ZunaList* n = e->next();
         destroyElement(e);
         e = n;
     }
@@ -48,38 +48,49 @@ const char* ZunaPage::text(ElementView*) {
 
 void ZunaPage::appendItem(ZunaList* element) {
     if (!element) return;
-    ZunaList** end = &items;
-    while (*end) end = &(*end)->next;
-    *end = element;
+    if (!items) {
+        items = element;
+        return;
+    }
+    ZunaList* last = items;
+    while (last->next()) last = last->next();
+    last->setNext(element);
 }
 
 void ZunaPage::addItem(ZunaList* element, std::int32_t pictureId) {
     if (!element) return;
-    element->next = items;
+    element->setNext(items);
     items = element;
-    element->link = pictures;
+    element->setLink(pictures);
     pictures = element;
-    element->format.justification = pictureId;
+    element->editFormat().justification = pictureId;
 }
 
 ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
     const char* wanted = path ? path : "";
-    ZunaList** at = &items;
-    for (; *at; at = &(*at)->next) {
-        ZunaList* e = *at;
-        if (e->type == ZI_PICTURE && e->format.justification == pictureId &&
-            platform::equalsNoCase(e->textOrEmpty(), wanted))
+    ZunaList* before = nullptr;
+    ZunaList* found = items;
+    for (; found; before = found, found = found->next()) {
+        if (found->type == ZI_PICTURE && found->format().justification == pictureId &&
+            platform::equalsNoCase(found->textOrEmpty(), wanted))
             break;
     }
-    ZunaList* found = *at;
     if (!found) return nullptr;
-    *at = found->next;
-    for (ZunaList** p = &pictures; *p; p = &(*p)->link) {
-        if (*p == found) {
-            *p = found->link;
-            break;
+    if (before)
+        before->setNext(found->next());
+    else
+        items = found->next();
+    if (pictures == found) {
+        pictures = found->link();
+    } else {
+        for (ZunaList* p = pictures; p; p = p->link()) {
+            if (p->link() == found) {
+                p->setLink(found->link());
+                break;
+            }
         }
     }
-    found->next = found->link = nullptr;
+    found->setNext(nullptr);
+    found->setLink(nullptr);
     return found;
 }

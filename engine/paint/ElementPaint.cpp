@@ -31,7 +31,7 @@ int ZunaList::selectedRect(ElementView*, ZunaRect&) {
 }
 
 std::int32_t ZunaCell::validate(ElementView* view, const platform::Point* origin) {
-    std::int32_t back = format.backColour.rgb();
+    std::int32_t back = format().backColour.rgb();
     if (!view) return back;
     ZunaRect r;
     deviceRect(view, r, origin);
@@ -67,13 +67,13 @@ int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
         ZunaRect r;
         c->deviceRect(view, r, &origin);
         unite(r);
-        if (c->format.backColour.rgb() == -1) allBackground = 0;
+        if (c->format().backColour.rgb() == -1) allBackground = 0;
         // A stub text running over the next cells shows up to the first cell
         // it does not cover.
-        if (c->column == 0 && (c->flags & 0x10)) {
+        if (c->column == 0 && c->hasFlag(ElementFlag::LongLeftStub)) {
             for (std::int32_t k = 1; k < m_columns; ++k) {
                 ZunaCell* right = m_cells[c->row][k];
-                if (right->flags & 0x1000) continue;
+                if (right->hasFlag(ElementFlag::LongLeftSpan)) continue;
                 right->deviceRect(view, r, &origin);
                 unite(r);
                 break;

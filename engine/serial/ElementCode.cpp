@@ -87,10 +87,10 @@ namespace {
 
 template <class F>
 void forEachElementStyle(const ZunaPage* pages, F&& visit) {
-    for (const ZunaList* p = pages; p; p = p->next) {
+    for (const ZunaList* p = pages; p; p = p->next()) {
         auto* page = dynamic_cast<const ZunaPage*>(p);
         if (!page) continue;
-        for (const ZunaList* e = page->items; e; e = e->next) {
+        for (const ZunaList* e = page->items; e; e = e->next()) {
             if (auto* grid = dynamic_cast<const ZunaCellArray*>(e)) {
                 for (std::int32_t r = 0; r < grid->rows(); ++r)
                     for (std::int32_t c = 0; c < grid->columns(); ++c)
@@ -177,7 +177,7 @@ void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
         else
             writeCodeString(out, text);
     }
-    writeFormatCode(out, cell.format,
+    writeFormatCode(out, cell.format(),
                     cell.style && cell.style->format ? cell.style->format : nullptr);
 }
 
@@ -187,7 +187,7 @@ void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
         put(out, 0x07);
         writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 2) & 0x3800) | (k & 0x7FF)));
     }
-    std::uint16_t flags = low16(cell.flags);
+    std::uint16_t flags = low16(toBits(cell.flags()));
     put(out, 0x20 | (cell.type & 7) << 2 | hiBits(flags));
     writeCodeRect(out, cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
     writeCodeNumber(out, flags);
@@ -196,9 +196,9 @@ void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
 }
 
 void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
-    if (cell.rowClass & 0xFFFF) {
+    if (std::uint16_t rowClass = low16(toBits(cell.rowClass()))) {
         put(out, 0x03);
-        writeCodeNumber(out, low16(cell.rowClass));
+        writeCodeNumber(out, rowClass);
     }
     if (cell.nmarks > 0) {
         auto n = static_cast<std::int32_t>(std::min<std::size_t>(
@@ -214,7 +214,7 @@ void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
         writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 3) & 0x1800) | (k & 0x7FF)));
     }
     std::uint16_t r = low16(cell.rect.right);
-    std::uint16_t f = low16(cell.flags);
+    std::uint16_t f = low16(toBits(cell.flags()));
     if (f == 0) {
         put(out, 0x68 | hiBits(r));
         writeCodeNumber(out, r);
@@ -236,7 +236,7 @@ void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
 void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w) {
     put(out, 0x4F);
     writeCodeRect(out, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
-    writeCodeTriple(out, low16(grid.rows()), low16(grid.columns()), grid.format.border);
+    writeCodeTriple(out, low16(grid.rows()), low16(grid.columns()), grid.format().border);
     auto edges = grid.rowEdges();
     for (std::int32_t r = 0; r < grid.rows(); ++r) {
         std::uint16_t top = low16(edges[r]), bottom = low16(edges[r + 1]);
@@ -263,7 +263,7 @@ void writePage(std::string& out, const ZunaPage& page, ElementCodeWriter& w) {
         writeCodeNumber(out, low16(page.wtBaseRow));
         writeCodeNumber(out, low16(page.unwBaseRow));
     }
-    for (const ZunaList* e = page.items; e; e = e->next) writeElementCode(out, *e, w);
+    for (const ZunaList* e = page.items; e; e = e->next()) writeElementCode(out, *e, w);
     put(out, 0x4E);
     put(out, '\n');
 }
@@ -387,7 +387,7 @@ ZunaCell* readFreeCellCode(int type, CodeInput& in, ElementReadContext& ctx,
     std::uint16_t flags = readCodeNumber(in, h);
     if (in.failed()) return nullptr;
     ZunaCell* cell = readCellCode(type, rect, in, ctx, indentWord, noBreakMark);
-    if (cell) cell->flags |= flags;
+    if (cell) cell->addFlags(elementFlagsFrom(flags));
     return cell;
 }
 
@@ -449,7 +449,7 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
                 int code = in.peek();
                 if (code == 0x03) {
                     in.get();
-                    cell.rowClass = readCodeNumber(in, 0);
+                    cell.rowClass = rowClassFrom(readCodeNumber(in, 0));
                 } else if (code == 0x04) {
                     in.get();
                     std::uint16_t n = readCodeNumber(in, 0);
@@ -494,7 +494,7 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
                 in.fail("a grid cell without its head");
             }
             if (in.failed()) return nullptr;
-            cell.flags = flags;
+            cell.flags = elementFlagsFrom(flags);
             cell.rect = platform::Rect{left, top, right, bottom};
             if (!readCellBody(ZI_TEXT, in, ctx, true, cell.body)) return nullptr;
             if (row.empty() && marksSeen) {
@@ -524,7 +524,7 @@ ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Re
                            const CellBody& body) {
     ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
                                       body.style, nullptr);
-    if (cell) cell->format = body.format;
+    if (cell) cell->editFormat() = body.format;
     return cell;
 }
 
@@ -535,7 +535,7 @@ ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect
     ZunaCellArray* grid = ZunaCellArray::create(ctx.arrayPool, rect, rowCount, columns, nullptr,
                                                 ctx.cellPool, ctx.strings);
     if (!grid) return nullptr;
-    grid->format.border = border;
+    grid->editFormat().border = border;
     for (std::int32_t r = 0; r < rowCount; ++r) {
         for (std::int32_t c = 0; c < columns; ++c) {
             const GridCellRecord& rec = rows[r][c];
@@ -543,11 +543,11 @@ ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect
             cell->type = ZI_TEXT;
             cell->setText(rec.body.text.c_str(), ctx.strings);
             cell->style = rec.body.style;
-            cell->format = rec.body.format;
+            cell->editFormat() = rec.body.format;
             cell->rect = rec.rect;
             cell->indentWord = rec.indentWord;
-            cell->flags |= rec.flags;
-            cell->rowClass = rec.rowClass;
+            cell->addFlags(rec.flags);
+            cell->setRowClass(rec.rowClass);
             if (rec.setMarks)
                 cell->setMarks(static_cast<std::int32_t>(rec.marks.size()), rec.marks.data());
         }
@@ -625,16 +625,16 @@ ZunaPage* readPageCode(CodeInput& in, ElementReadContext& ctx) {
         }
         if (!e) return failed();
         if (last)
-            last->next = e;
+            last->setNext(e);
         else
             page->items = e;
         if (e->type == ZI_PICTURE) {
-            e->link = page->pictures;
+            e->setLink(page->pictures);
             page->pictures = e;
         } else if (e->type == ZI_ANNOTATION) {
-            e->link = last;
+            e->setLink(last);
         } else if (e->type == ZI_ATTACHMENT_COMMENT && last) {
-            last->link = e;
+            last->setLink(e);
         }
         last = e;
     }

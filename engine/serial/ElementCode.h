@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/model/CellFormat.h"
+#include "engine/model/ElementFlags.h"
 #include "engine/serial/FormatCode.h"
 #include "platform/DeviceContext.h"
 
@@ -140,8 +141,8 @@ struct CellBody {
 };
 struct GridCellRecord {
     platform::Rect rect;
-    std::uint32_t flags = 0;
-    std::uint32_t rowClass = 0;
+    ElementFlag flags = ElementFlag::None;
+    RowClass rowClass = RowClass::None;
     std::int32_t indentWord = 0;
     CellBody body;
     bool setMarks = false;

@@ -74,7 +74,7 @@ void writeCellTail(std::string& out, const ZunaList& cell) {
         }
         out += '"';
     }
-    writeFormatText(out, cell.format,
+    writeFormatText(out, cell.format(),
                     cell.style && cell.style->format ? cell.style->format : nullptr);
 }
 
@@ -83,14 +83,14 @@ void writeText(std::string& out, const ZunaList& e) {
         out += 'P';
         appendRect(out, page->rect);
         out += '{';
-        for (const ZunaList* c = page->items; c; c = c->next) writeText(out, *c);
+        for (const ZunaList* c = page->items; c; c = c->next()) writeText(out, *c);
         out += "}\n";
     } else if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
         out += 'A';
         appendRect(out, grid->rect);
         appendf(out, ",%ld", grid->rows());
         appendf(out, ",%ld", grid->columns());
-        appendf(out, ",%ld", grid->format.border);
+        appendf(out, ",%ld", grid->format().border);
         out += '{';
         auto edges = grid->rowEdges();
         for (std::int32_t r = 0; r < grid->rows(); ++r) {
@@ -105,7 +105,7 @@ void writeText(std::string& out, const ZunaList& e) {
         }
         out += "}\n";
     } else if (auto* cell = dynamic_cast<const ZunaCell*>(&e)) {
-        auto flags = static_cast<long>(cell->flags & 0xFFFF);
+        auto flags = static_cast<long>(toBits(cell->flags()) & 0xFFFF);
         if (cell->parentArray()) {
             appendf(out, ";%ld", cell->rect.right);
             appendf(out, ",%ld", flags);
@@ -195,7 +195,7 @@ ZunaCell* readFreeCellText(int type, TextInput& in, ElementReadContext& ctx) {
     const platform::Rect rect = readTextRect(in.p);
     auto flags = static_cast<std::uint32_t>(readNumber(in.p));
     ZunaCell* cell = readCellText(type, rect, in, ctx);
-    if (cell) cell->flags |= flags;
+    if (cell) cell->addFlags(elementFlagsFrom(flags));
     return cell;
 }
 
@@ -256,7 +256,7 @@ ZunaCellArray* readGridText(TextInput& in, ElementReadContext& ctx) {
             }
             GridCellRecord& cell = row.emplace_back();
             std::int32_t right = readNumber(in.p);
-            cell.flags = static_cast<std::uint32_t>(readNumber(in.p)) & 0xFFFF;
+            cell.flags = elementFlagsFrom(static_cast<std::uint32_t>(readNumber(in.p)) & 0xFFFF);
             cell.rect = platform::Rect{left, top, right, bottom};
             readCellBody(in, ctx, cell.body);
             left = right;
@@ -326,11 +326,11 @@ ZunaPage* readPageText(TextInput& in, ElementReadContext& ctx) {
             return nullptr;
         }
         if (last)
-            last->next = e;
+            last->setNext(e);
         else
             page->items = e;
         if (e->type == ZI_PICTURE) {
-            e->link = page->pictures;
+            e->setLink(page->pictures);
             page->pictures = e;
         }
         last = e;

@@ -51,6 +51,8 @@ inline constexpr uint32_t IF_BoxEvery = 0x200;
 inline constexpr uint32_t IF_BoxFigures = 0x400;
 inline constexpr uint32_t IF_AfterRule = 0x800;
 inline constexpr uint32_t IF_LastText = 0x1000;
+// Set by the layout: a stub text that runs over the empty cells of its row.
+inline constexpr uint32_t IF_LongLeft = 0x2000;
 
 // One cell of a heading or body row.
 struct ItemHeader {

@@ -194,7 +194,7 @@ void expectHandWrittenDocument(CTabvane32Doc& doc) {
     EXPECT_EQ(heading->style, title);
     EXPECT_STREQ(heading->textOrEmpty(), "Table 1");
     expectSameFormat(
-        heading->format,
+        heading->format(),
         [&] {
             CellFormat f = want;
             f.border = 0;
@@ -202,22 +202,22 @@ void expectHandWrittenDocument(CTabvane32Doc& doc) {
         }(),
         "title cell");
 
-    ZunaList* picture = heading->next;
+    ZunaList* picture = heading->next();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->type, ZI_PICTURE);
     EXPECT_EQ(page->pictures, picture);
-    EXPECT_EQ(picture->flags, 0x8000u);
-    EXPECT_EQ(picture->format.justification, 7);
+    EXPECT_EQ(toBits(picture->flags()), 0x8000u);
+    EXPECT_EQ(picture->format().justification, 7);
     EXPECT_EQ(std::string(picture->textOrEmpty()), platform::tempFilePath("LOGO.BMP"));
     EXPECT_EQ(readBytes(picture->textOrEmpty()), kLogoBytes);
 
-    auto* grid = dynamic_cast<ZunaCellArray*>(picture->next);
+    auto* grid = dynamic_cast<ZunaCellArray*>(picture->next());
     ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->next, nullptr);
+    EXPECT_EQ(grid->next(), nullptr);
     EXPECT_EQ(grid->rect, (ZunaRect{720, 1200, 9000, 1800}));
     ASSERT_EQ(grid->rows(), 2);
     ASSERT_EQ(grid->columns(), 2);
-    EXPECT_EQ(grid->format.border, 0);
+    EXPECT_EQ(grid->format().border, 0);
     const struct {
         int r, c;
         ZunaRect rect;
@@ -238,13 +238,13 @@ void expectHandWrittenDocument(CTabvane32Doc& doc) {
         EXPECT_EQ(cell.rect, c.rect);
         EXPECT_STREQ(cell.textOrEmpty(), c.text);
         EXPECT_EQ(cell.style, c.style);
-        EXPECT_EQ(cell.flags, c.flags);
-        EXPECT_EQ(cell.rowClass, c.rowClass);
-        EXPECT_EQ(cell.format.justification, c.justification);
-        EXPECT_EQ(cell.format.font.weightNibble(), static_cast<std::uint32_t>(c.weight));
-        EXPECT_EQ(cell.format.textColour.rgb(), c.textColour);
-        EXPECT_EQ(cell.format.font.size, -80);
-        EXPECT_EQ(cell.format.border, 0);
+        EXPECT_EQ(toBits(cell.flags()), c.flags);
+        EXPECT_EQ(toBits(cell.rowClass()), c.rowClass);
+        EXPECT_EQ(cell.format().justification, c.justification);
+        EXPECT_EQ(cell.format().font.weightNibble(), static_cast<std::uint32_t>(c.weight));
+        EXPECT_EQ(cell.format().textColour.rgb(), c.textColour);
+        EXPECT_EQ(cell.format().font.size, -80);
+        EXPECT_EQ(cell.format().border, 0);
     }
 }
 

@@ -92,27 +92,27 @@ struct DocumentRoundTrip : ::testing::Test {
             ZunaCell* title =
                 freeCell(d, page, {720, 720, 9000, 1000}, std::string(31, 'T'), ZI_TEXT, style(2));
             title->indentWord = 0xE7FF;
-            title->flags = 0xABCD;
+            title->setFlags(elementFlagsFrom(0xABCD));
             freeCell(d, page, {720, 1000, 9000, 1300}, std::string(32, 'S'), ZI_TEXT, style(3));
             freeCell(d, page, {720, 1300, 9000, 1600}, "two\nlines", ZI_TEXT, style(4));
             freeCell(d, page, {720, 1600, 9000, 1900}, "", ZI_TEXT, nullptr);
             freeCell(d, page, {0, 0, 16837, 11905}, "", ZI_FRAME, nullptr);
             ZunaCell* box =
                 freeCell(d, page, {2000, 2000, 4000, 2600}, "a note", ZI_ANNOTATION, style(5));
-            box->format.border = 0x1111;
+            box->editFormat().border = 0x1111;
             freeCell(d, page, {2000, 2600, 2100, 3000}, "", ZI_ANNOTATION_LINE, nullptr);
             ZunaCell* odd =
                 freeCell(d, page, {720, 9000, 9000, 9300}, "odd face", ZI_TEXT, nullptr);
-            odd->format.font.face = t.fontFaceSymbol("Not Installed Face");
-            odd->format.textColour.setRgb(-1);
-            odd->format.backColour.setRgb(-1);
+            odd->editFormat().font.face = t.fontFaceSymbol("Not Installed Face");
+            odd->editFormat().textColour.setRgb(-1);
+            odd->editFormat().backColour.setRgb(-1);
             freeCell(d, page, {12000, 720, 14000, 2000}, p == 0 ? pictureA : pictureB, ZI_PICTURE,
                      nullptr)
-                ->flags = 0x8000;
+                ->setFlags(elementFlagsFrom(0x8000));
 
             ZunaCellArray* grid = ZunaCellArray::create(*d.arrayPool, {720, 2000, 15000, 8000}, 4,
                                                         12, nullptr, *d.cellPool, *d.strings);
-            grid->format.border = 0x2222;
+            grid->editFormat().border = 0x2222;
             const std::uint32_t flagClasses[] = {0, 1, 127, 128, 16383, 16384, 0xFFFF};
             const std::size_t lengths[] = {0, 1, 31, 32, 200};
             int k = 0;
@@ -120,15 +120,16 @@ struct DocumentRoundTrip : ::testing::Test {
                 for (int c = 0; c < 12; ++c, ++k) {
                     ZunaCell* cell = grid->cell(r, c);
                     cell->style = style(k % 40 + 1);
-                    cell->format.copyFrom(*cell->style->format, 0);
-                    cell->flags = flagClasses[k % 7];
+                    cell->editFormat().copyFrom(*cell->style->format, 0);
+                    cell->setFlags(elementFlagsFrom(flagClasses[k % 7]));
                     cell->indentWord = k % 2 ? 0xC3FF : 0;
-                    cell->rowClass = c == 0 ? 0x345 + r : 0;
+                    cell->setRowClass(rowClassFrom(c == 0 ? 0x345 + r : 0));
                     std::string text(lengths[k % 5], static_cast<char>('a' + k % 26));
                     if (k % 9 == 4) text += "\nmore";
                     cell->setText(text.c_str(), *d.strings);
-                    cell->format.font.setFlag(CellFont::Underline, k % 2);
-                    if (k % 7 == 3) cell->format.backColour.setRgb(platform::rgb(250, 240, 230));
+                    cell->editFormat().font.setFlag(CellFont::Underline, k % 2);
+                    if (k % 7 == 3)
+                        cell->editFormat().backColour.setRgb(platform::rgb(250, 240, 230));
                 }
             // Stub marks, which the reader hands on down the first column.
             for (int r = 0; r < 4; ++r) {
@@ -149,18 +150,18 @@ struct DocumentRoundTrip : ::testing::Test {
     void expectSamePages(CTabvane32Doc& a, CTabvane32Doc& b) {
         auto count = [](const ZunaList* p) {
             int n = 0;
-            for (; p; p = p->next) ++n;
+            for (; p; p = p->next()) ++n;
             return n;
         };
         ASSERT_EQ(count(a.pageList), count(b.pageList));
         ZunaList* pa = a.pageList;
         ZunaList* pb = b.pageList;
-        for (int n = 0; pa && pb; pa = pa->next, pb = pb->next, ++n) {
+        for (int n = 0; pa && pb; pa = pa->next(), pb = pb->next(), ++n) {
             const std::string where = "page " + std::to_string(n);
             EXPECT_EQ(pa->rect, pb->rect) << where;
             ZunaList* ea = static_cast<ZunaPage*>(pa)->items;
             ZunaList* eb = static_cast<ZunaPage*>(pb)->items;
-            for (int i = 0; ea || eb; ea = ea->next, eb = eb->next, ++i) {
+            for (int i = 0; ea || eb; ea = ea->next(), eb = eb->next(), ++i) {
                 const std::string at = where + " item " + std::to_string(i);
                 ASSERT_TRUE(ea && eb) << at << ": item lists of different lengths";
                 expectSameElement(*ea, *eb, at);
@@ -171,14 +172,14 @@ struct DocumentRoundTrip : ::testing::Test {
     void expectSameElement(const ZunaList& a, const ZunaList& b, const std::string& at) {
         EXPECT_EQ(a.type, b.type) << at;
         EXPECT_EQ(a.rect, b.rect) << at;
-        EXPECT_EQ(a.flags & 0xFFFF, b.flags) << at;
+        EXPECT_EQ(toBits(a.flags()) & 0xFFFF, toBits(b.flags())) << at;
         EXPECT_STREQ(styleNameOf(a), styleNameOf(b)) << at;
         if (a.type == ZI_CELL_ARRAY) {
             const auto& ga = static_cast<const ZunaCellArray&>(a);
             const auto& gb = static_cast<const ZunaCellArray&>(b);
             ASSERT_EQ(ga.rows(), gb.rows()) << at;
             ASSERT_EQ(ga.columns(), gb.columns()) << at;
-            EXPECT_EQ(ga.format.border, gb.format.border) << at;
+            EXPECT_EQ(ga.format().border, gb.format().border) << at;
             for (int r = 0; r < ga.rows(); ++r)
                 for (int c = 0; c < ga.columns(); ++c) {
                     const std::string cat =
@@ -186,18 +187,18 @@ struct DocumentRoundTrip : ::testing::Test {
                     const ZunaCell& ca = *ga.cell(r, c);
                     const ZunaCell& cb = *gb.cell(r, c);
                     EXPECT_EQ(ca.rect, cb.rect) << cat;
-                    EXPECT_EQ(ca.flags, cb.flags) << cat;
+                    EXPECT_EQ(toBits(ca.flags()), toBits(cb.flags())) << cat;
                     EXPECT_STREQ(styleNameOf(ca), styleNameOf(cb)) << cat;
                     EXPECT_EQ(withoutLineFeeds(ca.textOrEmpty()), cb.textOrEmpty()) << cat;
                     EXPECT_EQ(ca.indentWord, cb.indentWord) << cat;
-                    EXPECT_EQ(ca.rowClass, cb.rowClass) << cat;
+                    EXPECT_EQ(toBits(ca.rowClass()), toBits(cb.rowClass())) << cat;
                     EXPECT_EQ(ca.nmarks, cb.nmarks) << cat;
                     if (ca.nmarks == cb.nmarks && ca.nmarks > 0) {
                         EXPECT_TRUE(std::equal(ca.marks.begin(), ca.marks.begin() + ca.nmarks,
                                                cb.marks.begin()))
                             << cat;
                     }
-                    expectSameFormat(ca.format, cb.format, cat);
+                    expectSameFormat(ca.format(), cb.format(), cat);
                 }
             return;
         }
@@ -207,7 +208,7 @@ struct DocumentRoundTrip : ::testing::Test {
             EXPECT_EQ(copy.rfind(platform::tempFolder() + "/", 0), 0u) << at << " " << copy;
             EXPECT_EQ(readBytes(copy), originals[a.textOrEmpty()]) << at;
             if (a.type == ZI_PICTURE) {
-                EXPECT_EQ(a.format.justification, b.format.justification);
+                EXPECT_EQ(a.format().justification, b.format().justification);
             }
             return;
         }
@@ -215,14 +216,14 @@ struct DocumentRoundTrip : ::testing::Test {
         EXPECT_EQ(static_cast<const ZunaCell&>(a).indentWord,
                   static_cast<const ZunaCell&>(b).indentWord)
             << at;
-        CellFormat want = a.format;
-        if (!std::strcmp(a.format.font.faceName(), "Not Installed Face")) {
-            EXPECT_STREQ(b.format.font.faceName(), "Arial") << at;
-            want.font.face = b.format.font.face;
+        CellFormat want = a.format();
+        if (!std::strcmp(a.format().font.faceName(), "Not Installed Face")) {
+            EXPECT_STREQ(b.format().font.faceName(), "Arial") << at;
+            want.font.face = b.format().font.face;
         }
         if (static_cast<std::uint32_t>(want.textColour.rgb()) == static_cast<std::uint32_t>(-1))
             want.textColour.setRgb(platform::rgb(0, 0, 0));
-        expectSameFormat(want, b.format, at);
+        expectSameFormat(want, b.format(), at);
     }
 
     PrivateUserFolder userFolder;
@@ -259,7 +260,7 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
     EXPECT_EQ(read.pageCount, 2);
     EXPECT_EQ(read.hasAttachments, 1);
     ASSERT_EQ(read.contents.argc(), 3);
-    EXPECT_EQ(read.pageAt(0)->items->next->next->type, ZI_ATTACHMENT_COMMENT);
+    EXPECT_EQ(read.pageAt(0)->items->next()->next()->type, ZI_ATTACHMENT_COMMENT);
 
     // Styles by name, unscaled as stored and scaled by the zoom read.
     for (int i = 1; i <= 40; ++i) {
@@ -272,7 +273,7 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
     }
     originals[read.pageAt(1)->pictures->textOrEmpty()] = originals[pictureA];
     originals[read.pageAt(2)->pictures->textOrEmpty()] = originals[pictureB];
-    originals[read.pageAt(0)->items->next->textOrEmpty()] = originals[pictureA];
+    originals[read.pageAt(0)->items->next()->textOrEmpty()] = originals[pictureA];
     expectSamePages(saved, read);
     EXPECT_NE(std::string(read.pageAt(1)->pictures->textOrEmpty()),
               read.pageAt(2)->pictures->textOrEmpty())

@@ -378,7 +378,7 @@ TEST_F(DocumentFileTest, StyleRecordsAmendTheirStyleAndPagesNameItByTheFileNumbe
     const ZunaList* cell = withPage->pageAt(0)->items;
     ASSERT_TRUE(cell);
     EXPECT_STREQ(cell->style->name, "Normal");
-    EXPECT_TRUE(cell->format.font.isItalic());
+    EXPECT_TRUE(cell->format().font.isItalic());
     EXPECT_EQ(withPage->logoBorder, 500);
     EXPECT_EQ(withPage->logoBorderOn, 1) << "a non-zero C111 switches the logo border on";
 

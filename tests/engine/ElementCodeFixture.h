@@ -89,11 +89,7 @@ struct ElementFixture : ::testing::Test {
     ZunaPage* page(platform::Rect r = {0, 0, 11905, 16837}) {
         return keep(ZunaPage::create(pagePool, r, -1, -1, -1));
     }
-    static void add(ZunaPage* p, ZunaList* e) {
-        ZunaList** end = &p->items;
-        while (*end) end = &(*end)->next;
-        *end = e;
-    }
+    static void add(ZunaPage* p, ZunaList* e) { p->appendItem(e); }
 
     FreeList cellPool{290, sizeof(ZunaCell)};
     FreeList arrayPool{64, sizeof(ZunaCellArray)};
@@ -129,9 +125,9 @@ inline const char* styleNameOf(const ZunaList& e) {
 // Cells by meaning: rectangle, flags, type, style by name, text, format.
 inline void expectSameCell(const ZunaList& a, const ZunaList& b, const std::string& where) {
     EXPECT_EQ(a.rect, b.rect) << where;
-    EXPECT_EQ(a.flags, b.flags) << where;
+    EXPECT_EQ(toBits(a.flags()), toBits(b.flags())) << where;
     EXPECT_EQ(a.type, b.type) << where;
     EXPECT_STREQ(styleNameOf(a), styleNameOf(b)) << where;
     EXPECT_STREQ(a.textOrEmpty(), b.textOrEmpty()) << where;
-    expectSameFormat(a.format, b.format, where);
+    expectSameFormat(a.format(), b.format(), where);
 }

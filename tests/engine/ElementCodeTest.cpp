@@ -66,25 +66,25 @@ struct ElementCodeTest : ElementFixture {
     ZunaPage* samplePage() {
         ZunaPage* p = page();
         ZunaCell* c = cell({100, 200, 3000, 400}, "Hello", title);
-        c->flags = 0x40;
-        c->format.font.setWeightNibble(7);
+        c->setFlags(elementFlagsFrom(0x40));
+        c->editFormat().font.setWeightNibble(7);
         add(p, c);
         ZunaCellArray* g = grid({0, 1000, 2000, 1400}, 2, 2);
-        g->format.border = 0;
+        g->editFormat().border = 0;
         ZunaCell* a = g->cell(0, 0);
-        a->rowClass = 0x100;
-        a->flags = 0x100;
+        a->setRowClass(rowClassFrom(0x100));
+        a->setFlags(elementFlagsFrom(0x100));
         a->style = body;
-        a->format.copyFrom(*body->format, 0);
+        a->editFormat().copyFrom(*body->format, 0);
         a->setText("A", strings);
         ZunaCell* b = g->cell(1, 0);
         b->indentWord = 3;
-        b->flags = 5;
+        b->setFlags(elementFlagsFrom(5));
         b->style = body;
-        b->format.copyFrom(*body->format, 0);
+        b->editFormat().copyFrom(*body->format, 0);
         b->setText("B", strings);
-        g->cell(1, 1)->flags = 20000;
-        g->cell(1, 1)->format.textColour.setRgb(0x0000FF);
+        g->cell(1, 1)->setFlags(elementFlagsFrom(20000));
+        g->cell(1, 1)->editFormat().textColour.setRgb(0x0000FF);
         add(p, g);
         return p;
     }
@@ -102,7 +102,7 @@ struct ElementCodeTest : ElementFixture {
 
     static std::vector<ZunaList*> itemsOf(const ZunaPage* p) {
         std::vector<ZunaList*> v;
-        for (ZunaList* e = p->items; e; e = e->next) v.push_back(e);
+        for (ZunaList* e = p->items; e; e = e->next()) v.push_back(e);
         return v;
     }
 };
@@ -115,7 +115,7 @@ TEST_F(ElementCodeTest, GoldenFreeCellGridAndPage) {
     writeElementCode(out, *p->items, w);
     EXPECT_BYTES(out, kFreeCell);
     out.clear();
-    writeElementCode(out, *p->items->next, w);
+    writeElementCode(out, *p->items->next(), w);
     EXPECT_BYTES(out, kGrid);
     out.clear();
     writeElementCode(out, *p, w);
@@ -132,9 +132,9 @@ TEST_F(ElementCodeTest, GoldenPageReadsBack) {
     auto items = itemsOf(p);
     ASSERT_EQ(items.size(), 2u);
     expectSameCell(*items[0], *expected->items, "free cell");
-    EXPECT_TRUE(items[0]->format.font.isItalic());  // from its style
+    EXPECT_TRUE(items[0]->format().font.isItalic());  // from its style
     auto* g = dynamic_cast<ZunaCellArray*>(items[1]);
-    auto* eg = static_cast<ZunaCellArray*>(expected->items->next);
+    auto* eg = static_cast<ZunaCellArray*>(expected->items->next());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->rect, eg->rect);
     ASSERT_EQ(g->rows(), 2);
@@ -144,10 +144,11 @@ TEST_F(ElementCodeTest, GoldenPageReadsBack) {
             std::string where = "cell " + std::to_string(r) + "," + std::to_string(c);
             expectSameCell(*g->cell(r, c), *eg->cell(r, c), where);
             EXPECT_EQ(g->cell(r, c)->indentWord, eg->cell(r, c)->indentWord) << where;
-            EXPECT_EQ(g->cell(r, c)->rowClass, eg->cell(r, c)->rowClass) << where;
+            EXPECT_EQ(toBits(g->cell(r, c)->rowClass()), toBits(eg->cell(r, c)->rowClass()))
+                << where;
             EXPECT_EQ(g->cell(r, c)->parentArray(), g) << where;
         }
-    EXPECT_EQ(g->cell(0, 0)->next, g->cell(0, 1));
+    EXPECT_EQ(g->cell(0, 0)->next(), g->cell(0, 1));
 }
 
 TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
@@ -155,7 +156,7 @@ TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
     ZunaCellArray* g = keep(grid({0, 0, 20000, 100}, 1, 1));
     ZunaCell* only = g->cell(0, 0);
     only->style = body;
-    only->format.copyFrom(*body->format, 0);
+    only->editFormat().copyFrom(*body->format, 0);
     only->indentWord = 0x400;  // bit 10 reads back with bit 13 as well
     std::string out;
     ElementCodeWriter w;
@@ -228,7 +229,7 @@ TEST_F(ElementCodeTest, AttachmentCommentsComeBackOnlyAfterTheirAttachment) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->type, ZI_ATTACHMENT_FILE);
     EXPECT_EQ(items[1]->type, ZI_ATTACHMENT_COMMENT);
-    EXPECT_EQ(items[0]->link, items[1]);
+    EXPECT_EQ(items[0]->link(), items[1]);
     EXPECT_EQ(items[2]->type, ZI_TEXT);  // the page's own title stays a title
 
     ZunaPage* other = read(text, 0);
@@ -275,39 +276,39 @@ TEST_F(ElementCodeTest, RoundTripOfEveryElementKind) {
     ZunaPage* p = page({0, 0, 16837, 11905});
     p->baseRow = 7;
     ZunaCell* pic = cell({10, 20, 300, 400}, picture.c_str(), nullptr, ZI_PICTURE);
-    pic->format.justification = 4242;  // the picture id
-    pic->flags = 0x8000;
+    pic->editFormat().justification = 4242;  // the picture id
+    pic->setFlags(elementFlagsFrom(0x8000));
     add(p, pic);
     int types[] = {ZI_TEXT, ZI_FRAME, ZI_ANNOTATION_LINE, ZI_ANNOTATION};
     for (int type : types) {
         ZunaCell* c = cell({type, 2 * type, 500 + type, 600}, type == ZI_FRAME ? nullptr : "text",
                            type == ZI_ANNOTATION ? title : nullptr, type);
-        c->flags = 0x1234 + type;
+        c->setFlags(elementFlagsFrom(0x1234 + type));
         c->indentWord = 0xE7FF;
-        c->format.border = 0x1111;
-        c->format.font.face = table.fontFaceSymbol("Verdana");
-        c->format.font.size = c->format.font.unscaledSize = -300;
-        c->format.font.escapement = 12;
-        c->format.pointsAfter = c->format.unscaledPointsAfter = 40;
-        c->format.backColour.setRgb(0x123456);
+        c->editFormat().border = 0x1111;
+        c->editFormat().font.face = table.fontFaceSymbol("Verdana");
+        c->editFormat().font.size = c->editFormat().font.unscaledSize = -300;
+        c->editFormat().font.escapement = 12;
+        c->editFormat().pointsAfter = c->editFormat().unscaledPointsAfter = 40;
+        c->editFormat().backColour.setRgb(0x123456);
         add(p, c);
     }
     ZunaCellArray* g = grid({100, 1000, 9000, 5000}, 3, 4);
-    g->format.border = 0x2222;
+    g->editFormat().border = 0x2222;
     std::uint32_t flagClasses[] = {0, 1, 127, 128, 16383, 16384, 0xFFFF};
     int k = 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c, ++k) {
             ZunaCell* cell = g->cell(r, c);
-            cell->flags = flagClasses[k % 7];
+            cell->setFlags(elementFlagsFrom(flagClasses[k % 7]));
             cell->indentWord = k % 2 ? 0xC3FF : 0;
-            cell->rowClass = c == 0 ? 0x345 : 0;
+            cell->setRowClass(rowClassFrom(c == 0 ? 0x345 : 0));
             if (k % 3 == 0) {
                 cell->style = body;
-                cell->format.copyFrom(*body->format, 0);
+                cell->editFormat().copyFrom(*body->format, 0);
             }
             cell->setText(std::string(static_cast<std::size_t>(k * 3), 'a' + k).c_str(), strings);
-            cell->format.font.setFlag(CellFont::Underline, k % 2);
+            cell->editFormat().font.setFlag(CellFont::Underline, k % 2);
         }
     std::int32_t marks[] = {3, 9, 12};
     g->cell(0, 0)->setMarks(3, marks);
@@ -330,15 +331,15 @@ TEST_F(ElementCodeTest, RoundTripOfEveryElementKind) {
     auto a = itemsOf(p), b = itemsOf(back);
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(back->pictures, b[0]);
-    EXPECT_EQ(b[4]->link, b[3]);  // the annotation box names its line
+    EXPECT_EQ(b[4]->link(), b[3]);  // the annotation box names its line
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         std::string where = "item " + std::to_string(i);
         if (a[i]->type == ZI_PICTURE) {
             EXPECT_EQ(std::string(b[i]->textOrEmpty()), platform::tempFilePath("LOGO.BMP"));
             ZunaCell copy(a[i]->rect, strings, b[i]->textOrEmpty(), a[i]->type, a[i]->style,
                           nullptr);
-            copy.format = a[i]->format;
-            copy.flags = a[i]->flags;
+            copy.editFormat() = a[i]->format();
+            copy.setFlags(a[i]->flags());
             expectSameCell(*b[i], copy, where);
         } else {
             expectSameCell(*b[i], *a[i], where);
@@ -350,13 +351,14 @@ TEST_F(ElementCodeTest, RoundTripOfEveryElementKind) {
     auto* bg = dynamic_cast<ZunaCellArray*>(b.back());
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->rect, g->rect);
-    EXPECT_EQ(bg->format.border, 0x2222);
+    EXPECT_EQ(bg->format().border, 0x2222);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) {
             std::string where = "cell " + std::to_string(r) + "," + std::to_string(c);
             expectSameCell(*bg->cell(r, c), *g->cell(r, c), where);
             EXPECT_EQ(bg->cell(r, c)->indentWord, g->cell(r, c)->indentWord) << where;
-            EXPECT_EQ(bg->cell(r, c)->rowClass, g->cell(r, c)->rowClass) << where;
+            EXPECT_EQ(toBits(bg->cell(r, c)->rowClass()), toBits(g->cell(r, c)->rowClass()))
+                << where;
         }
     // Column 0 takes the marks last read, also in the rows below.
     ASSERT_EQ(bg->cell(0, 0)->nmarks, 3);
@@ -541,7 +543,7 @@ TEST_F(ElementCodeTest, UnknownStyleReferencesGiveNoStyle) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->items->style, nullptr);
     EXPECT_STREQ(p->items->textOrEmpty(), "x");
-    EXPECT_EQ(p->items->next->style, nullptr);
+    EXPECT_EQ(p->items->next()->style, nullptr);
 }
 
 TEST_F(ElementCodeTest, LongRowsAreReadWhole) {

@@ -60,18 +60,18 @@ TEST_F(ElementModelTest, GridCellsShareTheRectangleAndAreLinkedRightAndDown) {
     RenderBorder = saved;
 
     EXPECT_EQ(g->type, ZI_CELL_ARRAY);
-    EXPECT_EQ(g->format.border, 0x1234);
+    EXPECT_EQ(g->format().border, 0x1234);
     EXPECT_EQ(rowsOf(g), (Edges{0, 100, 200, 300}));
     EXPECT_EQ(columnsOf(g), (Edges{0, 100, 200, 300, 400}));
     EXPECT_EQ(g->cell(2, 3)->rect, (ZunaRect{300, 200, 400, 300}));
 
-    ZunaList* reached = g->cell(0, 0)->next->next->link;
+    ZunaList* reached = g->cell(0, 0)->next()->next()->link();
     EXPECT_EQ(reached, g->cell(1, 2));
     EXPECT_EQ(g->cell(1, 2)->row, 1);
     EXPECT_EQ(g->cell(1, 2)->column, 2);
     EXPECT_EQ(g->cell(1, 2)->parentArray(), g);
-    EXPECT_EQ(g->cell(0, 3)->next, nullptr);
-    EXPECT_EQ(g->cell(2, 0)->link, nullptr);
+    EXPECT_EQ(g->cell(0, 3)->next(), nullptr);
+    EXPECT_EQ(g->cell(2, 0)->link(), nullptr);
 
     // Uneven shares round half up: 100 / 3 and 100 / 7.
     ZunaCellArray* odd = grid({0, 0, 100, 100}, 3, 7);
@@ -209,7 +209,7 @@ TEST_F(ElementModelTest, GridGettersGiveTheCommonValueOrTheCellsDifferValue) {
     odd->setItalic(nullptr, 1);
     odd->setUnderline(nullptr, 1);
     odd->setStyle(nullptr, nullptr);
-    odd->format.font.face = table.fontFaceSymbol("Tahoma");
+    odd->editFormat().font.face = table.fontFaceSymbol("Tahoma");
     odd->setPointSize(nullptr, 80, 0);
     odd->setVertAlign(nullptr, JUSTIFY_BOTTOM);
     odd->setHorzAlign(nullptr, JUSTIFY_LEFT);
@@ -271,22 +271,22 @@ TEST_F(ElementModelTest, ElementsTakeTheirStylesFormat) {
     EXPECT_EQ(c->pointSize(nullptr), 140);
     EXPECT_EQ(c->isBold(nullptr), 1);
     EXPECT_EQ(c->horzAlign(nullptr), JUSTIFY_CENTER);
-    EXPECT_EQ(c->format.border, 0);  // the border is the element's own
+    EXPECT_EQ(c->format().border, 0);  // the border is the element's own
     EXPECT_STREQ(c->text(nullptr), "Table 1");
 
     ZunaCell* frame = cell(nullptr, nullptr, ZI_FRAME);
     EXPECT_STREQ(frame->styleName(nullptr), "Default");
-    EXPECT_EQ(frame->content, nullptr);
+    EXPECT_FALSE(frame->hasText());
     EXPECT_STREQ(frame->text(nullptr), "");
     frame->setText("", strings);
-    EXPECT_EQ(frame->content, nullptr);
+    EXPECT_FALSE(frame->hasText());
 
     // A face set through a view is interned in the view's document table.
     ModelView view;
     view.table = &table;
     c->setFaceName(&view, "Georgia");
-    EXPECT_EQ(c->format.font.face, table.find("Georgia"));
-    EXPECT_EQ(c->format.font.face->type, SY_FONT_FACE_NAME);
+    EXPECT_EQ(c->format().font.face, table.find("Georgia"));
+    EXPECT_EQ(c->format().font.face->type, SY_FONT_FACE_NAME);
 
     destroyElement(c);
     destroyElement(frame);
@@ -297,7 +297,7 @@ TEST_F(ElementModelTest, PagesKeepItemsAndPicturesAndRemovePicturesByPathAndId) 
     RenderBorder = 3;
     ZunaPage* p = page();
     RenderBorder = saved;
-    EXPECT_EQ(p->format.border, 3);
+    EXPECT_EQ(p->format().border, 3);
     EXPECT_EQ(p->baseRow, 3);
     EXPECT_EQ(p->shrinkStopped, 0);
     EXPECT_STREQ(p->styleName(nullptr), "Default");
@@ -311,12 +311,12 @@ TEST_F(ElementModelTest, PagesKeepItemsAndPicturesAndRemovePicturesByPathAndId) 
     p->addItem(notPicture, 7);
     p->addItem(logo, 7);
     EXPECT_EQ(p->items, logo);
-    EXPECT_EQ(logo->next, notPicture);
-    EXPECT_EQ(notPicture->next, title);
-    EXPECT_EQ(footer->next, nullptr);
+    EXPECT_EQ(logo->next(), notPicture);
+    EXPECT_EQ(notPicture->next(), title);
+    EXPECT_EQ(footer->next(), nullptr);
     EXPECT_EQ(p->pictures, logo);
-    EXPECT_EQ(logo->link, notPicture);
-    EXPECT_EQ(logo->format.justification, 7);
+    EXPECT_EQ(logo->link(), notPicture);
+    EXPECT_EQ(logo->format().justification, 7);
 
     EXPECT_EQ(p->removePicture("c:\\logo.BMP", 8), nullptr);  // wrong id
     EXPECT_EQ(p->removePicture("c:\\logo.BMP", 7), logo);
@@ -329,13 +329,13 @@ TEST_F(ElementModelTest, PagesKeepItemsAndPicturesAndRemovePicturesByPathAndId) 
 
     // Destroying the page destroys its items: their work strings and marks
     // are released (the leak checker of the test build watches this).
-    title->tag.assign(200, 'x');
+    title->setTag(std::string(200, 'x'));
     std::int32_t m[] = {4, 9, 12};
     footer->setMarks(3, m);
     ZunaCellArray* g =
         ZunaCellArray::create(arrayPool, {0, 0, 100, 100}, 2, 2, nullptr, cellPool, strings);
     g->cell(1, 0)->setMarks(3, m);
-    g->cell(1, 1)->tag.assign(300, 'y');
+    g->cell(1, 1)->setTag(std::string(300, 'y'));
     p->appendItem(g);
 }
 

@@ -25,19 +25,19 @@ struct ElementTextTest : ElementFixture {
     ZunaPage* samplePage() {
         ZunaPage* p = page();
         ZunaCell* c = cell({100, 200, 3000, 400}, "Hello", title);
-        c->flags = 0x40;
-        c->format.font.setWeightNibble(7);
+        c->setFlags(elementFlagsFrom(0x40));
+        c->editFormat().font.setWeightNibble(7);
         add(p, c);
         ZunaCellArray* g = grid({0, 1000, 2000, 1400}, 2, 2);
         for (int r = 0; r < 2; ++r) {
             ZunaCell* a = g->cell(r, 0);
             a->style = body;
-            a->format.copyFrom(*body->format, 0);
+            a->editFormat().copyFrom(*body->format, 0);
             a->setText(r ? "B" : "A", strings);
-            a->flags = r ? 5 : 0x100;
+            a->setFlags(elementFlagsFrom(r ? 5 : 0x100));
         }
-        g->cell(1, 1)->flags = 20000;
-        g->cell(1, 1)->format.textColour.setRgb(0x0000FF);
+        g->cell(1, 1)->setFlags(elementFlagsFrom(20000));
+        g->cell(1, 1)->editFormat().textColour.setRgb(0x0000FF);
         add(p, g);
         return p;
     }
@@ -64,12 +64,12 @@ struct ElementTextTest : ElementFixture {
 TEST_F(ElementTextTest, GoldenFreeCellGridAndPage) {
     ZunaPage* p = samplePage();
     EXPECT_EQ(textOf(*p->items), kFreeCell);
-    EXPECT_EQ(textOf(*p->items->next), kGrid);
+    EXPECT_EQ(textOf(*p->items->next()), kGrid);
     EXPECT_EQ(textOf(*p), std::string("P0,0,11905,16837{") + kFreeCell + kGrid + "}\n");
 
     ZunaCell* picture = keep(cell({1, 2, 3, 4}, "C:\\pics\\logo \"big\".bmp", nullptr, ZI_PICTURE));
-    picture->flags = 0x18000;  // flags travel as 16 bits
-    picture->format = CellFormat();
+    picture->setFlags(elementFlagsFrom(0x18000));  // flags travel as 16 bits
+    picture->editFormat() = CellFormat();
     EXPECT_EQ(textOf(*picture), "T1,1,2,3,4,32768,\"C:\\pics\\logo 'big'.bmp\",G0,n16\n");
 }
 
@@ -82,8 +82,8 @@ TEST_F(ElementTextTest, GoldenPageReadsBack) {
     ZunaList* c = p->items;
     ASSERT_NE(c, nullptr);
     expectSameCell(*c, *expected->items, "free cell");
-    auto* g = dynamic_cast<ZunaCellArray*>(c->next);
-    auto* eg = static_cast<ZunaCellArray*>(expected->items->next);
+    auto* g = dynamic_cast<ZunaCellArray*>(c->next());
+    auto* eg = static_cast<ZunaCellArray*>(expected->items->next());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->rect, eg->rect);
     ASSERT_EQ(g->rows(), 2);
@@ -92,7 +92,7 @@ TEST_F(ElementTextTest, GoldenPageReadsBack) {
         for (int col = 0; col < 2; ++col)
             expectSameCell(*g->cell(r, col), *eg->cell(r, col),
                            "cell " + std::to_string(r) + "," + std::to_string(col));
-    EXPECT_EQ(g->next, nullptr);
+    EXPECT_EQ(g->next(), nullptr);
 }
 
 TEST_F(ElementTextTest, RoundTripOfEveryElementKind) {
@@ -111,30 +111,30 @@ TEST_F(ElementTextTest, RoundTripOfEveryElementKind) {
     for (int type : types) {
         ZunaCell* c = cell({type, 2 * type, 500 + type, 600}, type == ZI_FRAME ? nullptr : "text",
                            type % 2 ? title : nullptr, type);
-        c->flags = 0x1234 + type;
-        c->format.border = 0x1111;
-        c->format.font.face = table.fontFaceSymbol("Verdana");
-        c->format.font.size = c->format.font.unscaledSize = -300;
-        c->format.font.escapement = 45;
-        c->format.pointsAfter = c->format.unscaledPointsAfter = -40;
-        c->format.textColour.setRgb(0xFFFFFFFFu);
-        c->format.backColour.setRgb(0x123456);
-        c->format.justification = 0x21;
+        c->setFlags(elementFlagsFrom(0x1234 + type));
+        c->editFormat().border = 0x1111;
+        c->editFormat().font.face = table.fontFaceSymbol("Verdana");
+        c->editFormat().font.size = c->editFormat().font.unscaledSize = -300;
+        c->editFormat().font.escapement = 45;
+        c->editFormat().pointsAfter = c->editFormat().unscaledPointsAfter = -40;
+        c->editFormat().textColour.setRgb(0xFFFFFFFFu);
+        c->editFormat().backColour.setRgb(0x123456);
+        c->editFormat().justification = 0x21;
         add(p, c);
     }
     ZunaCellArray* g = grid({100, 1000, 9000, 5000}, 3, 4);
-    g->format.border = 0x2222;
+    g->editFormat().border = 0x2222;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) {
             ZunaCell* cell = g->cell(r, c);
-            cell->flags = static_cast<std::uint32_t>(r * 20000 + c);
+            cell->setFlags(elementFlagsFrom(static_cast<std::uint32_t>(r * 20000 + c)));
             if ((r + c) % 2) {
                 cell->style = body;
-                cell->format.copyFrom(*body->format, 0);
+                cell->editFormat().copyFrom(*body->format, 0);
             }
             cell->setText(std::string(static_cast<std::size_t>(r * 4 + c), 'a' + c).c_str(),
                           strings);
-            cell->format.font.setFlag(CellFont::StrikeOut, c % 2);
+            cell->editFormat().font.setFlag(CellFont::StrikeOut, c % 2);
         }
     add(p, g);
 
@@ -142,14 +142,14 @@ TEST_F(ElementTextTest, RoundTripOfEveryElementKind) {
     ASSERT_NE(back, nullptr) << input->error();
     ZunaList* a = p->items;
     ZunaList* b = back->items;
-    for (int i = 0; a && b && a->type != ZI_CELL_ARRAY; ++i, a = a->next, b = b->next)
+    for (int i = 0; a && b && a->type != ZI_CELL_ARRAY; ++i, a = a->next(), b = b->next())
         expectSameCell(*b, *a, "item " + std::to_string(i));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(back->pictures, back->items->next);
+    EXPECT_EQ(back->pictures, back->items->next());
     auto* bg = dynamic_cast<ZunaCellArray*>(b);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->rect, g->rect);
-    EXPECT_EQ(bg->format.border, 0x2222);
+    EXPECT_EQ(bg->format().border, 0x2222);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             expectSameCell(*bg->cell(r, c), *g->cell(r, c),
@@ -160,9 +160,9 @@ TEST_F(ElementTextTest, UnknownStylesAndStrayCharacters) {
     ZunaPage* p = read("P0,0,10,10{ junk C1,2,3,4,0,S9,\"x\",I\n; T5,1,2,3,4,0,\"y\"\n}\n");
     ASSERT_NE(p, nullptr) << input->error();
     EXPECT_EQ(p->items->style, nullptr);
-    EXPECT_TRUE(p->items->format.font.isItalic());
-    EXPECT_EQ(p->items->next->type, ZI_ANNOTATION);
-    EXPECT_EQ(p->items->next->link, nullptr);  // no partner links in the text form
+    EXPECT_TRUE(p->items->format().font.isItalic());
+    EXPECT_EQ(p->items->next()->type, ZI_ANNOTATION);
+    EXPECT_EQ(p->items->next()->link(), nullptr);  // no partner links in the text form
 }
 
 TEST_F(ElementTextTest, DamagedPagesFailCleanly) {

@@ -139,11 +139,11 @@ std::string printable(const char* s) {
 }
 
 std::string cellLine(const ZunaList* e) {
-    const CellFormat& f = e->format;
+    const CellFormat f = e->format();
     std::string s = rect(e->rect);
     s += " " + std::string(e->style ? e->style->name : "-");
-    if (e->flags) s += " flags=" + hex(e->flags);
-    if (e->rowClass) s += " class=" + hex(e->rowClass);
+    if (toBits(e->flags())) s += " flags=" + hex(toBits(e->flags()));
+    if (toBits(e->rowClass())) s += " class=" + hex(toBits(e->rowClass()));
     if (f.border) {
         s += " border=";
         for (int i = 0; i < 4; ++i) s += std::to_string(BorderSpec::side(f.border, i));
@@ -160,7 +160,7 @@ std::string cellLine(const ZunaList* e) {
         if (c->indentWord) s += " indent=" + hex(static_cast<std::uint32_t>(c->indentWord));
         if (c->nmarks) s += " marks=" + std::to_string(c->nmarks);
     }
-    if (e->content) s += " \"" + printable(e->content) + "\"";
+    if (e->hasText()) s += " \"" + printable(e->textOrEmpty()) + "\"";
     return s;
 }
 
@@ -174,7 +174,7 @@ std::string dumpElement(const ZunaList* e) {
         auto* g = static_cast<const ZunaCellArray*>(e);
         out += " " + rect(e->rect) + " " + std::to_string(g->rows()) + "x" +
                std::to_string(g->columns());
-        if (e->format.border) out += " border=" + hex(e->format.border);
+        if (e->format().border) out += " border=" + hex(e->format().border);
         out += "\n";
         for (int r = 0; r < g->rows(); ++r)
             for (int c = 0; c < g->columns(); ++c)
@@ -188,10 +188,10 @@ std::string dumpElement(const ZunaList* e) {
 std::string dumpPage(const ZunaPage* page) {
     std::string out = "page " + rect(page->rect) + " base=" + std::to_string(page->baseRow) + "," +
                       std::to_string(page->wtBaseRow) + "," + std::to_string(page->unwBaseRow);
-    if (page->format.border) out += " border=" + hex(page->format.border);
+    if (page->format().border) out += " border=" + hex(page->format().border);
     if (page->shrinkStopped) out += " shrinkStopped";
     out += "\n";
-    for (const ZunaList* e = page->items; e; e = e->next) out += dumpElement(e);
+    for (const ZunaList* e = page->items; e; e = e->next()) out += dumpElement(e);
     return out;
 }
 

@@ -19,11 +19,11 @@ struct LayoutPage : SyntheticLayout {
     // The n-th element of the page's item list.
     static const ZunaList* item(const ZunaPage* p, int n) {
         const ZunaList* e = p->items;
-        while (e && n-- > 0) e = e->next;
+        while (e && n-- > 0) e = e->next();
         return e;
     }
     static const ZunaCellArray* gridOf(const ZunaPage* p) {
-        for (const ZunaList* e = p->items; e; e = e->next)
+        for (const ZunaList* e = p->items; e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) return static_cast<const ZunaCellArray*>(e);
         return nullptr;
     }
@@ -101,10 +101,10 @@ TEST_F(LayoutPage, SpanningHeadingCollapsesIntoTheNextCellAndTotalCaptionNeedsAT
         EXPECT_EQ(second->rect.left, first->rect.left) << totalcol;
         EXPECT_EQ(second->rect.right, 13959) << totalcol;
         // The spanning cell's left border passes to the cell that spans.
-        EXPECT_EQ(BorderSpec::side(second->format.border, BorderSpec::Left), 1u) << totalcol;
+        EXPECT_EQ(BorderSpec::side(second->format().border, BorderSpec::Left), 1u) << totalcol;
         EXPECT_STREQ(second->style->name, totalcol < 0 ? "BottomCaption" : "TotalCaption");
         if (totalcol > 0) {
-            EXPECT_EQ(g->cell(1, 2)->rowClass, 0x20u);
+            EXPECT_EQ(toBits(g->cell(1, 2)->rowClass()), 0x20u);
         }
     }
 }
@@ -119,18 +119,18 @@ TEST_F(LayoutPage, LongLeftHeadingRunsOverTheEmptyCellsItCovers) {
     const ZunaCellArray* g = gridOf(layoutReal(b.page));
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->cell(0, 2)->rect.right, 10470);
-    EXPECT_EQ(g->cell(0, 0)->flags, 0x1010u | 0x108 | 0x40 | 0x8000);
-    EXPECT_EQ(g->cell(0, 1)->flags, 0x1800u | 0x40 | 0x8000);
-    EXPECT_EQ(g->cell(0, 2)->flags, 0x800u | 0x40 | 0x8000);
-    EXPECT_EQ(g->cell(0, 3)->flags, 0x40u | 0x8000);
+    EXPECT_EQ(toBits(g->cell(0, 0)->flags()), 0x1010u | 0x108 | 0x40 | 0x8000);
+    EXPECT_EQ(toBits(g->cell(0, 1)->flags()), 0x1800u | 0x40 | 0x8000);
+    EXPECT_EQ(toBits(g->cell(0, 2)->flags()), 0x800u | 0x40 | 0x8000);
+    EXPECT_EQ(toBits(g->cell(0, 3)->flags()), 0x40u | 0x8000);
     for (int c = 1; c <= 2; ++c) {
-        EXPECT_EQ(BorderSpec::side(g->cell(0, c)->format.border, BorderSpec::Left), 0u) << c;
-        EXPECT_EQ(BorderSpec::side(g->cell(0, c)->format.border, BorderSpec::Right), 0u) << c;
+        EXPECT_EQ(BorderSpec::side(g->cell(0, c)->format().border, BorderSpec::Left), 0u) << c;
+        EXPECT_EQ(BorderSpec::side(g->cell(0, c)->format().border, BorderSpec::Right), 0u) << c;
     }
-    EXPECT_EQ(BorderSpec::side(g->cell(0, 3)->format.border, BorderSpec::Right), 1u);
+    EXPECT_EQ(BorderSpec::side(g->cell(0, 3)->format().border, BorderSpec::Right), 1u);
     // The label did not widen the stub: "Row" needs far less than its share.
     EXPECT_EQ(g->cell(0, 0)->rect.right, 3490);
-    EXPECT_EQ(g->cell(1, 0)->flags & 0x8000, 0u);
+    EXPECT_EQ(toBits(g->cell(1, 0)->flags()) & 0x8000, 0u);
 }
 
 TEST_F(LayoutPage, StretchFillsThePageBelowTheTitlesAndAcrossIt) {
@@ -225,7 +225,7 @@ TEST_F(LayoutPage, SplitTitlesAreMainTitlesUntilTheFirstIsPlaced) {
     b.title("Left^Centre>Right", 23 | LW_Split);
     ZunaPage* p = layoutReal(b.page);
     std::string out;
-    for (const ZunaList* e = p->items; e; e = e->next) out += dumpElement(e);
+    for (const ZunaList* e = p->items; e; e = e->next()) out += dumpElement(e);
     EXPECT_EQ(out,
               "frame 720,720,15120,11520 - just=0 size=80\n"
               "text 7595,1100,8245,1300 SubTitle just=1 size=80 \"Centre\"\n"
@@ -251,7 +251,7 @@ TEST_F(LayoutPage, LinesSplitByOneMarkerAndSplitFooters) {
     b.footer("\x06Note^Mid", 40 | LW_Split);  // the 0x06 mark makes it bold too
     ZunaPage* p = layoutReal(b.page);
     std::string out;
-    for (const ZunaList* e = p->items; e; e = e->next) out += dumpElement(e);
+    for (const ZunaList* e = p->items; e; e = e->next()) out += dumpElement(e);
     // Footer block 180 + 3 x 200 = 780: tops at 11520 - 780, - 580, - 380.
     // Centred: 720 + (14400 - w) / 2; right: 15120 - 180 - w.
     EXPECT_EQ(out,
@@ -285,11 +285,11 @@ TEST_F(LayoutPage, PageWithColumnStartsMakesTheNextSplitTitleMainEvenWithoutRows
         ZunaPage* p = layoutReal(b.page);
         const ZunaList* centre = item(p, 1);  // frame, centre, left, right
         ASSERT_NE(centre, nullptr);
-        EXPECT_STREQ(centre->content, "Centre");
+        EXPECT_STREQ(centre->textOrEmpty(), "Centre");
         EXPECT_STREQ(centre->style->name, c.centreStyle) << c.columns;
         // The border setting on a table page; a page without one keeps the word
         // every new page takes.
-        EXPECT_EQ(p->format.border & 0xFu, c.columns ? 2u : (RenderBorder & 0xFu)) << c.columns;
+        EXPECT_EQ(p->format().border & 0xFu, c.columns ? 2u : (RenderBorder & 0xFu)) << c.columns;
     }
 }
 
@@ -331,11 +331,12 @@ TEST_F(LayoutPage, FootersStackUpwardsAndMarkARuleBefore) {
     s.footer("Left>Right", 40 | LW_Split | LW_AfterRule);
     s.footer("Plain^Middle", 40 | LW_Split);
     int marked = 0, plain = 0;
-    for (const ZunaList* e = layoutReal(s.page)->items; e; e = e->next) {
+    for (const ZunaList* e = layoutReal(s.page)->items; e; e = e->next()) {
         if (e->type != ZI_TEXT) continue;
-        (e->flags == 0x4 ? marked : plain) += 1;
-        EXPECT_EQ(e->flags, std::string_view(e->content).find_first_of("LCR") == 0 ? 0x4u : 0u)
-            << e->content;
+        (toBits(e->flags()) == 0x4 ? marked : plain) += 1;
+        EXPECT_EQ(toBits(e->flags()),
+                  std::string_view(e->textOrEmpty()).find_first_of("LCR") == 0 ? 0x4u : 0u)
+            << e->textOrEmpty();
     }
     EXPECT_EQ(marked, 5);
     EXPECT_EQ(plain, 2);
@@ -474,21 +475,21 @@ TEST_F(LayoutPage, UStylesRunDownThroughPercentageRowsKeepingTheirColours) {
     const ZunaCellArray* g = gridOf(layoutReal(b.page));
     ASSERT_NE(g, nullptr);
     // Rows 1 and 2 are percentage rows each below a row without percent signs.
-    EXPECT_EQ(g->cell(0, 0)->rowClass, 0x30du);
-    EXPECT_EQ(g->cell(1, 0)->rowClass, 0x11fu);
-    EXPECT_EQ(g->cell(2, 0)->rowClass, 0x116u);
+    EXPECT_EQ(toBits(g->cell(0, 0)->rowClass()), 0x30du);
+    EXPECT_EQ(toBits(g->cell(1, 0)->rowClass()), 0x11fu);
+    EXPECT_EQ(toBits(g->cell(2, 0)->rowClass()), 0x116u);
     // Column 1 runs NormalU, PercentU, PercentU; column 2 had no U to carry.
     EXPECT_STREQ(g->cell(1, 1)->style->name, "PercentU");
     EXPECT_STREQ(g->cell(2, 1)->style->name, "PercentU");
     EXPECT_STREQ(g->cell(1, 2)->style->name, "Percent");
     EXPECT_STREQ(g->cell(2, 2)->style->name, "Percent");
     const CellFormat& percent = *table.findStyle("Percent")->format;
-    EXPECT_EQ(g->cell(1, 1)->format.textColour.rgb(), percent.textColour.rgb());
-    EXPECT_EQ(g->cell(1, 1)->format.backColour.rgb(), percent.backColour.rgb());
-    EXPECT_EQ(g->cell(2, 1)->format.textColour.rgb(), percent.textColour.rgb());
+    EXPECT_EQ(g->cell(1, 1)->format().textColour.rgb(), percent.textColour.rgb());
+    EXPECT_EQ(g->cell(1, 1)->format().backColour.rgb(), percent.backColour.rgb());
+    EXPECT_EQ(g->cell(2, 1)->format().textColour.rgb(), percent.textColour.rgb());
     PackedColour fill;
     fill.setRgb(props.fillColour);
-    EXPECT_EQ(g->cell(2, 1)->format.backColour.rgb(), fill.rgb());
+    EXPECT_EQ(g->cell(2, 1)->format().backColour.rgb(), fill.rgb());
 }
 
 TEST_F(LayoutPage, DefaultStyleNameThatIsNoStyleStopsTheLayout) {

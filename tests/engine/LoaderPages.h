@@ -62,7 +62,7 @@ struct LoaderPages {
                 ZunaCell* cell = g->cell(i, j);
                 const char* name = row[j].style;
                 if (name && *name == '!') {
-                    cell->flags |= 0x20;
+                    cell->addFlags(elementFlagsFrom(0x20));
                     ++name;
                 }
                 cell->style = name && *name ? style(name) : nullptr;

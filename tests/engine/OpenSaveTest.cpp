@@ -63,7 +63,7 @@ struct OpenSaveTest : ::testing::Test {
     }
     static int pictures(const ZunaList* page, const std::string& path) {
         int n = 0;
-        for (const ZunaList* e = static_cast<const ZunaPage*>(page)->items; e; e = e->next)
+        for (const ZunaList* e = static_cast<const ZunaPage*>(page)->items; e; e = e->next())
             if (e->type == ZI_PICTURE && path == e->textOrEmpty()) ++n;
         return n;
     }
@@ -174,11 +174,11 @@ TEST_F(OpenSaveTest, TemplatePicturesGoOnEveryPageOnceAndMissingOnesAreToldOnce)
     const std::string path = survey();
     CTabvane32Doc doc;
     ASSERT_TRUE(openDocument(doc, path));
-    for (ZunaList* page = doc.pageList; page; page = page->next) {
+    for (ZunaList* page = doc.pageList; page; page = page->next()) {
         EXPECT_EQ(pictures(page, logo), 1);
         const ZunaList* pic = static_cast<ZunaPage*>(page)->pictures;
         ASSERT_TRUE(pic);
-        EXPECT_EQ(pic->flags & 0x8000u, 0x8000u);
+        EXPECT_EQ(toBits(pic->flags()) & 0x8000u, 0x8000u);
         // Portrait: x = 16837 / 11905; left = 0 / x + left margin, top = 0 * x + top margin.
         EXPECT_EQ(pic->rect.left, doc.margins[MarginLeft]);
         EXPECT_EQ(pic->rect.top, doc.margins[MarginTop]);
@@ -190,13 +190,14 @@ TEST_F(OpenSaveTest, TemplatePicturesGoOnEveryPageOnceAndMissingOnesAreToldOnce)
     // A document file carries its own pictures: the template's are not added.
     CTabvane32Doc saved;
     ASSERT_TRUE(openDocument(saved, savedDocument("plain.ztv", 2)));
-    EXPECT_EQ(pictures(saved.pageList->next, logo), 0);
+    EXPECT_EQ(pictures(saved.pageList->next(), logo), 0);
 
     // Opened again, the pages are new and get the picture again, once; in
     // batch mode the missing one is printed instead of shown.
     host.messages.clear();
     ASSERT_TRUE(openDocument(doc, "*" + path));
-    for (ZunaList* page = doc.pageList; page; page = page->next) EXPECT_EQ(pictures(page, logo), 1);
+    for (ZunaList* page = doc.pageList; page; page = page->next())
+        EXPECT_EQ(pictures(page, logo), 1);
     EXPECT_TRUE(host.messages.empty());
 }
 

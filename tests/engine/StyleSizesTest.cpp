@@ -148,7 +148,7 @@ TEST_F(StyleTest, ApplyingAStyleReachesEveryElementAndCellThatUsesIt) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) g->cell(r, c)->style = body;
     g->cell(1, 0)->style = title;
-    g->cell(1, 0)->format.border = 0x2222;  // a cell's own border survives
+    g->cell(1, 0)->editFormat().border = 0x2222;  // a cell's own border survives
     ZunaPage* second = page();
     ZunaCell* note = text(second, body);
     EXPECT_EQ(doc.pageListSize(), 2);
@@ -166,19 +166,19 @@ TEST_F(StyleTest, ApplyingAStyleReachesEveryElementAndCellThatUsesIt) {
     doc.observers.add(&views);
 
     EXPECT_EQ(doc.applyStyleToPage(1, title), 0);  // the second page has no Title
-    EXPECT_EQ(heading->format.font.size, -120);
+    EXPECT_EQ(heading->format().font.size, -120);
     EXPECT_TRUE(views.seen.empty());
     EXPECT_EQ(doc.applyStyleToAllPages(title), 1);
     ASSERT_EQ(views.seen.size(), 1u);
     EXPECT_EQ(views.seen[0].first, DocumentChange::Styles);
     for (ZunaList* e : {static_cast<ZunaList*>(heading), static_cast<ZunaList*>(g->cell(1, 0))}) {
-        EXPECT_EQ(e->format.font.size, -160);
-        EXPECT_EQ(e->format.textColour.rgb(), 0x0000FF);
+        EXPECT_EQ(e->format().font.size, -160);
+        EXPECT_EQ(e->format().textColour.rgb(), 0x0000FF);
     }
-    EXPECT_EQ(g->cell(1, 0)->format.border, 0x2222);
-    EXPECT_EQ(g->cell(0, 0)->format.font.size, -80);
-    EXPECT_EQ(g->cell(1, 1)->format.textColour.rgb(), 0);
-    EXPECT_EQ(note->format.font.size, -80);
+    EXPECT_EQ(g->cell(1, 0)->format().border, 0x2222);
+    EXPECT_EQ(g->cell(0, 0)->format().font.size, -80);
+    EXPECT_EQ(g->cell(1, 1)->format().textColour.rgb(), 0);
+    EXPECT_EQ(note->format().font.size, -80);
 
     // A match counts even when nothing changes; an unused style matches nothing.
     EXPECT_EQ(doc.applyStyleToPage(0, title), 1);
@@ -196,10 +196,10 @@ TEST_F(StyleTest, ApplyingToAPageOfAnEmptyDocumentChangesNothing) {
     // A list of one page always gives that page.
     ZunaPage* only = page();
     ZunaCell* c = text(only, s);
-    c->format.font.size = -80;
+    c->editFormat().font.size = -80;
     EXPECT_EQ(doc.pageAt(3), only);
     EXPECT_EQ(doc.applyStyleToPage(3, s), 1);
-    EXPECT_EQ(c->format.font.size, -120);
+    EXPECT_EQ(c->format().font.size, -120);
 }
 
 TEST_F(StyleTest, StyleNamesAreSortedAndRebuiltNotDoubled) {

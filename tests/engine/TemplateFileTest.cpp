@@ -42,7 +42,7 @@ ZunaCell* addPicture(CTabvane32Doc& doc, ZunaPage* page, ZunaRect r, const char*
                      std::uint32_t flags) {
     ZunaCell* c =
         ZunaCell::create(*doc.cellPool, r, *doc.strings, path, ZI_PICTURE, nullptr, nullptr);
-    c->flags = flags;
+    c->setFlags(elementFlagsFrom(flags));
     page->addItem(c, 7);
     return c;
 }
@@ -196,8 +196,8 @@ TEST_F(TemplateFileTest, PicturesOfTheFirstPageBecomeLandscapeFrameLines) {
               "800,2100,1800,2600,/p/x.png");
 
     // A one-page document without placed pictures offers all of its pictures.
-    page->items->flags = 0;
-    page->items->next->flags = 0;
+    page->items->setFlags(elementFlagsFrom(0));
+    page->items->next()->setFlags(elementFlagsFrom(0));
     doc.pageCount = 1;
     ASSERT_EQ(writeTemplate(doc, dir.path("pics"), 0, nullptr), 1);
     bytes = readBytes(dir.path("pics.DFN"));

@@ -75,7 +75,7 @@ struct CsvExportTest : CsvPageFixture {
             p, {500, 1000, 8500, 3000}, gender,
             {"Caption", "BaseNormal", "LeftHeading", "LeftHeading", "LeftHeading", "LeftHeading"});
         for (int c = 0; c < 4; ++c) {
-            g->cell(0, c)->flags |= 0x20;
+            g->cell(0, c)->addFlags(elementFlagsFrom(0x20));
             g->cell(0, c)->style = style("Caption");
             g->cell(1, c)->style = style("BaseNormal");
             g->cell(3, c)->style = style(c ? "Percent" : "LeftHeading");
@@ -93,11 +93,11 @@ struct CsvExportTest : CsvPageFixture {
                                 {"Caption", "Caption", "Caption", "LeftHeading"});
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) {
-                h->cell(r, c)->flags |= 0x20;
+                h->cell(r, c)->addFlags(elementFlagsFrom(0x20));
                 h->cell(r, c)->style = style("Caption");
             }
         h->cell(0, 2)->rect.right = h->cell(0, 2)->rect.left;  // under the span of "Region"
-        for (int c = 1; c < 4; ++c) h->cell(1, c)->format.border = 0x10;  // a rule above
+        for (int c = 1; c < 4; ++c) h->cell(1, c)->editFormat().border = 0x10;  // a rule above
     }
 
     const Grid gender = {{"", "Total", "Male", "Female"}, {"Base", "200", "120", "80"},
@@ -280,7 +280,7 @@ TEST_F(CsvExportTest, RowsFollowTheExportSettings) {
          [](ExcelExportOptions& o) { o.TotalsOnly = 1; },
          {{"Yes", "200", "1", "2", "3"}, {"No", "100", "4", "5", "6"}},
          {"LeftHeading", "LeftHeading"},
-         [](CsvExportTest&, ZunaCellArray* g) { g->cell(1, 1)->rowClass |= 0x20; },
+         [](CsvExportTest&, ZunaCellArray* g) { g->cell(1, 1)->addRowClass(rowClassFrom(0x20)); },
          ",",
          {"\" Yes\", 200,", "\" No\", 100,"}},
         {"totals only without a totals column keeps the labels",

@@ -60,13 +60,13 @@ struct CsvPageFixture : ::testing::Test {
     std::vector<std::string> leftoverTags() const {
         std::vector<std::string> out;
         for (ZunaPage* p : doc.pages)
-            for (ZunaList* e = p->items; e; e = e->next) {
-                if (!e->tag.empty()) out.push_back(e->tag);
+            for (ZunaList* e = p->items; e; e = e->next()) {
+                if (!e->tag().empty()) out.push_back(e->tag());
                 if (e->type != ZI_CELL_ARRAY) continue;
                 auto* g = static_cast<ZunaCellArray*>(e);
                 for (int r = 0; r < g->rows(); ++r)
                     for (int c = 0; c < g->columns(); ++c)
-                        if (!g->cell(r, c)->tag.empty()) out.push_back(g->cell(r, c)->tag);
+                        if (!g->cell(r, c)->tag().empty()) out.push_back(g->cell(r, c)->tag());
             }
         return out;
     }

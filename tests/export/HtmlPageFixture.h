@@ -149,8 +149,8 @@ struct PageFixture : ::testing::Test {
                 ZunaCell* cell = g->cell(r, c);
                 cell->setText(d.text.c_str(), strings);
                 cell->setStyle(nullptr, style(d.style));
-                cell->rowClass = d.rowClass;
-                cell->flags = d.flags;
+                cell->setRowClass(rowClassFrom(d.rowClass));
+                cell->setFlags(elementFlagsFrom(d.flags));
                 cell->rect = ZunaRect{x, 240 * r, x + d.width, 240 * (r + 1)};
                 x += d.width;
             }
@@ -171,13 +171,13 @@ struct PageFixture : ::testing::Test {
     std::vector<std::string> leftoverTags() const {
         std::vector<std::string> out;
         for (ZunaPage* p : doc.pages)
-            for (ZunaList* e = p->items; e; e = e->next) {
-                if (!e->tag.empty()) out.push_back(e->tag);
+            for (ZunaList* e = p->items; e; e = e->next()) {
+                if (!e->tag().empty()) out.push_back(e->tag());
                 if (e->type != ZI_CELL_ARRAY) continue;
                 auto* g = static_cast<ZunaCellArray*>(e);
                 for (int r = 0; r < g->rows(); ++r)
                     for (int c = 0; c < g->columns(); ++c)
-                        if (!g->cell(r, c)->tag.empty()) out.push_back(g->cell(r, c)->tag);
+                        if (!g->cell(r, c)->tag().empty()) out.push_back(g->cell(r, c)->tag());
             }
         return out;
     }

@@ -94,7 +94,7 @@ struct GridPage {
         page = ZunaPage::create(*doc.pagePool, ZunaRect{0, 0, 11906, 16838});
         grid = ZunaCellArray::create(*doc.arrayPool, ZunaRect{1000, 2000, 7000, 2900}, 3, 3,
                                      nullptr, *doc.cellPool, *doc.strings);
-        grid->format.border = static_cast<std::uint16_t>(frameStyle);
+        grid->editFormat().border = static_cast<std::uint16_t>(frameStyle);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 setText(r, c, "R" + std::to_string(r) + "C" + std::to_string(c));
@@ -169,7 +169,7 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          0,
          1,
          1,
-         [](GridPage& g) { g.cell(1, 1)->flags = 0x4000; },
+         [](GridPage& g) { g.cell(1, 1)->setFlags(elementFlagsFrom(0x4000)); },
          {},
          "\\clbrdrl\\brdrs\\brdrw1"},
         // Frame style 2: the label column stays outside the frame.
@@ -189,7 +189,7 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          3,
          1,
          2,
-         [](GridPage& g) { g.cell(1, 2)->format.border = 0x3333; },
+         [](GridPage& g) { g.cell(1, 2)->editFormat().border = 0x3333; },
          {},
          ""},
         {"W3 heading cell with codes 3",
@@ -197,8 +197,8 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          1,
          2,
          [](GridPage& g) {
-             g.cell(1, 2)->format.border = 0x3333;
-             g.cell(1, 2)->flags = 0x20;
+             g.cell(1, 2)->editFormat().border = 0x3333;
+             g.cell(1, 2)->setFlags(elementFlagsFrom(0x20));
          },
          {},
          "\\clbrdrl\\brdrs\\brdrw2\\clbrdrt\\brdrs\\brdrw2\\clbrdrr\\brdrs\\brdrw2\\clbrdrb\\brdrs"
@@ -206,14 +206,15 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
         // Frame style 4: only code 2 reaches the codes; bare sides written
         // empty with WordSP3.
         {"W4 codes with WordSP3", 4, 1, 1,
-         [](GridPage& g) { g.cell(1, 1)->format.border = 0x0312; }, RtfSettings{0, 0, 0, 1, 0, 0},
+         [](GridPage& g) { g.cell(1, 1)->editFormat().border = 0x0312; },
+         RtfSettings{0, 0, 0, 1, 0, 0},
          "\\clbrdrl\\brdrs\\brdrw1\\clbrdrt\\brdrs\\brdrnone\\clbrdrr\\brdrs\\brdrnone\\clbrdrb\\br"
          "drs\\brdrnone"},
         {"W2 double codes",
          2,
          1,
          0,
-         [](GridPage& g) { g.cell(1, 0)->format.border = 0x8765; },
+         [](GridPage& g) { g.cell(1, 0)->editFormat().border = 0x8765; },
          {},
          "\\clbrdrl\\brdrs\\brdrw1\\clbrdrt\\brdrs\\brdrw2\\clbrdrr\\brdrs\\brdrw2\\clbrdrb\\brdrs"
          "\\brdrw3"},
@@ -224,14 +225,14 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          2,
          1,
          0,
-         [](GridPage& g) { g.cell(1, 2)->flags = 0x80; },
+         [](GridPage& g) { g.cell(1, 2)->setFlags(elementFlagsFrom(0x80)); },
          {},
          "\\clbrdrl\\brdrs\\brdrw1\\clbrdrt\\brdrs\\brdrw1"},
         {"frame start at column 1",
          2,
          1,
          1,
-         [](GridPage& g) { g.cell(1, 2)->flags = 0x80; },
+         [](GridPage& g) { g.cell(1, 2)->setFlags(elementFlagsFrom(0x80)); },
          {},
          "\\clbrdrl\\brdrs\\brdrw2"},
         {"frame goes on to the last row",
@@ -239,8 +240,8 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          2,
          0,
          [](GridPage& g) {
-             g.cell(1, 2)->flags = 0x80;
-             g.cell(2, 2)->flags = 0x80;
+             g.cell(1, 2)->setFlags(elementFlagsFrom(0x80));
+             g.cell(2, 2)->setFlags(elementFlagsFrom(0x80));
          },
          {},
          "\\clbrdrl\\brdrs\\brdrw1\\clbrdrb\\brdrs\\brdrw1"},
@@ -248,7 +249,7 @@ TEST(RtfBorders, FrameLinesThenFrameStyleThenTheSidesOwnCode) {
          2,
          1,
          2,
-         [](GridPage& g) { g.cell(1, 2)->flags = 0x400; },
+         [](GridPage& g) { g.cell(1, 2)->setFlags(elementFlagsFrom(0x400)); },
          {},
          "\\clbrdrt\\brdrs\\brdrw1\\clbrdrr\\brdrs\\brdrw2"},
     };
@@ -265,7 +266,7 @@ TEST(RtfBorders, TheFrameStateStartsAfreshWithEveryExport) {
     // The last row ends framed; a second export must not start inside that
     // frame, so both files are the same.
     GridPage g(2);
-    for (int r = 0; r < 3; ++r) g.cell(r, 2)->flags = 0x80;
+    for (int r = 0; r < 3; ++r) g.cell(r, 2)->setFlags(elementFlagsFrom(0x80));
     char pattern[] = "/tmp/tabvane-rtf-frame-XXXXXX";
     fs::path dir = ::mkdtemp(pattern);
     ExportPageList one;
@@ -304,7 +305,7 @@ TEST(RtfUnderline, TagsRulesAndTheFrameStyleDecide) {
     };
     for (const Case& k : cases) {
         GridPage g(k.W);
-        g.cell(1, k.c)->flags = k.flags;
+        g.cell(1, k.c)->setFlags(elementFlagsFrom(k.flags));
         g.doc.fullUnderline = k.fullUnderline;
         const std::string line = g.contentOf("R1C" + std::to_string(k.c));
         EXPECT_EQ(line.find("\\ul ") != std::string::npos, k.underlined) << k.what << ": " << line;
@@ -398,7 +399,7 @@ struct RtfDocumentTest : ::testing::Test {
     }
 
     ZunaCellArray* gridOf(int pageIndex) {
-        for (ZunaList* e = doc.pageAt(pageIndex)->items; e; e = e->next)
+        for (ZunaList* e = doc.pageAt(pageIndex)->items; e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
         return nullptr;
     }
@@ -429,20 +430,21 @@ struct RtfDocumentTest : ::testing::Test {
         first->cell(brand, 0)->setText("Brand A\x01(n=120)", *doc.strings);
         first->cell(other, 1)->setTextColor(nullptr, platform::rgb(255, 0, 0));
         first->cell(other, 2)->setBackColor(nullptr, platform::rgb(100, 100, 100));
-        for (int r = brand; r < mean; ++r) first->cell(r, first->columns() - 1)->flags |= 0x80;
-        first->cell(mean, 0)->flags |= 0x1;
+        for (int r = brand; r < mean; ++r)
+            first->cell(r, first->columns() - 1)->addFlags(elementFlagsFrom(0x80));
+        first->cell(mean, 0)->addFlags(elementFlagsFrom(0x1));
 
         ZunaCellArray* second = gridOf(1);
         ASSERT_NE(second, nullptr);
-        second->format.border = 4;
+        second->editFormat().border = 4;
         const int urban = rowOf(second, "Urban");
         ASSERT_GE(urban, 0);
-        second->cell(urban, 1)->format.border = 0x5132;
-        second->cell(urban, 2)->flags |= 0x8;
+        second->cell(urban, 1)->editFormat().border = 0x5132;
+        second->cell(urban, 2)->addFlags(elementFlagsFrom(0x8));
 
         // A footing below the grid, coloured on a highlight.
         ZunaList* heading = doc.pageAt(0)->items;
-        while (heading && heading->type != ZI_TEXT) heading = heading->next;
+        while (heading && heading->type != ZI_TEXT) heading = heading->next();
         ASSERT_NE(heading, nullptr);
         ZunaCell* footing =
             ZunaCell::create(*doc.cellPool,
@@ -450,7 +452,7 @@ struct RtfDocumentTest : ::testing::Test {
                                       first->rect.left + 4000, first->rect.bottom + 500},
                              *doc.strings, "Note:\t{weighted} base", ZI_TEXT,
                              static_cast<ZunaSymbol*>(heading->style), nullptr);
-        footing->format = heading->format;
+        footing->editFormat() = heading->format();
         footing->setTextColor(nullptr, platform::rgb(0, 0, 128));
         footing->setBackColor(nullptr, platform::rgb(255, 255, 0));
         footing->setItalic(nullptr, 1);
@@ -612,8 +614,8 @@ TEST(RtfRows, ShadingOfLabelledRowsAndValueRangeColours) {
     g.doc.shadePercent = 1;
     g.doc.percentShadingColour = platform::rgb(255, 255, 128);   // 23, odd labelled rows
     g.doc.absoluteShadingColour = platform::rgb(128, 255, 255);  // 28, even ones
-    g.cell(1, 0)->rowClass = 0x200 | 0x4;                        // a labelled data row
-    g.cell(2, 0)->rowClass = 0x10 | 0x4;                         // its percentages follow
+    g.cell(1, 0)->setRowClass(rowClassFrom(0x200 | 0x4));        // a labelled data row
+    g.cell(2, 0)->setRowClass(rowClassFrom(0x10 | 0x4));         // its percentages follow
     g.cell(2, 2)->setBackColor(nullptr, platform::rgb(0, 0, 255));
     for (const std::string& d : g.definitions(0)) EXPECT_EQ(d.find("\\clcbpat"), std::string::npos);
     for (const std::string& d : g.definitions(1))
@@ -623,7 +625,7 @@ TEST(RtfRows, ShadingOfLabelledRowsAndValueRangeColours) {
     EXPECT_NE(third[2].find("\\clcbpat2 "), std::string::npos) << "a background of its own stays";
 
     GridPage v(2);
-    v.cell(1, 0)->rowClass = 0x100;  // a body row of figures
+    v.cell(1, 0)->setRowClass(rowClassFrom(0x100));  // a body row of figures
     v.setText(1, 1, "15");
     v.setText(1, 2, "25");
     v.doc.valueRangesOn = 1;
@@ -640,7 +642,7 @@ TEST(RtfRows, ShadingOfLabelledRowsAndValueRangeColours) {
 
 TEST(RtfRows, TotalsOnlyKeepsTheLabelAndTheTotalsColumn) {
     GridPage g(2);
-    g.cell(1, 2)->rowClass = 0x20;  // the totals column
+    g.cell(1, 2)->setRowClass(rowClassFrom(0x20));  // the totals column
     RtfSettings totals;
     totals.TotalsOnly = 1;
     std::vector<std::string> defs = g.definitions(0, totals);

@@ -115,12 +115,12 @@ TEST_F(TabExportTest, ExportsOfALoadedFileMatchTheGoldenFiles) {
         EXPECT_EQ(r.path, (dir / "cars.csv").string());
         EXPECT_EQ(readFile(r.path), readFile(data(c.golden))) << c.golden;
         for (int i = 0; i < doc.pageListSize(); ++i)
-            for (ZunaList* e = doc.pageAt(i)->items; e; e = e->next) {
+            for (ZunaList* e = doc.pageAt(i)->items; e; e = e->next()) {
                 if (e->type != ZI_CELL_ARRAY) continue;
                 auto* g = static_cast<ZunaCellArray*>(e);
                 for (int row = 0; row < g->rows(); ++row)
                     for (int col = 0; col < g->columns(); ++col)
-                        EXPECT_EQ(g->cell(row, col)->tag, "") << c.golden;
+                        EXPECT_EQ(g->cell(row, col)->tag(), "") << c.golden;
             }
     }
 }
