@@ -5,6 +5,7 @@
 # really does not.
 #
 # Usage: scripts/compare-outputs.sh BEFORE_ZTC AFTER_ZTC [PAGES]
+# Each ZTC must stay in its build's bin/ folder, beside the support files it reads.
 set -euo pipefail
 before=$(readlink -f "$1")
 after=$(readlink -f "$2")
@@ -45,7 +46,7 @@ for tab in "$work"/in/*.tab; do
     if diff -r "$b" "$a" >/dev/null; then
       echo "same: $(basename "$tab") $name ($(find "$a" -type f | wc -l) files)"
     else
-      echo "DIFFERENT: $(basename "$tab") $name"; diff -rq "$b" "$a" | head -5
+      echo "DIFFERENT: $(basename "$tab") $name"; diff -rq "$b" "$a" | head -5 || true
       status=1
     fi
   done
