@@ -7,6 +7,7 @@
 
 #include "baselib/FileName.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/DocumentReload.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/TitleMarks.h"
@@ -123,6 +124,11 @@ void CTabvane32Doc::SetModifiedFlag(bool modified) {
 
 bool CTabvane32Doc::OnOpenDocument(const std::string& path) {
     return openDocument(*this, path);
+}
+
+bool CTabvane32Doc::reload() {
+    return reloadDocument(*this,
+                          keepStylesOnReload ? ReloadStyles::Keep : ReloadStyles::FromTemplates);
 }
 
 bool CTabvane32Doc::OnSaveDocument(const std::string& path) {

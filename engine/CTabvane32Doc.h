@@ -64,6 +64,9 @@ public:
     // replace the document takes the saved path as its own.
     virtual bool DoSave(const std::string& path, bool replace);
     void UpdateAllViews() override { observers.notify(DocumentChange::Everything); }
+    // A changed file is read into a fresh document (engine/DocumentReload.h),
+    // keeping the styles when keepStylesOnReload is set.
+    bool reload() override;
 
     // ---- pages -----------------------------------------------------------
     // Page at index (0 the head); an index past the end gives the last page,

@@ -18,8 +18,8 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
-#include "engine/RecordLineSource.h"
 #include "engine/PropertyRecords.h"
+#include "engine/RecordLineSource.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
@@ -200,8 +200,7 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
             BaseSymbol* style = nullptr;
             defineStyle(&cursor, &style, doc.symbolTable.get());
             if (style)
-                localStyles_.define(StyleNumbers::codeName(n),
-                                     static_cast<ZunaSymbol*>(style));
+                localStyles_.define(StyleNumbers::codeName(n), static_cast<ZunaSymbol*>(style));
             break;
         }
         case 'M':

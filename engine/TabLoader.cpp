@@ -115,7 +115,10 @@ private:
 class PassTwo : public PageSource {
 public:
     PassTwo(CTabvane32Doc& doc, LayoutDocument& layoutDoc, int noAutoFirstSpan, int orientation)
-        : doc_(doc), layoutDoc_(layoutDoc), pass_(doc, noAutoFirstSpan), orientation_(orientation) {}
+        : doc_(doc),
+          layoutDoc_(layoutDoc),
+          pass_(doc, noAutoFirstSpan),
+          orientation_(orientation) {}
 
     bool open(const std::string& path) { return pass_.open(path); }
     // Why the last parse ended.

@@ -10,8 +10,8 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
-#include "engine/RecordLineSource.h"
 #include "engine/PropertyRecords.h"
+#include "engine/RecordLineSource.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementText.h"
@@ -119,7 +119,8 @@ public:
     ZunaPage* buildPage() override {
         TextInput page(line_, &source_);
         ZunaPage* read = readPageText(page, context_);
-        if (!read) failure_ = page.error().empty() ? std::string("a page is damaged") : page.error();
+        if (!read)
+            failure_ = page.error().empty() ? std::string("a page is damaged") : page.error();
         return read;
     }
 
