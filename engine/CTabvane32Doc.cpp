@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "baselib/FileName.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/DocumentReload.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/TitleMarks.h"
@@ -123,6 +126,11 @@ bool CTabvane32Doc::OnOpenDocument(const std::string& path) {
     return openDocument(*this, path);
 }
 
+bool CTabvane32Doc::reload() {
+    return reloadDocument(*this,
+                          keepStylesOnReload ? ReloadStyles::Keep : ReloadStyles::FromTemplates);
+}
+
 bool CTabvane32Doc::OnSaveDocument(const std::string& path) {
     return saveDocument(*this, path);
 }
@@ -172,21 +180,26 @@ int CTabvane32Doc::pageListSize() const {
     return n;
 }
 
-void CTabvane32Doc::appendPage(ZunaPage* page) {
+void CTabvane32Doc::addLoadedPage(ZunaPage* page) {
     if (!page) return;
     page->setNext(nullptr);
     if (!pageList) {
         pageList = page;
+        lastPage_ = page;
         return;
     }
-    ZunaList* last = pageList;
+    // Pages put at the head (the Attachments page) leave the tail as it was;
+    // a tail not known yet is found once.
+    ZunaList* last = lastPage_ ? lastPage_ : pageList;
     while (last->next()) last = last->next();
     last->setNext(page);
+    lastPage_ = page;
 }
 
 void CTabvane32Doc::deletePages() {
     ZunaList* page = pageList;
     pageList = nullptr;
+    lastPage_ = nullptr;
     while (page) {
         ZunaList* next = page->next();
         destroyElement(page);
@@ -202,6 +215,29 @@ void CTabvane32Doc::resetStorage() {
     // The Attachments page went with the pages; a reloaded table document
     // must not take its first table for it.
     hasAttachments = 0;
+}
+
+void CTabvane32Doc::swapLoadedState(CTabvane32Doc& other) {
+    DocumentProperties& mine = *this;
+    DocumentProperties& theirs = other;
+    std::swap(mine, theirs);
+    std::swap(pageList, other.pageList);
+    std::swap(lastPage_, other.lastPage_);
+    std::swap(cellPool, other.cellPool);
+    std::swap(strings, other.strings);
+    std::swap(arrayPool, other.arrayPool);
+    std::swap(pagePool, other.pagePool);
+    std::swap(symbolTable, other.symbolTable);
+    contents.swap(other.contents);
+    std::swap(pictureList, other.pictureList);
+    std::swap(pageCount, other.pageCount);
+    std::swap(printArea, other.printArea);
+    std::swap(pageWidth, other.pageWidth);
+    std::swap(pageHeight, other.pageHeight);
+    std::swap(orientationRequest, other.orientationRequest);
+    // The names listed point into the symbol table that left.
+    styleNameList.reset();
+    other.styleNameList.reset();
 }
 
 void CTabvane32Doc::refreshContents(int) {

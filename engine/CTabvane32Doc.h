@@ -24,6 +24,7 @@
 #include "windoc/CoolOleDoc.h"
 
 class BaseSymbol;
+class ZunaList;
 class ZunaPage;
 
 class CTabvane32Doc : public CCoolOleDoc, public DocumentProperties {
@@ -63,6 +64,9 @@ public:
     // replace the document takes the saved path as its own.
     virtual bool DoSave(const std::string& path, bool replace);
     void UpdateAllViews() override { observers.notify(DocumentChange::Everything); }
+    // A changed file is read into a fresh document (engine/DocumentReload.h),
+    // keeping the styles when keepStylesOnReload is set.
+    bool reload() override;
 
     // ---- pages -----------------------------------------------------------
     // Page at index (0 the head); an index past the end gives the last page,
@@ -70,13 +74,22 @@ public:
     ZunaPage* pageAt(int index) const;
     // Number of pages in the list (the Attachments page included).
     int pageListSize() const;
-    // Links a page at the end of the page list.
-    void appendPage(ZunaPage* page);
+    // Links a page at the end of the page list, in constant time: the
+    // document keeps its last page. The readers' page loop adds every page it
+    // reads through here (see engine/PageLoop.h).
+    void addLoadedPage(ZunaPage* page);
+    // The same, for pages made other than by a reader.
+    void appendPage(ZunaPage* page) { addLoadedPage(page); }
     // Destroys every page and its elements; the pools keep their memory.
     void deletePages();
     // Deletes the pages, gives the document fresh pools and arena and empties
     // the table of contents: the state a new open starts from.
     void resetStorage();
+    // Exchanges with `other` everything a read sets: pages, pools, arena,
+    // symbol table, contents, every property, the page count, size and
+    // printable area and the picture list. The observers, views, path,
+    // modified flag and file time stay with each document.
+    void swapLoadedState(CTabvane32Doc& other);
 
     // ---- styles ----------------------------------------------------------
     // Scales every style's font size and added line height by `zoom`; sizes
@@ -148,6 +161,7 @@ protected:
 private:
     void createStorage();
     std::unique_ptr<ArgcArgv> styleNameList;
+    ZunaList* lastPage_ = nullptr;  // the tail of pageList, or null when unknown
 };
 
 // The reader of style template files: the template file reader unless a

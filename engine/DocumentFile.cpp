@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "baselib/CmpFile.h"
@@ -15,8 +16,10 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsEntry.h"
+#include "engine/PageLoop.h"
+#include "engine/PageSink.h"
 #include "engine/PropertyRecords.h"
+#include "engine/RecordLineSource.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
@@ -109,18 +112,106 @@ void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
-void readSubstitutions(CTabvane32Doc& doc, const char* p) {
-    if (!*p) return;
-    doc.substitutions.clear();
-    std::string token;
-    while (*p) {
-        nextToken(p, token, ";");
-        doc.substitutions.push_back(token);
-    }
-}
-
 std::int32_t low16(std::int32_t v) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+}
+
+// The lines of a document as the page loop reads them: every record line is
+// applied on the way to the next page line (L), embedded files are copied
+// out, and a page line is read as byte-code.
+class DocumentLines : public RecordLineSource {
+public:
+    using RecordLineSource::RecordLineSource;
+
+    ZunaPage* buildPage() override {
+        CodeInput code(line_, &source_);
+        context_.hasAttachments = doc_.hasAttachments;
+        ZunaPage* page = readPageCode(code, context_);
+        if (!page)
+            failure_ = "a page is damaged (" +
+                       (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
+        return page;
+    }
+
+private:
+    bool takeLine() override {
+        if (line_.empty()) return false;
+        const unsigned char kind = static_cast<unsigned char>(line_[0]);
+        if (kind == kEmbeddedFileCode) {
+            CodeInput code(line_, &source_);
+            if (!readEmbeddedFile(code, nullptr, &failure_))
+                failure_ = "a stored file is damaged (" + failure_ + ")";
+            return false;
+        }
+        if (kind == 'L') {
+            if (templateOnly_) return false;
+            if (firstPageLine_) {
+                // Styles are stored unscaled; the pages were laid out with
+                // them scaled by the zoom.
+                doc_.scaleStyleSizes();
+                firstPageLine_ = false;
+            }
+            return true;
+        }
+        stripLineEnd(line_);
+        if (!line_.empty()) applyRecord(kind, line_.c_str() + 1);
+        return false;
+    }
+    void applyRecord(unsigned char kind, const char* p);
+
+    bool firstPageLine_ = true;
+};
+
+void DocumentLines::applyRecord(unsigned char kind, const char* p) {
+    CTabvane32Doc& doc = doc_;
+    switch (kind) {
+        case 'A':
+            doc.oemToAnsi = low16(readNumber(p));
+            break;
+        case 'B':
+            doc.smartFooters = low16(readNumber(p));
+            break;
+        case 'D':
+            doc.cellMargin = readNumber(p);
+            break;
+        case 'E':
+            readNumber(p);
+            break;
+        case 'F':
+            doc.fillColour = static_cast<ColourRef>(readNumber(p));
+            break;
+        case 'H':
+            doc.paperSize = low16(readNumber(p));
+            break;
+        case 'I':
+            doc.pageHeight = low16(readNumber(p));
+            break;
+        case 'J':
+            doc.pageWidth = low16(readNumber(p));
+            break;
+        case 'C':
+            readPropertyRecord(doc, 'C', p);
+            break;
+        case 'G': {
+            const int n = readNumber(p);
+            if (*p) ++p;  // the '='
+            std::vector<char> record(p, p + std::strlen(p) + 1);
+            char* cursor = record.data();
+            BaseSymbol* style = nullptr;
+            defineStyle(&cursor, &style, doc.symbolTable.get());
+            if (style)
+                localStyles_.define(StyleNumbers::codeName(n), static_cast<ZunaSymbol*>(style));
+            break;
+        }
+        case 'M':
+            if (*p) readSubstitutionList(doc, p + 1);
+            break;
+        case 'K':
+            if (templateOnly_) doc.pictureList->add(line_.size() > 2 ? line_.c_str() + 2 : "");
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -297,116 +388,18 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     }
     FileLineSource source(*in);
 
-    platform::Host& host = platform::host();
-    if (!templateOnly) host.pumpMessages();
+    if (!templateOnly) platform::host().pumpMessages();
 
     doc.pageCount = 0;
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
-    StyleNumbers localStyles;
-    ElementReadContext context{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
-                               *doc.symbolTable, localStyles,    printerFontList, 0};
-    bool firstPageLine = true;
-    bool firstPageAnnounced = false;
-
-    std::string failure;
-    while (failure.empty() && !(!templateOnly && host.cancelRequested()) && source.nextLine(line)) {
-        if (line.empty()) continue;
-        const unsigned char kind = static_cast<unsigned char>(line[0]);
-        if (kind == kEmbeddedFileCode) {
-            CodeInput code(line, &source);
-            if (!readEmbeddedFile(code, nullptr, &failure))
-                failure = "a stored file is damaged (" + failure + ")";
-            continue;
-        }
-        if (kind == 'L') {
-            if (templateOnly) continue;
-            if (firstPageLine) {
-                // Styles are stored unscaled; the pages were laid out with them
-                // scaled by the zoom.
-                doc.scaleStyleSizes();
-                firstPageLine = false;
-            }
-            char progress[128];
-            std::snprintf(progress, sizeof progress, "Page %d, ratio = %.2f%%, %s",
-                          doc.pageCount + 1, doc.zoom * 100.0,
-                          doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
-            host.progress(progress);
-            if (doc.pageCount == 1 && !firstPageAnnounced) {
-                host.firstPageReady();
-                firstPageAnnounced = true;
-            }
-            CodeInput code(line, &source);
-            context.hasAttachments = doc.hasAttachments;
-            ZunaPage* page = readPageCode(code, context);
-            if (!page) {
-                failure = "a page is damaged (" +
-                          (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
-                break;
-            }
-            doc.appendPage(page);
-            if (doc.hasAttachments > 0 && doc.pageCount == 0) {
-                addContentsEntry(doc, page, -1);
-                doc.hasAttachments = -1;
-            } else {
-                addContentsEntry(doc, page, doc.pageCount);
-                ++doc.pageCount;
-            }
-            if (doc.pageCount % 8 == 0) host.pumpMessages();
-            continue;
-        }
-        stripLineEnd(line);
-        if (line.empty()) continue;
-        const char* p = line.c_str() + 1;
-        switch (kind) {
-            case 'A':
-                doc.oemToAnsi = low16(readNumber(p));
-                break;
-            case 'B':
-                doc.smartFooters = low16(readNumber(p));
-                break;
-            case 'D':
-                doc.cellMargin = readNumber(p);
-                break;
-            case 'E':
-                readNumber(p);
-                break;
-            case 'F':
-                doc.fillColour = static_cast<ColourRef>(readNumber(p));
-                break;
-            case 'H':
-                doc.paperSize = low16(readNumber(p));
-                break;
-            case 'I':
-                doc.pageHeight = low16(readNumber(p));
-                break;
-            case 'J':
-                doc.pageWidth = low16(readNumber(p));
-                break;
-            case 'C':
-                readPropertyRecord(doc, 'C', p);
-                break;
-            case 'G': {
-                const int n = readNumber(p);
-                if (*p) ++p;  // the '='
-                std::vector<char> record(p, p + std::strlen(p) + 1);
-                char* cursor = record.data();
-                BaseSymbol* style = nullptr;
-                defineStyle(&cursor, &style, doc.symbolTable.get());
-                if (style)
-                    localStyles.define(StyleNumbers::codeName(n), static_cast<ZunaSymbol*>(style));
-                break;
-            }
-            case 'M':
-                if (*p) readSubstitutions(doc, p + 1);
-                break;
-            case 'K':
-                if (templateOnly) doc.pictureList->add(line.size() > 2 ? line.c_str() + 2 : "");
-                break;
-            default:
-                break;
-        }
-    }
+    DocumentLines lines(doc, source, templateOnly);
+    DocumentPageSink sink(doc);
+    PageLoopStyle style = readingLoopStyle(doc, !templateOnly);
+    style.attachmentsFirst = true;
+    PageLoop loop(doc, sink, std::move(style));
+    loop.run(lines);
+    std::string failure = lines.failure();
     // A stream that stopped on a bad block reads as -1 from here on; the end
     // of the data reads as 0.
     char probe;

@@ -21,6 +21,7 @@
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
+#include "platform/LoadingScope.h"
 
 namespace {
 
@@ -202,6 +203,15 @@ std::string globalTemplateWritePath() {
 }
 
 bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument, TabLoadStatus* status) {
+    const bool batch = !pathArgument.empty() && pathArgument[0] == '*';
+    FileName full(pathArgument.c_str() + (batch ? 1 : 0));
+    full.makeFull();
+    platform::LoadingScope loading(full.path);
+    return openDocumentInLoadingScope(doc, pathArgument, status);
+}
+
+bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgument,
+                                TabLoadStatus* status) {
     std::string path = pathArgument;
     const bool batch = !path.empty() && path[0] == '*';
     if (batch) path.erase(0, 1);

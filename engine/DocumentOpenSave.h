@@ -24,7 +24,12 @@ struct TabLoadStatus;
 // reported, so a caller can tell a load that stopped early (true, with the
 // pages before the refused one) from a whole one; otherwise *status is left
 // as it was.
+// The host hears beginLoading and endLoading around the whole open.
 bool openDocument(CTabvane32Doc& doc, const std::string& path, TabLoadStatus* status = nullptr);
+// openDocument for a caller that holds the host's loading scope itself (the
+// reload, which reads into a fresh document and swaps afterwards).
+bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& path,
+                                TabLoadStatus* status = nullptr);
 
 // Saves the document as path with the extension "ztv" (asking before an
 // existing file is replaced). False when the user declined, or with a

@@ -517,3 +517,13 @@ void setPrintAreaFromMargins(CTabvane32Doc& d, bool turnWithPaper) {
         d.printArea = {top, right, d.pageWidth - bottom, d.pageHeight - left};
     }
 }
+
+void readSubstitutionList(CTabvane32Doc& doc, const char* p) {
+    if (!*p) return;
+    doc.substitutions.clear();
+    std::string token;
+    while (*p) {
+        nextToken(p, token, ";");
+        doc.substitutions.push_back(token);
+    }
+}

@@ -45,6 +45,11 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& doc, char letter, int
 // form does not read; such lines are ignored.
 bool readPropertyRecord(CTabvane32Doc& doc, char letter, const char* afterLetter);
 
+// The substitution list of a document's M record or a template's U record,
+// its entries separated by ';': replaces the document's substitutions. An
+// empty list changes nothing.
+void readSubstitutionList(CTabvane32Doc& doc, const char* list);
+
 // The pattern records C0..C13 / K0..K13 in one go, each "<letter><i>=<text>".
 void appendPatternRecords(std::string& out, const CTabvane32Doc& doc, char letter,
                           const char* lineEnd);

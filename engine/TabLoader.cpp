@@ -10,7 +10,8 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsEntry.h"
+#include "engine/PageLoop.h"
+#include "engine/PageSink.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -89,8 +90,11 @@ public:
     int parse(int pagesSoFar) {
         page_ = std::make_unique<ParsedPage>();
         context_.pagesSoFar = pagesSoFar;
-        return parseTabPage(*file_, *page_, doc_, context_);
+        result_ = parseTabPage(*file_, *page_, doc_, context_);
+        return result_;
     }
+    // The last parse gave a page.
+    bool parsed() const { return result_ == 0; }
     void release() {
         page_.reset();
         deleteParserStrings();
@@ -103,7 +107,64 @@ private:
     TabParseContext context_;
     std::unique_ptr<FileBuff> file_;
     std::unique_ptr<ParsedPage> page_;
+    int result_ = 1;
 };
+
+// Pass 2 as the page loop reads it: each page parsed, then laid out with
+// the zoom and orientation pass 1 chose.
+class PassTwo : public PageSource {
+public:
+    PassTwo(CTabvane32Doc& doc, LayoutDocument& layoutDoc, int noAutoFirstSpan, int orientation)
+        : doc_(doc),
+          layoutDoc_(layoutDoc),
+          pass_(doc, noAutoFirstSpan),
+          orientation_(orientation) {}
+
+    bool open(const std::string& path) { return pass_.open(path); }
+    // Why the last parse ended.
+    ParseStop stop() { return pass_.page().stop; }
+
+    bool nextPage(PageLoop& loop) override {
+        if (pass_.parse(loop.tablePages()) > 0) return false;
+        return !loop.stopRequested();
+    }
+    ZunaPage* buildPage() override {
+        ZunaPage* page = nullptr;
+        if (pass_.parsed()) {
+            double scale = doc_.zoom;
+            int orientation = orientation_;
+            page = layoutPage(pass_.page(), layoutDoc_, *doc_.cellPool, *doc_.pagePool,
+                              *doc_.arrayPool, *doc_.strings, &scale, 0, &orientation);
+            if (page) {
+                doc_.printArea = layoutDoc_.printArea;
+                doc_.pageWidth = layoutDoc_.pageWidth;
+                doc_.pageHeight = layoutDoc_.pageHeight;
+            }
+        }
+        pass_.release();
+        return page;
+    }
+    // What the parser passed over, or a page the layout gave nothing for,
+    // does not end the file.
+    bool endsAtNoPage() const override { return false; }
+
+private:
+    CTabvane32Doc& doc_;
+    LayoutDocument& layoutDoc_;
+    Pass pass_;
+    int orientation_;
+};
+
+PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
+    PageLoopStyle style;
+    style.progressText = [=](int number) {
+        return format("Pass 2: Page %d of %d, ratio = %.2f%%, %s", number, total, zoom * 100,
+                      orientationName(orientation));
+    };
+    style.count = PageLoopStyle::Count::ThisLoad;
+    style.pumpEvery = kPumpEvery;
+    return style;
+}
 
 void removeAllPages(CTabvane32Doc& doc) {
     doc.deletePages();
@@ -134,7 +195,8 @@ void buildCharacterTables(const DocumentProperties& doc, const platform::Profile
 }
 
 TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool withWindow,
-                          int orientationFlags) {
+                          int orientationFlags, PageSink* sink) {
+    (void)withWindow;  // the first page is announced whether a window shows it or not
     DocumentProperties& props = doc;
     platform::Host& host = platform::host();
     TabLoadStatus status;
@@ -220,60 +282,21 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
 
     // Pass 2: the pages for real.
-    const int total = measured;
-    int built = 0;
-    bool cancelled = false;
-    ZunaList* last = doc.pageList;
-    while (last && last->next()) last = last->next();
-    {
-        Pass pass(props, noAutoFirstSpan);
-        if (pass.open(path)) {
-            int result = pass.parse(0);
-            while (result <= 0) {
-                if (host.cancelRequested()) {
-                    cancelled = true;
-                    break;
-                }
-                host.progress(format("Pass 2: Page %d of %d, ratio = %.2f%%, %s", built + 1, total,
-                                     props.zoom * 100, orientationName(chosen)));
-                ZunaPage* page = nullptr;
-                if (result == 0) {
-                    double scale = props.zoom;
-                    int orientation = chosen;
-                    page = layoutPage(pass.page(), layoutDoc, *doc.cellPool, *doc.pagePool,
-                                      *doc.arrayPool, *doc.strings, &scale, 0, &orientation);
-                    if (page) {
-                        page->setNext(nullptr);
-                        if (last)
-                            last->setNext(page);
-                        else
-                            doc.pageList = page;
-                        last = page;
-                        doc.printArea = layoutDoc.printArea;
-                        doc.pageWidth = layoutDoc.pageWidth;
-                        doc.pageHeight = layoutDoc.pageHeight;
-                    }
-                }
-                pass.release();
-                if (page) {
-                    addContentsEntry(doc, page, doc.pageCount);
-                    ++doc.pageCount;
-                    ++built;
-                    // The window can show the first page while the rest loads.
-                    if (built == 1 && withWindow) host.firstPageReady();
-                }
-                if (built % kPumpEvery == 0) host.pumpMessages();
-                result = pass.parse(built);
-            }
-            if (!cancelled && props.fixedScale && built > 0) {
-                const ParseStop stop = pass.page().stop;
-                if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
-                    status.stoppedAtPage = built + 1;
-                    status.reason = parseStopText(stop);
-                }
+    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen);
+    DocumentPageSink documentSink(doc);
+    PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
+    if (pages.open(path)) {
+        loop.run(pages);
+        if (!loop.cancelled() && props.fixedScale && loop.tablePages() > 0) {
+            const ParseStop stop = pages.stop();
+            if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
+                status.stoppedAtPage = loop.tablePages() + 1;
+                status.reason = parseStopText(stop);
             }
         }
     }
+    const int built = loop.tablePages();
+    const bool cancelled = loop.cancelled();
     if (props.fixedScale && built == 0 && !cancelled) {
         return endWithoutPages(TabLoadResult::NotATableFile,
                                "The table file %s is not in a format Tabvane can read.");

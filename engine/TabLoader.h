@@ -13,6 +13,7 @@
 
 class CTabvane32Doc;
 class DocumentProperties;
+class PageSink;
 
 // Bit of the orientation flags that switches the orientation advice off; the
 // other bits are the requested orientation (0 automatic, 1 landscape,
@@ -47,10 +48,13 @@ void buildCharacterTables(const DocumentProperties& doc,
                           const platform::Profile& profile = platform::profile(),
                           const std::string& programFolder = {});
 
-// Loads the pages of the TAB file at path into the document. withWindow
-// tells that a window shows the document (its first page is announced to the
-// host as soon as it is ready). orientationFlags: see kNoOrientationAdvice.
-// Messages go through the host: the orientation advice, and the reason when
-// the file cannot be opened or is not a table file.
+// Loads the pages of the TAB file at path into the document. The first page
+// is announced to the host (and the document's observers) as soon as it is
+// handed over; withWindow, which once chose whether it was, is no longer
+// looked at. orientationFlags: see kNoOrientationAdvice. Messages go through
+// the host: the orientation advice, and the reason when the file cannot be
+// opened or is not a table file. Pass 2's pages go to sink when one is given
+// (the document still gets their contents entries and count), else into the
+// document's page list.
 TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool withWindow,
-                          int orientationFlags);
+                          int orientationFlags, PageSink* sink = nullptr);

@@ -8,8 +8,10 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsEntry.h"
+#include "engine/PageLoop.h"
+#include "engine/PageSink.h"
 #include "engine/PropertyRecords.h"
+#include "engine/RecordLineSource.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementText.h"
@@ -107,13 +109,106 @@ std::string templateText(CTabvane32Doc& doc, int picturesFromList, CTabvane32Doc
     return out;
 }
 
-void readSubstitutions(CTabvane32Doc& doc, const char* p) {
-    if (!*p) return;
-    doc.substitutions.clear();
-    std::string token;
-    while (*p) {
-        nextToken(p, token, ";");
-        doc.substitutions.push_back(token);
+// The lines of a template as the page loop reads them: every setting line
+// is applied on the way to the next page line (P), which is read as text.
+class TemplateLines : public RecordLineSource {
+public:
+    using RecordLineSource::RecordLineSource;
+
+    ZunaPage* buildPage() override {
+        TextInput page(line_, &source_);
+        ZunaPage* read = readPageText(page, context_);
+        if (!read)
+            failure_ = page.error().empty() ? std::string("a page is damaged") : page.error();
+        return read;
+    }
+
+private:
+    bool takeLine() override {
+        while (!line_.empty() && (line_.back() == '\n' || line_.back() == '\r')) line_.pop_back();
+        if (line_.empty() || line_[0] < '2' || line_[0] > 'p') return false;
+        if (line_[0] == 'P') return !templateOnly_;
+        applySetting(line_[0], line_.c_str() + 1);
+        return false;
+    }
+    void applySetting(char kind, const char* p);
+};
+
+void TemplateLines::applySetting(char kind, const char* p) {
+    CTabvane32Doc& doc = doc_;
+    switch (kind) {
+        case 'M':
+            doc.margins[MarginLeft] = low16(readNumber(p));
+            doc.margins[MarginTop] = low16(readNumber(p));
+            doc.margins[MarginRight] = low16(readNumber(p));
+            doc.margins[MarginBottom] = low16(readNumber(p));
+            doc.logoBorder = doc.margins[MarginBottom];
+            setPrintAreaFromMargins(doc, false);
+            break;
+        case 'K':
+            readPropertyRecord(doc, 'K', p);
+            break;
+        case 'S': {
+            const int n = readNumber(p);
+            if (*p == '=') ++p;
+            ZunaSymbol* style = nullptr;
+            readStyleText(p, &style, *doc.symbolTable, templateOnly_, printerFontList);
+            if (style) localStyles_.define("S" + num(n), style);
+            break;
+        }
+        case 'I':
+            if (templateOnly_) doc.pictureList->add(line_.size() > 2 ? line_.c_str() + 2 : "");
+            break;
+        case 'R':
+            if (*p == '=') doc.zoom = std::atof(p + 1);
+            break;
+        case 'U':
+            if (*p) readSubstitutionList(doc, p + 1);
+            break;
+        case 'D':
+            readNumber(p);
+            break;
+        case 'H':
+            doc.pageHeight = low16(readNumber(p));
+            break;
+        case 'W':
+            doc.pageWidth = low16(readNumber(p));
+            break;
+        case 'O':
+            doc.oemToAnsi = low16(readNumber(p));
+            break;
+        case 'A':
+            doc.smartFooters = low16(readNumber(p));
+            break;
+        case 'p':
+            doc.paperSize = low16(readNumber(p));
+            break;
+        case 'L':
+            if (*p == '1') {
+                ++p;
+                doc.thinLine = low16(readNumber(p));
+            } else {
+                if (*p) ++p;
+                doc.thickLine = low16(readNumber(p));
+            }
+            break;
+        case 'G':
+            doc.cellMargin = readNumber(p);
+            break;
+        case 'C':
+            doc.fillColour = static_cast<ColourRef>(readNumber(p));
+            break;
+        case 'B':
+            doc.renderBorder = low16(readNumber(p));
+            break;
+        case 'F':
+            doc.frameBorder = low16(readNumber(p));
+            break;
+        case '2':
+            doc.twoPage = low16(readNumber(p));
+            break;
+        default:
+            break;
     }
 }
 
@@ -179,117 +274,16 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
         setError(error, "not a template");
         return 1;
     }
-    platform::Host& host = platform::host();
-    if (!templateOnly) host.pumpMessages();
+    if (!templateOnly) platform::host().pumpMessages();
 
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
-    StyleNumbers localStyles;
-    ElementReadContext context{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
-                               *doc.symbolTable, localStyles,    printerFontList, 0};
     FileLineSource source(in);
-    std::string failure;
-
-    while (failure.empty() && !(!templateOnly && host.cancelRequested()) && source.nextLine(text)) {
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        if (text.empty() || text[0] < '2' || text[0] > 'p') continue;
-        const char* p = text.c_str() + 1;
-        switch (text[0]) {
-            case 'M':
-                doc.margins[MarginLeft] = low16(readNumber(p));
-                doc.margins[MarginTop] = low16(readNumber(p));
-                doc.margins[MarginRight] = low16(readNumber(p));
-                doc.margins[MarginBottom] = low16(readNumber(p));
-                doc.logoBorder = doc.margins[MarginBottom];
-                setPrintAreaFromMargins(doc, false);
-                break;
-            case 'K':
-                readPropertyRecord(doc, 'K', p);
-                break;
-            case 'S': {
-                const int n = readNumber(p);
-                if (*p == '=') ++p;
-                ZunaSymbol* style = nullptr;
-                readStyleText(p, &style, *doc.symbolTable, templateOnly, printerFontList);
-                if (style) localStyles.define("S" + num(n), style);
-                break;
-            }
-            case 'I':
-                if (templateOnly) doc.pictureList->add(text.size() > 2 ? text.c_str() + 2 : "");
-                break;
-            case 'R':
-                if (*p == '=') doc.zoom = std::atof(p + 1);
-                break;
-            case 'U':
-                if (*p) readSubstitutions(doc, p + 1);
-                break;
-            case 'D':
-                readNumber(p);
-                break;
-            case 'H':
-                doc.pageHeight = low16(readNumber(p));
-                break;
-            case 'W':
-                doc.pageWidth = low16(readNumber(p));
-                break;
-            case 'O':
-                doc.oemToAnsi = low16(readNumber(p));
-                break;
-            case 'A':
-                doc.smartFooters = low16(readNumber(p));
-                break;
-            case 'p':
-                doc.paperSize = low16(readNumber(p));
-                break;
-            case 'L':
-                if (*p == '1') {
-                    ++p;
-                    doc.thinLine = low16(readNumber(p));
-                } else {
-                    if (*p) ++p;
-                    doc.thickLine = low16(readNumber(p));
-                }
-                break;
-            case 'G':
-                doc.cellMargin = readNumber(p);
-                break;
-            case 'C':
-                doc.fillColour = static_cast<ColourRef>(readNumber(p));
-                break;
-            case 'B':
-                doc.renderBorder = low16(readNumber(p));
-                break;
-            case 'F':
-                doc.frameBorder = low16(readNumber(p));
-                break;
-            case '2':
-                doc.twoPage = low16(readNumber(p));
-                break;
-            case 'P': {
-                if (templateOnly) break;
-                char progress[128];
-                std::snprintf(progress, sizeof progress, "Page %d, ratio = %.2f%%, %s",
-                              doc.pageCount + 1, doc.zoom * 100.0,
-                              doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
-                host.progress(progress);
-                if (doc.pageCount == 1) host.firstPageReady();
-                TextInput page(text, &source);
-                ZunaPage* read = readPageText(page, context);
-                if (!read) {
-                    failure =
-                        page.error().empty() ? std::string("a page is damaged") : page.error();
-                    break;
-                }
-                doc.appendPage(read);
-                addContentsEntry(doc, read, doc.pageCount);
-                ++doc.pageCount;
-                if (doc.pageCount % 8 == 0) host.pumpMessages();
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    TemplateLines lines(doc, source, templateOnly);
+    DocumentPageSink sink(doc);
+    PageLoop loop(doc, sink, readingLoopStyle(doc, !templateOnly));
+    loop.run(lines);
+    const std::string& failure = lines.failure();
     if (!failure.empty()) {
         setError(error, failure);
         return 1;

@@ -56,6 +56,12 @@ public:
     virtual bool chooseSaveFile(const SaveFileRequest& request, std::string& chosenPath) = 0;
     // The first page of a document being loaded can be shown.
     virtual void firstPageReady() = 0;
+    // A document is about to be read from path (an open or a reload), and the
+    // read is over, whether it succeeded, failed or was cancelled: the
+    // windowed host shows and hides its loading dialog here. Always in pairs,
+    // through LoadingScope. A host without a loading dialog ignores them.
+    virtual void beginLoading(const std::string& path) { (void)path; }
+    virtual void endLoading() {}
 };
 
 // A host with no user: messages go to standard output, an OK box returns OK,
@@ -71,6 +77,7 @@ public:
     int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) override;
     bool chooseSaveFile(const SaveFileRequest&, std::string&) override { return false; }
     void firstPageReady() override {}
+    // No dialog to show: beginLoading and endLoading do nothing.
 };
 
 // The process-wide host; a BatchHost until a program installs its own.

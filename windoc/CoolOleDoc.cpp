@@ -62,8 +62,13 @@ void CCoolOleDoc::reloadChangedFile(bool ask) {
         std::string text = "The file '" + leafOf(path) + "' has changed. Do you want to reload it?";
         if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
     }
-    OnOpenDocument(path);
+    reload();
+}
+
+bool CCoolOleDoc::reload() {
+    const bool read = OnOpenDocument(m_pathName);
     UpdateAllViews();
+    return read;
 }
 
 bool CCoolOleDoc::fileModificationTime(const std::string& path, std::int64_t& time) {

@@ -41,7 +41,13 @@ public:
     // strictly newer than the recorded time; silent when there is no path or
     // no readable file.
     virtual void checkFileChanged(bool ask);
+    // Asks (when ask is set) and then reload()s.
     virtual void reloadChangedFile(bool ask);
+    // Reads the document's file again; false when it was not read, the
+    // document then as it was. Here: OnOpenDocument with the path, then
+    // UpdateAllViews. The table document reads into a fresh document and
+    // swaps only on success.
+    virtual bool reload();
 
     // Tells the document's views that everything changed; the table document
     // routes this to its observers.

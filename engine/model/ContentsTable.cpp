@@ -1,5 +1,7 @@
 #include "engine/model/ContentsTable.h"
 
+#include <utility>
+
 #include "baselib/FileBuff.h"
 #include "baselib/Require.h"
 #include "platform/Folders.h"
@@ -7,6 +9,10 @@
 ContentsObject* ContentsTable::object(int i) const {
     TV_REQUIRE(i >= 0 && i < argc());
     return value(i);
+}
+
+void ContentsTable::swap(ContentsTable& other) noexcept {
+    std::swap(store, other.store);
 }
 
 std::string contentsFieldsPath() {

@@ -14,6 +14,9 @@ class ContentsTable : public Argv<ContentsObject> {
 public:
     // Entry i; i must lie inside the list.
     ContentsObject* object(int i) const;
+    // Exchanges the entries with those of other (a reload taking the
+    // entries its fresh document read).
+    void swap(ContentsTable& other) noexcept;
 };
 
 // Where the contents field descriptions are read from: the user folder's

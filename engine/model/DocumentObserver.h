@@ -12,12 +12,18 @@ enum class DocumentChange {
     Styles,      // style definitions: every page may look different
     Title,       // the document's title or modified mark
     Everything,  // reloaded or rebuilt: redraw all
+    // While a document loads, one of these for each page as it arrives, so a
+    // view can grow its page list without redrawing what it shows:
+    PageAdded,             // a table page was linked (pageIndex: its 0-based table index)
+    FirstPageReady,        // the first table page can be shown; once a load
+    AttachmentsPageAdded,  // the Attachments page was linked at the head (pageIndex -1)
 };
 
 class DocumentObserver {
 public:
     virtual ~DocumentObserver() = default;
-    // pageIndex is the 0-based page for DocumentChange::Page, -1 otherwise.
+    // pageIndex is the 0-based page for DocumentChange::Page and the table
+    // page's index for PageAdded, -1 otherwise.
     virtual void documentChanged(DocumentChange change, int pageIndex) = 0;
 };
 

@@ -37,6 +37,11 @@ public:
     // A new format in the table's own blocks; it lives as long as the table.
     CellFormat* newFormat();
 
+    // A table of its own with the same symbols in the same chain order
+    // (so writers list them alike), numbers and formats, the formats' faces
+    // those of the copy. A reload that keeps the styles starts from it.
+    std::unique_ptr<ZunaTable> copy() const;
+
     std::int32_t nextNumber = 0;
 };
 

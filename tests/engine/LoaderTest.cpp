@@ -283,7 +283,7 @@ TEST_F(LoaderTest, LongFilesPumpEveryEighthPage) {
     EXPECT_EQ(s.pages, 17);
     // Once when loading starts, after pages 8 and 16 of each pass.
     EXPECT_EQ(host.pumps, 5);
-    EXPECT_EQ(host.firstPages, 0);  // no window
+    EXPECT_EQ(host.firstPages, 1);  // announced without a window too
 }
 
 TEST_F(LoaderTest, EveryLineReadsThroughTheDocumentsCharacterMap) {

@@ -1,0 +1,71 @@
+#include "engine/PageLoop.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
+#include "engine/PageSink.h"
+#include "platform/Host.h"
+
+PageLoopStyle readingLoopStyle(const CTabvane32Doc& doc, bool cancellable) {
+    PageLoopStyle style;
+    style.progressText = [&doc](int number) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Page %d, ratio = %.2f%%, %s", number, doc.zoom * 100.0,
+                      doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
+        return std::string(text);
+    };
+    style.cancellable = cancellable;
+    return style;
+}
+
+PageLoop::PageLoop(CTabvane32Doc& doc, PageSink& sink, PageLoopStyle style)
+    : doc_(doc), sink_(sink), style_(std::move(style)) {}
+
+bool PageLoop::stopRequested() {
+    if (!cancelled_ && style_.cancellable && platform::host().cancelRequested()) cancelled_ = true;
+    return cancelled_;
+}
+
+int PageLoop::count() const {
+    return style_.count == PageLoopStyle::Count::ThisLoad ? tablePages_ : doc_.pageCount;
+}
+
+void PageLoop::run(PageSource& source) {
+    platform::Host& host = platform::host();
+    while (source.nextPage(*this)) {
+        if (style_.progressText) host.progress(style_.progressText(count() + 1));
+        if (ZunaPage* page = source.buildPage())
+            handOver(page);
+        else if (source.endsAtNoPage())
+            break;
+        if (style_.pumpEvery > 0 && count() % style_.pumpEvery == 0) host.pumpMessages();
+    }
+    if (anyPage_) signalFirstPage();
+}
+
+void PageLoop::handOver(ZunaPage* page) {
+    anyPage_ = true;
+    // The entry is made before the sink takes the page: a sink that writes
+    // pages as they come may let the page go.
+    if (style_.attachmentsFirst && doc_.hasAttachments > 0 && doc_.pageCount == 0) {
+        addContentsEntry(doc_, page, -1);
+        doc_.hasAttachments = -1;
+        sink_.takePage(page, -1);
+        return;
+    }
+    const int index = doc_.pageCount;
+    addContentsEntry(doc_, page, index);
+    ++doc_.pageCount;
+    ++tablePages_;
+    sink_.takePage(page, index);
+    signalFirstPage();
+}
+
+void PageLoop::signalFirstPage() {
+    if (firstPageSignalled_) return;
+    firstPageSignalled_ = true;
+    platform::host().firstPageReady();
+    sink_.firstPageReady();
+}

@@ -1,0 +1,205 @@
+// Pages reach the document's views one at a time while any of the three
+// readers loads: PageAdded for each table page in order, AttachmentsPageAdded
+// for a document's Attachments page, FirstPageReady once with the host's
+// first-page signal. A sink of one's own gets the pages instead of the
+// document's list.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "DocFileFixture.h"
+#include "engine/Attachments.h"
+#include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/PageSink.h"
+#include "engine/TabLoader.h"
+#include "engine/TemplateFile.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/serial/ElementText.h"
+#include "platform/Folders.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+using Change = std::pair<DocumentChange, int>;
+
+// Notes the page kinds, and the first-page signals of the host among them.
+struct PageRecorder : DocumentObserver {
+    void documentChanged(DocumentChange change, int page) override {
+        if (change == DocumentChange::PageAdded || change == DocumentChange::FirstPageReady ||
+            change == DocumentChange::AttachmentsPageAdded)
+            seen.emplace_back(change, page);
+    }
+    std::vector<Change> seen;
+};
+
+struct SignallingHost : AnsweringHost {
+    void firstPageReady() override { ++firstPages; }
+    int firstPages = 0;
+};
+
+// What a load must send: the Attachments page when there is one, page 0,
+// the first-page signal, then the other pages in order.
+std::vector<Change> expectedArrivals(int tablePages, bool attachments) {
+    std::vector<Change> want;
+    if (attachments) want.emplace_back(DocumentChange::AttachmentsPageAdded, -1);
+    for (int i = 0; i < tablePages; ++i) {
+        want.emplace_back(DocumentChange::PageAdded, i);
+        if (i == 0) want.emplace_back(DocumentChange::FirstPageReady, -1);
+    }
+    return want;
+}
+
+struct PageArrivalTest : ::testing::Test {
+    PageArrivalTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+    }
+    ~PageArrivalTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+    std::string survey() {
+        return dir.write("survey.tab", readBytes(std::string(TABVANE_TEST_DATA) +
+                                                 "/engine/data/loader/survey.tab"));
+    }
+    // A document of `pages` pages with one text each.
+    static void addTextPages(CTabvane32Doc& d, int pages) {
+        d.pageWidth = 11905;
+        d.pageHeight = 16837;
+        for (int i = 0; i < pages; ++i) {
+            ZunaPage* page = ZunaPage::create(*d.pagePool, {0, 0, 11905, 16837});
+            d.appendPage(page);
+            page->appendItem(ZunaCell::create(*d.cellPool, {720, 720, 5000, 1000}, *d.strings,
+                                              ("Table " + std::to_string(i + 1)).c_str(), ZI_TEXT,
+                                              nullptr, nullptr));
+        }
+        d.pageCount = pages;
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    SignallingHost host;
+    PageRecorder recorder;
+};
+
+}  // namespace
+
+TEST_F(PageArrivalTest, ATableFileSendsEachPageAndTheFirstPageOnce) {
+    CTabvane32Doc doc("*");
+    doc.observers.add(&recorder);
+    ASSERT_TRUE(openDocument(doc, "*" + survey()));
+    ASSERT_EQ(doc.pageCount, 4);
+    EXPECT_EQ(recorder.seen, expectedArrivals(4, false));
+    // No window shows the document, and the host still hears of it.
+    EXPECT_EQ(host.firstPages, 1);
+}
+
+TEST_F(PageArrivalTest, DocumentsAndTemplatesSendTheirPagesAndTheAttachmentsPage) {
+    // A document with an Attachments page at its head, one of a single page,
+    // and a template with three pages.
+    std::string attached;
+    {
+        CTabvane32Doc d("*");
+        addTextPages(d, 3);
+        ASSERT_EQ(addAttachment(d, "notes.txt", "the notes"), 0);
+        attached = dir.path("attached.ztv");
+        ASSERT_EQ(writeDocument(d, attached, 1), DocumentWritten);
+    }
+    std::string single;
+    {
+        CTabvane32Doc d("*");
+        addTextPages(d, 1);
+        single = dir.path("single.ztv");
+        ASSERT_EQ(writeDocument(d, single, 1), DocumentWritten);
+    }
+    std::string templateText = ";Tabrine Template\r\n";
+    {
+        CTabvane32Doc d("*");
+        addTextPages(d, 3);
+        for (ZunaList* page = d.pageList; page; page = page->next()) {
+            std::string text;
+            writeElementText(text, *page);
+            ASSERT_EQ(text.substr(0, 1), "P");
+            templateText += text;
+        }
+    }
+    const std::string withPages = dir.write("pages.dfn", templateText);
+
+    const struct {
+        const char* name;
+        std::function<bool(CTabvane32Doc&)> read;
+        int pages;
+        bool attachments;
+    } cases[] = {
+        {"document with attachments",
+         [&](CTabvane32Doc& d) { return readDocument(d, attached, nullptr, 0); }, 3, true},
+        {"one-page document", [&](CTabvane32Doc& d) { return readDocument(d, single, nullptr, 0); },
+         1, false},
+        {"template with pages",
+         [&](CTabvane32Doc& d) { return readTemplate(d, withPages, nullptr, 0, 0) == 0; }, 3,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTabvane32Doc doc("*");
+        PageRecorder seen;
+        doc.observers.add(&seen);
+        host.firstPages = 0;
+        ASSERT_TRUE(c.read(doc));
+        EXPECT_EQ(doc.pageCount, c.pages);
+        EXPECT_EQ(doc.pageListSize(), c.pages + (c.attachments ? 1 : 0));
+        EXPECT_EQ(seen.seen, expectedArrivals(c.pages, c.attachments));
+        EXPECT_EQ(host.firstPages, 1);
+    }
+}
+
+TEST_F(PageArrivalTest, ASinkOfItsOwnTakesTheTablePagesInOrder) {
+    // A converter writing pages as they come: the pages never reach the
+    // document's list, but its contents entries and page count do.
+    struct Collecting : PageSink {
+        void takePage(ZunaPage* page, int index) override {
+            pages.push_back(page);
+            indexes.push_back(index);
+        }
+        void firstPageReady() override { ++firstPages; }
+        std::vector<ZunaPage*> pages;
+        std::vector<int> indexes;
+        int firstPages = 0;
+    } sink;
+    CTabvane32Doc doc("*");
+    doc.observers.add(&recorder);
+    const TabLoadStatus status = loadTabFile(doc, survey(), false, 0, &sink);
+    EXPECT_EQ(status.pages, 4);
+    EXPECT_EQ(sink.indexes, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(sink.firstPages, 1);
+    EXPECT_EQ(doc.pageList, nullptr);
+    EXPECT_EQ(doc.pageCount, 4);
+    EXPECT_EQ(doc.contents.argc(), 4);
+    EXPECT_TRUE(recorder.seen.empty());
+    // The pages are the sink's to keep or let go.
+    for (ZunaPage* page : sink.pages) doc.appendPage(page);
+    EXPECT_EQ(doc.pageListSize(), 4);
+}
+
+TEST_F(PageArrivalTest, PagesLinkAtTheTailAfterAnAttachmentsPageWentToTheHead) {
+    CTabvane32Doc doc("*");
+    addTextPages(doc, 2);
+    ZunaList* second = doc.pageList->next();
+    ASSERT_EQ(addAttachment(doc, "a.txt", nullptr), 0);
+    ZunaPage* third = ZunaPage::create(*doc.pagePool, {0, 0, 11905, 16837});
+    doc.addLoadedPage(third);
+    EXPECT_EQ(doc.pageListSize(), 4);
+    EXPECT_EQ(second->next(), third);
+    doc.deletePages();
+    ZunaPage* fresh = ZunaPage::create(*doc.pagePool, {0, 0, 11905, 16837});
+    doc.addLoadedPage(fresh);
+    EXPECT_EQ(doc.pageList, fresh);
+    EXPECT_EQ(doc.pageListSize(), 1);
+}
