@@ -303,7 +303,6 @@ int PageParser::titles() {
     LineList& L = pg.lines;
     const int n = pg.nlines;
     pg.pagelines = n;
-    int m = 0;  // lines not added to titlelines
     bool textSeen = false;
     int candidate = -1;
     bool shortSinceCandidate = false;
@@ -317,9 +316,17 @@ int PageParser::titles() {
     // line right above s is taken back with the headings only when it is the
     // empty line between them: a title printed right above the headings stays.
     auto aboveHasText = [&](int s) { return s >= 1 && !isEmptyText(L.text(s - 1)); };
+    // The line each title line was read from: lines dropped below the
+    // heading start (rules under its captions) must not take back title
+    // lines above it.
+    std::vector<int> titleSource;
+    auto titlesBefore = [&](int line) {
+        return static_cast<int>(
+            std::lower_bound(titleSource.begin(), titleSource.end(), line) - titleSource.begin());
+    };
     auto startHeading = [&](int s) {
         headStart_ = s;
-        takeTitlesBackTo(s - m - 1 + (aboveHasText(s) ? 1 : 0));
+        takeTitlesBackTo(titlesBefore(aboveHasText(s) ? s : s - 1));
     };
 
     for (int i = 0; i < n; ++i) {
@@ -391,7 +398,6 @@ int PageParser::titles() {
                         pg.titlelines.setValue(pg.titlelines.argc() - 1, 0x100);
                     pg.stubwidth = oldStub;
                     consumed = true;
-                    ++m;
                 } else {
                     pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
                 }
@@ -457,7 +463,7 @@ int PageParser::titles() {
                         // Counted in lines of the page: after empty lines at
                         // its top, the empty line above the headings stays.
                         headStart_ = s;
-                        takeTitlesBackTo(aboveHasText(s) ? s - m : s - 1);
+                        takeTitlesBackTo(aboveHasText(s) ? titlesBefore(s) : s - 1);
                         return 0;
                     }
                 }
@@ -500,8 +506,7 @@ int PageParser::titles() {
                 textSeen = true;
                 smartQuotes(line);
                 pg.titlelines.add(line, L.value(i));
-            } else {
-                ++m;
+                titleSource.push_back(i);
             }
         }
         prevEmpty = empty;
