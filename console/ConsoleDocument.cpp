@@ -59,6 +59,12 @@ LoadResult ConsoleDocument::load(const std::string& fullPath) {
     TabLoadStatus status;
     // "*": batch mode, a picture that cannot be placed is printed, not shown.
     if (!openDocument(doc, "*" + fullPath, &status)) return LoadResult::Failed;
+    for (int page : status.pagesWithoutTable) {
+        char line[96];
+        std::snprintf(line, sizeof line, "page %d: no table found; its lines are kept as text\n",
+                      page);
+        say(line);
+    }
     switch (status.result) {
         case TabLoadResult::Loaded:
             return LoadResult::Loaded;

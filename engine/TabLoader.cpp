@@ -242,6 +242,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                     int orientation = chosen;
                     page = layoutPage(pass.page(), layoutDoc, *doc.cellPool, *doc.pagePool,
                                       *doc.arrayPool, *doc.strings, &scale, 0, &orientation);
+                    if (page && pass.page().noTable)
+                        status.pagesWithoutTable.push_back(built + 1);
                     if (page) {
                         page->setNext(nullptr);
                         if (last)

@@ -122,6 +122,7 @@ private:
     int titles();
     void titleStyles();
     int headingBlock();
+    void keepHeadingsAsTitles();
     void body();
     void smartFooterCut();
     void notes();
@@ -174,8 +175,10 @@ int PageParser::nextFigures(int from) {
 int PageParser::run() {
     if (int r = read()) return r;
     if (int r = titles()) return r;
-    titleStyles();
     if (int r = headingBlock()) return r;
+    if (bodyStart_ >= page_.nlines) keepHeadingsAsTitles();
+    titleStyles();
+    if (page_.noTable) return 0;
     body();
     notes();
     noteStyles();
@@ -578,6 +581,23 @@ int PageParser::headingBlock() {
         return 1;
     }
     return 0;
+}
+
+// A heading block that takes every line leaves no table: its lines follow the
+// title lines as text, so nothing the page prints is lost.
+void PageParser::keepHeadingsAsTitles() {
+    ParsedPage& pg = page_;
+    const LineList& L = pg.lines;
+    for (int i = std::max(0, headStart_); i < pg.nlines; ++i) {
+        std::string t = L.text(i);
+        if (isEmptyText(t) && (pg.titlelines.argc() == 0 ||
+                               isEmptyText(pg.titlelines.text(pg.titlelines.argc() - 1))))
+            continue;
+        smartQuotes(t);
+        pg.titlelines.add(t, L.value(i));
+    }
+    pg.headlines.truncate(0);
+    pg.noTable = true;
 }
 
 void PageParser::analyse(int lineIndex) {

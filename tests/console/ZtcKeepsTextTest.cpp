@@ -36,6 +36,12 @@ TEST(ZtcKeepsText, EveryPrintedCharacterReachesTheCsv) {
         {"count_above_headings.tab", "",
          {"\" Q1. Gear by cylinders\"", "\" Total Observations in Table:  1191\"",
           "\" Column Total         500         691        1191\""}},
+        // A table indented past column 10: its lines stay, as text.
+        {"indented_table.tab", "page 2: no table found; its lines are kept as text\n",
+         {"\" TABLE 3\"", "\" Q3. Where do you shop\"", "\" TOTAL   NORTH   SOUTH\"",
+          "\" Base          300     200     100\"", "\" Town          120      80      40\"",
+          "\" 40%     40%     40%\"", "\" Village       180     120      60\"",
+          "\" 60%     60%     60%\""}},
     };
     for (const Case& c : cases) {
         ZtcFolder dir;
