@@ -27,6 +27,10 @@ namespace {
 constexpr const char* kDefaultMapping = "<default>";
 constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
+constexpr const char* kNotATableFile = "The table file %s is not in a format Tabvane can read.";
+constexpr const char* kBannerNotEnded =
+    "The table file %s has no page: its first line starts a banner block that no form feed "
+    "ends.";
 
 std::string format(const char* fmt, auto... args) {
     const int n = std::snprintf(nullptr, 0, fmt, args...);
@@ -83,7 +87,13 @@ public:
         deleteParserStrings();
     }
 
-    bool open(const std::string& path) { return openTabFile(file_, path) == 0; }
+    bool open(const std::string& path) {
+        const int opened = openTabFile(file_, path);
+        bannerUnended_ = opened == kBannerUnended;
+        return opened == 0;
+    }
+    // The file ended inside the banner block that begins it.
+    bool bannerUnended() const { return bannerUnended_; }
 
     // 0 when a page was parsed, 1 when the file gives no further page.
     int parse(int pagesSoFar) {
@@ -103,6 +113,7 @@ private:
     TabParseContext context_;
     std::unique_ptr<FileBuff> file_;
     std::unique_ptr<ParsedPage> page_;
+    bool bannerUnended_ = false;
 };
 
 void removeAllPages(CTabvane32Doc& doc) {
@@ -168,12 +179,15 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     LayoutDocument layoutDoc(props, *doc.symbolTable);
 
     int measured = 0;
+    bool bannerUnended = false;
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
         Pass pass(props, noAutoFirstSpan);
         bool cancelled = false;
-        if (pass.open(path)) {
+        const bool opened = pass.open(path);
+        bannerUnended = pass.bannerUnended();
+        if (opened) {
             int result = pass.parse(0);
             while (result < 1) {
                 if (host.cancelRequested()) {
@@ -208,7 +222,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
-                                   "The table file %s is not in a format Tabvane can read.");
+                                   bannerUnended ? kBannerNotEnded : kNotATableFile);
 
         if (portraitRatio <= landscapeRatio) {
             chosen = requested == OrientPortrait ? OrientPortrait : OrientLandscape;
@@ -227,7 +241,9 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     while (last && last->next()) last = last->next();
     {
         Pass pass(props, noAutoFirstSpan);
-        if (pass.open(path)) {
+        const bool opened = pass.open(path);
+        bannerUnended = pass.bannerUnended();
+        if (opened) {
             int result = pass.parse(0);
             while (result <= 0) {
                 if (host.cancelRequested()) {
@@ -278,7 +294,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
     if (props.fixedScale && built == 0 && !cancelled) {
         return endWithoutPages(TabLoadResult::NotATableFile,
-                               "The table file %s is not in a format Tabvane can read.");
+                               bannerUnended ? kBannerNotEnded : kNotATableFile);
     }
 
     if (!(orientationFlags & kNoOrientationAdvice)) {

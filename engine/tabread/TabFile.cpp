@@ -23,7 +23,7 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path) {
         return 0;
     }
     for (;;) {
-        if (!file->readLine(line, kLineSize, true, false)) return 1;
+        if (!file->readLine(line, kLineSize, true, false)) return kBannerUnended;
         dropLineEnd(line);
         if (line == "^L") return 0;
         if (line.find('\f') != std::string::npos) return 0;
