@@ -43,4 +43,19 @@ TEST(ZtcBanner, FilesWithoutAPageFailWithTheirReason) {
     }
 }
 
+TEST(ZtcBanner, AFormFeedOnTheBannerLineEndsTheBanner) {
+    ZtcFolder dir;
+    dir.write("t.tab", std::string("\fQuantum 5.8 Tabulation run\n") + kPage +
+                           "\f\n" + kPage);
+    const ZtcRun r = dir.run({"-c", "t.tab"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, ztcBanner() + "parsing 't.tab' ... done.\n");
+    const std::string csv = dir.read("t.csv");
+    // Both pages: the first is no longer taken for banner.
+    const size_t first = csv.find("\" TABLE 1\"");
+    ASSERT_NE(first, std::string::npos) << csv;
+    EXPECT_NE(csv.find("\" TABLE 1\"", first + 1), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("Quantum"), std::string::npos);
+}
+
 }  // namespace
