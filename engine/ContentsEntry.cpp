@@ -23,6 +23,19 @@ const char* skipToDigit(const char* s) {
     return s;
 }
 
+// Where the number of a base cell begins: at its first digit, or at a '-' or
+// '.' right before it ("-5", ".5", "-.5") when that sign begins the text or
+// follows a blank; "Q-5" reads as 5.
+const char* numberStart(const char* text) {
+    const char* digit = skipToDigit(text);
+    if (!*digit) return digit;
+    const char* start = digit;
+    if (start > text && start[-1] == '.') --start;
+    if (start > text && start[-1] == '-') --start;
+    while (start < digit && start > text && start[-1] != ' ') ++start;
+    return start;
+}
+
 std::string formatInt(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -231,7 +244,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
                 if (!cell) continue;
                 if (isInAny(cell, st.significance)) out.significant = 1;
                 if (!out.base.empty() || !isInAny(cell, st.figures)) continue;
-                const double x = std::atof(skipToDigit(cell->textOrEmpty()));
+                const double x = std::atof(numberStart(cell->textOrEmpty()));
                 if (x == 0) continue;
                 bool take = false;
                 switch (doc.baseColumn) {
