@@ -36,6 +36,10 @@ const char* numberStart(const char* text) {
     return start;
 }
 
+void trimTrailingBlanks(std::string& s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
 std::string formatInt(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -274,6 +278,9 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
 
     if (out.pageText.empty() || doc.realPageNumbers) out.pageText = formatInt(index + 1);
     if (out.baseDescription.empty() && doc.baseOnlyWithDescription) out.base.clear();
+    for (std::string* field : {&out.pageText, &out.table, &out.title, &out.baseDescription,
+                               &out.base, &out.annotation, &out.exportTitle})
+        trimTrailingBlanks(*field);
     return out;
 }
 
@@ -298,8 +305,9 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
             if (o && o->pageIndex < index) earlier = o;
         }
         // The stored table text is cut to its field: compare what was stored.
-        const std::string_view table =
+        std::string_view table =
             std::string_view(e.table).substr(0, sizeof(ContentsObject::Table) - 1);
+        while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
         if (earlier && platform::equalsNoCase(table, earlier->Table)) {
             if (e.annotated) earlier->annotated = 1;
             if (e.significant) earlier->significant = 1;
