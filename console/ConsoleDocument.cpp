@@ -100,15 +100,18 @@ bool ConsoleDocument::writeDocument(const std::string& name) {
 
 bool ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name, bool smart) {
     TableDocumentExport target(m_engine->doc, exportTitles(m_engine->doc));
-    const ExportResult result = smart ? ::exportSmartCsv(target, pages, name.c_str(), 0)
-                                      : ::exportCsv(target, pages, name.c_str(), 0);
+    // A one-page file is written as a longer one is: to the name given.
+    const ExportResult result =
+        smart ? ::exportSmartCsv(target, pages, name.c_str(), 0, kSeveralPageForm)
+              : ::exportCsv(target, pages, name.c_str(), 0, kSeveralPageForm);
     return result.ok;
 }
 
 bool ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
                                  bool filePerPage) {
     TableExportAdapter target(m_engine->doc, exportTitles(m_engine->doc));
-    const ExportResult result = ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0);
+    const ExportResult result =
+        ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0, kSeveralPageForm);
     return result.ok;
 }
 
