@@ -59,6 +59,12 @@ LoadResult ConsoleDocument::load(const std::string& fullPath) {
     TabLoadStatus status;
     // "*": batch mode, a picture that cannot be placed is printed, not shown.
     if (!openDocument(doc, "*" + fullPath, &status)) return LoadResult::Failed;
+    for (int page : status.pagesWithoutTable) {
+        char line[96];
+        std::snprintf(line, sizeof line, "page %d: no table found; its lines are kept as text\n",
+                      page);
+        say(line);
+    }
     switch (status.result) {
         case TabLoadResult::Loaded:
             return LoadResult::Loaded;
@@ -94,15 +100,18 @@ bool ConsoleDocument::writeDocument(const std::string& name) {
 
 bool ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name, bool smart) {
     TableDocumentExport target(m_engine->doc, exportTitles(m_engine->doc));
-    const ExportResult result = smart ? ::exportSmartCsv(target, pages, name.c_str(), 0)
-                                      : ::exportCsv(target, pages, name.c_str(), 0);
+    // A one-page file is written as a longer one is: to the name given.
+    const ExportResult result =
+        smart ? ::exportSmartCsv(target, pages, name.c_str(), 0, kSeveralPageForm)
+              : ::exportCsv(target, pages, name.c_str(), 0, kSeveralPageForm);
     return result.ok;
 }
 
 bool ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
                                  bool filePerPage) {
     TableExportAdapter target(m_engine->doc, exportTitles(m_engine->doc));
-    const ExportResult result = ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0);
+    const ExportResult result =
+        ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0, kSeveralPageForm);
     return result.ok;
 }
 

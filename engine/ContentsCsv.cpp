@@ -27,6 +27,13 @@ std::string fullPathIn(const std::string& name, const std::string& folder) {
     return file.path;
 }
 
+// A file name without its last extension: "wave.1.ztv" gives "wave.1".
+std::string withoutLastExtension(std::string name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
 }  // namespace
 
 std::string contentsCsvLine(const ContentsObject& entry, char separator) {
@@ -54,17 +61,14 @@ std::string contentsCsvPath(const std::string& documentPath, const std::string& 
         doc.makeFull();
         const std::string folder = doc.directory();
         if (!name.empty()) return fullPathIn(name, folder);
-        return fullPathIn(std::string(doc.baseName()) + "-Contents.CSV", folder);
+        return fullPathIn(withoutLastExtension(doc.fileName()) + "-Contents.CSV", folder);
     }
     if (!name.empty()) return fullPathIn(name, std::string());
 
     FileName table;
     table.make(tablePath.c_str(), nullptr, nullptr);
     table.makeFull();
-    std::string stem = table.fileName();
-    const std::size_t dot = stem.rfind('.');
-    if (dot != std::string::npos && dot > 0) stem.erase(dot);
-    return fullPathIn(stem + "-Contents.CSV", table.directory());
+    return fullPathIn(withoutLastExtension(table.fileName()) + "-Contents.CSV", table.directory());
 }
 
 ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,

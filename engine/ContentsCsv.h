@@ -14,9 +14,10 @@
 std::string contentsCsvLine(const ContentsObject& entry, char separator);
 
 // The file the contents CSV goes to.
-// - With a document path (the written .ztv): by default the document's base
-//   name (up to its first '.') + "-Contents.CSV" in the document's folder; a
-//   given relative name lands in the document's folder.
+// - With a document path (the written .ztv): by default the document's name
+//   without its last extension + "-Contents.CSV" in the document's folder, so
+//   "wave.1.ztv" and "wave.2.ztv" get a file each; a given relative name lands
+//   in the document's folder.
 // - Without one (the CSV and HTML exports): by default the table file's name
 //   without its last extension + "-Contents.CSV" beside the table file, so
 //   every file of a batch gets its own; a given relative name is taken

@@ -23,6 +23,23 @@ const char* skipToDigit(const char* s) {
     return s;
 }
 
+// Where the number of a base cell begins: at its first digit, or at a '-' or
+// '.' right before it ("-5", ".5", "-.5") when that sign begins the text or
+// follows a blank; "Q-5" reads as 5.
+const char* numberStart(const char* text) {
+    const char* digit = skipToDigit(text);
+    if (!*digit) return digit;
+    const char* start = digit;
+    if (start > text && start[-1] == '.') --start;
+    if (start > text && start[-1] == '-') --start;
+    while (start < digit && start > text && start[-1] != ' ') ++start;
+    return start;
+}
+
+void trimTrailingBlanks(std::string& s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
 std::string formatInt(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -231,7 +248,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
                 if (!cell) continue;
                 if (isInAny(cell, st.significance)) out.significant = 1;
                 if (!out.base.empty() || !isInAny(cell, st.figures)) continue;
-                const double x = std::atof(skipToDigit(cell->textOrEmpty()));
+                const double x = std::atof(numberStart(cell->textOrEmpty()));
                 if (x == 0) continue;
                 bool take = false;
                 switch (doc.baseColumn) {
@@ -261,6 +278,9 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
 
     if (out.pageText.empty() || doc.realPageNumbers) out.pageText = formatInt(index + 1);
     if (out.baseDescription.empty() && doc.baseOnlyWithDescription) out.base.clear();
+    for (std::string* field : {&out.pageText, &out.table, &out.title, &out.baseDescription,
+                               &out.base, &out.annotation, &out.exportTitle})
+        trimTrailingBlanks(*field);
     return out;
 }
 
@@ -285,8 +305,9 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
             if (o && o->pageIndex < index) earlier = o;
         }
         // The stored table text is cut to its field: compare what was stored.
-        const std::string_view table =
+        std::string_view table =
             std::string_view(e.table).substr(0, sizeof(ContentsObject::Table) - 1);
+        while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
         if (earlier && platform::equalsNoCase(table, earlier->Table)) {
             if (e.annotated) earlier->annotated = 1;
             if (e.significant) earlier->significant = 1;

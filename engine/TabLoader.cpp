@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
@@ -28,6 +29,10 @@ namespace {
 constexpr const char* kDefaultMapping = "<default>";
 constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
+constexpr const char* kNotATableFile = "The table file %s is not in a format Tabvane can read.";
+constexpr const char* kBannerNotEnded =
+    "The table file %s has no page: its first line starts a banner block that no form feed "
+    "ends.";
 
 std::string format(const char* fmt, auto... args) {
     const int n = std::snprintf(nullptr, 0, fmt, args...);
@@ -84,7 +89,13 @@ public:
         deleteParserStrings();
     }
 
-    bool open(const std::string& path) { return openTabFile(file_, path) == 0; }
+    bool open(const std::string& path) {
+        const int opened = openTabFile(file_, path);
+        bannerUnended_ = opened == kBannerUnended;
+        return opened == 0;
+    }
+    // The file ended inside the banner block that begins it.
+    bool bannerUnended() const { return bannerUnended_; }
 
     // 0 when a page was parsed, 1 when the file gives no further page.
     int parse(int pagesSoFar) {
@@ -108,6 +119,7 @@ private:
     std::unique_ptr<FileBuff> file_;
     std::unique_ptr<ParsedPage> page_;
     int result_ = 1;
+    bool bannerUnended_ = false;
 };
 
 // Pass 2 as the page loop reads it: each page parsed, then laid out with
@@ -121,6 +133,9 @@ public:
           orientation_(orientation) {}
 
     bool open(const std::string& path) { return pass_.open(path); }
+    bool bannerUnended() const { return pass_.bannerUnended(); }
+    // Pages whose lines held no table, counted from 1.
+    const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
     // Why the last parse ended.
     ParseStop stop() { return pass_.page().stop; }
 
@@ -136,6 +151,8 @@ public:
             page = layoutPage(pass_.page(), layoutDoc_, *doc_.cellPool, *doc_.pagePool,
                               *doc_.arrayPool, *doc_.strings, &scale, 0, &orientation);
             if (page) {
+                ++built_;
+                if (pass_.page().noTable) pagesWithoutTable_.push_back(built_);
                 doc_.printArea = layoutDoc_.printArea;
                 doc_.pageWidth = layoutDoc_.pageWidth;
                 doc_.pageHeight = layoutDoc_.pageHeight;
@@ -153,6 +170,8 @@ private:
     LayoutDocument& layoutDoc_;
     Pass pass_;
     int orientation_;
+    int built_ = 0;
+    std::vector<int> pagesWithoutTable_;
 };
 
 PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
@@ -230,12 +249,15 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     LayoutDocument layoutDoc(props, *doc.symbolTable);
 
     int measured = 0;
+    bool bannerUnended = false;
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
         Pass pass(props, noAutoFirstSpan);
         bool cancelled = false;
-        if (pass.open(path)) {
+        const bool opened = pass.open(path);
+        bannerUnended = pass.bannerUnended();
+        if (opened) {
             int result = pass.parse(0);
             while (result < 1) {
                 if (host.cancelRequested()) {
@@ -270,7 +292,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
-                                   "The table file %s is not in a format Tabvane can read.");
+                                   bannerUnended ? kBannerNotEnded : kNotATableFile);
 
         if (portraitRatio <= landscapeRatio) {
             chosen = requested == OrientPortrait ? OrientPortrait : OrientLandscape;
@@ -285,7 +307,9 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen);
     DocumentPageSink documentSink(doc);
     PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
-    if (pages.open(path)) {
+    const bool opened = pages.open(path);
+    bannerUnended = pages.bannerUnended();
+    if (opened) {
         loop.run(pages);
         if (!loop.cancelled() && props.fixedScale && loop.tablePages() > 0) {
             const ParseStop stop = pages.stop();
@@ -295,11 +319,12 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
             }
         }
     }
+    status.pagesWithoutTable = pages.pagesWithoutTable();
     const int built = loop.tablePages();
     const bool cancelled = loop.cancelled();
     if (props.fixedScale && built == 0 && !cancelled) {
         return endWithoutPages(TabLoadResult::NotATableFile,
-                               "The table file %s is not in a format Tabvane can read.");
+                               bannerUnended ? kBannerNotEnded : kNotATableFile);
     }
 
     if (!(orientationFlags & kNoOrientationAdvice)) {

@@ -501,7 +501,7 @@ ExportResult writePageFile(ExportDocument& document, int pageIndex, const char* 
 }
 
 ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
-                         const char* fileName, int flag, bool smart) {
+                         const char* fileName, int flag, bool smart, int options) {
     platform::makeTempFolder();
     ArgcArgv names;
     makeExportFileNames(document, fileName, "csv", pages, names);
@@ -511,7 +511,7 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
     out.make(given.c_str(), nullptr, nullptr);
     out.makeFull();
 
-    if (pages.argc() == 1) {
+    if (pages.argc() == 1 && !(options & kSeveralPageForm)) {
         FileName target;
         const char* extension = out.extension();
         std::string ext = extension ? extension : "";
@@ -562,11 +562,11 @@ ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const ch
 }
 
 ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,
-                       int flag, int) {
-    return exportPages(document, pages, fileName, flag, false);
+                       int flag, int options) {
+    return exportPages(document, pages, fileName, flag, false, options);
 }
 
 ExportResult exportSmartCsv(ExportDocument& document, const ExportPageList& pages,
-                            const char* fileName, int flag, int) {
-    return exportPages(document, pages, fileName, flag, true);
+                            const char* fileName, int flag, int options) {
+    return exportPages(document, pages, fileName, flag, true, options);
 }

@@ -56,9 +56,9 @@ ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const ch
 // returns an empty path. A single page is written to its own name. The smart
 // driver ends every file it writes with the end-of-file line.
 ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,
-                       int flag, int reserved = 0);
+                       int flag, int options = 0);
 ExportResult exportSmartCsv(ExportDocument& document, const ExportPageList& pages,
-                            const char* fileName, int flag, int reserved = 0);
+                            const char* fileName, int flag, int options = 0);
 
 // The smart markers between pages and at the end of a file (commas, whatever
 // the separator).

@@ -31,6 +31,12 @@ public:
 // What a driver gives back: ok is false after a failure, which has been told
 // to the user through the host. path is the file a viewer should open; it is
 // empty for the one-file-per-page modes, also on success.
+// Export options, the drivers' last argument. kSeveralPageForm: a single page
+// is written as a page of a longer export is (the output name, the index
+// page), not to a file named after the page: what ZTC asks for, so a one-page
+// file reaches the name the user gave.
+inline constexpr int kSeveralPageForm = 1;
+
 struct ExportResult {
     bool ok = false;
     std::string path;

@@ -630,7 +630,7 @@ void link(HTMLGen& gen, const std::string& target, const char* text) {
 }  // namespace
 
 ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
-                        const char* fileName, int flag, int) {
+                        const char* fileName, int flag, int options) {
     const HtmlPageSettings settings = HtmlPageSettings::current();
     ArgcArgv names;
     makeExportFileNames(document, fileName, "htm", pages, names);
@@ -640,7 +640,7 @@ ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pag
     out.make(given.c_str(), nullptr, nullptr);
     out.makeFull();
 
-    if (pages.argc() == 1) {
+    if (pages.argc() == 1 && !(options & kSeveralPageForm)) {
         platform::makeTempFolder();
         // The output's extension is only a default: the generated name keeps
         // its "htm", as the pages of a longer export do.

@@ -67,4 +67,4 @@ void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* elemen
 // returned; with flag 0: one file with the contents table and an anchor per page, returned. A file
 // that cannot be written is reported through the host and gives ok = false.
 ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
-                        const char* fileName, int flag, int reserved = 0);
+                        const char* fileName, int flag, int options = 0);

@@ -8,10 +8,15 @@ static_assert(std::is_standard_layout_v<ContentsObject>);
 
 namespace {
 
+// The text cut to the field, without the blanks that end it (a table number
+// cut out of "TABLE 1 ... PAGE 1" would keep some thirty).
 template <std::size_t N>
 void copyField(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
-    if (text) std::memcpy(field, text, strnlen(text, N - 1));
+    if (!text) return;
+    std::size_t n = strnlen(text, N - 1);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    std::memcpy(field, text, n);
 }
 
 }  // namespace

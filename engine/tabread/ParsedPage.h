@@ -153,6 +153,9 @@ public:
     std::vector<int> marks;  // pending stub alignment marks
     int nmarks() const { return static_cast<int>(marks.size()); }
 
+    // No table was found: every line of the page is kept as a title line.
+    bool noTable = false;
+
     // Why the parser refused this page (None when it parsed it).
     ParseStop stop = ParseStop::None;
 

@@ -82,6 +82,173 @@ bool isAlignTag(int bits) {
     return (bits & (16 | 64 | 128)) != 0;
 }
 
+
+// Where one column's cell lies in the row's text: the cell [begin, end); for a
+// figure the figure [figBegin, end) and the suffix read after it
+// [sufBegin, sufEnd). keptFrom..keptTo: the text the cell's item holds.
+struct CellCut {
+    bool takes = false;
+    int begin = 0;
+    int end = 0;
+    int figBegin = 0;
+    int sufBegin = 0;
+    int sufEnd = 0;
+    int keptFrom = 0;
+    int keptTo = 0;
+};
+
+// The length of the suffix a figure item takes into its text: a percent sign
+// first, then a run of letters and signs.
+int suffixKept(std::string_view suffix) {
+    size_t n = 0;
+    if (n < suffix.size() && suffix[n] == '%') ++n;
+    while (n < suffix.size() && (isLetter(suffix[n]) || suffix[n] == '*' || suffix[n] == '+' ||
+                                 suffix[n] == '-'))
+        ++n;
+    return static_cast<int>(n);
+}
+
+// Cuts the row along the column starts, left to right: each cell begins
+// where the one before it ended.
+std::vector<CellCut> cutRow(const ParsedPage& page, const std::string& buf, int textLen,
+                            bool heading, bool spanning, int firstFigure) {
+    const int ncols = page.ncols;
+    const int bufLen = static_cast<int>(buf.size());
+    auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
+    std::vector<CellCut> cuts(static_cast<size_t>(ncols));
+    int pos = 0;   // end of the previous cell
+    int next = 0;  // first non-blank at or after pos
+    bool spanTaken = false;
+    for (int k = 0; k < ncols; ++k) {
+        CellCut& cut = cuts[static_cast<size_t>(k)];
+        const int colBegin = page.colstart[k];
+        const int colEnd = page.colstart[k + 1];
+        if (next < pos) next = pos;
+        while (next < textLen && buf[next] == ' ') ++next;
+        cut.takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
+        if (!cut.takes) continue;
+        int cellBegin = pos;
+        int cellEnd = std::max(colEnd, cellBegin);
+        if (k == 0) {
+            if (spanning) {
+                cellEnd = textLen;
+                spanTaken = true;
+            } else {
+                if (firstFigure >= 0 && ncols > 1 && firstFigure >= page.colstart[1] &&
+                    firstFigure < page.colstart[2])
+                    cellEnd = firstFigure;
+                // A number cut by the stub end goes wholly into column 1.
+                if (isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+                    int ns = colEnd - 1;
+                    while (ns > 0 && isNumberChar(ch(ns - 1))) --ns;
+                    if (ns >= 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ')
+                        cellEnd = std::min(cellEnd, ns);
+                }
+            }
+        } else if (k == 1 && isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
+            int ns = colEnd - 1;
+            while (ns > cellBegin && isNumberChar(ch(ns - 1))) --ns;
+            if (ns >= cellBegin + 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ') {
+                while (cellEnd < textLen && isNumberChar(ch(cellEnd))) ++cellEnd;
+            }
+        }
+        if (k == ncols - 1) cellEnd = std::max(cellEnd, cellBegin);
+        // A caption reaching past the last figure column is not cut.
+        if (heading && k == ncols - 1) cellEnd = std::max(cellEnd, textLen);
+        cut.begin = cellBegin;
+        cut.end = cellEnd;
+        cut.keptFrom = cellBegin;
+        cut.keptTo = cellEnd;
+        pos = cellEnd;
+        if (k == 0 || heading) continue;
+
+        cut.figBegin = std::max(cellBegin, colBegin);
+        int sufBegin = cellEnd;
+        int sufEnd = sufBegin;
+        while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+        // " -x", " **", " A": a word after one blank is the suffix.
+        if (sufEnd == sufBegin && ch(sufBegin) == ' ') {
+            char c1 = ch(sufBegin + 1), c2 = ch(sufBegin + 2);
+            if ((c1 == '-' && !isDigit(c2)) || (c1 == '*' && c2 == '*') || isLetter(c1)) {
+                sufBegin += 1;
+                sufEnd = sufBegin;
+                while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
+            }
+        }
+        cut.sufBegin = sufBegin;
+        cut.sufEnd = sufEnd;
+        const std::string_view suffix(buf.data() + sufBegin, static_cast<size_t>(sufEnd - sufBegin));
+        int used = 0;
+        while (used < static_cast<int>(suffix.size()) && isSuffixChar(suffix[used])) ++used;
+        if (used > 0) pos = sufBegin + used;
+        cut.keptFrom = cut.figBegin;
+        const int kept = suffixKept(suffix);
+        cut.keptTo = kept > 0 ? sufBegin + kept : cellEnd;
+    }
+    return cuts;
+}
+
+// A run of non-blanks that the cut leaves wholly or partly outside every
+// cell (between the stub and the first figure column, or past the last
+// column) would be lost. In such a row every run goes whole to one cell: the
+// cell that holds its first character, the cell before it when it starts in
+// a gap, the last cell when it starts past the last column. A row that loses
+// nothing keeps its cut.
+void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLen,
+                  const ParsedPage& page) {
+    const int ncols = static_cast<int>(cuts.size());
+    if (ncols == 0) return;
+    auto holder = [&](int p) {
+        for (int k = 0; k < ncols; ++k) {
+            const CellCut& c = cuts[static_cast<size_t>(k)];
+            if (c.takes && p >= c.keptFrom && p < c.keptTo) return k;
+        }
+        return -1;
+    };
+    bool loses = false;
+    for (int p = 0; p < textLen && !loses; ++p)
+        if (buf[p] != ' ' && holder(p) < 0) loses = true;
+    if (!loses) return;
+
+    std::vector<int> first(static_cast<size_t>(ncols), -1), last(static_cast<size_t>(ncols), -1);
+    int owner = 0;
+    for (int p = 0; p < textLen;) {
+        if (buf[p] == ' ') {
+            ++p;
+            continue;
+        }
+        int e = p;
+        while (e < textLen && buf[e] != ' ') ++e;
+        int k = holder(p);
+        if (k < 0) {
+            if (p >= page.colstart[ncols]) {
+                k = ncols - 1;
+            } else {
+                // The nearest cell before the gap; the first cell when none is.
+                k = -1;
+                for (int j = 0; j < ncols; ++j) {
+                    const CellCut& c = cuts[static_cast<size_t>(j)];
+                    if (c.takes && c.keptFrom <= p) k = j;
+                }
+                if (k < 0) k = owner;
+            }
+        }
+        owner = std::max(owner, k);
+        if (first[static_cast<size_t>(owner)] < 0) first[static_cast<size_t>(owner)] = p;
+        last[static_cast<size_t>(owner)] = e;
+        p = e;
+    }
+    for (int k = 0; k < ncols; ++k) {
+        CellCut& c = cuts[static_cast<size_t>(k)];
+        const int b = first[static_cast<size_t>(k)];
+        // The stub keeps the blanks before its label: they give its indentation.
+        c.begin = k == 0 && c.takes ? std::min(c.begin, b < 0 ? c.begin : b) : b;
+        c.takes = b >= 0;
+        c.figBegin = c.keptFrom = b;
+        c.end = c.sufBegin = c.sufEnd = c.keptTo = last[static_cast<size_t>(k)];
+    }
+}
+
 }  // namespace
 
 ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
@@ -147,55 +314,26 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         }
     }
 
+    std::vector<CellCut> cuts = cutRow(page, buf, textLen, heading, spanning, firstFigure);
+    if (!heading) keepEveryRun(cuts, buf, textLen, page);
+
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
     bool anyTag = false;
     std::vector<int> newMarks;
     ItemHeader* stubItem = nullptr;
-    int pos = 0;   // end of the previous cell
-    int next = 0;  // first non-blank at or after pos
-    bool spanTaken = false;
     size_t bi = 0;  // bcols[bi]: the last boundary column at or before k
 
     for (int k = 0; k < ncols; ++k) {
-        const int colBegin = page.colstart[k];
-        const int colEnd = page.colstart[k + 1];
-        if (next < pos) next = pos;
-        while (next < textLen && buf[next] == ' ') ++next;
-        bool takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
+        const CellCut& cut = cuts[static_cast<size_t>(k)];
         auto* item = new ItemHeader;
         item->col = k;
         item->row = row;
         item->style = tabstyle::Normal;
-        bool textItem = takes;
-        if (takes) {
-            int cellBegin = pos;
-            int cellEnd = std::max(colEnd, cellBegin);
-            if (k == 0) {
-                if (spanning) {
-                    cellEnd = textLen;
-                } else {
-                    if (firstFigure >= 0 && ncols > 1 && firstFigure >= page.colstart[1] &&
-                        firstFigure < page.colstart[2])
-                        cellEnd = firstFigure;
-                    // A number cut by the stub end goes wholly into column 1.
-                    if (isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
-                        int ns = colEnd - 1;
-                        while (ns > 0 && isNumberChar(ch(ns - 1))) --ns;
-                        if (ns >= 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ')
-                            cellEnd = std::min(cellEnd, ns);
-                    }
-                }
-            } else if (k == 1 && isNumberChar(ch(colEnd - 1)) && isNumberChar(ch(colEnd))) {
-                int ns = colEnd - 1;
-                while (ns > cellBegin && isNumberChar(ch(ns - 1))) --ns;
-                if (ns >= cellBegin + 2 && ch(ns - 1) == ' ' && ch(ns - 2) == ' ') {
-                    while (cellEnd < textLen && isNumberChar(ch(cellEnd))) ++cellEnd;
-                }
-            }
-            if (k == ncols - 1) cellEnd = std::max(cellEnd, cellBegin);
-            // A caption reaching past the last figure column is not cut.
-            if (heading && k == ncols - 1) cellEnd = std::max(cellEnd, textLen);
+        const bool textItem = cut.takes;
+        if (cut.takes) {
+            const int cellBegin = cut.begin;
+            const int cellEnd = cut.end;
             std::string cell = buf.substr(cellBegin, cellEnd - cellBegin);
             rtrimBlanks(cell);
 
@@ -221,8 +359,6 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                     if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
                 }
             }
-            pos = cellEnd;
-
             if (k == 0) {
                 int baseType = 0;
                 std::string up = upperCopy(cell);
@@ -251,10 +387,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                     break;
                 }
                 int spans = 0;
-                if (spanning) {
-                    spanTaken = true;
-                    spans = textLen > stubEnd ? 1 : 0;
-                }
+                if (spanning) spans = textLen > stubEnd ? 1 : 0;
                 if (heading) {
                     StubState scratch;
                     classifyStub(*item, cell, baseType, lineword != 0, spans, scratch);
@@ -263,29 +396,14 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 }
                 stubItem = item;
             } else if (!heading) {
-                int figBegin = std::max(cellBegin, colBegin);
                 const std::string_view figure =
-                    figBegin < cellEnd ? std::string_view(buf).substr(figBegin, cellEnd - figBegin)
-                                       : std::string_view();
-                int sufBegin = cellEnd;
-                int sufEnd = sufBegin;
-                while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
-                // " -x", " **", " A": a word after one blank is the suffix.
-                if (sufEnd == sufBegin && ch(sufBegin) == ' ') {
-                    char c1 = ch(sufBegin + 1), c2 = ch(sufBegin + 2);
-                    if ((c1 == '-' && !isDigit(c2)) || (c1 == '*' && c2 == '*') || isLetter(c1)) {
-                        sufBegin += 1;
-                        sufEnd = sufBegin;
-                        while (sufEnd < textLen && buf[sufEnd] != ' ') ++sufEnd;
-                    }
-                }
+                    cut.figBegin < cellEnd
+                        ? std::string_view(buf).substr(cut.figBegin, cellEnd - cut.figBegin)
+                        : std::string_view();
                 const std::string_view suffix =
-                    std::string_view(buf).substr(sufBegin, sufEnd - sufBegin);
+                    std::string_view(buf).substr(cut.sufBegin, cut.sufEnd - cut.sufBegin);
                 classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
                                page.ngroups == page.baserow, rowState);
-                int used = 0;
-                while (used < static_cast<int>(suffix.size()) && isSuffixChar(suffix[used])) ++used;
-                if (used > 0) pos = sufBegin + used;
             } else {
                 std::string t = cell;
                 for (char& c : t)

@@ -22,8 +22,10 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path) {
         file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
         return 0;
     }
+    // The banner line's own form feed ends it: the banner is that one line.
+    if (line.find('\f') != std::string::npos) return 0;
     for (;;) {
-        if (!file->readLine(line, kLineSize, true, false)) return 1;
+        if (!file->readLine(line, kLineSize, true, false)) return kBannerUnended;
         dropLineEnd(line);
         if (line == "^L") return 0;
         if (line.find('\f') != std::string::npos) return 0;

@@ -8,6 +8,8 @@
 
 // Opens path and positions the file at its first page, past a leading banner
 // block ("Quantum" on the first line, or an empty first line, up to the first
-// line holding a form feed or a line "^L"). 0 when ready; 1 when the file gave
-// no line or ended inside the banner. file is replaced in both cases.
+// line holding a form feed or a line "^L"; the first line's own form feed
+// ends it too). 0 when ready; 1 when the file gave no line; kBannerUnended when
+// it ended inside the banner. file is replaced in every case.
+inline constexpr int kBannerUnended = 2;
 int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path);

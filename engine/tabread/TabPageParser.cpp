@@ -122,6 +122,7 @@ private:
     int titles();
     void titleStyles();
     int headingBlock();
+    void keepHeadingsAsTitles();
     void body();
     void smartFooterCut();
     void notes();
@@ -174,8 +175,10 @@ int PageParser::nextFigures(int from) {
 int PageParser::run() {
     if (int r = read()) return r;
     if (int r = titles()) return r;
-    titleStyles();
     if (int r = headingBlock()) return r;
+    if (bodyStart_ >= page_.nlines) keepHeadingsAsTitles();
+    titleStyles();
+    if (page_.noTable) return 0;
     body();
     notes();
     noteStyles();
@@ -303,7 +306,6 @@ int PageParser::titles() {
     LineList& L = pg.lines;
     const int n = pg.nlines;
     pg.pagelines = n;
-    int m = 0;  // lines not added to titlelines
     bool textSeen = false;
     int candidate = -1;
     bool shortSinceCandidate = false;
@@ -317,9 +319,17 @@ int PageParser::titles() {
     // line right above s is taken back with the headings only when it is the
     // empty line between them: a title printed right above the headings stays.
     auto aboveHasText = [&](int s) { return s >= 1 && !isEmptyText(L.text(s - 1)); };
+    // The line each title line was read from: lines dropped below the
+    // heading start (rules under its captions) must not take back title
+    // lines above it.
+    std::vector<int> titleSource;
+    auto titlesBefore = [&](int line) {
+        return static_cast<int>(
+            std::lower_bound(titleSource.begin(), titleSource.end(), line) - titleSource.begin());
+    };
     auto startHeading = [&](int s) {
         headStart_ = s;
-        takeTitlesBackTo(s - m - 1 + (aboveHasText(s) ? 1 : 0));
+        takeTitlesBackTo(titlesBefore(aboveHasText(s) ? s : s - 1));
     };
 
     for (int i = 0; i < n; ++i) {
@@ -391,7 +401,6 @@ int PageParser::titles() {
                         pg.titlelines.setValue(pg.titlelines.argc() - 1, 0x100);
                     pg.stubwidth = oldStub;
                     consumed = true;
-                    ++m;
                 } else {
                     pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
                 }
@@ -457,7 +466,7 @@ int PageParser::titles() {
                         // Counted in lines of the page: after empty lines at
                         // its top, the empty line above the headings stays.
                         headStart_ = s;
-                        takeTitlesBackTo(aboveHasText(s) ? s - m : s - 1);
+                        takeTitlesBackTo(aboveHasText(s) ? titlesBefore(s) : s - 1);
                         return 0;
                     }
                 }
@@ -500,8 +509,7 @@ int PageParser::titles() {
                 textSeen = true;
                 smartQuotes(line);
                 pg.titlelines.add(line, L.value(i));
-            } else {
-                ++m;
+                titleSource.push_back(i);
             }
         }
         prevEmpty = empty;
@@ -573,6 +581,23 @@ int PageParser::headingBlock() {
         return 1;
     }
     return 0;
+}
+
+// A heading block that takes every line leaves no table: its lines follow the
+// title lines as text, so nothing the page prints is lost.
+void PageParser::keepHeadingsAsTitles() {
+    ParsedPage& pg = page_;
+    const LineList& L = pg.lines;
+    for (int i = std::max(0, headStart_); i < pg.nlines; ++i) {
+        std::string t = L.text(i);
+        if (isEmptyText(t) && (pg.titlelines.argc() == 0 ||
+                               isEmptyText(pg.titlelines.text(pg.titlelines.argc() - 1))))
+            continue;
+        smartQuotes(t);
+        pg.titlelines.add(t, L.value(i));
+    }
+    pg.headlines.truncate(0);
+    pg.noTable = true;
 }
 
 void PageParser::analyse(int lineIndex) {

@@ -78,8 +78,9 @@ TEST(ContentsCsvPath, DefaultAndGivenNames) {
         {"DocumentGivenRelative", "/out/t1.ztv", "/in/t1.tab", "c.csv", "/out/c.csv"},
         {"DocumentGivenSubfolder", "/out/t1.ztv", "/in/t1.tab", "sub/../c.csv", "/out/c.csv"},
         {"DocumentGivenAbsolute", "/out/t1.ztv", "/in/t1.tab", "/else/c.csv", "/else/c.csv"},
-        {"DocumentBaseNameUpToFirstDot", "/out/q1.wave2.ztv", "/in/x.tab", "",
-         "/out/q1-Contents.CSV"},
+        // Only the last extension goes, as in the export modes.
+        {"DocumentNameUpToLastDot", "/out/q1.wave2.ztv", "/in/x.tab", "",
+         "/out/q1.wave2-Contents.CSV"},
         // Without a document every table file of a batch gets its own file.
         {"ExportDefault", "", "/in/wave.2.tab", "", "/in/wave.2-Contents.CSV"},
         {"ExportDefaultNoExtension", "", "/in/tables", "", "/in/tables-Contents.CSV"},

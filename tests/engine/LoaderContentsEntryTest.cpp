@@ -86,7 +86,7 @@ TEST_F(ContentsEntryTest, PageTableAndBaseDescription) {
     text(p, "BaseDataHeading", "Base: all adults");
     auto e = entry(p, 0);
     EXPECT_EQ(e->Page, 17);
-    EXPECT_STREQ(e->Table, "12a  ");
+    EXPECT_STREQ(e->Table, "12a");
     // The base style wins over LeftBaseTitle whatever the order.
     EXPECT_STREQ(e->BaseDescription, "Base: all adults");
 

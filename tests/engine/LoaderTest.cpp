@@ -196,7 +196,8 @@ TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
     };
     const Case cases[] = {
         {fixture("banner_only.tab"), TabLoadResult::NotATableFile,
-         "The table file %s is not in a format Tabvane can read."},
+         "The table file %s has no page: its first line starts a banner block that no form "
+         "feed ends."},
         {fixture("empty.tab"), TabLoadResult::NotATableFile,
          "The table file %s is not in a format Tabvane can read."},
         {tmp.file("missing.tab"), TabLoadResult::CannotOpen, "Can't open the table file %s."},

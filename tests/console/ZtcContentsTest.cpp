@@ -1,0 +1,64 @@
+// The table of contents ZTC writes: the name of the contents CSV beside a
+// document, the fields of its lines, and the links of the HTML index.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZtcRun.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ZtcContents, ADocumentsContentsFileKeepsAllButItsLastExtension) {
+    ZtcFolder dir;
+    dir.write("wave.1.tab", fixture("two_tables.tab"));
+    dir.write("wave.2.tab", fixture("contents_fields.tab"));
+    const ZtcRun r = dir.run({"-i", "wave.1.tab", "wave.2.tab"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, ztcBanner() + "parsing 'wave.1.tab' ... done.\n" +
+                         "parsing 'wave.2.tab' ... done.\n");
+    EXPECT_EQ(dir.files(),
+              (std::vector<std::string>{"wave.1-Contents.CSV", "wave.1.tab", "wave.1.ztv",
+                                        "wave.2-Contents.CSV", "wave.2.tab", "wave.2.ztv"}));
+    EXPECT_NE(dir.read("wave.1-Contents.CSV").find("Q2. Do you agree"), std::string::npos);
+    EXPECT_NE(dir.read("wave.2-Contents.CSV").find("Q2. Balance"), std::string::npos);
+}
+
+TEST(ZtcContents, FieldsKeepTheSignAndPointOfTheBaseAndNoTrailingBlanks) {
+    ZtcFolder dir;
+    dir.write("t.tab", fixture("contents_fields.tab"));
+    const ZtcRun r = dir.run({"-c", "-i", "t.tab"});
+    EXPECT_EQ(r.exitCode, 0);
+    // Page 1: a base printed ".5" and a "TABLE 1 ... PAGE 1" line; page 2 a
+    // base of "-5"; pages 3 and 4 have centred titles only.
+    EXPECT_EQ(dir.read("t-Contents.CSV"),
+              "\"1\",\"BASE\",\"Q1. Share of one household\",\"1\",\"0.5\",\"0\"\r\n"
+              "\"2\",\"BASE\",\"Q2. Balance\",\"2\",\"-5\",\"0\"\r\n"
+              "\"3\",\"BASE\",\"\",\"\",\"200\",\"0\"\r\n"
+              "\"4\",\"BASE\",\"\",\"4\",\"200\",\"0\"\r\n");
+}
+
+TEST(ZtcContents, AnIndexEntryWithoutATitleShowsItsTableOrPage) {
+    ZtcFolder dir;
+    dir.write("t.tab", fixture("contents_fields.tab"));
+    const ZtcRun r = dir.run({"-h", "site", "t.tab"});
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string index = dir.read("site/t-Index.htm");
+    for (const char* link : {"<a href=\"t-Page%201.htm\">Q1. Share of one household</a>",
+                             "<a href=\"t-Page%203.htm\">Page 3</a>",
+                             "<a href=\"t-Page%204.htm\">4</a>"})
+        EXPECT_NE(index.find(link), std::string::npos) << link << "\n" << index;
+    EXPECT_EQ(index.find("\"></a>"), std::string::npos);
+}
+
+}  // namespace
