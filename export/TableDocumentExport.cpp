@@ -25,7 +25,32 @@ std::string TableDocumentExport::exportTitle(int index) {
     if (index < 0 || index >= m_doc.pageListSize()) return {};
     ZunaPage* page = m_doc.pageAt(index);
     if (m_titles) return m_titles(page, index);
-    std::unique_ptr<ContentsObject> entry = makeExportContentsEntry(m_doc, page, index);
+    return exportTitleOf(m_doc, page, index);
+}
+
+const DocumentProperties& TableDocumentExport::properties() {
+    return m_doc;
+}
+
+std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
+    std::vector<ExportContentsEntry> out;
+    for (int i = 0; i < m_doc.contents.argc(); ++i) {
+        const ContentsObject* entry = m_doc.contents.object(i);
+        if (entry) out.push_back(ExportContentsEntry{entry->Page, entry->Title});
+    }
+    return out;
+}
+
+ExportPaper TableDocumentExport::paper() {
+    return ExportPaper{m_doc.pageWidth, m_doc.pageHeight, m_doc.printArea};
+}
+
+RtfContentsTable TableDocumentExport::rtfContents() {
+    return m_contents ? m_contents() : rtfContentsOf(m_doc);
+}
+
+std::string exportTitleOf(CTabvane32Doc& doc, ZunaPage* page, int index) {
+    std::unique_ptr<ContentsObject> entry = makeExportContentsEntry(doc, page, index);
     return entry ? std::string(entry->exportTitle) : std::string();
 }
 
