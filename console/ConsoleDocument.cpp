@@ -3,28 +3,17 @@
 #include <cstdio>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
-#include "export/CsvExport.h"
-#include "export/HtmlExport.h"
+#include "export/RunExport.h"
 #include "export/TableDocumentExport.h"
-#include "export/TableExportAdapter.h"
 
 namespace {
 
 void say(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-}
-
-// Exported files are named after the export titles of their pages.
-TableDocumentExport::ExportTitleSource exportTitles(CTabvane32Doc& doc) {
-    return [&doc](ZunaPage* page, int index) {
-        auto entry = makeExportContentsEntry(doc, page, index);
-        return entry ? std::string(entry->exportTitle) : std::string();
-    };
 }
 
 }  // namespace
@@ -98,21 +87,14 @@ bool ConsoleDocument::writeDocument(const std::string& name) {
     return false;
 }
 
-bool ConsoleDocument::exportCsv(const ExportPageList& pages, const std::string& name, bool smart) {
-    TableDocumentExport target(m_engine->doc, exportTitles(m_engine->doc));
-    // A one-page file is written as a longer one is: to the name given.
-    const ExportResult result =
-        smart ? ::exportSmartCsv(target, pages, name.c_str(), 0, kSeveralPageForm)
-              : ::exportCsv(target, pages, name.c_str(), 0, kSeveralPageForm);
-    return result.ok;
-}
-
-bool ConsoleDocument::exportHtml(const ExportPageList& pages, const std::string& name,
-                                 bool filePerPage) {
-    TableExportAdapter target(m_engine->doc, exportTitles(m_engine->doc));
-    const ExportResult result =
-        ::exportHtml(target, pages, name.c_str(), filePerPage ? 1 : 0, kSeveralPageForm);
-    return result.ok;
+bool ConsoleDocument::exportPages(int format, const ExportPageList& pages, const std::string& name,
+                                  int flag) {
+    TableDocumentExport source(m_engine->doc);
+    // A one-page file is written as a longer one is: to the name given, with
+    // its index page, so every output name is known before the file loads.
+    ExportOptions options;
+    options.onePageAsSeveral = true;
+    return runExport(source, format, pages, name, flag, options).ok;
 }
 
 ContentsCsvResult ConsoleDocument::writeContentsCsv(const std::string& name,

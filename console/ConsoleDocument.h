@@ -40,8 +40,10 @@ public:
     // The .ztv document at name with its extension replaced by "ztv",
     // overwriting without asking; the document then takes that path.
     bool writeDocument(const std::string& name);
-    bool exportCsv(const ExportPageList& pages, const std::string& name, bool smart);
-    bool exportHtml(const ExportPageList& pages, const std::string& name, bool filePerPage);
+    // The pages through the driver of format (ExportFormat) to name; flag 1
+    // asks for one file per page. Files are named after the pages' export
+    // titles where the profile says so.
+    bool exportPages(int format, const ExportPageList& pages, const std::string& name, int flag);
 
     // The contents CSV, named after the written document, or after the
     // table file when none was written (see CTabvane32Doc::writeContentsCsv).

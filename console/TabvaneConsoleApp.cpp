@@ -182,11 +182,11 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             makeDirectoryPath(target.c_str());
             FileName output(target.c_str());
             output.append(table.baseName(), "htm");
-            written = doc.exportHtml(pages, output.path, true);
+            written = doc.exportPages(EF_HTML, pages, output.path, 1);
         } else {
             FileName output(target.c_str());
             makeDirectoryPath(output.directory());
-            written = doc.exportHtml(pages, target, false);
+            written = doc.exportPages(EF_HTML, pages, target, 0);
         }
     } else if (m_options.csvFlag || m_options.smartCsvFlag) {
         const bool useOutputName = !m_options.outputName.empty();
@@ -204,7 +204,7 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
 
         const bool smart = !m_options.csvFlag;  // -c wins over -s
-        written = doc.exportCsv(pages, output.path, smart);
+        written = doc.exportPages(smart ? EF_SMART_CSV : EF_CSV, pages, output.path, 0);
     } else {
         const std::string name = m_options.outputName.empty()
                                      ? tablePath

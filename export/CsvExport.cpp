@@ -19,6 +19,7 @@
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
+#include "export/PagePreparation.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"
@@ -79,93 +80,34 @@ public:
           m_smart(smart) {}
 
     std::vector<std::string> run() {
-        if (m_page) {
-            for (ZunaList* e = m_page->items; e; e = e->next())
-                if (e->type == ZI_CELL_ARRAY) m_arrays.push_back(static_cast<ZunaCellArray*>(e));
+        m_arrays = pageGrids(m_page);
+        mergeColumnHeadings(m_arrays, m_s.JoinLiterally);
+        m_width = m_arrays.empty() ? 0 : m_arrays.back()->columns();
+        if (m_s.JoinLeft) {
+            joinLeftHeadings(m_arrays, m_emptyLine);
+            // The width the totals column is looked for within: the last
+            // grid's, or with joined labels the last grid's that has columns.
+            for (ZunaCellArray* a : m_arrays)
+                if (a->columns() != 0) m_width = a->columns();
         }
-        for (ZunaCellArray* a : m_arrays) prepare(*a);
-        if (m_s.JoinLeft)
-            for (ZunaCellArray* a : m_arrays) joinLeftHeadings(*a);
-        if (m_s.TotalsOnly) findTotalsColumn();
+        if (m_s.TotalsOnly) {
+            // Without a totals column only the labels are written.
+            const TotalsCell totals = findTotalsCell(m_arrays, m_width);
+            m_totals = totals.found() ? totals.column : 0;
+        }
         for (ZunaCellArray* a : m_arrays) writeRows(*a);
 
-        std::vector<PlacedText> upper, lower;
-        if (m_page) {
-            for (ZunaList* e = m_page->items; e; e = e->next()) {
-                if (e->type != ZI_TEXT) continue;
-                if (e->rect.top < m_top)
-                    upper.push_back({headingField(*e), e->rect.top, e->rect.left});
-                else if (e->rect.top > m_bottom)
-                    lower.push_back({headingField(*e), e->rect.top, e->rect.left});
-            }
-        }
-        std::vector<std::string> lines = placedLines(upper);
+        const PageTexts texts = pageTexts(m_page, m_top, m_bottom, true);
+        std::vector<std::string> lines = placedLines(texts.headings);
         lines.emplace_back();
         for (auto& row : m_rows) lines.push_back(std::move(row.first));
         lines.emplace_back();
-        for (auto& l : placedLines(lower)) lines.push_back(std::move(l));
+        for (auto& l : placedLines(texts.footings)) lines.push_back(std::move(l));
         if (m_smart) lines.insert(lines.begin(), "[numcol] " + std::to_string(m_width - 1));
         return lines;
     }
 
 private:
-    // Every cell's export string starts as its text; a heading split over
-    // several rows ends up joined in its lowest cell.
-    void prepare(ZunaCellArray& a) {
-        m_width = a.columns();
-        for (int r = 0; r < a.rows(); ++r) {
-            for (int c = 0; c < a.columns(); ++c) {
-                ZunaCell* cell = a.cell(r, c);
-                int topSide = (cell->format().border >> 4) & 0xF;
-                if (!cell->hasFlag(ElementFlag::Heading) || r == 0 || topSide != 0) {
-                    cell->setTag(cell->textOrEmpty());
-                } else {
-                    ZunaCell* above = a.cell(r - 1, c);
-                    cell->setTag(
-                        joinHeadingText(above->tag(), cell->textOrEmpty(), m_s.JoinLiterally));
-                    above->clearTag();
-                }
-            }
-        }
-    }
-
-    // Left headings broken over several rows are joined upwards, up to the
-    // column headings.
-    void joinLeftHeadings(ZunaCellArray& a) {
-        if (a.columns() == 0) return;
-        m_width = a.columns();
-        for (int r = a.rows() - 1; r >= 0; --r) {
-            ZunaCell* cell = a.cell(r, 0);
-            if (cell->hasFlag(ElementFlag::Heading)) break;
-            ZunaCell* below = r + 1 < a.rows() ? a.cell(r + 1, 0) : nullptr;
-            if (cell->nmarks != 0) continue;
-            if ((below && below->nmarks != 0) || holds(cell->textOrEmpty(), '\n')) continue;
-            if (below && holds(below->textOrEmpty(), '\n')) continue;
-            if (below && cell->style != m_emptyLine && below->style != m_emptyLine &&
-                cell->style == below->style) {
-                cell->setTag(joinHeadingText(cell->textOrEmpty(), below->tag(), 0));
-                below->clearTag();
-            }
-        }
-    }
-
-    void findTotalsColumn() {
-        for (ZunaCellArray* a : m_arrays) {
-            int limit = std::min(m_width, a->columns());
-            for (int r = 0; r < a->rows(); ++r) {
-                int counted = 0;
-                for (int c = 0; c < limit; ++c) {
-                    if (c == 0 || a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) ++counted;
-                    if (counted == 2) {
-                        m_totals = c;
-                        return;
-                    }
-                }
-            }
-        }
-        m_totals = 0;
-    }
-
     void writeRows(ZunaCellArray& a) {
         if (!m_metTable) {
             m_metTable = true;
@@ -187,7 +129,7 @@ private:
                 ZunaCell* cell = a.cell(r, c);
                 if (c == 0 && cell->style == m_emptyLine) m_emptyLineRow = true;
                 if (c > 0 && cell->style == m_emptyLine) {
-                    clearRow(a, r);
+                    clearExportRow(a, r);
                     dropped = true;
                     break;
                 }
@@ -207,13 +149,9 @@ private:
             } else if (m_line.find_first_not_of(std::string(" \"") + m_sep) != std::string::npos) {
                 m_rows.emplace_back(m_line, rowFlag);
             }
-            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearRow(a, r + k);
+            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k);
             r += m_joined + 1;
         }
-    }
-
-    static void clearRow(ZunaCellArray& a, int r) {
-        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->clearTag();
     }
 
     void mark(std::string& text, const ZunaList& e) const {
@@ -378,12 +316,11 @@ private:
         return 0;
     }
 
-    std::vector<std::string> placedLines(std::vector<PlacedText>& texts) const {
-        std::stable_sort(texts.begin(), texts.end(), [](const PlacedText& a, const PlacedText& b) {
-            unsigned at = a.top & 0xFFFF, bt = b.top & 0xFFFF;
-            if (at != bt) return at < bt;
-            return static_cast<unsigned>(a.left & 0xFFFF) < static_cast<unsigned>(b.left & 0xFFFF);
-        });
+    // The texts, in reading order, as lines of fields placed by their left
+    // edges; texts with the same top share a line.
+    std::vector<std::string> placedLines(const std::vector<ZunaList*>& elements) const {
+        std::vector<PlacedText> texts;
+        for (ZunaList* e : elements) texts.push_back({headingField(*e), e->rect.top, e->rect.left});
         std::vector<std::string> lines;
         std::size_t i = 0;
         while (i < texts.size()) {
@@ -501,22 +438,14 @@ ExportResult writePageFile(ExportDocument& document, int pageIndex, const char* 
 }
 
 ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
-                         const char* fileName, int flag, bool smart, int options) {
+                         const char* fileName, int flag, bool smart, const ExportOptions& options) {
     platform::makeTempFolder();
     ArgcArgv names;
     makeExportFileNames(document, fileName, "csv", pages, names);
 
-    FileName out;
-    std::string given = fileName && *fileName ? fileName : document.documentPath();
-    out.make(given.c_str(), nullptr, nullptr);
-    out.makeFull();
-
-    if (pages.argc() == 1 && !(options & kSeveralPageForm)) {
-        FileName target;
-        const char* extension = out.extension();
-        std::string ext = extension ? extension : "";
-        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
-        target.makeFull();
+    FileName out = exportOutput(document, fileName);
+    if (options.writesAlone(pages)) {
+        const FileName target = lonePageTarget(names.argv(0), out);
         return writePageFile(document, pages.number(0) - 1, target.c_str(), smart, smart);
     }
 
@@ -562,11 +491,11 @@ ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const ch
 }
 
 ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,
-                       int flag, int options) {
+                       int flag, const ExportOptions& options) {
     return exportPages(document, pages, fileName, flag, false, options);
 }
 
 ExportResult exportSmartCsv(ExportDocument& document, const ExportPageList& pages,
-                            const char* fileName, int flag, int options) {
+                            const char* fileName, int flag, const ExportOptions& options) {
     return exportPages(document, pages, fileName, flag, true, options);
 }

@@ -53,12 +53,13 @@ ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const ch
 // document's own path); flag 0 writes every page into one file, pages
 // separated by form feed, CR, LF (smart: the page-break line) and returns that
 // file; flag 1 writes one file per page, named by makeExportFileNames, and
-// returns an empty path. A single page is written to its own name. The smart
+// returns an empty path. A single page is written to its own name, unless
+// options ask for the several-page form. The smart
 // driver ends every file it writes with the end-of-file line.
 ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,
-                       int flag, int options = 0);
+                       int flag, const ExportOptions& options = {});
 ExportResult exportSmartCsv(ExportDocument& document, const ExportPageList& pages,
-                            const char* fileName, int flag, int options = 0);
+                            const char* fileName, int flag, const ExportOptions& options = {});
 
 // The smart markers between pages and at the end of a file (commas, whatever
 // the separator).

@@ -92,14 +92,28 @@ std::string exportTitleFileName(std::string_view title) {
     return name;
 }
 
+FileName exportOutput(ExportDocument& document, const char* fileName) {
+    FileName out;
+    const std::string given = fileName && *fileName ? fileName : document.documentPath();
+    out.make(given.c_str(), nullptr, nullptr);
+    out.makeFull();
+    return out;
+}
+
+FileName lonePageTarget(const char* name, FileName& output) {
+    const char* extension = output.extension();
+    const std::string ext = extension ? extension : "";
+    FileName target;
+    target.make(name, output.directory(), ext.empty() ? nullptr : ext.c_str());
+    target.makeFull();
+    return target;
+}
+
 void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
                          const ExportPageList& pages, ArgcArgv& names,
                          const ExportNameOptions& options) {
     const std::string ext = extension ? extension : "";
-    FileName base;
-    std::string given = fileName && *fileName ? fileName : document.documentPath();
-    base.make(given.c_str(), nullptr, nullptr);
-    base.makeFull();
+    FileName base = exportOutput(document, fileName);
     const std::string folder = base.directory();
     const std::string baseName = base.baseName();
     // Room for the name proper and a suffix once ".ext" is in.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "baselib/FileName.h"
+
 class ArgcArgv;
 class ExportDocument;
 class ExportPageList;
@@ -34,6 +36,15 @@ struct ExportNameOptions {
 void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
                          const ExportPageList& pages, ArgcArgv& names,
                          const ExportNameOptions& options = ExportNameOptions::current());
+
+// The output of an export: fileName, or the document's path when fileName is
+// null or empty, made full.
+FileName exportOutput(ExportDocument& document, const char* fileName);
+
+// The file a page exported alone is written to: its generated name (a full
+// path) in the output's folder, the output's extension taking the place of a
+// missing one.
+FileName lonePageTarget(const char* name, FileName& output);
 
 // An export title (Windows-1252) as the proper part of a file name: leading
 // white space dropped; control characters made blanks; '\' '|' '/' -> '_',

@@ -10,7 +10,6 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/model/DocumentProperties.h"
-#include "engine/model/HeadingText.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -19,6 +18,7 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
 #include "export/HTMLGen.h"
+#include "export/PagePreparation.h"
 #include "export/StyleKind.h"
 #include "platform/Host.h"
 #include "platform/TempFolder.h"
@@ -84,10 +84,6 @@ int htmlColour(int colourRef) {
 
 namespace {
 
-bool hasHeadingMark(const ZunaList* cell) {
-    return cell->hasFlag(ElementFlag::Heading);
-}
-
 int widthOf(const ZunaList* e) {
     return e->rect.right - e->rect.left;
 }
@@ -99,52 +95,6 @@ int colourOf(platform::Colour c) {
 // The face of an element, escaped for an attribute.
 std::string faceOf(ZunaList* e) {
     return htmlEscape(e->faceName(nullptr));
-}
-
-std::vector<ZunaCellArray*> cellArrays(ZunaPage* page) {
-    std::vector<ZunaCellArray*> out;
-    for (ZunaList* e = page->items; e; e = e->next())
-        if (e->type == ZI_CELL_ARRAY) out.push_back(static_cast<ZunaCellArray*>(e));
-    return out;
-}
-
-// Multi-line column headings end up in their lowest cell; with JoinLeft the
-// label column is joined upwards into the first row of each label.
-void prepareStrings(const std::vector<ZunaCellArray*>& arrays, ZunaSymbol* emptyLine,
-                    const HtmlPageSettings& settings) {
-    for (ZunaCellArray* a : arrays) {
-        for (int r = 0; r < a->rows(); ++r) {
-            for (int c = 0; c < a->columns(); ++c) {
-                ZunaCell* cell = a->cell(r, c);
-                if (!hasHeadingMark(cell) || r == 0 ||
-                    BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
-                    cell->setTag(cell->textOrEmpty());
-                } else {
-                    ZunaCell* above = a->cell(r - 1, c);
-                    cell->setTag(
-                        joinHeadingText(above->tag(), cell->textOrEmpty(), settings.JoinLiterally));
-                    above->clearTag();
-                }
-            }
-        }
-    }
-    if (!settings.JoinLeft) return;
-    for (ZunaCellArray* a : arrays) {
-        if (a->columns() == 0) continue;
-        for (int r = a->rows() - 1; r >= 0; --r) {
-            ZunaCell* cell = a->cell(r, 0);
-            if (hasHeadingMark(cell)) break;
-            ZunaCell* below = r + 1 < a->rows() ? a->cell(r + 1, 0) : nullptr;
-            if (cell->nmarks != 0 || (below && below->nmarks != 0)) continue;
-            if (std::strchr(cell->textOrEmpty(), '\n')) continue;
-            if (below && std::strchr(below->textOrEmpty(), '\n')) continue;
-            if (!below || cell->style == emptyLine || below->style == emptyLine ||
-                cell->style != below->style)
-                continue;
-            cell->setTag(joinHeadingText(cell->textOrEmpty(), below->tag(), 0));
-            below->clearTag();
-        }
-    }
 }
 
 // The first colour of the value ranges that holds the text's value, or -1.
@@ -164,7 +114,7 @@ int rangeColour(const DocumentProperties& p, const char* text) {
 
 class PageWriter {
 public:
-    PageWriter(TableExportDocument& document, HTMLGen& gen, const HtmlPageSettings& settings)
+    PageWriter(ExportDocument& document, HTMLGen& gen, const HtmlPageSettings& settings)
         : m_doc(document),
           m_props(document.properties()),
           m_table(document.symbolTable()),
@@ -178,7 +128,7 @@ public:
         m_table.numbered(m_table.intern("MainTitle"));
         m_table.numbered(m_table.intern("PageNumber"));
 
-        const std::vector<ZunaCellArray*> arrays = cellArrays(page);
+        const std::vector<ZunaCellArray*> arrays = pageGrids(page);
         int top = 0, bottom = 0, left = 0, width = 0;
         if (!arrays.empty()) {
             top = arrays[0]->rect.top;
@@ -187,17 +137,14 @@ public:
             width = widthOf(arrays[0]);
         }
 
-        std::vector<std::pair<unsigned, ZunaList*>> upper, lower;
-        for (ZunaList* e = page->items; e; e = e->next()) {
-            if (e->type != ZI_TEXT) continue;
-            const unsigned key = ((static_cast<unsigned>(e->rect.top) & 0xFFFF) << 16) |
-                                 (static_cast<unsigned>(e->rect.left) & 0xFFFF);
-            if (e->rect.top < top) upper.emplace_back(key, e);
-            if (e->rect.top > bottom) lower.emplace_back(key, e);
-        }
-        writeHtmlTable(m_doc, m_gen, sorted(upper), page->rect.right, left);
+        const PageTexts texts = pageTexts(page, top, bottom, false);
+        writeHtmlTable(m_doc, m_gen, texts.headings, page->rect.right, left);
 
-        prepareStrings(arrays, m_emptyLine, m_settings);
+        // Multi-line column headings end up in their lowest cell; with
+        // JoinLeft the label column is joined upwards into the first row of
+        // each label.
+        mergeColumnHeadings(arrays, m_settings.JoinLiterally);
+        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine);
         m_gen.paragraph();
 
         m_tableWidth = width;
@@ -211,33 +158,17 @@ public:
             for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
         m_gen.endTable();
         m_gen.endLine(0);
-        writeHtmlTable(m_doc, m_gen, sorted(lower), page->rect.right, left);
-
-        for (ZunaCellArray* a : arrays)
-            for (int r = 0; r < a->rows(); ++r)
-                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->clearTag();
+        writeHtmlTable(m_doc, m_gen, texts.footings, page->rect.right, left);
+        clearExportStrings(arrays);
     }
 
 private:
-    static std::vector<ZunaList*> sorted(std::vector<std::pair<unsigned, ZunaList*>>& keyed) {
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<ZunaList*> out;
-        for (auto& k : keyed) out.push_back(k.second);
-        return out;
-    }
-
     void findTotalsColumn(const std::vector<ZunaCellArray*>& arrays) {
-        for (ZunaCellArray* a : arrays) {
-            for (int r = 0; r < a->rows(); ++r) {
-                for (int c = 1; c < a->columns(); ++c) {
-                    if (!a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) continue;
-                    m_tableWidth = widthOf(a->cell(r, 0)) + widthOf(a->cell(r, c));
-                    m_totalsColumn = c;
-                    return;
-                }
-            }
-        }
+        const TotalsCell totals = findTotalsCell(arrays);
+        if (!totals.found()) return;
+        m_tableWidth = widthOf(totals.grid->cell(totals.row, 0)) +
+                       widthOf(totals.grid->cell(totals.row, totals.column));
+        m_totalsColumn = totals.column;
     }
 
     // Cell width as a share of the table; a table without width gives 100.
@@ -250,10 +181,6 @@ private:
         for (int c = from; c < a.columns(); ++c)
             if (!a.cell(r, c)->tag().empty()) return false;
         return true;
-    }
-
-    static void clearRow(ZunaCellArray& a, int r) {
-        for (int c = 0; c < a.columns(); ++c) a.cell(r, c)->clearTag();
     }
 
     void endRow() {
@@ -289,7 +216,7 @@ private:
                 centred = true;
             } else if (c > 0 && cell->style == m_emptyLine) {
                 endRow();
-                clearRow(a, r);
+                clearExportRow(a, r);
                 ended = true;
                 break;
             }
@@ -325,7 +252,7 @@ private:
             }
         }
         if (!ended) endRow();
-        for (int j = 1; j <= joined && r + j < a.rows(); ++j) clearRow(a, r + j);
+        for (int j = 1; j <= joined && r + j < a.rows(); ++j) clearExportRow(a, r + j);
         return joined;
     }
 
@@ -465,7 +392,7 @@ private:
         m_gen.endLine(0);
     }
 
-    TableExportDocument& m_doc;
+    ExportDocument& m_doc;
     const DocumentProperties& m_props;
     ZunaTable& m_table;
     HTMLGen& m_gen;
@@ -479,12 +406,12 @@ private:
 
 }  // namespace
 
-void writeHtmlPage(TableExportDocument& document, HTMLGen& gen, int pageIndex,
+void writeHtmlPage(ExportDocument& document, HTMLGen& gen, int pageIndex,
                    const HtmlPageSettings& settings) {
     PageWriter(document, gen, settings).write(pageIndex);
 }
 
-void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* element,
+void writeHtmlCell(ExportDocument& document, HTMLGen& gen, ZunaList* element,
                    const std::string& text, int widthPercent, int colour, const char* align) {
     char tag[64];
     if (align)
@@ -507,8 +434,8 @@ void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* elemen
     gen.text("</td>");
 }
 
-void writeHtmlTable(TableExportDocument& document, HTMLGen& gen,
-                    const std::vector<ZunaList*>& elements, int rightBound, int leftBound) {
+void writeHtmlTable(ExportDocument& document, HTMLGen& gen, const std::vector<ZunaList*>& elements,
+                    int rightBound, int leftBound) {
     const int R = rightBound, L = leftBound;
     static const char* const aligns[4] = {nullptr, "center", "right", "right"};
     std::size_t i = 0;
@@ -629,26 +556,18 @@ void link(HTMLGen& gen, const std::string& target, const char* text) {
 
 }  // namespace
 
-ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
-                        const char* fileName, int flag, int options) {
+ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, const char* fileName,
+                        int flag, const ExportOptions& options) {
     const HtmlPageSettings settings = HtmlPageSettings::current();
     ArgcArgv names;
     makeExportFileNames(document, fileName, "htm", pages, names);
 
-    FileName out;
-    const std::string given = fileName && *fileName ? fileName : document.documentPath();
-    out.make(given.c_str(), nullptr, nullptr);
-    out.makeFull();
-
-    if (pages.argc() == 1 && !(options & kSeveralPageForm)) {
+    FileName out = exportOutput(document, fileName);
+    if (options.writesAlone(pages)) {
         platform::makeTempFolder();
         // The output's extension is only a default: the generated name keeps
         // its "htm", as the pages of a longer export do.
-        const char* extension = out.extension();
-        const std::string ext = extension ? extension : "";
-        FileName target;
-        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
-        target.makeFull();
+        const FileName target = lonePageTarget(names.argv(0), out);
         FileName folder(target.c_str());
         HTMLGen gen;
         gen.open(target.path, folder.directory(), "", settings.ColWidth);

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/TableExportDocument.h"
+#include "export/ExportDocument.h"
 
 class ExportPageList;
 class HTMLGen;
@@ -46,25 +46,27 @@ int htmlColour(int colourRef);
 // Writes the page at a 0-based position of the page list (past the end: the
 // last page) into an open generator. Every cell's export string (tag) is
 // empty again afterwards.
-void writeHtmlPage(TableExportDocument& document, HTMLGen& gen, int pageIndex,
+void writeHtmlPage(ExportDocument& document, HTMLGen& gen, int pageIndex,
                    const HtmlPageSettings& settings);
 
 // The heading or footing texts of a page, sorted in reading order, as one
 // borderless one-row table per line: left, centre, right and far-right slots
 // by position between leftBound and rightBound.
-void writeHtmlTable(TableExportDocument& document, HTMLGen& gen,
-                    const std::vector<ZunaList*>& elements, int rightBound, int leftBound);
+void writeHtmlTable(ExportDocument& document, HTMLGen& gen, const std::vector<ZunaList*>& elements,
+                    int rightBound, int leftBound);
 
 // One cell of such a line; text is unescaped; colour in HTML order; align is
 // "center", "right" or null.
-void writeHtmlCell(TableExportDocument& document, HTMLGen& gen, ZunaList* element,
+void writeHtmlCell(ExportDocument& document, HTMLGen& gen, ZunaList* element,
                    const std::string& text, int widthPercent, int colour, const char* align);
 
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: one file named by makeExportFileNames in
-// the output's folder (its extension "htm"), returned. Several pages with flag 1: one file
-// per page with Previous / Index / Next links and the index "<base>-Index.htm", whose path is
-// returned; with flag 0: one file with the contents table and an anchor per page, returned. A file
-// that cannot be written is reported through the host and gives ok = false.
-ExportResult exportHtml(TableExportDocument& document, const ExportPageList& pages,
-                        const char* fileName, int flag, int options = 0);
+// the output's folder (its extension "htm"), returned, unless options ask for
+// the several-page form. Several pages with flag 1: one file per page with
+// Previous / Index / Next links and the index "<base>-Index.htm", whose path
+// is returned; with flag 0: one file with the contents table and an anchor
+// per page, returned. A file that cannot be written is reported through the
+// host and gives ok = false.
+ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, const char* fileName,
+                        int flag, const ExportOptions& options = {});

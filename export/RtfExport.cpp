@@ -11,15 +11,15 @@
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
-#include "engine/CTabvane32Doc.h"
+#include "engine/model/DocumentProperties.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
+#include "export/PagePreparation.h"
 #include "export/RtfContentsTable.h"
-#include "export/TableDocumentExport.h"
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
@@ -121,9 +121,15 @@ constexpr int kNone = -1000;
 
 class RtfPageWriter {
 public:
-    RtfPageWriter(CTabvane32Doc& doc, RTFGen& gen, int small, const RtfSettings& settings,
+    RtfPageWriter(ExportDocument& doc, RTFGen& gen, int small, const RtfSettings& settings,
                   RtfFrameState& frame)
-        : m_doc(doc), m_gen(gen), m_small(small), m_s(settings), m_frame(frame) {}
+        : m_doc(doc),
+          m_props(doc.properties()),
+          m_paper(doc.paper()),
+          m_gen(gen),
+          m_small(small),
+          m_s(settings),
+          m_frame(frame) {}
 
     void write(int pageIndex, int first) {
         ZunaPage* page = m_doc.pageAt(pageIndex < 0 ? 0 : pageIndex);
@@ -133,21 +139,18 @@ public:
             m_gen.writeStyleSheet();
             m_gen.writeInfo();
             if (m_s.RtfTOC) {
-                writeRtfTable(m_gen, rtfContentsOf(m_doc));
+                writeRtfTable(m_gen, m_doc.rtfContents());
                 m_gen.addLine(kPageBreak);
             }
         } else {
             m_gen.addLine(kPageBreak);
         }
         m_gen.addLine("{");
-        ZunaTable& symbols = *m_doc.symbolTable;
+        ZunaTable& symbols = m_doc.symbolTable();
         m_emptyLine = symbols.numbered(symbols.intern("EmptyLine"));
         symbols.numbered(symbols.intern("MainTitle"));
 
-        std::vector<ZunaCellArray*> arrays;
-        if (page)
-            for (ZunaList* e = page->items; e; e = e->next())
-                if (e->type == ZI_CELL_ARRAY) arrays.push_back(static_cast<ZunaCellArray*>(e));
+        const std::vector<ZunaCellArray*> arrays = pageGrids(page);
         ZunaRect area{};
         if (!arrays.empty()) area = arrays.front()->rect;
         m_tableX = area.left;
@@ -156,7 +159,7 @@ public:
         writeBoxes(page, area);
         if (m_s.RtfLogos) writePictures(page);
         writeSpacing(area.top);
-        if (m_s.TotalsOnly) findTotalsColumn(arrays);
+        if (m_s.TotalsOnly) m_totals = findTotalsCell(arrays).column;
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r) writeRow(*a, r);
         m_gen.flushLine();
@@ -167,35 +170,18 @@ private:
     // ---- heading and footing texts, pictures, spacing ----------------------
 
     void writeBoxes(ZunaPage* page, const ZunaRect& area) {
-        std::vector<ZunaList*> headings, footings;
-        if (page) {
-            for (ZunaList* e = page->items; e; e = e->next()) {
-                if (e->type != ZI_TEXT) continue;
-                // A text above the grid is a heading, never also a footing
-                // (above a grid less than 2000 twips high it would be both).
-                if (e->rect.top < area.top)
-                    headings.push_back(e);
-                else if (e->rect.top > area.bottom - 2000)
-                    footings.push_back(e);
-            }
-        }
-        auto readingOrder = [](const ZunaList* a, const ZunaList* b) {
-            const unsigned at = a->rect.top & 0xFFFF, bt = b->rect.top & 0xFFFF;
-            if (at != bt) return at < bt;
-            return static_cast<unsigned>(a->rect.left & 0xFFFF) <
-                   static_cast<unsigned>(b->rect.left & 0xFFFF);
-        };
-        std::stable_sort(headings.begin(), headings.end(), readingOrder);
-        std::stable_sort(footings.begin(), footings.end(), readingOrder);
-        for (ZunaList* e : headings) writeTextBox(*e);
-        for (ZunaList* e : footings) writeTextBox(*e);
+        // A text above the grid is a heading, never also a footing (above a
+        // grid less than 2000 twips high it would be both).
+        const PageTexts texts = pageTexts(page, area.top, area.bottom - 2000, true);
+        for (ZunaList* e : texts.headings) writeTextBox(*e);
+        for (ZunaList* e : texts.footings) writeTextBox(*e);
     }
 
     // The element's rectangle widened by a tenth and measured from the
     // printable area.
     void beginBox(const ZunaList& e, int behind) {
         const ZunaRect& r = e.rect;
-        const platform::Rect& pa = m_doc.printArea;
+        const platform::Rect& pa = m_paper.printArea;
         const int widen = static_cast<int>((r.right - r.left) * 0.1);
         m_gen.beginShape(r.left - pa.left, r.top - pa.top, r.right + widen - pa.left,
                          r.bottom - pa.top, behind);
@@ -226,7 +212,7 @@ private:
         for (ZunaList* e = page->items; e; e = e->next()) {
             if (e->type != ZI_PICTURE) continue;
             const std::string path =
-                platform::resolveStoredPath(e->textOrEmpty(), m_doc.GetPathName());
+                platform::resolveStoredPath(e->textOrEmpty(), m_doc.documentPath());
             if (path.empty()) continue;
             beginBox(*e, 1);
             const std::size_t dot = path.rfind('.');
@@ -250,21 +236,11 @@ private:
         const platform::FontMetrics& m = platform::textMeasurer().metrics(
             {"Times New Roman", platform::emInTwips(120), 400, false});
         const long long height = m.lineHeight > 0 ? m.lineHeight : 276;
-        const long long gap = static_cast<long long>(tableTop) - m_doc.printArea.top;
+        const long long gap = static_cast<long long>(tableTop) - m_paper.printArea.top;
         long long n = gap > 0 ? (gap + height - 1) / height : 0;
-        const long long most = std::max(1LL, m_doc.pageHeight / height + 1);
+        const long long most = std::max(1LL, m_paper.height / height + 1);
         n = std::clamp(n, 1LL, most);
         for (long long i = 0; i < n; ++i) m_gen.addLine("\\par ");
-    }
-
-    void findTotalsColumn(const std::vector<ZunaCellArray*>& arrays) {
-        for (ZunaCellArray* a : arrays)
-            for (int r = 0; r < a->rows(); ++r)
-                for (int c = 1; c < a->columns(); ++c)
-                    if (a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) {
-                        m_totals = c;
-                        return;
-                    }
     }
 
     // ---- rows -------------------------------------------------------------
@@ -277,7 +253,7 @@ private:
 
     // Shading and value-range colours of the cells of a row, left to right.
     std::vector<CellColours> rowColours(ZunaCellArray& a, int r) {
-        const DocumentProperties& p = m_doc;
+        const DocumentProperties& p = m_props;
         ZunaCell* stub = a.cell(r, 0);
         const RowClass R = stub->rowClass();
         bool continuation = false;
@@ -459,7 +435,7 @@ private:
         if (blocked)
             return any(F & EF::UnderlineTag) || (W == 4 && c != 0 && any(F & EF::LastHeadingLine));
         return any(F & EF::UnderlineTag) || any(F & EF::LastOfHeadingLevel) ||
-               (m_doc.fullUnderline && W == 4 && any(F & EF::LastHeadingLine));
+               (m_props.fullUnderline && W == 4 && any(F & EF::LastHeadingLine));
     }
 
     void writeRow(ZunaCellArray& a, int r) {
@@ -548,7 +524,7 @@ private:
                                 m_gen.alignCenter();
                             } else {
                                 m_gen.alignRight();
-                                int indent = width * m_doc.cellMargin / 100;
+                                int indent = width * m_props.cellMargin / 100;
                                 if (std::size_t pct = text.find('%'); pct != std::string::npos)
                                     indent -= platform::textMeasurer().textWidth(
                                         fontKeyOf(*cell), std::string_view(text).substr(pct));
@@ -591,7 +567,9 @@ private:
         m_gen.endRow();
     }
 
-    CTabvane32Doc& m_doc;
+    ExportDocument& m_doc;
+    const DocumentProperties& m_props;
+    const ExportPaper m_paper;
     RTFGen& m_gen;
     int m_small;
     const RtfSettings& m_s;
@@ -639,24 +617,24 @@ Panose rtfPanose(const std::string& face) {
     return out;
 }
 
-void writeRtfFontTable(CTabvane32Doc& doc, RTFGen& gen, int withStyles, int) {
+void writeRtfFontTable(ExportDocument& doc, RTFGen& gen, int withStyles, int) {
     gen.beginFontTable();
     if (withStyles) {
-        doc.symbolTable->forEach([&](BaseSymbol* s) {
+        doc.symbolTable().forEach([&](BaseSymbol* s) {
             auto* symbol = static_cast<ZunaSymbol*>(s);
             if (symbol->type != SY_STYLE_ID || !symbol->format) return;
             const std::string face = symbol->format->font.faceName();
             gen.addFont(symbol->number, face, rtfPanose(face));
         });
     }
-    std::string contents = doc.contentsFont.faceName();
+    std::string contents = doc.properties().contentsFont.faceName();
     if (contents.empty()) contents = "Arial";
     gen.addFont(kContentsFont, contents, rtfPanose(contents));
     gen.addFont(kSymbolFont, "WingDings", rtfPanose("WingDings"));
     gen.closeGroup();
 }
 
-void writeRtfPage(CTabvane32Doc& doc, RTFGen& gen, int pageIndex, int first, int small,
+void writeRtfPage(ExportDocument& doc, RTFGen& gen, int pageIndex, int first, int small,
                   const RtfSettings& settings, RtfFrameState& frame) {
     RtfPageWriter(doc, gen, small, settings, frame).write(pageIndex, first);
 }
@@ -668,12 +646,13 @@ std::string authorOf(FileName& path) {
     return platform::utf8ToCp1252(path.directory());
 }
 
-bool openAndWrite(CTabvane32Doc& doc, const std::string& path, const ExportPageList& pages,
+bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPageList& pages,
                   int from, int to, int small, const RtfSettings& settings, RtfFrameState& frame) {
     FileName name(path.c_str());
     RTFGen gen;
-    const platform::Rect& pa = doc.printArea;
-    gen.open(path, authorOf(name), "", doc.pageWidth, doc.pageHeight, pa.left, pa.top, pa.right,
+    const ExportPaper paper = doc.paper();
+    const platform::Rect& pa = paper.printArea;
+    gen.open(path, authorOf(name), "", paper.width, paper.height, pa.left, pa.top, pa.right,
              pa.bottom);
     for (int i = from; i < to; ++i)
         writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, frame);
@@ -687,7 +666,7 @@ bool openAndWrite(CTabvane32Doc& doc, const std::string& path, const ExportPageL
 
 // Asks whether to shrink the fonts when the grids of the pages reach over
 // more than 77 % of the printable height.
-int askShrink(CTabvane32Doc& doc, const ExportPageList& pages) {
+int askShrink(ExportDocument& doc, const ExportPageList& pages) {
     int top = 99999, bottom = 0;
     for (int i = 0; i < pages.argc(); ++i) {
         ZunaPage* page = doc.pageAt(std::max(0, pages.number(i) - 1));
@@ -698,8 +677,8 @@ int askShrink(CTabvane32Doc& doc, const ExportPageList& pages) {
             bottom = std::max(bottom, e->rect.bottom);
         }
     }
-    const long long room =
-        (static_cast<long long>(doc.printArea.bottom) - doc.printArea.top) * 77 / 100;
+    const platform::Rect printArea = doc.paper().printArea;
+    const long long room = (static_cast<long long>(printArea.bottom) - printArea.top) * 77 / 100;
     if (room >= static_cast<long long>(bottom) - top) return 0;
     const char* question =
         pages.argc() == 1
@@ -710,27 +689,18 @@ int askShrink(CTabvane32Doc& doc, const ExportPageList& pages) {
 
 }  // namespace
 
-ExportResult exportRtf(CTabvane32Doc& doc, const ExportPageList& pages, const char* fileName,
-                       int flag, int) {
+ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const char* fileName,
+                       int flag, const ExportOptions& options) {
     const RtfSettings settings = RtfSettings::current();
     RtfFrameState frame;  // afresh for every export
-    TableDocumentExport source(doc);
     ArgcArgv names;
-    makeExportFileNames(source, fileName, "rtf", pages, names);
+    makeExportFileNames(doc, fileName, "rtf", pages, names);
     const int small = askShrink(doc, pages);
 
-    FileName out;
-    const std::string given = fileName && *fileName ? fileName : doc.GetPathName();
-    out.make(given.c_str(), nullptr, nullptr);
-    out.makeFull();
-
-    if (pages.argc() == 1) {
+    FileName out = exportOutput(doc, fileName);
+    if (options.writesAlone(pages)) {
         platform::makeTempFolder();
-        FileName target;
-        const char* extension = out.extension();
-        const std::string ext = extension ? extension : "";
-        target.make(names.argv(0), out.directory(), ext.empty() ? nullptr : ext.c_str());
-        target.makeFull();
+        const FileName target = lonePageTarget(names.argv(0), out);
         if (!openAndWrite(doc, target.path, pages, 0, 1, small, settings, frame))
             return ExportResult{false, target.path};
         return ExportResult{true, target.path};

@@ -12,7 +12,6 @@
 #include "export/ExportDocument.h"
 #include "export/RTFGen.h"
 
-class CTabvane32Doc;
 class ExportPageList;
 
 // The settings the page writer reads, taken from the profile and the export
@@ -55,22 +54,23 @@ Panose rtfPanose(const std::string& face);
 // The font table: Times New Roman as font 0, with withStyles every style of
 // the document under its symbol number, then the contents font as 200 and
 // WingDings as 201.
-void writeRtfFontTable(CTabvane32Doc& doc, RTFGen& gen, int withStyles, int small);
+void writeRtfFontTable(ExportDocument& doc, RTFGen& gen, int withStyles, int small);
 
 // Writes the page at a 0-based position of the page list (past the end: the
 // last page) into an open generator. With first the document head comes
-// first (and the contents table when RtfTOC is set), else a page break;
-// small shrinks every font size by a fifth.
-void writeRtfPage(CTabvane32Doc& doc, RTFGen& gen, int pageIndex, int first, int small,
+// first (and the document's RTF contents table when RtfTOC is set), else a
+// page break; small shrinks every font size by a fifth.
+void writeRtfPage(ExportDocument& doc, RTFGen& gen, int pageIndex, int first, int small,
                   const RtfSettings& settings, RtfFrameState& frame);
 
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: one file named by makeExportFileNames in
-// the output's folder, returned. Several pages with flag 1: one file per page
+// the output's folder, returned, unless options ask for the several-page
+// form. Several pages with flag 1: one file per page
 // in the output's folder, and the folder returned; with flag 0: every page in
 // one file, the output with the extension "rtf", returned. When a page would
 // not fit the printable height the user is asked whether to shrink the
 // fonts. A file that cannot be written is reported through the host and
 // gives ok = false.
-ExportResult exportRtf(CTabvane32Doc& doc, const ExportPageList& pages, const char* fileName,
-                       int flag, int reserved = 0);
+ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const char* fileName,
+                       int flag, const ExportOptions& options = {});

@@ -5,6 +5,21 @@
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ZunaPage.h"
 
+#include <string>
+
+namespace {
+
+// The text of an entry's index link: its title; without one (a page whose
+// titles are all centred) its table number, or its page number, so no link
+// is left empty and unclickable.
+std::string linkText(const ContentsObject& entry) {
+    if (entry.Title[0]) return entry.Title;
+    if (entry.Table[0]) return entry.Table;
+    return "Page " + std::to_string(entry.Page);
+}
+
+}  // namespace
+
 std::string TableDocumentExport::documentPath() const {
     return m_doc.GetPathName();
 }
@@ -25,7 +40,32 @@ std::string TableDocumentExport::exportTitle(int index) {
     if (index < 0 || index >= m_doc.pageListSize()) return {};
     ZunaPage* page = m_doc.pageAt(index);
     if (m_titles) return m_titles(page, index);
-    std::unique_ptr<ContentsObject> entry = makeExportContentsEntry(m_doc, page, index);
+    return exportTitleOf(m_doc, page, index);
+}
+
+const DocumentProperties& TableDocumentExport::properties() {
+    return m_doc;
+}
+
+std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
+    std::vector<ExportContentsEntry> out;
+    for (int i = 0; i < m_doc.contents.argc(); ++i) {
+        const ContentsObject* entry = m_doc.contents.object(i);
+        if (entry) out.push_back(ExportContentsEntry{entry->Page, linkText(*entry)});
+    }
+    return out;
+}
+
+ExportPaper TableDocumentExport::paper() {
+    return ExportPaper{m_doc.pageWidth, m_doc.pageHeight, m_doc.printArea};
+}
+
+RtfContentsTable TableDocumentExport::rtfContents() {
+    return m_contents ? m_contents() : rtfContentsOf(m_doc);
+}
+
+std::string exportTitleOf(CTabvane32Doc& doc, ZunaPage* page, int index) {
+    std::unique_ptr<ContentsObject> entry = makeExportContentsEntry(doc, page, index);
     return entry ? std::string(entry->exportTitle) : std::string();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The table document as the export drivers see it.
+// The table document as the export drivers see it: the one export source of
+// a CTabvane32Doc.
 
 #include <functional>
 #include <string>
@@ -16,20 +17,34 @@ public:
     // page list). Without one given, the page's export contents entry gives
     // it (by the export title styles of the profile's [Options]).
     using ExportTitleSource = std::function<std::string(ZunaPage* page, int index)>;
+    // The contents table the RTF export writes first. Without one given,
+    // rtfContentsOf the document: what its contents pane shows.
+    using RtfContentsSource = std::function<RtfContentsTable()>;
 
-    explicit TableDocumentExport(CTabvane32Doc& doc, ExportTitleSource titles = {})
-        : m_doc(doc), m_titles(std::move(titles)) {}
+    explicit TableDocumentExport(CTabvane32Doc& doc, ExportTitleSource titles = {},
+                                 RtfContentsSource contents = {})
+        : m_doc(doc), m_titles(std::move(titles)), m_contents(std::move(contents)) {}
 
     std::string documentPath() const override;
     int pageListSize() const override;
     ZunaPage* pageAt(int index) override;
     ZunaTable& symbolTable() override;
     std::string exportTitle(int index) override;
+    const DocumentProperties& properties() override;
+    // Each entry of the document's contents: its page number and title.
+    std::vector<ExportContentsEntry> contentsEntries() override;
+    ExportPaper paper() override;
+    RtfContentsTable rtfContents() override;
 
 private:
     CTabvane32Doc& m_doc;
     ExportTitleSource m_titles;
+    RtfContentsSource m_contents;
 };
+
+// The export title of the page at a 0-based position of the document's page
+// list: the title its export contents entry builds. "" when it builds none.
+std::string exportTitleOf(CTabvane32Doc& doc, ZunaPage* page, int index);
 
 // What the export dialog's page filters read: the export contents entry of
 // every page of the document, in page-list order (pages without an entry are

@@ -9,7 +9,6 @@
 #include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
 #include "engine/model/DocumentProperties.h"
-#include "engine/model/HeadingText.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -18,6 +17,7 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
 #include "export/GeneratorOutput.h"
+#include "export/PagePreparation.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"
@@ -65,7 +65,7 @@ bool isDigit(char c) {
 
 class VantelPage {
 public:
-    VantelPage(TableExportDocument& document, const std::string& separator,
+    VantelPage(ExportDocument& document, const std::string& separator,
                const VantelPageSettings& settings)
         : m_props(document.properties()),
           m_table(document.symbolTable()),
@@ -76,19 +76,14 @@ public:
     std::vector<std::string> lines(int pageIndex) {
         ZunaPage* page = m_doc.pageAt(pageIndex);
         m_emptyLine = style("EmptyLine");
-        std::vector<ZunaCellArray*> arrays;
-        if (page)
-            for (ZunaList* e = page->items; e; e = e->next())
-                if (e->type == ZI_CELL_ARRAY) arrays.push_back(static_cast<ZunaCellArray*>(e));
+        const std::vector<ZunaCellArray*> arrays = pageGrids(page);
 
-        mergeHeadings(arrays);
-        if (m_settings.JoinLeft) joinLabels(arrays);
-        if (m_settings.TotalsOnly) findTotalsColumn(arrays);
+        mergeColumnHeadings(arrays, m_settings.JoinLiterally);
+        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine);
+        if (m_settings.TotalsOnly) m_totalsColumn = findTotalsCell(arrays).column;
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
-        for (ZunaCellArray* a : arrays)
-            for (int r = 0; r < a->rows(); ++r)
-                for (int c = 0; c < a->columns(); ++c) a->cell(r, c)->clearTag();
+        clearExportStrings(arrays);
 
         std::vector<std::string> out;
         ZunaSymbol* tableTitle = style("TableTitle");
@@ -133,56 +128,6 @@ public:
 
 private:
     ZunaSymbol* style(const char* name) { return m_table.numbered(m_table.intern(name)); }
-
-    static bool isHeading(const ZunaList* cell) { return cell->hasFlag(ElementFlag::Heading); }
-
-    void mergeHeadings(const std::vector<ZunaCellArray*>& arrays) {
-        for (ZunaCellArray* a : arrays) {
-            for (int r = 0; r < a->rows(); ++r) {
-                for (int c = 0; c < a->columns(); ++c) {
-                    ZunaCell* cell = a->cell(r, c);
-                    if (!isHeading(cell) || r == 0 ||
-                        BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
-                        cell->setTag(cell->textOrEmpty());
-                    } else {
-                        ZunaCell* above = a->cell(r - 1, c);
-                        cell->setTag(joinHeadingText(above->tag(), cell->textOrEmpty(),
-                                                     m_settings.JoinLiterally));
-                        above->clearTag();
-                    }
-                }
-            }
-        }
-    }
-
-    void joinLabels(const std::vector<ZunaCellArray*>& arrays) {
-        for (ZunaCellArray* a : arrays) {
-            if (a->columns() == 0) continue;
-            for (int r = a->rows() - 1; r >= 0; --r) {
-                ZunaCell* cell = a->cell(r, 0);
-                if (isHeading(cell)) break;
-                ZunaCell* next = r + 1 < a->rows() ? a->cell(r + 1, 0) : nullptr;
-                if (cell->nmarks != 0 || (next && next->nmarks != 0)) continue;
-                if (std::strchr(cell->textOrEmpty(), '\n')) continue;
-                if (!next || std::strchr(next->textOrEmpty(), '\n')) continue;
-                if (cell->style == m_emptyLine || next->style == m_emptyLine ||
-                    cell->style != next->style)
-                    continue;
-                cell->setTag(joinHeadingText(cell->textOrEmpty(), next->tag(), 0));
-                next->clearTag();
-            }
-        }
-    }
-
-    void findTotalsColumn(const std::vector<ZunaCellArray*>& arrays) {
-        for (ZunaCellArray* a : arrays)
-            for (int r = 0; r < a->rows(); ++r)
-                for (int c = 1; c < a->columns(); ++c)
-                    if (a->cell(r, c)->hasRowClass(RowClass::TotalsColumn)) {
-                        m_totalsColumn = c;
-                        return;
-                    }
-    }
 
     const char* rowCode(ZunaSymbol* s, const char* code) {
         if (s == style("LeftHeading")) return "RW";
@@ -246,7 +191,7 @@ private:
             if (c == 0 && cell->style == m_emptyLine) emptyLineRow = true;
             if (c > 0 && cell->style == m_emptyLine && !blankAdded) {
                 // One empty line of the table, however many of its cells say so.
-                for (int k = 0; k < columns; ++k) a.cell(r, k)->clearTag();
+                clearExportRow(a, r);
                 if (m_wroteRow) m_rows.emplace_back("BL,,,,,,,,");
                 blankAdded = true;
                 m_percentRow = false;
@@ -314,7 +259,7 @@ private:
     ZunaTable& m_table;
     char m_sep;
     const VantelPageSettings& m_settings;
-    TableExportDocument& m_doc;
+    ExportDocument& m_doc;
     ZunaSymbol* m_emptyLine = nullptr;
     int m_totalsColumn = -1;
     bool m_wroteRow = false;
@@ -337,8 +282,8 @@ ExportResult writeLines(const std::string& path, const std::vector<std::string>&
 }
 
 // BE, the blocks of the pages, EN.
-std::vector<std::string> framed(TableExportDocument& document, const ExportPageList& pages,
-                                int from, int to) {
+std::vector<std::string> framed(ExportDocument& document, const ExportPageList& pages, int from,
+                                int to) {
     const std::string separator = platform::listSeparator();
     const VantelPageSettings settings = VantelPageSettings::current();
     std::vector<std::string> lines{kVantelBegin};
@@ -353,7 +298,7 @@ std::vector<std::string> framed(TableExportDocument& document, const ExportPageL
 
 }  // namespace
 
-std::vector<std::string> vantelPageLines(TableExportDocument& document, int pageIndex,
+std::vector<std::string> vantelPageLines(ExportDocument& document, int pageIndex,
                                          const std::string& separator,
                                          const VantelPageSettings& settings) {
     return VantelPage(document, separator, settings).lines(pageIndex);
@@ -378,7 +323,7 @@ void renumberVantelTables(std::vector<std::string>& lines) {
     }
 }
 
-ExportResult writeVantelPage(TableExportDocument& document, int pageIndex, const char* tempName) {
+ExportResult writeVantelPage(ExportDocument& document, int pageIndex, const char* tempName) {
     FileName path;
     path.make(tempName, platform::makeTempFolder().c_str(), nullptr);
     path.makeFull();
@@ -387,17 +332,14 @@ ExportResult writeVantelPage(TableExportDocument& document, int pageIndex, const
                                                  VantelPageSettings::current()));
 }
 
-ExportResult exportVantel(TableExportDocument& document, const ExportPageList& pages,
-                          const char* fileName, int flag, int) {
+ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
+                          const char* fileName, int flag, const ExportOptions& options) {
     ArgcArgv names;
     makeExportFileNames(document, fileName, "CSV", pages, names);
 
-    FileName out;
-    const std::string given = fileName && *fileName ? fileName : document.documentPath();
-    out.make(given.c_str(), nullptr, nullptr);
-    out.makeFull();
-
-    if (pages.argc() == 1) {
+    FileName out = exportOutput(document, fileName);
+    if (options.writesAlone(pages)) {
+        // The output's extension replaces the generated "CSV".
         const char* extension = out.extension();
         const std::string ext = extension ? extension : "";
         FileName target;

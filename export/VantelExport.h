@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/TableExportDocument.h"
+#include "export/ExportDocument.h"
 
 class ExportPageList;
 
@@ -32,7 +32,7 @@ inline constexpr const char kVantelEnd[] = "EN,,,,,,,,";
 // separator; its first character separates the fields of row records. Rows
 // are built without any length limit. Every cell's export string (tag) is
 // empty again afterwards.
-std::vector<std::string> vantelPageLines(TableExportDocument& document, int pageIndex,
+std::vector<std::string> vantelPageLines(ExportDocument& document, int pageIndex,
                                          const std::string& separator,
                                          const VantelPageSettings& settings);
 
@@ -44,14 +44,15 @@ void renumberVantelTables(std::vector<std::string>& lines);
 // Writes one page's block to tempName made full against the private
 // temporary folder, with the extension "csv"; the path is returned beside the
 // status, and a failed write is reported through the host.
-ExportResult writeVantelPage(TableExportDocument& document, int pageIndex, const char* tempName);
+ExportResult writeVantelPage(ExportDocument& document, int pageIndex, const char* tempName);
 
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: the file named by makeExportFileNames
-// ("<base>-%04d.CSV") in the output's folder with the output's extension.
+// ("<base>-%04d.CSV") in the output's folder with the output's extension,
+// unless options ask for the several-page form.
 // Several pages with flag 1: one such file per page, the first returned; with
 // flag 0: the output with the extension "csv", every page in it and repeated
 // table texts renumbered. Each file is BE, its blocks, EN. A file that cannot
 // be written is reported through the host and gives ok = false.
-ExportResult exportVantel(TableExportDocument& document, const ExportPageList& pages,
-                          const char* fileName, int flag, int reserved = 0);
+ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
+                          const char* fileName, int flag, const ExportOptions& options = {});

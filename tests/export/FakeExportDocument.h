@@ -1,11 +1,12 @@
 #pragma once
 // A document for the export tests: a path, export titles by page position,
-// and pages built by hand.
+// pages built by hand, properties and contents entries set by the test.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/model/DocumentProperties.h"
 #include "engine/model/ZunaTable.h"
 #include "export/ExportDocument.h"
 
@@ -24,9 +25,17 @@ public:
         auto it = titles.find(index);
         return it == titles.end() ? std::string() : it->second;
     }
+    const DocumentProperties& properties() override { return props; }
+    std::vector<ExportContentsEntry> contentsEntries() override { return contents; }
+    ExportPaper paper() override { return paperSize; }
+    RtfContentsTable rtfContents() override { return rtfTable; }
 
     std::string path = "/docs/tables.tab";
     std::vector<ZunaPage*> pages;       // not owned
     std::map<int, std::string> titles;  // by 0-based position
+    std::vector<ExportContentsEntry> contents;
+    DocumentProperties props;
+    ExportPaper paperSize;
+    RtfContentsTable rtfTable;
     ZunaTable table{64};
 };

@@ -14,7 +14,7 @@
 #include "engine/TabLoader.h"
 #include "export/ExportPageList.h"
 #include "export/HtmlExport.h"
-#include "export/TableExportAdapter.h"
+#include "export/TableDocumentExport.h"
 #include "platform/TextMeasure.h"
 
 using namespace htmltest;
@@ -144,7 +144,7 @@ struct HtmlBrowserTest : ::testing::Test {
 };
 
 TEST_F(HtmlBrowserTest, PagesRenderLinkTheirIndexAndShowMarkupLikeTextAsText) {
-    TableExportAdapter target(doc);
+    TableDocumentExport target(doc);
     ExportPageList pages;
     pages.addPage(1);
     pages.addPage(2);

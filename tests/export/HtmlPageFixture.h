@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeExportDocument.h"
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/model/DocumentProperties.h"
@@ -23,7 +24,6 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "export/ExcelExportOptions.h"
-#include "export/TableExportDocument.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
 #include "tests/common/Golden.h"
@@ -32,31 +32,7 @@ namespace htmltest {
 
 namespace fs = std::filesystem;
 
-class TestDocument : public TableExportDocument {
-public:
-    std::string documentPath() const override { return path; }
-    int pageListSize() const override { return static_cast<int>(pages.size()); }
-    ZunaPage* pageAt(int index) override {
-        if (pages.empty()) return nullptr;
-        if (index < 0) index = 0;
-        if (index >= pageListSize()) index = pageListSize() - 1;
-        return pages[index];
-    }
-    ZunaTable& symbolTable() override { return table; }
-    std::string exportTitle(int index) override {
-        auto it = titles.find(index);
-        return it == titles.end() ? std::string() : it->second;
-    }
-    const DocumentProperties& properties() override { return props; }
-    std::vector<ExportContentsEntry> contentsEntries() override { return contents; }
-
-    std::string path = "/docs/tables.tab";
-    std::vector<ZunaPage*> pages;  // not owned
-    std::map<int, std::string> titles;
-    std::vector<ExportContentsEntry> contents;
-    DocumentProperties props;
-    ZunaTable table{64};
-};
+using TestDocument = FakeExportDocument;
 
 using testsupport::readFile;
 

@@ -8,7 +8,7 @@
 #include "engine/TabLoader.h"
 #include "export/ExportPageList.h"
 #include "export/HtmlExport.h"
-#include "export/TableExportAdapter.h"
+#include "export/TableDocumentExport.h"
 #include "export/VantelExport.h"
 #include "platform/TextMeasure.h"
 
@@ -44,7 +44,7 @@ struct HtmlTabExportTest : ::testing::Test {
 TEST_F(HtmlTabExportTest, ThreeModesAndTheReportingToolFileMatchTheirGoldenFiles) {
     ASSERT_EQ(status.result, TabLoadResult::Loaded);
     ASSERT_EQ(doc.pageListSize(), 2);
-    TableExportAdapter target(doc);
+    TableDocumentExport target(doc);
     ExportPageList one, both;
     one.addPage(1);
     both.addPage(1);

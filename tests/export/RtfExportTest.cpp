@@ -24,6 +24,7 @@
 #include "export/ExportPageList.h"
 #include "export/RTFGen.h"
 #include "export/RtfExport.h"
+#include "export/TableDocumentExport.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
@@ -34,6 +35,17 @@
 namespace fs = std::filesystem;
 using rtftest::data;
 using rtftest::readFile;
+
+namespace {
+
+// The driver over a table document, read through its export source.
+ExportResult exportRtf(CTabvane32Doc& doc, const ExportPageList& pages, const char* fileName,
+                       int flag) {
+    TableDocumentExport source(doc);
+    return ::exportRtf(source, pages, fileName, flag);
+}
+
+}  // namespace
 
 TEST(RtfColourIndex, FindsTheTableEntryOrTheSnappedColour) {
     struct Case {
@@ -109,7 +121,8 @@ struct GridPage {
     std::vector<std::string> write(const RtfSettings& settings = {}) {
         RTFGen gen;
         RtfFrameState frame;
-        writeRtfPage(doc, gen, 0, 0, 0, settings, frame);
+        TableDocumentExport source(doc);
+        writeRtfPage(source, gen, 0, 0, 0, settings, frame);
         return gen.lines();
     }
     // The cell definitions of row r.

@@ -13,6 +13,8 @@
 #include "export/CsvExport.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
+#include "export/RTFGen.h"
+#include "export/RtfExport.h"
 #include "platform/Profile.h"
 
 namespace fs = std::filesystem;
@@ -64,4 +66,31 @@ TEST(TableDocumentExport, TheDocumentsPagesStylesAndPathReachTheDrivers) {
     EXPECT_EQ(std::string(names.argv(1)), (dir / "Table 2 second.htm").string());
     platform::setProfile(std::make_unique<platform::Profile>());
     fs::remove_all(dir);
+}
+
+TEST(TableDocumentExport, TheRtfContentsTableComesFromItsProvider) {
+    CTabvane32Doc doc("*");
+    doc.SetPathName("/docs/survey.tab");
+    doc.printArea = {720, 720, 11186, 16118};
+    doc.pageWidth = 11906;
+    doc.pageHeight = 16838;
+    TableDocumentExport plain(doc);
+    EXPECT_EQ(plain.rtfContents().documentPath, "/docs/survey.tab");  // the pane's own
+    EXPECT_EQ(plain.paper().printArea, doc.printArea);
+    EXPECT_EQ(plain.paper().height, 16838);
+
+    TableDocumentExport pane(doc, {}, [] {
+        RtfContentsTable table;
+        table.columns.push_back({"Title", 300, 0});
+        table.rows.push_back({{"Chosen in the pane"}, false, false, 1});
+        return table;
+    });
+    RTFGen gen;
+    RtfFrameState frame;
+    RtfSettings settings;
+    settings.RtfTOC = 1;
+    writeRtfPage(pane, gen, 0, 1, 0, settings, frame);
+    std::string all;
+    for (const std::string& line : gen.lines()) all += line;
+    EXPECT_NE(all.find("Chosen in the pane"), std::string::npos);
 }

@@ -1,0 +1,91 @@
+// The one entry to the drivers: each format reaches its driver and gets back
+// what that driver returns, a single page can be written in the several-page
+// form, and an unknown format is refused with a message.
+
+#include "export/RunExport.h"
+
+#include <gtest/gtest.h>
+
+#include "HtmlPageFixture.h"
+#include "export/ExportPageList.h"
+
+using namespace htmltest;
+
+namespace {
+
+struct RunExportTest : PageFixture {
+    RunExportTest() {
+        excelExportOptions = ExcelExportOptions{};
+        platform::setProfile(std::make_unique<platform::Profile>());
+        doc.paperSize = ExportPaper{11906, 16838, platform::Rect{720, 720, 11186, 16118}};
+        surveyPage("Table 1", "Age by region");
+        surveyPage("Table 2", "Region by age");
+        doc.contents = {{1, "Age by region"}, {2, "Region by age"}};
+    }
+
+    static ExportPageList pages(std::initializer_list<int> numbers) {
+        ExportPageList list;
+        for (int n : numbers) list.addPage(n);
+        return list;
+    }
+
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+
+    SettingsScope settings;
+    RecordingHost host;
+    HostScope hostScope{host};
+};
+
+TEST_F(RunExportTest, EachFormatGivesBackWhatItsDriverReturns) {
+    struct Case {
+        int format;
+        int flag;
+        std::string path;     // what comes back, in the test folder ("" for none)
+        std::string written;  // a file the driver wrote there
+    };
+    const Case cases[] = {
+        {EF_CSV, 0, "report.csv", "report.csv"},
+        {EF_CSV, 1, "", "report-Page 2.csv"},
+        {EF_SMART_CSV, 1, "", "report-Page 1.csv"},
+        {EF_HTML, 1, "report-Index.htm", "report-Page 2.htm"},
+        {EF_HTML, 0, "report.htm", "report.htm"},
+        {EF_RTF, 1, ".", "report-Page 1.rtf"},
+        {EF_RTF, 0, "report.rtf", "report.rtf"},
+        {EF_VANTEL, 1, "report-0001.CSV", "report-0002.CSV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format * 10 + c.flag);
+        const ExportResult r = runExport(doc, c.format, pages({1, 2}), at("report.x"), c.flag);
+        EXPECT_TRUE(r.ok);
+        const std::string expected = c.path == "."    ? dir.string()
+                                     : c.path.empty() ? ""
+                                                      : at(c.path);
+        EXPECT_EQ(r.path, expected);
+        EXPECT_TRUE(fs::exists(at(c.written)));
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(RunExportTest, OnePageIsWrittenAsSeveralOnlyWhenAsked) {
+    const ExportResult alone = runExport(doc, EF_CSV, pages({2}), at("all.csv"), 0);
+    EXPECT_EQ(alone.path, at("all-Page 2.csv"));
+
+    const ExportOptions several{true};
+    const ExportResult named = runExport(doc, EF_CSV, pages({2}), at("all.csv"), 0, several);
+    EXPECT_EQ(named.path, at("all.csv"));
+    EXPECT_TRUE(fs::exists(named.path));
+
+    const ExportResult indexed = runExport(doc, EF_HTML, pages({1}), at("site.htm"), 1, several);
+    EXPECT_EQ(indexed.path, at("site-Index.htm"));
+    EXPECT_NE(readFile(indexed.path).find("site-Page%201.htm"), std::string::npos);
+}
+
+TEST_F(RunExportTest, AnUnknownFormatIsRefused) {
+    const ExportResult r = runExport(doc, 5, pages({1}), at("x.csv"), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"There is no export format 5."});
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+}  // namespace
