@@ -15,8 +15,8 @@ struct PagePaintTest : PaintFixture {
                 std::string name = "r" + std::to_string(r) + "c" + std::to_string(c);
                 setText(g->cell(r, c), name.c_str());
             }
-        p->appendItem(g);
-        p->appendItem(cell({500, 500, 11500, 15500}, "", ZI_FRAME));
+        append(p, g);
+        append(p, cell({500, 500, 11500, 15500}, "", ZI_FRAME));
         return p;
     }
     void drawPage(ZunaPage* p, int mode = 0) {

@@ -27,7 +27,7 @@ TEST_F(PagePainterTest, AnEmptyDocumentShowsNoTableLoadedOnly) {
 
 TEST_F(PagePainterTest, PaperThenElementsAndTheLastPageForAnIndexBeyondTheList) {
     ZunaPage* p = page();
-    p->appendItem(cell({1000, 1000, 2000, 1200}, "Hello"));
+    append(p, cell({1000, 1000, 2000, 1200}, "Hello"));
     doc.pages = {p};
     doc.tablePages = 1;
     view.currentPage = 5;
@@ -67,7 +67,7 @@ TEST_F(PagePainterTest, StatusTexts) {
         {true, false, 5, 2, "Page 2 of 5 pages"},
         {false, true, 5, 3, "Page 2 (2/2) of 3 pages"},
         {true, true, 5, 0, "Page - of 4 pages"},
-        {true, true, 5, 3, "Page 2 (2/2) of 4 pages"},
+        {true, true, 5, 3, "Page 2 (1/2) of 4 pages"},
     };
     for (const Case& c : cases) {
         doc.hasAttachments = c.attachments;

@@ -53,6 +53,11 @@ struct PaintFixture : ::testing::Test {
         owned.push_back(p);
         return p;
     }
+    // Hands an element to a page, which destroys it with itself.
+    void append(ZunaPage* p, ZunaList* e) {
+        p->appendItem(e);
+        owned.erase(std::remove(owned.begin(), owned.end(), e), owned.end());
+    }
     void setText(ZunaCell* c, const char* text) { c->setText(text, strings); }
 
     // Draws one element on its own (screen mode unless told).
