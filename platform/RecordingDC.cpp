@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/WordBreak.h"
+
 namespace platform {
 
 namespace {
@@ -55,43 +57,6 @@ bool isDrawing(const std::string& call) {
             return true;
     }
     return false;
-}
-
-// Splits text into the lines drawText shows: line feeds end lines (a CR before
-// one is dropped) unless single-line, and with word breaks a line wider than
-// the rectangle is broken at its last blank that fits.
-std::vector<std::string> layoutLines(std::string_view text, int width, unsigned flags,
-                                     const FontMetrics& m) {
-    std::vector<std::string> lines;
-    if (flags & DT_SINGLELINE) {
-        lines.emplace_back(text);
-        return lines;
-    }
-    size_t start = 0;
-    while (true) {
-        size_t nl = text.find('\n', start);
-        std::string_view piece = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
-        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-        if (!(flags & DT_WORDBREAK) || m.width(piece) <= width) {
-            lines.emplace_back(piece);
-        } else {
-            while (!piece.empty()) {
-                size_t cut = piece.size();
-                while (cut > 0 && m.width(piece.substr(0, cut)) > width) {
-                    size_t blank = piece.rfind(' ', cut - 1);
-                    if (blank == std::string_view::npos || blank == 0) break;
-                    cut = blank;
-                }
-                if (cut == 0) cut = piece.size();
-                lines.emplace_back(piece.substr(0, cut));
-                piece.remove_prefix(cut);
-                while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
-            }
-        }
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -233,11 +198,12 @@ void RecordingDC::extTextOut(Point p, unsigned options, const Rect* r, std::stri
 
 int RecordingDC::drawText(std::string_view text, Rect& r, unsigned flags) {
     const FontMetrics& m = fontMetrics();
-    std::vector<std::string> lines = layoutLines(text, r.width(), flags, m);
+    std::vector<std::string_view> lines =
+        breakLines(text, r.width(), flags, [&m](std::string_view run) { return m.width(run); });
     int height = static_cast<int>(lines.size()) * m.lineHeight;
     if (flags & DT_CALCRECT) {
         int widest = 0;
-        for (const std::string& line : lines) widest = std::max(widest, m.width(line));
+        for (std::string_view line : lines) widest = std::max(widest, m.width(line));
         if (!(flags & DT_WORDBREAK) || (flags & DT_SINGLELINE)) r.right = r.left + widest;
         r.bottom = r.top + height;
         return height;
@@ -249,7 +215,7 @@ int RecordingDC::drawText(std::string_view text, Rect& r, unsigned flags) {
         else if (flags & DT_BOTTOM)
             y = r.bottom - height;
     }
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         int w = m.width(line);
         int x = r.left;
         if (flags & DT_CENTER)

@@ -563,12 +563,16 @@ bool CDib::loadFromMemory(const std::uint8_t* data, std::size_t size) {
     else if (size >= 6 &&
              (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
         ok = decodeGif(data, size, dib);
-    if (ok) m_dib = std::move(dib);
+    if (ok) {
+        m_dib = std::move(dib);
+        m_image = {};
+    }
     return ok;
 }
 
 void CDib::empty() {
     m_dib.clear();
+    m_image = {};
 }
 
 CDib::Size CDib::size() const {
@@ -619,4 +623,30 @@ std::uint32_t CDib::pixel(int x, int y) const {
     if (index >= colorCount()) return 0;
     const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(index) * 4;
     return (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+}
+
+platform::Image CDib::toImage() const {
+    platform::Image out;
+    if (isEmpty()) return out;
+    Size s = size();
+    out.width = s.cx;
+    out.height = s.cy;
+    out.pixels.resize(static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy));
+    for (int y = 0; y < s.cy; ++y)
+        for (int x = 0; x < s.cx; ++x)
+            out.pixels[static_cast<std::size_t>(y) * s.cx + x] = 0xFF000000u | pixel(x, y);
+    return out;
+}
+
+bool CDib::draw(platform::DeviceContext& dc, const platform::Rect* dst, const platform::Rect* src,
+                RasterOp rop) const {
+    if (isEmpty()) return false;
+    if (m_image.pixels.empty()) m_image = toImage();
+    const Size s = size();
+    const platform::Rect whole{0, 0, s.cx, s.cy};
+    const platform::Rect from = src ? *src : whole;
+    const platform::Rect to =
+        dst ? *dst : platform::Rect{from.left, from.top, from.right, from.bottom};
+    dc.drawImage(m_image, to, from, rop == NOTSRCCOPY);
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceContext.h"
+
 // One picture held as a device-independent bitmap. Whatever the file was, the
 // picture is kept in a single layout: a 40-byte BITMAPINFOHEADER, its colour
 // table (only for 1, 4 and 8 bits a pixel) and bottom-up, uncompressed
@@ -60,6 +62,22 @@ public:
     // corner; 0 outside the picture.
     std::uint32_t pixel(int x, int y) const;
 
+    // The picture as device-context pixels (top row first, opaque); an empty
+    // image for an empty picture.
+    platform::Image toImage() const;
+
+    // Raster operations of draw: the picture as it is, or inverted.
+    enum RasterOp { SRCCOPY, NOTSRCCOPY };
+    // Draws part src of the picture (null: the whole picture) stretched onto
+    // dst (null: the size of src), nearest neighbour; false for an empty
+    // picture. The image is made at the first draw and kept.
+    bool draw(platform::DeviceContext& dc, const platform::Rect* dst, const platform::Rect* src,
+              RasterOp rop) const;
+    // A palette for the picture: a true-colour target needs none, so this
+    // does nothing and succeeds.
+    bool createPalette() const { return true; }
+
 private:
     std::vector<std::uint8_t> m_dib;
+    mutable platform::Image m_image;  // toImage of m_dib, made when first drawn
 };

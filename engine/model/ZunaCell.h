@@ -24,6 +24,10 @@ public:
     void setFaceName(ElementView* view, const char* name) override;
     void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
+    int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
+             const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,
+             std::uint32_t rowKind, int rows) override;
     ZunaCellArray* parentArray() const override;
     // Widens the device rectangle by the margin the zoom needs, takes it out of
     // the update region and returns the background colour (-1 none).

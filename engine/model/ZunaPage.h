@@ -35,6 +35,10 @@ public:
     void setHorzAlign(ElementView*, std::int32_t) override {}
     void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
+    int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
+             const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,
+             std::uint32_t rowKind, int rows) override;
 
     // Appends at the end of the item list (the element's next must be null).
     void appendItem(ZunaList* element);

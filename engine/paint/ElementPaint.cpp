@@ -1,7 +1,10 @@
 // Painting, hit testing and repaint areas of the elements, written against the
 // device-context interface so that what is drawn where can be checked without
-// a window. The base element draws nothing and is never hit; the grid and its
-// cells say which screen areas a selection covers.
+// a window. The base element draws nothing and is never hit; the page draws its
+// items, the grid its cells row by row from the last column to the first (a
+// text runs over the cells to its right, which are drawn already), and a cell
+// goes through the CellPainter. The grid and its cells say which screen areas
+// a selection covers.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +12,95 @@
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/paint/CellPainter.h"
+#include "engine/paint/DrawPass.h"
+#include "engine/paint/DrawState.h"
+#include "engine/paint/PaintView.h"
 
 int ZunaList::draw(ElementView*, const ZunaRect&, platform::DeviceContext&,
                    platform::DeviceContext&, const ZunaRect&, int, int, int, const ZunaRect&,
                    const ZunaRect&, const PrintInfo*, std::uint32_t, int) {
+    return 0;
+}
+
+int ZunaPage::draw(ElementView* view, const ZunaRect&, platform::DeviceContext& dc,
+                   platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int,
+                   int, const ZunaRect& pageRect, const ZunaRect& contentRect,
+                   const PrintInfo* printInfo, std::uint32_t, int) {
+    auto* pv = dynamic_cast<PaintView*>(view);
+    if (!pv || rect.empty()) return 0;
+    paint::PassScope scope(*pv);
+    std::unique_ptr<paint::DrawState> printState = pv->setPrintScale(mode, printInfo);
+    const paint::ViewGeometry& g = pv->geometry;
+    const ZunaRect device{g.toDeviceX(pageRect.left), g.toDeviceY(pageRect.top),
+                          g.toDeviceX(pageRect.right), g.toDeviceY(pageRect.bottom)};
+    // A tenth of the content width, converted without scroll or pixel shifts.
+    const int contentWidth = g.lengthToDeviceX(contentRect.right + g.offsetX) -
+                             g.lengthToDeviceX(contentRect.left + g.offsetX);
+    scope.pass().text.indentUnit = contentWidth / 10;
+    const bool meets = device.left < clip.right && clip.left < device.right &&
+                       device.top < clip.bottom && clip.top < device.bottom;
+    if (meets) {
+        dc.setBackMode(platform::BackMode::Transparent);
+        for (ZunaList* e = items; e; e = e->next()) {
+            if (e->draw(view, rect, dc, measureDc, clip, mode, -1, -1, pageRect, contentRect,
+                        printInfo, 0, 0))
+                break;
+        }
+        dc.setBackMode(platform::BackMode::Opaque);
+    }
+    pv->skipPaper = false;
+    if (printState) printState->restore();
+    return 0;
+}
+
+int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+                        platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int,
+                        int, const ZunaRect& pageRect, const ZunaRect& contentRect,
+                        const PrintInfo* printInfo, std::uint32_t, int) {
+    auto* pv = dynamic_cast<PaintView*>(view);
+    if (!pv) return 0;
+    paint::PassScope scope(*pv);
+    paint::RowState& rs = scope.pass().row;
+    rs.shadeCounter = 0;
+    rs.shadingOn = false;
+    if (m_rows <= 0 || m_columns <= 0) return 0;
+    const DocumentProperties& doc = pv->properties();
+    const ZunaRect own{rect.left + parentRect.left, rect.top + parentRect.top,
+                       rect.right + parentRect.left, rect.bottom + parentRect.top};
+    for (std::int32_t r = 0; r < m_rows; ++r) {
+        ZunaCell* first = m_cells[r][0];
+        const std::uint32_t k = toBits(first->rowClass());
+        rs.shadingCarried = false;
+        if (!(k & 0x40) && (k & 0x200) && (k & 4)) {
+            ++rs.shadeCounter;
+            rs.shadingOn = true;
+        } else if (!((k & 0x400) || ((k & 0x10) && (k & (0x200 | 4))))) {
+            if (rs.shadingOn && first->hasFlag(ElementFlag::EmptyLineRow) && doc.shadeFollowAbsolute)
+                rs.shadingCarried = true;
+            rs.shadingOn = false;
+        }
+        for (std::int32_t c = m_columns - 1; c >= 0; --c) {
+            rs.lastColumn = c == m_columns - 1;
+            m_cells[r][c]->draw(view, own, dc, measureDc, clip, mode, r, c, pageRect, contentRect,
+                                printInfo, k, m_rows);
+        }
+        rs.lastColumn = false;
+        rs.shadingCarried = false;
+    }
+    return 0;
+}
+
+int ZunaCell::draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
+                   platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+                   int column, const ZunaRect&, const ZunaRect&, const PrintInfo*,
+                   std::uint32_t rowKind, int rows) {
+    auto* pv = dynamic_cast<PaintView*>(view);
+    if (!pv) return 0;
+    paint::PassScope scope(*pv);
+    paint::CellCall call{parentRect, clip, mode, row, column, rowKind, rows};
+    paint::CellPainter(*pv, scope.pass(), *this, dc, measureDc, call).run();
     return 0;
 }
 
