@@ -1,0 +1,65 @@
+// Damaged and odd documents through the open flow the windowed program uses.
+// Each opens with what it holds or is refused with a sentence that names the
+// file and what is wrong.
+
+#include "DocFileFixture.h"
+#include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "platform/Folders.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+std::string hostileFixture(const std::string& name) {
+    return readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/hostile/" + name);
+}
+
+struct HostileDocumentTest : ::testing::Test {
+    HostileDocumentTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+    }
+    ~HostileDocumentTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    AnsweringHost host;
+};
+
+// C50 after the page line: the page arrived as a table page and stays one
+// through a save and a second open; the writer's own order (C50 first) still
+// opens with the Attachments page.
+TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageKeepsTheTablePage) {
+    const std::string path = dir.write("late.ztv", hostileFixture("c50-after-page.ztv"));
+    ASSERT_EQ(readBytes(path).size(), 19u);
+    {
+        CTabvane32Doc doc("*");
+        ASSERT_TRUE(openDocument(doc, "*" + path)) << ::testing::PrintToString(host.messages);
+        EXPECT_EQ(doc.pageCount, 1);
+        EXPECT_EQ(doc.hasAttachments, 0);
+        std::string error;
+        ASSERT_EQ(writeDocument(doc, dir.path("saved.ztv"), 1, &error), DocumentWritten) << error;
+    }
+    CTabvane32Doc again("*");
+    ASSERT_TRUE(openDocument(again, "*" + dir.path("saved.ztv")));
+    EXPECT_EQ(again.pageCount, 1);
+    EXPECT_EQ(again.hasAttachments, 0);
+
+    // The same page after C50 at the head is the Attachments page.
+    std::string head = hostileFixture("c50-after-page.ztv");
+    head = "\nC50=5" + head.substr(0, head.size() - 6);
+    CTabvane32Doc attached("*");
+    ASSERT_TRUE(openDocument(attached, "*" + dir.write("head.ztv", head)));
+    EXPECT_EQ(attached.pageCount, 0);
+    EXPECT_EQ(attached.hasAttachments, 1);
+    EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
+}
+
+}  // namespace
