@@ -189,9 +189,12 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
         case 'J':
             doc.pageWidth = low16(readNumber(p));
             break;
-        case 'C':
-            readPropertyRecord(doc, 'C', p);
+        case 'C': {
+            std::string damage;
+            readPropertyRecord(doc, 'C', p, &damage);
+            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
             break;
+        }
         case 'G': {
             const int n = readNumber(p);
             if (*p) ++p;  // the '='

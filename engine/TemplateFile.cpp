@@ -145,9 +145,12 @@ void TemplateLines::applySetting(char kind, const char* p) {
             doc.logoBorder = doc.margins[MarginBottom];
             setPrintAreaFromMargins(doc, false);
             break;
-        case 'K':
-            readPropertyRecord(doc, 'K', p);
+        case 'K': {
+            std::string damage;
+            readPropertyRecord(doc, 'K', p, &damage);
+            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
             break;
+        }
         case 'S': {
             const int n = readNumber(p);
             if (*p == '=') ++p;
@@ -160,7 +163,8 @@ void TemplateLines::applySetting(char kind, const char* p) {
             if (templateOnly_) doc.pictureList->add(line_.size() > 2 ? line_.c_str() + 2 : "");
             break;
         case 'R':
-            if (*p == '=') doc.zoom = std::atof(p + 1);
+            if (*p == '=' && !readZoom(p + 1, doc.zoom))
+                failure_ = std::string("is damaged (") + kBadZoom + ")";
             break;
         case 'U':
             if (*p) readSubstitutionList(doc, p + 1);

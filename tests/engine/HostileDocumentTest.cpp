@@ -1,6 +1,6 @@
-// Damaged and odd documents through the open flow the windowed program uses.
-// Each opens with what it holds or is refused with a sentence that names the
-// file and what is wrong.
+// Damaged and odd documents through the open flow the windowed program uses:
+// a record order no writer makes, zooms that are no number above 0. Each opens with what it holds or is refused with a sentence that
+// names the file and what is wrong.
 
 #include "DocFileFixture.h"
 #include "engine/DocumentFile.h"
@@ -60,6 +60,47 @@ TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageKeepsTheTablePage) {
     EXPECT_EQ(attached.pageCount, 0);
     EXPECT_EQ(attached.hasAttachments, 1);
     EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
+}
+
+// Anything but a finite number above 0 as the zoom is damage, named in the
+// message; a huge finite zoom opens, its style sizes clamped.
+TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
+    std::string page = hostileFixture("c50-after-page.ztv");
+    page = page.substr(1, page.size() - 7);  // the page line alone, with its line end
+    const std::string zoomDamage = ": it is damaged (a zoom that is not a number above 0).";
+    struct Case {
+        std::string bytes;
+        std::string message;  // after "Can't open the document <path>"; "" when it opens
+    };
+    const Case cases[] = {
+        // The reproducer's page line is empty: the zoom is fine, the page not.
+        {hostileFixture("zoom-overflow.ztv"),
+         ": it a page is damaged (a code runs past the end of its line)."},
+        {"\nC15=9e9\nG\n" + page, ""},
+        {"\nC15=1e308\nG\n" + page, ""},
+        {"\nC15=0.0001\nG\n" + page, ""},
+        {"\nC15=nan\nG\n" + page, zoomDamage},
+        {"\nC15=-nan\nG\n" + page, zoomDamage},
+        {"\nC15=inf\nG\n" + page, zoomDamage},
+        {"\nC15=0\nG\n" + page, zoomDamage},
+        {"\nC15=-2\nG\n" + page, zoomDamage},
+        {"\nC15=zoom\nG\n" + page, zoomDamage},
+        {"\nC25=0\nG\n" + page, zoomDamage},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        const std::string path = dir.write("z.ztv", c.bytes);
+        CTabvane32Doc doc("*");
+        EXPECT_EQ(openDocument(doc, "*" + path), c.message.empty()) << c.bytes;
+        if (c.message.empty()) {
+            EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
+            EXPECT_EQ(doc.pageCount, 1);
+        } else {
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{"Can't open the document " + path + c.message})
+                << c.bytes;
+        }
+    }
 }
 
 }  // namespace
