@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,7 @@ public:
         context_.hasAttachments = doc_.hasAttachments;
         ZunaPage* page = readPageCode(code, context_);
         if (!page)
-            failure_ = "a page is damaged (" +
+            failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
         return page;
     }
@@ -140,7 +141,7 @@ private:
         if (kind == kEmbeddedFileCode) {
             CodeInput code(line_, &source_);
             if (!readEmbeddedFile(code, nullptr, &failure_))
-                failure_ = "a stored file is damaged (" + failure_ + ")";
+                failure_ = "is damaged (a stored file: " + failure_ + ")";
             return false;
         }
         if (kind == 'L') {
@@ -306,9 +307,11 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
     }
     std::string failure;
     {
+        errno = 0;
         CmpFile file(save.tempPath(), "wb");
         if (!file.isOpen()) {
-            setError(error, "cannot write " + target);
+            save.writeFailed(errno);
+            setError(error, save.error());
             return DocumentWriteFailed;
         }
         bool ok = file.rawWrite(kCompressedDocumentHeader.data(),
@@ -335,7 +338,10 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
             ok = false;
         }
         if (file.close() != 0) ok = false;
-        if (!ok && failure.empty()) failure = "cannot write " + target;
+        if (!ok && failure.empty()) {
+            save.writeFailed(file.writeError());
+            failure = save.error();
+        }
     }
     if (!failure.empty()) {
         setError(error, failure);

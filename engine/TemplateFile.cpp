@@ -1,5 +1,6 @@
 #include "engine/TemplateFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -247,11 +248,14 @@ int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromL
         setError(error, save.error());
         return 0;
     }
+    errno = 0;
     FileBuff file(save.tempPath(), "wb", 4096);
+    const int openError = file.isOpen() ? 0 : errno;
     bool ok = file.isOpen() && file.write(text) == static_cast<int>(text.size());
     if (file.close() != 0) ok = false;
     if (!ok) {
-        setError(error, "cannot write " + target);
+        save.writeFailed(openError ? openError : file.writeError());
+        setError(error, save.error());
         return 0;
     }
     if (!save.commit(backup)) {

@@ -75,7 +75,7 @@ TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
     const Case cases[] = {
         // The reproducer's page line is empty: the zoom is fine, the page not.
         {hostileFixture("zoom-overflow.ztv"),
-         ": it a page is damaged (a code runs past the end of its line)."},
+         ": it is damaged (page 1: a code runs past the end of its line)."},
         {"\nC15=9e9\nG\n" + page, ""},
         {"\nC15=1e308\nG\n" + page, ""},
         {"\nC15=0.0001\nG\n" + page, ""},
@@ -100,6 +100,24 @@ TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
                       std::vector<std::string>{"Can't open the document " + path + c.message})
                 << c.bytes;
         }
+    }
+}
+
+// A document cut inside its data is refused with a sentence that reads.
+TEST_F(HostileDocumentTest, DocumentCutShortSaysItIsDamaged) {
+    std::string page = hostileFixture("c50-after-page.ztv");
+    page = page.substr(0, page.size() - 6);  // the page line without C50
+    const std::string cut[] = {page.substr(0, 8), "\nC15=1\nL" + page.substr(2, 5)};
+    for (const std::string& bytes : cut) {
+        host.messages.clear();
+        const std::string path = dir.write("cut.ztv", bytes);
+        CTabvane32Doc doc("*");
+        EXPECT_FALSE(openDocument(doc, "*" + path));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind(
+                      "Can't open the document " + path + ": it is damaged (page 1: ", 0),
+                  0u)
+            << host.messages[0];
     }
 }
 
