@@ -264,7 +264,8 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     if (m_options.contentsFlag) {
         const ContentsCsvResult contents = doc.writeContentsCsv(m_options.contentsName, tablePath);
         if (!contents.ok) {
-            say(quoted("can't write the contents file '%s'\n", contents.path));
+            say(quoted("can't write the contents file '%s'", contents.path) +
+                (contents.reason.empty() ? "" : ": " + contents.reason) + "\n");
             failed = true;
         }
     }

@@ -677,11 +677,9 @@ bool openAndWrite(CTabvane32Doc& doc, const std::string& path, const ExportPageL
              pa.bottom);
     for (int i = from; i < to; ++i)
         writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, frame);
-    errno = 0;
     if (gen.close()) return true;
-    const int error = errno;
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     gen.path().c_str(), error ? std::strerror(error) : "");
+                     gen.path().c_str(), gen.writeFailure().c_str());
     return false;
 }
 
