@@ -1,6 +1,7 @@
 #include "baselib/FileBuff.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,7 @@ void FileBuff::open(const std::string& name, const std::string& mode, int bufSiz
     m_fill = 0;
     m_backCount = 0;
     m_writeFailed = false;
+    m_writeError = 0;
     m_mode = mode;
     m_isOpen = m_file->open(name, mode);
     // The buffer here is the only one: with the stream's own buffer switched
@@ -44,12 +46,17 @@ void FileBuff::setBufferSize(int size) {
     m_buf.assign(static_cast<std::size_t>(size), 0);
 }
 
+void FileBuff::noteWriteFailure(int err) {
+    if (!m_writeFailed || m_writeError == 0) m_writeError = err;
+    m_writeFailed = true;
+}
+
 int FileBuff::close() {
     int rc = -1;
     if (m_isOpen) {
         rc = 0;
         if (canWrite() && flush() < 0) rc = -1;
-        if (m_file && m_file->close() < 0) m_writeFailed = true;
+        if (m_file && m_file->close() < 0) noteWriteFailure(errno);
         if (m_writeFailed) rc = -1;
     }
     m_buf.clear();
@@ -73,8 +80,9 @@ int FileBuff::rawRead(void* dst, int n) {
 int FileBuff::rawWrite(const void* src, int n) {
     if (!m_isOpen || !canWrite() || n < 0) return -1;
     if (n == 0) return 0;
+    errno = 0;
     if (m_file->write(src, static_cast<std::size_t>(n)) != static_cast<std::size_t>(n)) {
-        m_writeFailed = true;
+        noteWriteFailure(errno);
         return -1;
     }
     return n;

@@ -48,6 +48,9 @@ public:
     bool canWrite() const;
     // True once a write to the disk failed since the file was opened.
     bool writeFailed() const { return m_writeFailed; }
+    // The system's error number of the first write or close that failed,
+    // read right after it; 0 when none failed or it gave none.
+    int writeError() const { return m_writeError; }
 
     // Unbuffered access to the file itself, bypassing the buffer (used for a
     // plain prefix ahead of transformed data). rawRead: bytes read (0 at the
@@ -97,6 +100,7 @@ protected:
     int bufferSize() const { return m_bufSize; }
 
 private:
+    void noteWriteFailure(int err);
     // One byte of the data (0-255), -1 at the end, -2 when a refill failed.
     int nextByte();
     void unreadByte(int c);
@@ -110,6 +114,7 @@ private:
     std::string m_mode;
     bool m_isOpen = false;
     bool m_writeFailed = false;
+    int m_writeError = 0;
     // Bytes given back by the line reader's look-ahead, last one first.
     unsigned char m_back[2] = {0, 0};
     int m_backCount = 0;

@@ -15,6 +15,14 @@ public:
     // Number of messages shown so far.
     long messageCount() const { return m_messages; }
 
+    // While a copy of the user's file is read (a pipe), the engine's messages
+    // name the user's path in its place. Empty `actual`: no substitution.
+    void showPathAs(const std::string& actual, const std::string& shown);
+
 private:
+    std::string shown(const std::string& text) const;
+
     long m_messages = 0;
+    std::string m_actualPath;
+    std::string m_shownPath;
 };

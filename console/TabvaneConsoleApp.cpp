@@ -7,6 +7,7 @@
 #include "baselib/PrinterFontList.h"
 #include "console/ConsoleDocument.h"
 #include "console/MakeDirectoryPath.h"
+#include "console/TableInput.h"
 #include "engine/ContentsCsv.h"
 #include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
@@ -117,6 +118,43 @@ int CTabvaneConsoleApp::run(int argc, const char* const* argv) {
     return anyFailed ? ExitSomeFailed : ExitOk;
 }
 
+bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy,
+                                     std::string& readFrom) {
+    readFrom = path;
+    switch (inputKind(path)) {
+        case InputKind::Regular:
+        case InputKind::Missing:  // found under another case: the reader decides
+            return true;
+        case InputKind::NotRegular:
+            say(quoted("'%s' is not a regular file\n", path));
+            return false;
+        case InputKind::Pipe:
+            break;
+    }
+    if (!copy.take(path)) {
+        say(copy.error() + "\n");
+        return false;
+    }
+    readFrom = copy.path();
+    return true;
+}
+
+// The template is read again for every table file; a pipe gives its bytes
+// once, so its copy serves the whole run.
+bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& readFrom) {
+    if (m_templateCopy && m_templateCopyOf == path) {
+        readFrom = m_templateCopy->path();
+        return true;
+    }
+    auto copy = std::make_unique<PipeCopy>();
+    if (!inputSource(path, *copy, readFrom)) return false;
+    if (readFrom != path) {
+        m_templateCopy = std::move(copy);
+        m_templateCopyOf = path;
+    }
+    return true;
+}
+
 int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
     ConsoleDocument doc;
     const std::string tablePath = fullPath(tablePathGiven, std::string());
@@ -129,11 +167,13 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             say(quoted("can't find the DFN file '%s'\n", templatePath));
             return ExitUsage;
         }
-        if (!doc.readTemplate(templatePath)) {
+        std::string readFrom;
+        if (!templateSource(templatePath, readFrom)) return ExitUsage;
+        if (!doc.readTemplate(readFrom)) {
             say(quoted("the DFN file '%s' is corrupt\n", templatePath));
             return ExitUsage;
         }
-        doc.setTemplateName(templatePath);
+        doc.setTemplateName(readFrom);
     } else {
         doc.setTemplateName(std::string());
     }
@@ -143,11 +183,19 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         failed = true;
         return -1;
     }
+    PipeCopy tableCopy;
+    std::string readFrom = tablePath;
+    if (!inputSource(tablePath, tableCopy, readFrom)) {
+        failed = true;
+        return -1;
+    }
 
     FileName table(tablePath.c_str());
     say(quoted("parsing '%s' ... ", table.fileName()));
     const long messagesBefore = m_host.messageCount();
-    const LoadResult loaded = doc.load(tablePath);
+    m_host.showPathAs(readFrom == tablePath ? std::string() : readFrom, tablePath);
+    const LoadResult loaded = doc.load(readFrom);
+    m_host.showPathAs(std::string(), std::string());
     bool loadFailed = false;
     switch (loaded) {
         case LoadResult::Loaded:
@@ -216,7 +264,8 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     if (m_options.contentsFlag) {
         const ContentsCsvResult contents = doc.writeContentsCsv(m_options.contentsName, tablePath);
         if (!contents.ok) {
-            say(quoted("can't write the contents file '%s'\n", contents.path));
+            say(quoted("can't write the contents file '%s'", contents.path) +
+                (contents.reason.empty() ? "" : ": " + contents.reason) + "\n");
             failed = true;
         }
     }

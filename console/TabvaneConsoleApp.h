@@ -8,6 +8,7 @@
 
 #include "console/CommandLine.h"
 #include "console/ConsoleHost.h"
+#include "console/TableInput.h"
 #include "windoc/BaseApp.h"
 
 class CTabvaneConsoleApp : public CBaseApp {
@@ -41,10 +42,17 @@ private:
     // One file's turn. Returns -1 to go on with the next file, else the exit
     // code that ends the run at once.
     int convertFile(const std::string& tablePath, bool& failed);
+    // The file to read for a table file or template the user named: the
+    // path itself, or a copy of a pipe. False, with the reason printed, for a
+    // device or socket or a pipe that cannot be read.
+    bool inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom);
+    bool templateSource(const std::string& path, std::string& readFrom);
     void printUsage() const;
 
     ConsoleOptions m_options;
     std::string m_programName;
     std::string m_currentFolder;
     ConsoleHost m_host;
+    std::unique_ptr<PipeCopy> m_templateCopy;
+    std::string m_templateCopyOf;
 };

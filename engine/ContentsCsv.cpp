@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
 #include "baselib/TextFields.h"
 #include "platform/ListSeparator.h"
+#include "platform/OutputFile.h"
 
 namespace {
 
@@ -76,12 +76,15 @@ ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::str
     const std::string separators = platform::listSeparator();
     const char separator = separators.empty() ? ',' : separators[0];
 
-    ArgcArgv lines;
-    for (int i = 0; i < contents.argc(); ++i)
-        lines.add(contentsCsvLine(*contents.object(i), separator));
-
     ContentsCsvResult result;
     result.path = contentsCsvPath(documentPath, tablePath, name);
-    result.ok = lines.save(result.path) == 1;
+    platform::OutputFile file(result.path);
+    if (file.open()) {
+        for (int i = 0; i < contents.argc(); ++i)
+            if (!file.write(contentsCsvLine(*contents.object(i), separator)) || !file.write("\r\n"))
+                break;
+        result.ok = file.commit();
+    }
+    if (!result.ok) result.reason = file.reason();
     return result;
 }

@@ -28,7 +28,8 @@ std::string contentsCsvPath(const std::string& documentPath, const std::string& 
 
 struct ContentsCsvResult {
     bool ok = false;
-    std::string path;  // the file written, or the one that could not be
+    std::string path;    // the file written, or the one that could not be
+    std::string reason;  // why it could not be, as the system words it
 };
 
 // Writes every entry of contents, in order, with CR LF line ends and no

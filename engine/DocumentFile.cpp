@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,7 @@ public:
         context_.hasAttachments = doc_.hasAttachments;
         ZunaPage* page = readPageCode(code, context_);
         if (!page)
-            failure_ = "a page is damaged (" +
+            failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
         return page;
     }
@@ -140,7 +141,7 @@ private:
         if (kind == kEmbeddedFileCode) {
             CodeInput code(line_, &source_);
             if (!readEmbeddedFile(code, nullptr, &failure_))
-                failure_ = "a stored file is damaged (" + failure_ + ")";
+                failure_ = "is damaged (a stored file: " + failure_ + ")";
             return false;
         }
         if (kind == 'L') {
@@ -189,9 +190,12 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
         case 'J':
             doc.pageWidth = low16(readNumber(p));
             break;
-        case 'C':
-            readPropertyRecord(doc, 'C', p);
+        case 'C': {
+            std::string damage;
+            readPropertyRecord(doc, 'C', p, &damage);
+            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
             break;
+        }
         case 'G': {
             const int n = readNumber(p);
             if (*p) ++p;  // the '='
@@ -303,9 +307,11 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
     }
     std::string failure;
     {
+        errno = 0;
         CmpFile file(save.tempPath(), "wb");
         if (!file.isOpen()) {
-            setError(error, "cannot write " + target);
+            save.writeFailed(errno);
+            setError(error, save.error());
             return DocumentWriteFailed;
         }
         bool ok = file.rawWrite(kCompressedDocumentHeader.data(),
@@ -332,7 +338,10 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
             ok = false;
         }
         if (file.close() != 0) ok = false;
-        if (!ok && failure.empty()) failure = "cannot write " + target;
+        if (!ok && failure.empty()) {
+            save.writeFailed(file.writeError());
+            failure = save.error();
+        }
     }
     if (!failure.empty()) {
         setError(error, failure);
@@ -405,7 +414,10 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     char probe;
     if (failure.empty() && in->read(&probe, 1) < 0) failure = "is damaged";
     in->close();
-    if (doc.hasAttachments != 0) doc.hasAttachments = 1;
+    // The head page was taken for the Attachments page when it arrived
+    // (marked -1); a C50 record that came only after the pages names a page
+    // that was read as a table page, and must not turn it into one on save.
+    doc.hasAttachments = doc.hasAttachments < 0 ? 1 : 0;
     if (!failure.empty()) {
         setError(error, failure);
         return false;

@@ -1,5 +1,6 @@
 #include "engine/PropertyRecords.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -402,7 +403,18 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& d, char letter, int n
     }
 }
 
-bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
+bool readZoom(const char* text, double& zoom) {
+    const double value = std::atof(text);
+    if (!std::isfinite(value) || !(value > 0)) return false;
+    zoom = value;
+    return true;
+}
+
+bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p, std::string* damage) {
+    const auto badZoom = [damage] {
+        if (damage && damage->empty()) *damage = kBadZoom;
+        return true;
+    };
     const int n = static_cast<std::uint16_t>(readNumber(p));
     if (*p) ++p;  // the '=' after the number
     if (letter == 'K' && (n == 50 || n == 51)) return false;
@@ -421,7 +433,7 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
         return true;
     }
     if (n == 15 && letter == 'C') {
-        d.zoom = std::atof(p);
+        if (!readZoom(p, d.zoom)) return badZoom();
         return true;
     }
     if (!carries(letter, n)) return false;
@@ -456,7 +468,9 @@ bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p) {
             break;
     }
     if (n == 25) {
-        d.zoomFactor = readNumber(p) / 1000.0;
+        const std::int32_t thousandths = readNumber(p);
+        if (thousandths <= 0) return badZoom();
+        d.zoomFactor = thousandths / 1000.0;
     } else if (n == 49) {
         applyContentsLayout(d, p);
     } else if (n == 53) {

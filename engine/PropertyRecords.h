@@ -42,8 +42,16 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& doc, char letter, int
 
 // Applies a record "<letter><n>=<value>" given from the byte after the
 // letter (line end already removed). False when the line names a number the
-// form does not read; such lines are ignored.
-bool readPropertyRecord(CTabvane32Doc& doc, char letter, const char* afterLetter);
+// form does not read; such lines are ignored. A value the document cannot
+// use (a zoom that is not a number above 0) leaves the property as it was and
+// sets *damage to what is wrong, for the reader to call the file damaged.
+bool readPropertyRecord(CTabvane32Doc& doc, char letter, const char* afterLetter,
+                        std::string* damage = nullptr);
+
+// A zoom as a file gives it: true with the value when it is a finite number
+// above 0, else false (text that is no number, 0, a negative, inf or nan).
+bool readZoom(const char* text, double& zoom);
+inline constexpr const char* kBadZoom = "a zoom that is not a number above 0";
 
 // The substitution list of a document's M record or a template's U record,
 // its entries separated by ';': replaces the document's substitutions. An

@@ -1,6 +1,8 @@
 #include "engine/StyleSizes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaCellArray.h"
@@ -20,17 +22,28 @@ void forEachStyle(ZunaTable* table, F&& visit) {
     });
 }
 
+// A scaled size in the range of the integer field it goes into: computed in
+// double and clamped there, so no zoom can make the conversion overflow.
+template <class Int>
+Int clampedTo(double value) {
+    constexpr double lowest = std::numeric_limits<Int>::min();
+    constexpr double highest = std::numeric_limits<Int>::max();
+    if (!(value >= lowest)) return std::numeric_limits<Int>::min();  // also nan
+    if (value > highest) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
 }  // namespace
 
 void CTabvane32Doc::scaleStyleSizes() {
     const double z = zoom;
     forEachStyle(symbolTable.get(), [z](ZunaSymbol& s) {
         CellFormat& f = *s.format;
-        auto n = static_cast<std::int32_t>(0.5 + -static_cast<double>(f.font.size) * z);
-        if (n < 10) n = 10;
+        // The size is stored negated; the scaled height is at least 10.
+        const auto n = std::max<std::int32_t>(
+            10, clampedTo<std::int32_t>(0.5 + -static_cast<double>(f.font.size) * z));
         f.font.size = -n;
-        f.pointsAfter =
-            static_cast<std::int16_t>(static_cast<std::int32_t>(f.pointsAfter * z + 0.5));
+        f.pointsAfter = clampedTo<std::int16_t>(f.pointsAfter * z + 0.5);
     });
 }
 

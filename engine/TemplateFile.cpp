@@ -1,5 +1,6 @@
 #include "engine/TemplateFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -145,9 +146,12 @@ void TemplateLines::applySetting(char kind, const char* p) {
             doc.logoBorder = doc.margins[MarginBottom];
             setPrintAreaFromMargins(doc, false);
             break;
-        case 'K':
-            readPropertyRecord(doc, 'K', p);
+        case 'K': {
+            std::string damage;
+            readPropertyRecord(doc, 'K', p, &damage);
+            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
             break;
+        }
         case 'S': {
             const int n = readNumber(p);
             if (*p == '=') ++p;
@@ -160,7 +164,8 @@ void TemplateLines::applySetting(char kind, const char* p) {
             if (templateOnly_) doc.pictureList->add(line_.size() > 2 ? line_.c_str() + 2 : "");
             break;
         case 'R':
-            if (*p == '=') doc.zoom = std::atof(p + 1);
+            if (*p == '=' && !readZoom(p + 1, doc.zoom))
+                failure_ = std::string("is damaged (") + kBadZoom + ")";
             break;
         case 'U':
             if (*p) readSubstitutionList(doc, p + 1);
@@ -243,11 +248,14 @@ int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromL
         setError(error, save.error());
         return 0;
     }
+    errno = 0;
     FileBuff file(save.tempPath(), "wb", 4096);
+    const int openError = file.isOpen() ? 0 : errno;
     bool ok = file.isOpen() && file.write(text) == static_cast<int>(text.size());
     if (file.close() != 0) ok = false;
     if (!ok) {
-        setError(error, "cannot write " + target);
+        save.writeFailed(openError ? openError : file.writeError());
+        setError(error, save.error());
         return 0;
     }
     if (!save.commit(backup)) {

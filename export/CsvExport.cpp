@@ -22,6 +22,7 @@
 #include "export/PagePreparation.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
+#include "platform/OutputFile.h"
 #include "platform/TempFolder.h"
 
 CsvPageSettings CsvPageSettings::current() {
@@ -373,45 +374,30 @@ std::vector<std::string> csvPageLines(ZunaPage* page, ZunaTable& symbols,
 
 namespace {
 
-// An output file that reports its failures: every write, and the close.
-class OutputFile {
+// An output file written whole or not at all; its lines end CR LF.
+class CsvFile {
 public:
-    explicit OutputFile(const std::string& path)
-        : m_path(path), m_file(std::fopen(path.c_str(), "wb")) {}
-    ~OutputFile() {
-        if (m_file) std::fclose(m_file);
-    }
-    bool write(std::string_view bytes) {
-        if (!m_file) return false;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_failed = true;
-        return !m_failed;
-    }
+    explicit CsvFile(const std::string& path) : m_file(path) { m_file.open(); }
+    bool write(std::string_view bytes) { return m_file.write(bytes); }
     bool writeLines(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) {
             write(line);
             write("\r\n");
         }
-        return m_file && !m_failed;
+        return m_file.ok();
     }
-    // True when the file was opened and every byte reached it.
-    bool close() {
-        if (!m_file) return false;
-        bool ok = std::fclose(m_file) == 0 && !m_failed;
-        m_file = nullptr;
-        return ok;
-    }
+    // True when every byte reached the file and it took the target's name.
+    bool close() { return m_file.commit(); }
+    const std::string& reason() const { return m_file.reason(); }
 
 private:
-    std::string m_path;
-    std::FILE* m_file;
-    bool m_failed = false;
+    platform::OutputFile m_file;
 };
 
-ExportResult failed(const std::string& path) {
-    int error = errno;
+// The old file of that name is as it was: nothing is removed.
+ExportResult failed(const std::string& path, const std::string& reason) {
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), error ? std::strerror(error) : "");
-    std::remove(path.c_str());
+                     path.c_str(), reason.c_str());
     return ExportResult{false, path};
 }
 
@@ -429,11 +415,10 @@ ExportResult writePageFile(ExportDocument& document, int pageIndex, const char* 
     path.makeFull();
     path.setExtension("csv");
     std::vector<std::string> lines = pageLines(document, pageIndex, smart);
-    errno = 0;
-    OutputFile out(path.path);
+    CsvFile out(path.path);
     out.writeLines(lines);
     if (endOfFile) out.write(kSmartEndOfFile);
-    if (!out.close()) return failed(path.path);
+    if (!out.close()) return failed(path.path, out.reason());
     return ExportResult{true, path.path};
 }
 
@@ -464,19 +449,21 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
     }
 
     // One file: the pages are built one at a time and written straight into
-    // it, so no scratch file is shared with another export.
-    std::remove(out.c_str());
-    // Without pages a plain file is not made; a smart one still ends with its
-    // end-of-file line, the mark a reading program waits for.
-    if (pages.argc() == 0 && !smart) return ExportResult{true, out.path};
-    errno = 0;
-    OutputFile file(out.path);
+    // it, so no scratch file is shared with another export. Without pages a
+    // plain file is not made; a smart one still ends with its end-of-file
+    // line, the mark a reading program waits for.
+    if (pages.argc() == 0 && !smart) {
+        platform::SafeSave old(out.path);
+        if (!old.removeTarget()) return failed(out.path, old.reason());
+        return ExportResult{true, out.path};
+    }
+    CsvFile file(out.path);
     for (int i = 0; i < pages.argc(); ++i) {
         if (!file.writeLines(pageLines(document, pages.number(i) - 1, smart))) break;
         if (i + 1 < pages.argc()) file.write(smart ? kSmartPageBreak : "\f\r\n");
     }
     if (smart) file.write(kSmartEndOfFile);
-    if (!file.close()) return failed(out.path);
+    if (!file.close()) return failed(out.path, file.reason());
     return ExportResult{true, out.path};
 }
 

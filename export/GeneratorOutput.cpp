@@ -1,8 +1,7 @@
 #include "export/GeneratorOutput.h"
 
-#include <cstdio>
-
 #include "baselib/FileName.h"
+#include "platform/OutputFile.h"
 
 std::string makeOutputPath(std::string_view name, std::string_view folder) {
     const std::string n(name);
@@ -13,17 +12,15 @@ std::string makeOutputPath(std::string_view name, std::string_view folder) {
     return path.path;
 }
 
-bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines) {
+bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string* reason) {
     if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = true;
-    for (const std::string& line : lines) {
-        if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
-        if (ok && std::fwrite("\r\n", 1, 2, f) != 2) ok = false;
-        if (!ok) break;
+    platform::OutputFile file(path);
+    if (file.open()) {
+        for (const std::string& line : lines)
+            if (!file.write(line) || !file.write("\r\n")) break;
+        if (file.commit()) return true;
     }
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    if (reason) *reason = file.reason();
+    return false;
 }

@@ -12,6 +12,8 @@
 // exist.
 std::string makeOutputPath(std::string_view name, std::string_view folder);
 
-// Writes every line followed by CR LF. False when the file can't be created
-// or any write fails; a file left half written is removed.
-bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines);
+// Writes every line followed by CR LF, whole or not at all (see
+// platform/OutputFile.h). False when the target is refused or a write fails;
+// *reason then gets the system's reason, and the old file stays as it was.
+bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string* reason = nullptr);

@@ -29,6 +29,7 @@ void HTMLGen::open(std::string_view fileName, std::string_view defaultFolder,
     m_opened = true;
     m_closed = false;
     m_writeFailed = false;
+    m_writeFailure.clear();
     writeHead();
 }
 
@@ -208,7 +209,7 @@ bool HTMLGen::close() {
     endLine(0);
     push("</body>");
     push("</html>");
-    m_writeFailed = !writeCrLfLines(m_path, m_lines);
+    m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure);
     m_lines.clear();
     return !m_writeFailed;
 }

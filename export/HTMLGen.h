@@ -62,6 +62,8 @@ public:
     // never opened writes nothing.
     bool close();
     bool writeFailed() const { return m_writeFailed; }
+    // Why the file could not be written, as the system words it.
+    const std::string& writeFailure() const { return m_writeFailure; }
 
     const std::string& path() const { return m_path; }
     const std::vector<std::string>& lines() const { return m_lines; }
@@ -87,4 +89,5 @@ private:
     bool m_opened = false;
     bool m_closed = false;
     bool m_writeFailed = false;
+    std::string m_writeFailure;
 };

@@ -501,19 +501,17 @@ void writeHtmlTable(ExportDocument& document, HTMLGen& gen, const std::vector<Zu
 
 namespace {
 
-ExportResult writeFailed(const std::string& path) {
-    const int error = errno;
+ExportResult writeFailed(const std::string& path, const std::string& reason) {
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), error ? std::strerror(error) : "");
+                     path.c_str(), reason.c_str());
     return ExportResult{false, path};
 }
 
 // Closes the generator, which writes its file; false after a failed write,
 // which has been reported.
 bool finish(HTMLGen& gen) {
-    errno = 0;
     if (gen.close()) return true;
-    writeFailed(gen.path());
+    writeFailed(gen.path(), gen.writeFailure());
     return false;
 }
 

@@ -137,6 +137,7 @@ void RTFGen::open(std::string_view fileName, std::string_view author, std::strin
     m_opened = true;
     m_closed = false;
     m_writeFailed = false;
+    m_writeFailure.clear();
     beginDocument();
 }
 
@@ -425,7 +426,7 @@ bool RTFGen::close() {
     if (!m_opened || m_closed) return !m_writeFailed;
     m_closed = true;
     push("}");
-    m_writeFailed = !writeCrLfLines(m_path, m_lines);
+    m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure);
     m_lines.clear();
     return !m_writeFailed;
 }

@@ -656,11 +656,9 @@ bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPage
              pa.bottom);
     for (int i = from; i < to; ++i)
         writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, frame);
-    errno = 0;
     if (gen.close()) return true;
-    const int error = errno;
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     gen.path().c_str(), error ? std::strerror(error) : "");
+                     gen.path().c_str(), gen.writeFailure().c_str());
     return false;
 }
 

@@ -268,16 +268,13 @@ private:
     std::vector<std::string> m_rows;
 };
 
-ExportResult writeFailed(const std::string& path) {
-    const int error = errno;
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), error ? std::strerror(error) : "");
-    return ExportResult{false, path};
-}
-
 ExportResult writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    errno = 0;
-    if (!writeCrLfLines(path, lines)) return writeFailed(path);
+    std::string reason;
+    if (!writeCrLfLines(path, lines, &reason)) {
+        messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                         path.c_str(), reason.c_str());
+        return ExportResult{false, path};
+    }
     return ExportResult{true, path};
 }
 

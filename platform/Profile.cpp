@@ -16,6 +16,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
+#include "platform/OutputFile.h"
 
 namespace platform {
 
@@ -49,16 +50,8 @@ bool makeParentFolders(const std::string& path) {
 
 bool writeWholeFile(const std::string& path, const std::string& data) {
     if (!makeParentFolders(path)) return false;
-    const std::string temp = path + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    OutputFile file(path);
+    return file.open() && file.write(data) && file.commit();
 }
 
 std::unique_ptr<Profile>& currentSlot() {

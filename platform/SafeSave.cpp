@@ -71,29 +71,71 @@ int copyFile(const std::string& from, const std::string& to) {
     return err;
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link; the last link's target when that does not exist yet). Empty with
+// errno ELOOP for a chain that never ends.
+std::string followLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(at.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return at;
+        std::string next(buffer.data(), static_cast<std::size_t>(n));
+        if (next.empty()) return at;
+        at = next[0] == '/' ? next : folderPart(at) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
 }  // namespace
 
 SafeSave::SafeSave(std::string target, std::optional<mode_t> mode)
     : m_target(std::move(target)), m_mode(mode) {}
 
-SafeSave::~SafeSave() { abandon(); }
+SafeSave::~SafeSave() {
+    abandon();
+}
 
 bool SafeSave::fail(const std::string& what, int err) {
+    return failWith(what, err ? std::strerror(err) : "");
+}
+
+bool SafeSave::failWith(const std::string& what, const std::string& reason) {
     m_error = what;
-    if (err) {
-        m_error += ": ";
-        m_error += std::strerror(err);
-    }
+    m_reason = reason;
+    if (!reason.empty()) m_error += ": " + reason;
     abandon();
     return false;
 }
 
-bool SafeSave::writeFailed(int err) { return fail("cannot write " + m_target, err); }
+// Where the data goes, and whether it may: the file a link leads to, which
+// when it exists must be a regular file the user may write.
+bool SafeSave::checkDestination() {
+    const std::string what = "cannot save " + m_target;
+    m_destination = followLinks(m_target);
+    if (m_destination.empty()) return fail(what, errno);
+    struct stat st {};
+    if (::stat(m_destination.c_str(), &st) != 0) return true;  // a new file
+    if (S_ISDIR(st.st_mode)) return fail(what, EISDIR);
+    if (!S_ISREG(st.st_mode)) return failWith(what, "Not a regular file");
+    if (::access(m_destination.c_str(), W_OK) != 0) return fail(what, errno);
+    if ((st.st_mode & 0222) == 0) return fail(what, EACCES);
+    return true;
+}
+
+bool SafeSave::writeFailed(int err) {
+    return fail("cannot write " + m_target, err);
+}
 
 bool SafeSave::create() {
     abandon();
     m_error.clear();
-    std::string pattern = folderPart(m_target) + "/." + leafPart(m_target) + ".XXXXXX";
+    m_reason.clear();
+    if (!checkDestination()) return false;
+    std::string pattern = folderPart(m_destination) + "/." + leafPart(m_destination) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp makes the file private (0600) and writable whatever the old
@@ -114,7 +156,7 @@ bool SafeSave::applyMode(int fd) {
     struct stat st {};
     if (m_mode)
         mode = *m_mode & 07777;
-    else if (::stat(m_target.c_str(), &st) == 0)
+    else if (::stat(m_destination.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
     else
         mode = newFileMode();
@@ -129,7 +171,7 @@ bool SafeSave::applyMode(int fd) {
 bool SafeSave::keepBackup(const std::string& backup) {
     const std::string what = "cannot keep " + backup + " as the backup of " + m_target;
     const std::string link = freshSiblingName(backup);
-    if (!link.empty() && ::link(m_target.c_str(), link.c_str()) == 0) {
+    if (!link.empty() && ::link(m_destination.c_str(), link.c_str()) == 0) {
         if (::rename(link.c_str(), backup.c_str()) != 0) {
             const int err = errno;
             ::unlink(link.c_str());
@@ -138,7 +180,7 @@ bool SafeSave::keepBackup(const std::string& backup) {
         return true;
     }
     const std::string copy = link.empty() ? backup + ".tmp" : link;
-    if (const int err = copyFile(m_target, copy)) {
+    if (const int err = copyFile(m_destination, copy)) {
         ::unlink(copy.c_str());
         return fail(what, err);
     }
@@ -171,10 +213,22 @@ bool SafeSave::commit(const std::string& backup) {
     ::close(fd);
 
     struct stat st {};
-    const bool targetExists = ::stat(m_target.c_str(), &st) == 0;
-    if (targetExists && !backup.empty() && backup != m_target && !keepBackup(backup)) return false;
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return fail(what, errno);
+    const bool targetExists = ::stat(m_destination.c_str(), &st) == 0;
+    if (targetExists && !backup.empty() && backup != m_target && backup != m_destination &&
+        !keepBackup(backup))
+        return false;
+    if (::rename(m_temp.c_str(), m_destination.c_str()) != 0) return fail(what, errno);
     m_temp.clear();
+    return true;
+}
+
+bool SafeSave::removeTarget() {
+    abandon();
+    m_error.clear();
+    m_reason.clear();
+    if (!checkDestination()) return false;
+    if (::unlink(m_destination.c_str()) != 0 && errno != ENOENT)
+        return fail("cannot remove " + m_target, errno);
     return true;
 }
 

@@ -14,6 +14,13 @@
 //
 // Error texts name the target the user chose, never the hidden temporary
 // file, and end with the system's reason.
+//
+// A target that is a symbolic link is followed: the file it leads to is
+// replaced and the link stays. A target that exists and is no regular file
+// (a folder, device, FIFO or socket) is refused, and so is a file the user
+// may not write: nothing is created and nothing removed. Root may write any
+// file, yet a file with no write permission for anyone is refused for root
+// too, so that marking an output read-only keeps it for every user alike.
 
 #include <sys/types.h>
 
@@ -47,6 +54,10 @@ public:
     // exists at every moment. False (with error()) when a step failed; the old
     // files are then as they were and the temporary file is gone.
     bool commit(const std::string& backup = std::string());
+    // For a write that has nothing to write: removes the file the target
+    // leads to (a link stays), refusing what create() refuses. True when no
+    // such file is left.
+    bool removeTarget();
     // Removes the temporary file and leaves the old one: for a cancelled or
     // failed write. The destructor does the same when not committed.
     void abandon();
@@ -58,16 +69,25 @@ public:
     bool writeFailed(int err);
 
     const std::string& error() const { return m_error; }
+    // The reason alone, as the system words it ("Permission denied", "No
+    // space left on device", "Not a regular file"); "" when there is none.
+    const std::string& reason() const { return m_reason; }
+    // The file the data goes to: the target, or the file a link leads to.
+    const std::string& destination() const { return m_destination; }
 
 private:
     bool fail(const std::string& what, int err);
+    bool failWith(const std::string& what, const std::string& reason);
+    bool checkDestination();
     bool applyMode(int fd);
     bool keepBackup(const std::string& backup);
 
     std::string m_target;
     std::optional<mode_t> m_mode;
+    std::string m_destination;
     std::string m_temp;
     std::string m_error;
+    std::string m_reason;
 };
 
 }  // namespace platform

@@ -143,7 +143,7 @@ TEST_F(ZtcConversion, FailedWritesFailTheRun) {
     r = dir.run({"-c", "-inowhere/c.csv", "two_tables.tab"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, ztcBanner() + "parsing 'two_tables.tab' ... can't write the contents file '" +
-                         dir.at("nowhere/c.csv") + "'\ndone.\n");
+                         dir.at("nowhere/c.csv") + "': No such file or directory\ndone.\n");
     EXPECT_TRUE(dir.exists("two_tables.csv"));
 }
 

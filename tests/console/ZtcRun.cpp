@@ -91,8 +91,19 @@ std::vector<std::string> ZtcFolder::tempLeftovers() const {
     return names;
 }
 
+ZtcRun ZtcFolder::shell(const std::string& command) const {
+    ::setenv("ZTC", ztcPath().c_str(), 1);
+    return runProgram("/bin/bash", {"bash", "-c", command});
+}
+
 ZtcRun ZtcFolder::run(const std::vector<std::string>& args, const std::string& argv0) const {
-    const std::string program = ztcPath();
+    std::vector<std::string> argv{argv0};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(ztcPath(), argv);
+}
+
+ZtcRun ZtcFolder::runProgram(const std::string& program,
+                             const std::vector<std::string>& args) const {
     const std::string outPath = at("stdout.txt");
     const std::string errPath = at("stderr.txt");
     pid_t pid = ::fork();
@@ -109,7 +120,6 @@ ZtcRun ZtcFolder::run(const std::vector<std::string>& args, const std::string& a
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(argv0.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());

@@ -38,8 +38,13 @@ public:
 
     // Runs ZTC with args; argv0 is the program path the process is told.
     ZtcRun run(const std::vector<std::string>& args, const std::string& argv0 = "ZTC") const;
+    // Runs a bash command line in the same set-up, with $ZTC naming the
+    // program: for what only a shell gives (<(...), ulimit, pipes).
+    ZtcRun shell(const std::string& command) const;
 
 private:
+    ZtcRun runProgram(const std::string& program, const std::vector<std::string>& args) const;
+
     std::string m_path;
 };
 

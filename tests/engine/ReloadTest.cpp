@@ -167,7 +167,7 @@ TEST_F(ReloadTest, ADocumentCutInsideAGridLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(reloadDocument(doc, ReloadStyles::FromTemplates));
 
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("a page is damaged"), std::string::npos) << host.messages[0];
+    EXPECT_NE(host.messages[0].find("it is damaged (page "), std::string::npos) << host.messages[0];
     expectUnchanged(pages, count, time, entries);
 }
 

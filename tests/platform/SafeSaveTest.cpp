@@ -56,20 +56,62 @@ TEST(SafeSave, ReplacesTheTargetAndKeepsTheBackup) {
     EXPECT_EQ(save.tempPath(), "");
 }
 
-// The old file's mode goes on after the data: the temporary file stays
+// A read-only final mode goes on after the data: the temporary file stays
 // writable while it is written (checked by its mode bits, which hold for root
-// too), and the saved file is as read-only as the one it replaced.
-TEST(SafeSave, AReadOnlyOldFileGivesItsModeOnlyAfterTheData) {
+// too), and the saved file ends read-only.
+TEST(SafeSave, AReadOnlyFinalModeGoesOnOnlyAfterTheData) {
     TestFolder dir;
     const std::string target = dir.write("doc.ztv", "old");
-    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    platform::SafeSave save(target);
+    platform::SafeSave save(target, 0444);
     ASSERT_TRUE(save.create()) << save.error();
     EXPECT_EQ(modeOf(save.tempPath()), 0600u);
     ASSERT_TRUE(writeThrough(save, "new"));
     ASSERT_TRUE(save.commit()) << save.error();
     EXPECT_EQ(dir.read("doc.ztv"), "new");
     EXPECT_EQ(modeOf(target), 0444u);
+}
+
+// What is refused before anything is made: an existing target with no write
+// permission (for root too), a FIFO, a device. The link to a regular file is
+// followed: its target is replaced and the link stays.
+TEST(SafeSave, LinksAreFollowedAndWhatCannotBeAFileIsRefused) {
+    TestFolder dir;
+    const std::string readOnly = dir.write("ro.csv", "old");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.csv").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("null.csv").c_str()), 0);
+    struct Case {
+        std::string target;
+        std::string reason;
+    } const cases[] = {
+        {readOnly, std::strerror(EACCES)},
+        {dir.file("fifo.csv"), "Not a regular file"},
+        {dir.file("null.csv"), "Not a regular file"},
+    };
+    const auto before = namesIn(dir.path());
+    for (const Case& c : cases) {
+        platform::SafeSave save(c.target);
+        EXPECT_FALSE(save.create()) << c.target;
+        EXPECT_EQ(save.error(), "cannot save " + c.target + ": " + c.reason);
+        EXPECT_EQ(save.reason(), c.reason);
+        EXPECT_FALSE(save.removeTarget()) << c.target;
+        EXPECT_EQ(namesIn(dir.path()), before);
+    }
+    EXPECT_EQ(dir.read("ro.csv"), "old");
+
+    fs::create_directory(dir.file("sub"));
+    dir.write("sub/real.csv", "old");
+    ASSERT_EQ(::symlink("sub/real.csv", dir.file("link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/new.csv", dir.file("dangling.csv").c_str()), 0);
+    for (const char* link : {"link.csv", "dangling.csv"}) {
+        platform::SafeSave save(dir.file(link));
+        ASSERT_TRUE(save.create()) << save.error();
+        ASSERT_TRUE(writeThrough(save, "new"));
+        ASSERT_TRUE(save.commit()) << save.error();
+        EXPECT_TRUE(fs::is_symlink(dir.file(link)));
+        EXPECT_EQ(dir.read(link), "new");
+    }
+    EXPECT_EQ(dir.read("sub/real.csv"), "new");
 }
 
 TEST(SafeSave, FinalModeComesFromTheCallerTheOldFileOrTheUmask) {

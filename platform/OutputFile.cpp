@@ -1,0 +1,77 @@
+#include "platform/OutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+OutputFile::OutputFile(std::string target, std::optional<mode_t> mode)
+    : m_save(std::move(target), mode) {}
+
+OutputFile::~OutputFile() {
+    abandon();
+}
+
+bool OutputFile::failed(int err) {
+    if (m_reason.empty()) {
+        m_save.writeFailed(err ? err : EIO);
+        m_error = m_save.error();
+        m_reason = m_save.reason();
+    }
+    return false;
+}
+
+bool OutputFile::open() {
+    abandon();
+    m_error.clear();
+    m_reason.clear();
+    if (!m_save.create()) {
+        m_error = m_save.error();
+        m_reason = m_save.reason();
+        return false;
+    }
+    m_file = std::fopen(m_save.tempPath().c_str(), "wb");
+    if (!m_file) return failed(errno);
+    return true;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+    if (!m_file || !m_reason.empty()) return false;
+    if (bytes.empty()) return true;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) return failed(errno);
+    return true;
+}
+
+bool OutputFile::commit() {
+    if (!m_file) {
+        if (m_error.empty()) m_error = "cannot save " + m_save.target() + ": nothing was written";
+        return false;
+    }
+    errno = 0;
+    const bool flushed = std::fflush(m_file) == 0;
+    const int flushError = errno;
+    const bool closed = std::fclose(m_file) == 0;
+    const int closeError = errno;
+    m_file = nullptr;
+    if (!m_reason.empty()) {
+        m_save.abandon();
+        return false;
+    }
+    if (!flushed) return failed(flushError);
+    if (!closed) return failed(closeError);
+    if (!m_save.commit()) {
+        m_error = m_save.error();
+        m_reason = m_save.reason();
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::abandon() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_save.abandon();
+}
+
+}  // namespace platform

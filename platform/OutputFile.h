@@ -1,0 +1,54 @@
+#pragma once
+// An output file written whole or not at all: the bytes go into SafeSave's
+// temporary file through stdio, every write and the close are checked, and
+// only commit() puts the file under its name. Until then, and after any
+// failure, the old file of that name is as it was and no temporary file is
+// left. The first failure is kept with the system's reason, read right after
+// the call that failed.
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/SafeSave.h"
+
+namespace platform {
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string target, std::optional<mode_t> mode = std::nullopt);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Makes the temporary file and opens it. False (with error()) when the
+    // target is refused or the folder does not let us.
+    bool open();
+    // False once any write failed (or the file is not open); later writes
+    // are skipped.
+    bool write(std::string_view bytes);
+    bool ok() const { return m_file != nullptr && m_reason.empty(); }
+    // Closes the file and, when every byte reached it, puts it under the
+    // target's name. False (with error()) otherwise; the old file stays.
+    bool commit();
+    // Drops what was written; the old file stays.
+    void abandon();
+
+    const std::string& target() const { return m_save.target(); }
+    // "cannot save <target>: <reason>" and the reason alone.
+    const std::string& error() const { return m_error; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    bool failed(int err);
+
+    SafeSave m_save;
+    std::FILE* m_file = nullptr;
+    std::string m_error;
+    std::string m_reason;
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// ZTC run as a user would on damaged documents, pipes, devices, links,
+// read-only and unwritable outputs, a full disk and signals: a clear message,
+// the exit code, the old outputs kept and nothing left behind.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ZtcRun.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string bannerAndParsing() {
+    return ztcBanner() + "parsing 'two_tables.tab' ... ";
+}
+
+class ZtcHostile : public ::testing::Test {
+protected:
+    void SetUp() override { dir.write("two_tables.tab", fixture("two_tables.tab")); }
+    ZtcFolder dir;
+};
+
+// The template's zoom (R, and K25 in thousandths) is checked where it is
+// read: anything but a finite number above 0 makes the template damaged.
+TEST_F(ZtcHostile, TemplateZoomThatIsNotANumberAboveZeroIsRefused) {
+    const std::string templates[] = {";Tabrine Template\nR=nan\n", ";Tabrine Template\nR=0\n",
+                                     ";Tabrine Template\nK25=0\n", ";Tabrine Template\nK25=-5\n"};
+    for (const std::string& text : templates) {
+        dir.write("t.dfn", text);
+        const ZtcRun r = dir.run({"-dt.dfn", "two_tables.tab"});
+        EXPECT_EQ(r.exitCode, 1) << text;
+        EXPECT_EQ(r.out, ztcBanner() + "the DFN file '" + dir.at("t.dfn") + "' is corrupt\n")
+            << text;
+    }
+}
+
+// A FIFO or a shell's <(...) as the table file or template is read once
+// into the private temporary folder; the messages name the user's path.
+TEST_F(ZtcHostile, PipesAreReadOnceAndConverted) {
+    const std::string expected = [&] {
+        EXPECT_EQ(dir.run({"-c", "-oplain.csv", "two_tables.tab"}).exitCode, 0);
+        return dir.read("plain.csv");
+    }();
+    ASSERT_NE(expected.find("TABLE 2"), std::string::npos);
+    dir.write("house.dfn", ";Tabrine Template\nR=1\n");
+    struct Case {
+        std::string command;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"mkfifo fifo.tab && { cat two_tables.tab > fifo.tab & } && $ZTC -c -ofifo.csv fifo.tab",
+         "parsing 'fifo.tab' ... done.\n"},
+        {"$ZTC -c -ofifo.csv <(cat two_tables.tab)", "parsing '63' ... done.\n"},
+        // The template's copy serves both documents of the run.
+        {"mkfifo t.dfn && { cat house.dfn > t.dfn & } && $ZTC -c -dt.dfn two_tables.tab && "
+         "mv two_tables.csv fifo.csv",
+         "parsing 'two_tables.tab' ... done.\n"},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.shell(c.command);
+        EXPECT_EQ(r.exitCode, 0) << c.command << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out, ztcBanner() + c.out) << c.command;
+        EXPECT_EQ(dir.read("fifo.csv"), expected) << c.command;
+        EXPECT_TRUE(dir.tempLeftovers().empty()) << c.command;
+        std::remove(dir.at("fifo.csv").c_str());
+        std::remove(dir.at("fifo.tab").c_str());
+        std::remove(dir.at("t.dfn").c_str());
+    }
+    // A pipe that is not a TAB file is reported under the user's name.
+    const ZtcRun r = dir.shell("$ZTC -c -onone.csv <(echo nothing)");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, ztcBanner() +
+                         "parsing '63' ... The table file /dev/fd/63 is not in a format Tabvane "
+                         "can read.\n");
+    EXPECT_FALSE(dir.exists("none.csv"));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+// Devices and sockets are refused at once (reading /dev/zero never ends);
+// a folder is a table file that cannot be found, as it always was.
+TEST_F(ZtcHostile, DevicesAreRefusedAndFoldersAreNotFound) {
+    ASSERT_EQ(::mkdir(dir.at("folder.tab").c_str(), 0700), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-c", "/dev/zero"}, 2, "'/dev/zero' is not a regular file\n"},
+        {{"/dev/null"}, 2, "'/dev/null' is not a regular file\n"},
+        {{"folder.tab"}, 2, "can't find the table file '" + dir.at("folder.tab") + "'\n"},
+        {{"-d/dev/zero", "two_tables.tab"}, 1, "'/dev/zero' is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+        EXPECT_EQ(r.out, ztcBanner() + c.out) << c.args[0];
+    }
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"two_tables.tab"});
+}
+
+// The table file repeated: a run long enough to stop part way, with outputs
+// of several tens of kilobytes.
+std::string manyTables(int times) {
+    std::string one = fixture("two_tables.tab"), all;
+    for (int i = 0; i < times; ++i) all += one;
+    return all;
+}
+
+// An output name that is no regular file, or a file the user may not write,
+// is refused with the name and the reason; nothing is removed or replaced.
+// A read-only file is refused for root too. A link is followed: the file it
+// leads to is replaced and the link stays.
+TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
+    dir.write("ro.csv", "old");
+    dir.write("ro.htm", "old");
+    dir.write("ro.ztv", "old");
+    for (const char* name : {"ro.csv", "ro.htm", "ro.ztv"})
+        ASSERT_EQ(::chmod(dir.at(name).c_str(), 0444), 0);
+    ASSERT_EQ(::mkfifo(dir.at("fifo.csv").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.at("fifo.htm").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.at("empty.csv").c_str(), 0700), 0);
+    const auto refusal = [&](const std::string& name, const std::string& reason) {
+        return bannerAndParsing() + "Cannot write the file " + dir.at(name) + ".\n" + reason +
+               "\ndone.\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-c", "-oro.csv"}, refusal("ro.csv", "Permission denied")},
+        {{"-s", "-ofifo.csv"}, refusal("fifo.csv", "Not a regular file")},
+        {{"-c", "-oempty.csv"}, refusal("empty.csv", "Is a directory")},
+        {{"-h1", "ro.htm"}, refusal("ro.htm", "Permission denied")},
+        {{"-h1", "fifo.htm"}, refusal("fifo.htm", "Not a regular file")},
+        {{"-oro.ztv"},
+         bannerAndParsing() + "can't write the document: cannot save " + dir.at("ro.ztv") +
+             ": Permission denied\ndone.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("two_tables.tab");
+        const ZtcRun r = dir.run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[1];
+        EXPECT_EQ(r.out, c.out);
+    }
+    for (const char* name : {"ro.csv", "ro.htm", "ro.ztv"}) EXPECT_EQ(dir.read(name), "old");
+    struct stat st {};
+    EXPECT_TRUE(::stat(dir.at("fifo.csv").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(::stat(dir.at("empty.csv").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    EXPECT_EQ(dir.files(),
+              (std::vector<std::string>{"ro.csv", "ro.htm", "ro.ztv", "two_tables.tab"}));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+
+    // Links: to a file, and one whose file does not exist yet.
+    dir.write("real/out.csv", "old");
+    ASSERT_EQ(::symlink("real/out.csv", dir.at("link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("real/page.htm", dir.at("link.htm").c_str()), 0);
+    ASSERT_EQ(::symlink("real/doc.ztv", dir.at("link.ztv").c_str()), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-c", "-olink.csv", "two_tables.tab"},
+          {"-h1", "link.htm", "two_tables.tab"},
+          {"-olink.ztv", "two_tables.tab"}}) {
+        const ZtcRun r = dir.run(args);
+        EXPECT_EQ(r.exitCode, 0) << args[1] << r.out;
+    }
+    for (const char* link : {"link.csv", "link.htm", "link.ztv"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.at(link))) << link;
+    EXPECT_NE(dir.read("real/out.csv").find("TABLE 2"), std::string::npos);
+    EXPECT_NE(dir.read("real/page.htm").find("TABLE 2"), std::string::npos);
+    EXPECT_EQ(dir.read("real/doc.ztv").rfind("ZTV COMPRESSED: 1", 0), 0u);
+}
+
+// A write that fails part way (here: past a file-size limit, with the
+// limit's signal ignored so the write fails with its reason) leaves every old
+// output as it was and no temporary file, names the file and the reason, and
+// fails the run.
+TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
+    dir.write("big.tab", manyTables(60));
+    struct Case {
+        std::string switches;
+        std::string output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"-c -obig.csv", "big.csv",
+         "Cannot write the file " + dir.at("big.csv") + ".\nFile too large\n"},
+        {"-h1 big.htm", "big.htm",
+         "Cannot write the file " + dir.at("big.htm") + ".\nFile too large\n"},
+        {"-obig.ztv", "big.ztv",
+         "can't write the document: cannot write " + dir.at("big.ztv") + ": File too large\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write(c.output, "old");
+        const ZtcRun r = dir.shell("trap '' XFSZ; ulimit -f 4; $ZTC " + c.switches + " big.tab");
+        EXPECT_EQ(r.exitCode, 2) << c.switches << r.out << r.err;
+        EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message + "done.\n");
+        EXPECT_TRUE(dir.read(c.output) == "old") << c.output;
+        std::vector<std::string> expected{c.output, "big.tab", "two_tables.tab"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.files(), expected);
+        EXPECT_TRUE(dir.tempLeftovers().empty());
+        std::remove(dir.at(c.output).c_str());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Damaged and odd documents through the open flow the windowed program uses:
+// a record order no writer makes, zooms that are no number above 0. Each opens with what it holds or is refused with a sentence that
+// names the file and what is wrong.
+
+#include "DocFileFixture.h"
+#include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "platform/Folders.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+std::string hostileFixture(const std::string& name) {
+    return readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/hostile/" + name);
+}
+
+struct HostileDocumentTest : ::testing::Test {
+    HostileDocumentTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+    }
+    ~HostileDocumentTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    AnsweringHost host;
+};
+
+// C50 after the page line: the page arrived as a table page and stays one
+// through a save and a second open; the writer's own order (C50 first) still
+// opens with the Attachments page.
+TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageKeepsTheTablePage) {
+    const std::string path = dir.write("late.ztv", hostileFixture("c50-after-page.ztv"));
+    ASSERT_EQ(readBytes(path).size(), 19u);
+    {
+        CTabvane32Doc doc("*");
+        ASSERT_TRUE(openDocument(doc, "*" + path)) << ::testing::PrintToString(host.messages);
+        EXPECT_EQ(doc.pageCount, 1);
+        EXPECT_EQ(doc.hasAttachments, 0);
+        std::string error;
+        ASSERT_EQ(writeDocument(doc, dir.path("saved.ztv"), 1, &error), DocumentWritten) << error;
+    }
+    CTabvane32Doc again("*");
+    ASSERT_TRUE(openDocument(again, "*" + dir.path("saved.ztv")));
+    EXPECT_EQ(again.pageCount, 1);
+    EXPECT_EQ(again.hasAttachments, 0);
+
+    // The same page after C50 at the head is the Attachments page.
+    std::string head = hostileFixture("c50-after-page.ztv");
+    head = "\nC50=5" + head.substr(0, head.size() - 6);
+    CTabvane32Doc attached("*");
+    ASSERT_TRUE(openDocument(attached, "*" + dir.write("head.ztv", head)));
+    EXPECT_EQ(attached.pageCount, 0);
+    EXPECT_EQ(attached.hasAttachments, 1);
+    EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
+}
+
+// Anything but a finite number above 0 as the zoom is damage, named in the
+// message; a huge finite zoom opens, its style sizes clamped.
+TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
+    std::string page = hostileFixture("c50-after-page.ztv");
+    page = page.substr(1, page.size() - 7);  // the page line alone, with its line end
+    const std::string zoomDamage = ": it is damaged (a zoom that is not a number above 0).";
+    struct Case {
+        std::string bytes;
+        std::string message;  // after "Can't open the document <path>"; "" when it opens
+    };
+    const Case cases[] = {
+        // The reproducer's page line is empty: the zoom is fine, the page not.
+        {hostileFixture("zoom-overflow.ztv"),
+         ": it is damaged (page 1: a code runs past the end of its line)."},
+        {"\nC15=9e9\nG\n" + page, ""},
+        {"\nC15=1e308\nG\n" + page, ""},
+        {"\nC15=0.0001\nG\n" + page, ""},
+        {"\nC15=nan\nG\n" + page, zoomDamage},
+        {"\nC15=-nan\nG\n" + page, zoomDamage},
+        {"\nC15=inf\nG\n" + page, zoomDamage},
+        {"\nC15=0\nG\n" + page, zoomDamage},
+        {"\nC15=-2\nG\n" + page, zoomDamage},
+        {"\nC15=zoom\nG\n" + page, zoomDamage},
+        {"\nC25=0\nG\n" + page, zoomDamage},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        const std::string path = dir.write("z.ztv", c.bytes);
+        CTabvane32Doc doc("*");
+        EXPECT_EQ(openDocument(doc, "*" + path), c.message.empty()) << c.bytes;
+        if (c.message.empty()) {
+            EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
+            EXPECT_EQ(doc.pageCount, 1);
+        } else {
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{"Can't open the document " + path + c.message})
+                << c.bytes;
+        }
+    }
+}
+
+// A document cut inside its data is refused with a sentence that reads.
+TEST_F(HostileDocumentTest, DocumentCutShortSaysItIsDamaged) {
+    std::string page = hostileFixture("c50-after-page.ztv");
+    page = page.substr(0, page.size() - 6);  // the page line without C50
+    const std::string cut[] = {page.substr(0, 8), "\nC15=1\nL" + page.substr(2, 5)};
+    for (const std::string& bytes : cut) {
+        host.messages.clear();
+        const std::string path = dir.write("cut.ztv", bytes);
+        CTabvane32Doc doc("*");
+        EXPECT_FALSE(openDocument(doc, "*" + path));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind(
+                      "Can't open the document " + path + ": it is damaged (page 1: ", 0),
+                  0u)
+            << host.messages[0];
+    }
+}
+
+}  // namespace
