@@ -40,8 +40,8 @@ public:
     void progress(const std::string& text) override;
     bool cancelRequested() override;
     void firstPageReady() override;
-    void beginLoading(const std::string& path);
-    void endLoading();
+    void beginLoading(const std::string& path) override;
+    void endLoading() override;
     // pumpMessages, messageBox, askYesNo, askYesNoCancel and chooseSaveFile
     // stay with the implementation.
 

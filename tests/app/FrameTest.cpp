@@ -80,9 +80,6 @@ const FlatMenu& tableOf(int resource) {
     throw std::runtime_error("no table");
 }
 
-template <class Doc>
-constexpr bool hasFreshReload = requires(Doc& d) { d.reload(); };
-
 // The build tree has no global template; each new document says so. Those
 // notices are not what these tests look at.
 void dropTemplateNotices(ScriptedPrompter& p) {
@@ -319,12 +316,7 @@ TEST_F(Frame, ActivationReloadsAChangedFileOnYesAndKeepsPagesWhenItNoLongerReads
     const std::int64_t time = doc.m_fileTime;
     ASSERT_GT(pages, 0);
 
-    // A file that no longer reads: its message, and the pages stay. That
-    // needs the reload that reads into a fresh document and swaps only on
-    // success; before it the old reload empties the document.
-    if constexpr (!hasFreshReload<CCoolOleDoc>) {
-        GTEST_SKIP() << "the document's reload still reads over its own pages";
-    }
+    // A file that no longer reads: its message, and the pages stay.
     folder.write("a.tab", "");
     setFileTime(tab, 40);
     prompter.answers = {platform::IDYES, platform::IDOK};
