@@ -152,3 +152,37 @@ int FileName::makeFull() {
     path = std::move(out);
     return 1;
 }
+
+namespace {
+// The names of a full path's folders, root first ("/a/b" gives a, b).
+std::vector<std::string> folderNames(const std::string& full) {
+    std::vector<std::string> names;
+    std::size_t i = 0;
+    while (i < full.size()) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        if (j > i) names.push_back(full.substr(i, j - i));
+        i = j + 1;
+    }
+    return names;
+}
+}  // namespace
+
+std::string MakeRelativePath(const std::string& file, const std::string& base,
+                             bool keepRootAbsolute) {
+    FileName full(file.c_str());
+    FileName folder(base.c_str());
+    if (!full.makeFull() || !folder.makeFull()) return file;
+    const std::string name = leafOf(full.path);
+    const std::vector<std::string> from = folderNames(folder.path);
+    const std::vector<std::string> to = folderNames(folderOf(full.path));
+
+    std::size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
+    if (keepRootAbsolute && common == 0) return full.path;
+
+    std::string out;
+    for (std::size_t i = common; i < from.size(); ++i) out += "../";
+    for (std::size_t i = common; i < to.size(); ++i) out += to[i] + "/";
+    return out + name;
+}

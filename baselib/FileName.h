@@ -18,6 +18,15 @@ std::string leafOf(std::string_view path);
 // The extension of the last component, without its dot; "" when it has none.
 std::string extensionOf(std::string_view path);
 
+// The path of file relative to the folder base, as the document windows show
+// it: "../" once for every folder of base below the part the two share, then
+// the file's own folders below it and its name. Both are made full first
+// (lexically). Names compare with case, as the file system does. With
+// keepRootAbsolute, a file that shares only the root '/' with base keeps its
+// full path.
+std::string MakeRelativePath(const std::string& file, const std::string& base,
+                             bool keepRootAbsolute);
+
 class FileName {
 public:
     FileName() = default;

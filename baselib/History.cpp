@@ -79,3 +79,19 @@ AutoHistory::~AutoHistory() {
         saveProfile(m_section.c_str());
     }
 }
+
+AutoHistory* gotoHistory = nullptr;
+AutoHistory* findHistory = nullptr;
+
+void createHistories() {
+    deleteHistories();
+    gotoHistory = new AutoHistory("GotoHist", "Goto", 20);
+    findHistory = new AutoHistory("FindHist", "Find", 20);
+}
+
+void deleteHistories() {
+    delete gotoHistory;
+    gotoHistory = nullptr;
+    delete findHistory;
+    findHistory = nullptr;
+}

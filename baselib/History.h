@@ -68,3 +68,12 @@ private:
     std::string m_keyPrefix;
     bool m_joined;
 };
+
+// The Goto Page and Find histories of the windowed program: sections
+// "GotoHist" and "FindHist", 20 entries each; null until createHistories
+// (after the profile is installed) and after deleteHistories, which saves
+// them.
+extern AutoHistory* gotoHistory;
+extern AutoHistory* findHistory;
+void createHistories();
+void deleteHistories();

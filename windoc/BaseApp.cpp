@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "baselib/FileName.h"
 #include "platform/Folders.h"
@@ -21,7 +24,63 @@ std::string currentFolder() {
     return buffer.data();
 }
 
+// atoi on the text from `at`: blanks, a sign, digits; 0 without digits;
+// clamped instead of overflowing.
+int atoiAt(const std::string& text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    long long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        value = value * 10 + (text[at++] - '0');
+        if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+bool isExistingFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
+
+bool parsePositionsEntry(const std::string& value, WindowPlacementRecord& record,
+                         std::string& path) {
+    record = WindowPlacementRecord{};
+    int numbers[12] = {};
+    std::size_t at = 0;
+    for (int& n : numbers) {
+        const std::size_t comma = value.find(',', at);
+        if (comma == std::string::npos) return false;
+        n = atoiAt(value, at);
+        at = comma + 1;
+    }
+    record.x = std::max(numbers[0], 0);
+    record.y = std::max(numbers[1], 0);
+    record.cx = numbers[2];
+    record.cy = numbers[3];
+    record.flags = numbers[4];
+    std::copy(numbers + 5, numbers + 12, record.view.begin());
+    path = value.substr(at);
+    return true;
+}
+
+std::string formatPositionsEntry(const WindowPlacementRecord& r, const std::string& path) {
+    std::string out;
+    for (int n : {r.x, r.y, r.cx, r.cy, r.flags}) out += std::to_string(n) + ",";
+    for (int n : r.view) out += std::to_string(n) + ",";
+    return out + path;
+}
+
+void writePositions(platform::Profile& profile,
+                    const std::vector<std::pair<WindowPlacementRecord, std::string>>& windows) {
+    profile.deleteSection("Positions");
+    int n = 0;
+    for (const auto& [record, path] : windows)
+        profile.writeString("Positions", "Win" + std::to_string(++n), formatPositionsEntry(record, path));
+}
 
 CBaseApp::CBaseApp() : m_startDir(currentFolder()) {
     g_baseApp = this;
@@ -100,4 +159,33 @@ void CBaseApp::checkDocumentsChanged(bool ask) {
     for (CCoolOleDoc* doc : documents)
         if (std::find(m_documents.begin(), m_documents.end(), doc) != m_documents.end())
             doc->checkFileChanged(ask);
+}
+
+bool CBaseApp::InitInstance() {
+    if (!m_restoreWindows) return false;
+    for (int n = 1;; ++n) {
+        m_placement = WindowPlacementRecord{};
+        const std::string value = GetProfileString("Positions", "Win" + std::to_string(n), "");
+        if (value.empty()) break;
+        std::string path;
+        if (!parsePositionsEntry(value, m_placement, path)) break;
+        if (!isAbsolutePath(path.c_str()) || !isExistingFile(path)) continue;
+        m_restoring = 1;
+        OpenDocumentFile(path);
+    }
+    m_restoring = 0;
+    return false;
+}
+
+void CBaseApp::loadProfileSettings(RecentFileList::Filter filter) {
+    m_recentFiles = RecentFileList("Recent File List", "File%d", m_maxMRU);
+    m_recentFiles.setFilter(std::move(filter));
+    m_recentFiles.read(profile());
+    m_previewPages = GetProfileInt("Settings", "PreviewPages", 0);
+}
+
+bool CBaseApp::OnIdle() {
+    onIdleUpdate();
+    openPendingFiles();
+    return false;
 }

@@ -143,3 +143,31 @@ TEST(PathParts, FolderLeafAndExtensionOfAText) {
         EXPECT_EQ(extensionOf(c.path), c.extension) << c.path;
     }
 }
+
+TEST(MakeRelativePath, ShowsAFileFromTheRememberedFolder) {
+    struct Case {
+        const char* base;
+        const char* file;
+        bool keepRootAbsolute;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/data", "/data/t1.ztv", true, "t1.ztv"},
+        {"/data/", "/data/t1.ztv", true, "t1.ztv"},
+        {"/data/A", "/data/B/t1.ztv", true, "../B/t1.ztv"},
+        {"/data/A/B", "/data/t1.ztv", true, "../../t1.ztv"},
+        {"/data", "/data/A/B/t1.ztv", true, "A/B/t1.ztv"},
+        // A folder name that begins like another is a different folder.
+        {"/work/data", "/work/database/t1.ztv", true, "../database/t1.ztv"},
+        {"/data", "/database/t1.ztv", true, "/database/t1.ztv"},
+        {"/X", "/Y/t1.ztv", true, "/Y/t1.ztv"},
+        {"/X", "/Y/t1.ztv", false, "../Y/t1.ztv"},
+        {"/", "/Y/t1.ztv", false, "Y/t1.ztv"},
+        // Linux names keep their case: /Data is not /data.
+        {"/Data", "/data/t1.ztv", true, "/data/t1.ztv"},
+        {"/data/./A/..", "/data/x/../t1.ztv", true, "t1.ztv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeRelativePath(c.file, c.base, c.keepRootAbsolute), c.relative)
+            << c.base << " " << c.file;
+}

@@ -70,7 +70,11 @@ bool isSkippedFolder(const fs::path& rel) {
     return rel.has_parent_path() == false && startsWith(name, "build");
 }
 
+// The one main of the GUI test programs makes the QApplication.
+constexpr std::string_view kGuiTestMain = "tests/common/GuiTestMain.cpp";
+
 bool isWindowed(const std::string& rel) {
+    if (rel == kGuiTestMain) return true;
     std::string_view path = rel;
     if (startsWith(path, "tests/")) path.remove_prefix(6);
     for (std::string_view folder : kWindowedFolders)

@@ -1,0 +1,283 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+
+#include <cstdio>
+
+#include "app/ChildFrame.h"
+#include "baselib/ArgcArgv.h"
+#include "windoc/CommandRegistry_qt.h"
+#include "windoc/ListSinks_qt.h"
+
+namespace {
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%", "110%", "122%", "130%",
+                                    "144%", "160%", "180%", "200%", "240%", "270%", "300%", "350%", "400%"};
+const char* const kMarginChoices[] = {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%"};
+const char* const kSizes[] = {"4",  "4.5", "5",  "5.5", "6",  "6.5", "7",  "8",  "9",  "10", "11", "12",
+                              "14", "16",  "18", "20",  "22", "24",  "26", "28", "36", "48", "72"};
+const char* const kColourNames[] = {"Black", "Dark Red", "Dark Green", "Dark Yellow", "Dark Blue", "Dark Magenta",
+                                    "Dark Cyan", "Gray", "Dark Gray", "Red", "Green", "Yellow", "Blue",
+                                    "Magenta", "Cyan", "White"};
+
+// The toolbar colours: 0x00BBGGRR values of the design as RGB.
+const char kUpperColour[] = "#04abdf";
+const char kLowerColour[] = "#e6e6e6";
+}  // namespace
+
+DocumentArea::DocumentArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/images/picture209.png")) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void DocumentArea::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    const QRect r = viewport()->rect();
+    p.fillRect(r, Qt::white);
+    p.drawPixmap((r.width() - m_picture.width()) / 2, (r.height() - m_picture.height()) / 2, m_picture);
+}
+
+MainFrame::MainFrame(CommandActions& actions) : m_actions(actions), m_area(new DocumentArea(this)) {
+    setCentralWidget(m_area);
+    buildToolbars();
+    buildStatusBar();
+    addCommandHandlers();
+    showMenusFor(nullptr);
+    setMainFrameUi(this);
+}
+
+MainFrame::~MainFrame() {
+    if (mainFrameUi() == this) setMainFrameUi(nullptr);
+}
+
+ChildFrame* MainFrame::activeChild() const { return dynamic_cast<ChildFrame*>(m_area->activeSubWindow()); }
+
+QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
+    QList<ChildFrame*> out;
+    for (QMdiSubWindow* w : m_area->subWindowList(order))
+        if (auto* c = dynamic_cast<ChildFrame*>(w)) out << c;
+    return out;
+}
+
+void MainFrame::showMenusFor(ChildFrame* child) {
+    const WindowKind kind = child ? child->kind() : WindowKind::Main;
+    const int resource = kind == WindowKind::TabDocument ? 129 : kind == WindowKind::ZtvDocument ? 130 : 128;
+    if (menuBar()->property("resource").toInt() != resource) {
+        m_actions.fillMenuBar(menuBar(), resource);
+        menuBar()->setProperty("resource", resource);
+    }
+    m_actions.applyKeys(kind);
+}
+
+QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) {
+    auto* box = new QComboBox(bar);
+    box->setEditable(editable);
+    box->setMinimumWidth(width);
+    box->setToolTip(q(commandName(id)));
+    box->setObjectName(QStringLiteral("box%1").arg(id));
+    bar->addWidget(box);
+    return box;
+}
+
+void MainFrame::buildToolbars() {
+    m_upper = addToolBar(QStringLiteral("Standard"));
+    m_upper->setObjectName(QStringLiteral("upper"));
+    m_upper->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kUpperColour));
+    for (int id : std::initializer_list<int>{cmd::FileOpen, cmd::FileSave, cmd::ToolbarPrint, 0, cmd::PreviousWindow, cmd::NextWindow,
+                   cmd::WindowCascade, cmd::WindowTileHorz, cmd::WindowTileVert, cmd::ChangeSplitter})
+        id ? (void)m_upper->addAction(m_actions.action(id)) : (void)m_upper->addSeparator();
+    m_upper->addSeparator();
+    m_zoom = addCombo(m_upper, cmd::Zoom, 65, false);
+    for (const char* z : kZoomChoices) m_zoom->addItem(z);
+    m_zoom->setCurrentIndex(5);
+    m_upper->addSeparator();
+    m_margin = addCombo(m_upper, cmd::CenterMargin, 65, false);
+    for (const char* m : kMarginChoices) m_margin->addItem(m);
+    m_margin->setCurrentIndex(4);
+    m_upper->addSeparator();
+    m_style = addCombo(m_upper, cmd::Style, 120, true);
+
+    addToolBarBreak();
+    m_lower = addToolBar(QStringLiteral("Format"));
+    m_lower->setObjectName(QStringLiteral("lower"));
+    m_lower->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kLowerColour));
+    m_font = addCombo(m_lower, cmd::Font, 140, false);
+    m_size = addCombo(m_lower, cmd::FontSize, 45, true);
+    for (const char* s : kSizes) m_size->addItem(s);
+    m_lower->addSeparator();
+    for (int id : std::initializer_list<int>{cmd::Bold, cmd::Italic, cmd::Underline, 0, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
+        id ? (void)m_lower->addAction(m_actions.action(id)) : (void)m_lower->addSeparator();
+    m_lower->addSeparator();
+    m_fore = addCombo(m_lower, cmd::Foreground, 100, false);
+    m_back = addCombo(m_lower, cmd::Background, 100, false);
+    for (const char* c : kColourNames) {
+        m_fore->addItem(c);
+        m_back->addItem(c);
+    }
+    m_fore->addItem(QStringLiteral("Other..."));
+    m_back->addItem(QStringLiteral("Transparent"));
+    m_back->addItem(QStringLiteral("Other..."));
+
+    m_page = addToolBar(QStringLiteral("Page"));
+    m_page->setObjectName(QStringLiteral("page"));
+    m_page->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kLowerColour));
+    m_page->addAction(m_actions.action(cmd::PreviousPage));
+    m_page->addAction(m_actions.action(cmd::NextPage));
+
+    setFontNameBox(false, {});
+    setFontSizeBox(false, 0);
+    setStyleBox(nullptr, {});
+    setForegroundBox(-1, 0);
+    setBackgroundBox(-1, 0xFFFFFF);
+}
+
+void MainFrame::buildStatusBar() {
+    m_pane0 = new QLabel(this);
+    m_pane1 = new QLabel(this);
+    m_pane1->setMinimumWidth(150);
+    statusBar()->addWidget(m_pane0, 1);
+    statusBar()->addPermanentWidget(m_pane1);
+}
+
+void MainFrame::addCommandHandlers() {
+    target.onCommand(cmd::NextWindow, [this] { m_area->activateNextSubWindow(); });
+    target.onCommand(cmd::PreviousWindow, [this] { m_area->activatePreviousSubWindow(); });
+    for (int id : {cmd::NextWindow, cmd::PreviousWindow})
+        target.onUpdate(id, [this](CommandUpdate& u) { u.enable(m_childCount >= 2); });
+    target.onCommand(cmd::WindowCascade, [this] { m_area->cascadeSubWindows(); });
+    target.onCommand(cmd::WindowTileHorz, [this] { m_area->tileSubWindows(); });
+    target.onCommand(cmd::WindowTileVert, [this] { m_area->tileSubWindows(); });
+    // Icons are not arranged on this desktop: the command does nothing.
+    target.onCommand(cmd::WindowArrange, [] {});
+    target.onCommand(cmd::FileClose, [this] {
+        if (QMdiSubWindow* w = m_area->activeSubWindow()) w->close();
+    });
+    target.onUpdate(cmd::AppAbout, [](CommandUpdate& u) {
+        const QString title = QGuiApplication::applicationDisplayName();
+        u.setText("About " + (title.isEmpty() ? std::string("Tabvane 5") : title.toStdString()));
+    });
+    target.onCommand(cmd::Toolbars, [this] {
+        m_showToolbars = !m_showToolbars;
+        for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
+    });
+    target.onUpdate(cmd::Toolbars, [this](CommandUpdate& u) { u.check(m_showToolbars); });
+    target.onCommand(cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    target.onUpdate(cmd::ViewStatusBar, [this](CommandUpdate& u) { u.check(statusBar()->isVisible()); });
+    // Without a document the formatting buttons are unchecked and disabled;
+    // with one the view decides.
+    for (int id : {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
+        target.onUpdate(id, [this](CommandUpdate& u) {
+            if (m_childCount == 0) {
+                u.enable(false);
+                u.check(false);
+            }
+        });
+}
+
+void MainFrame::onIdleUpdate() {
+    m_childCount = static_cast<int>(children().size());
+    const bool any = m_childCount > 0;
+    for (QComboBox* box : {m_zoom, m_margin}) {
+        box->setEnabled(any);
+        if (!any) box->setCurrentIndex(-1);
+    }
+    if (!any) {
+        setFontNameBox(false, {});
+        setFontSizeBox(false, 0);
+        setStyleBox(nullptr, {});
+        setForegroundBox(-1, 0);
+        setBackgroundBox(-1, 0xFFFFFF);
+    }
+    for (QToolBar* bar : {m_upper, m_lower, m_page})
+        for (QAction* a : bar->actions()) {
+            bool ok = false;
+            const int id = a->data().toInt(&ok);
+            if (ok && id) m_actions.updateAction(id);
+        }
+}
+
+void MainFrame::applyWindowPos(const std::string& value) {
+    int n[5] = {};
+    const int read = std::sscanf(value.c_str(), "%d,%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3], &n[4]);
+    if (read < 4) return;
+    if (n[2] > 0 && n[3] > 0) resize(n[2], n[3]);
+    // Wayland lets no program place its own windows.
+    if (QGuiApplication::platformName() != QStringLiteral("wayland")) move(n[0], n[1]);
+    if (read == 5 && n[4] == 3) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+std::string MainFrame::windowPos() const {
+    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QRect g = r.isValid() ? r : geometry();
+    return std::to_string(g.x()) + "," + std::to_string(g.y()) + "," + std::to_string(g.width()) + "," +
+           std::to_string(g.height()) + "," + (isMaximized() ? "3" : "1");
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    bool allowed = true;
+    emit closeRequested(allowed);
+    allowed ? event->accept() : event->ignore();
+}
+
+void MainFrame::setStatusText(int pane, const std::string& text) {
+    if (pane == 0) m_pane0->setText(q(text));
+    if (pane == 1) m_pane1->setText(q(text));
+}
+
+void MainFrame::setZoomText(const std::string& text) {
+    const int i = m_zoom->findText(q(text));
+    if (i >= 0) m_zoom->setCurrentIndex(i);
+}
+
+void MainFrame::setCenterMarginText(const std::string& text) {
+    const int i = m_margin->findText(q(text));
+    if (i >= 0) m_margin->setCurrentIndex(i);
+}
+
+void MainFrame::setFontSizeBox(bool valid, double size) {
+    m_size->setEnabled(valid);
+    if (valid) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", size);
+        m_size->setEditText(QString::fromLatin1(text));
+    } else {
+        m_size->setCurrentIndex(-1);
+        m_size->setEditText({});
+    }
+}
+
+void MainFrame::setFontNameBox(bool valid, const std::string& face) {
+    m_font->setEnabled(valid);
+    m_font->setCurrentIndex(valid ? m_font->findText(fromDocumentText(face.c_str())) : -1);
+}
+
+void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
+    m_style->setEnabled(styles != nullptr);
+    if (!styles) {
+        m_style->clear();
+        return;
+    }
+    ComboBoxSink sink(*m_style);
+    styles->fillComboBox(sink, 0);
+    m_style->setCurrentIndex(m_style->findText(fromDocumentText(name.c_str())));
+}
+
+void MainFrame::setForegroundBox(int index, std::uint32_t custom) {
+    m_fore->setEnabled(index >= 0);
+    m_fore->setProperty("custom", custom);
+    m_fore->setCurrentIndex(index);
+}
+
+void MainFrame::setBackgroundBox(int index, std::uint32_t custom) {
+    m_back->setEnabled(index >= 0);
+    m_back->setProperty("custom", custom);
+    m_back->setCurrentIndex(index);
+}
+
+std::string MainFrame::fontSizeText() const { return m_size->currentText().toStdString(); }

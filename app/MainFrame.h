@@ -1,0 +1,99 @@
+#pragma once
+// The main window of Tabvane5: menus by the active window's kind, the upper,
+// lower and page toolbars, the status bar, and the document area with its
+// picture. It shows the selection's format in its boxes for the views
+// (MainFrameUi) and carries the commands that need no document.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QToolBar>
+
+#include "windoc/CommandRegistry.h"
+#include "windoc/MainFrameUi.h"
+
+class CommandActions;
+class ChildFrame;
+
+// The document area: white, with picture 209 at its centre.
+class DocumentArea : public QMdiArea {
+public:
+    explicit DocumentArea(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+};
+
+class MainFrame : public QMainWindow, public MainFrameUi {
+    Q_OBJECT
+public:
+    explicit MainFrame(CommandActions& actions);
+    ~MainFrame() override;
+
+    DocumentArea* area() const { return m_area; }
+    ChildFrame* activeChild() const;
+    QList<ChildFrame*> children(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const;
+    CommandTarget target;
+    int childCount() const { return m_childCount; }
+
+    // Menus and keys for the active window (none: menu 128).
+    void showMenusFor(ChildFrame* child);
+    // Idle work: counts the document windows and refreshes the buttons.
+    void onIdleUpdate();
+
+    // "x,y,cx,cy,show" of [Settings] WindowPos: the size and maximised state
+    // always, the position where the platform lets a program place windows.
+    void applyWindowPos(const std::string& value);
+    std::string windowPos() const;
+
+    // MainFrameUi
+    void setStatusText(int pane, const std::string& text) override;
+    void setZoomText(const std::string& text) override;
+    void setCenterMarginText(const std::string& text) override;
+    void setFontSizeBox(bool valid, double size) override;
+    void setFontNameBox(bool valid, const std::string& face) override;
+    void setStyleBox(const ListData* styles, const std::string& name) override;
+    void setForegroundBox(int index, std::uint32_t custom) override;
+    void setBackgroundBox(int index, std::uint32_t custom) override;
+    std::string fontSizeText() const override;
+
+    QToolBar* upperBar() const { return m_upper; }
+    QToolBar* lowerBar() const { return m_lower; }
+    QToolBar* pageBar() const { return m_page; }
+    QComboBox* zoomBox() const { return m_zoom; }
+
+signals:
+    void closeRequested(bool& allowed);
+    void findRequested();  // the views' "open the find dialog"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbars();
+    void buildStatusBar();
+    void addCommandHandlers();
+    QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
+
+    CommandActions& m_actions;
+    DocumentArea* m_area;
+    QToolBar* m_upper = nullptr;
+    QToolBar* m_lower = nullptr;
+    QToolBar* m_page = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QComboBox* m_margin = nullptr;
+    QComboBox* m_style = nullptr;
+    QComboBox* m_font = nullptr;
+    QComboBox* m_size = nullptr;
+    QComboBox* m_fore = nullptr;
+    QComboBox* m_back = nullptr;
+    QLabel* m_pane0 = nullptr;
+    QLabel* m_pane1 = nullptr;
+    bool m_showToolbars = true;
+    int m_childCount = 0;
+};

@@ -1,0 +1,370 @@
+// The frame of Tabvane5 offscreen: menus, the empty main window, keys by
+// window kind, opening queued files, second windows, what persists, the
+// change check on activation and the text check of fields.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/TabvaneApp.h"
+#include "app/Views.h"
+#include "engine/CTabvane32Doc.h"
+#include "tests/common/ScriptedPrompter.h"
+#include "tests/common/TestFolder.h"
+#include "tests/windoc/MenuTables.h"
+#include "windoc/TextValidator_qt.h"
+
+namespace {
+class TestApp : public TabvaneApp {
+public:
+    std::string profilePath;
+
+protected:
+    std::unique_ptr<platform::Profile> openProfile() override {
+        return std::make_unique<platform::Profile>(profilePath);
+    }
+};
+
+std::string sample(const char* name) { return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void setFileTime(const std::string& path, long plusSeconds) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    struct utimbuf times {st.st_atime, st.st_mtime + plusSeconds};
+    ::utime(path.c_str(), &times);
+}
+
+void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void flattenQMenu(const QMenu* menu, FlatMenu& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out.push_back({0, ""});
+        } else if (a->menu()) {
+            out.push_back({0, a->menu()->title().toStdString()});
+            flattenQMenu(a->menu(), out);
+            out.push_back({-1, ""});
+        } else {
+            out.push_back({a->data().toInt(), a->text().toStdString()});
+        }
+    }
+}
+
+FlatMenu flattenBar(const QMenuBar* bar) {
+    FlatMenu out;
+    for (QAction* a : bar->actions()) {
+        out.push_back({0, a->menu()->title().toStdString()});
+        flattenQMenu(a->menu(), out);
+        out.push_back({-1, ""});
+    }
+    return out;
+}
+
+const FlatMenu& tableOf(int resource) {
+    for (const MenuTable& t : menuTables())
+        if (t.resource == resource) return t.items;
+    throw std::runtime_error("no table");
+}
+
+// The build tree has no global template; each new document says so. Those
+// notices are not what these tests look at.
+void dropTemplateNotices(ScriptedPrompter& p) {
+    std::erase_if(p.asked, [](const ScriptedPrompter::Asked& a) {
+        return a.text.find("TABVANE.DFN") != std::string::npos;
+    });
+}
+
+class Frame : public ::testing::Test {
+protected:
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TestApp> app;
+
+    void SetUp() override { setPrompter(&prompter); }
+    void TearDown() override {
+        app.reset();
+        setPrompter(nullptr);
+        platform::setProfile(nullptr);
+    }
+    TestApp& start(std::vector<std::string> files = {}) {
+        app = std::make_unique<TestApp>();
+        app->profilePath = folder.file("Tabvane5.INI");
+        std::vector<const char*> argv = {"Tabvane5"};
+        for (const std::string& f : files) argv.push_back(f.c_str());
+        app->start(static_cast<int>(argv.size()), argv.data());
+        settle();
+        dropTemplateNotices(prompter);
+        return *app;
+    }
+    std::string copySample(const char* name, const std::string& as) {
+        return folder.write(as, readFile(sample(name)));
+    }
+    std::string makeZtv(const std::string& as) {
+        CTabvane32Doc doc;
+        const std::string tab = copySample("demo.tab", "for-ztv.tab");
+        EXPECT_TRUE(doc.OnOpenDocument(tab));
+        const std::string path = folder.file(as);
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        return path;
+    }
+    MainFrame& main() { return *app->mainFrame(); }
+    ChildFrame* frameOf(const std::string& leaf) {
+        for (ChildFrame* c : main().children())
+            if (c->document().doc->GetPathName() == folder.file(leaf)) return c;
+        return nullptr;
+    }
+    void activate(ChildFrame* c) {
+        main().area()->setActiveSubWindow(c);
+        settle();
+    }
+};
+}  // namespace
+
+TEST_F(Frame, MenusHoldTheItemsOfTheirTables) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    const std::string ztv = makeZtv("b.ztv");
+    start();
+    EXPECT_EQ(flattenBar(main().menuBar()), tableOf(128));
+
+    app->queueFile(tab);
+    settle();
+    ASSERT_NE(frameOf("a.tab"), nullptr);
+    EXPECT_EQ(flattenBar(main().menuBar()), tableOf(129));
+    app->queueFile(ztv);
+    settle();
+    ASSERT_NE(frameOf("b.ztv"), nullptr);
+    EXPECT_EQ(flattenBar(main().menuBar()), tableOf(130));
+
+    QMenu* context = app->actions().makePopup(menuResource(135).front(), &main());
+    FlatMenu flat = {{0, context->title().toStdString()}};
+    flattenQMenu(context, flat);
+    flat.push_back({-1, ""});
+    EXPECT_EQ(flat, tableOf(135));
+}
+
+TEST_F(Frame, TheEmptyMainWindowIsWhiteWithItsPictureInTheMiddle) {
+    start();
+    main().resize(900, 640);
+    settle();
+    QWidget* viewport = main().area()->viewport();
+    const QImage shot = viewport->grab().toImage();
+    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/empty-main-window.png");
+    const QImage picture(QStringLiteral(":/images/picture209.png"));
+    ASSERT_FALSE(picture.isNull());
+    const int w = shot.width(), h = shot.height();
+    for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+    // The picture's own corners and centre land where centring puts them.
+    const QPoint origin((w - picture.width()) / 2, (h - picture.height()) / 2);
+    for (QPoint p : {QPoint(0, 0), QPoint(picture.width() / 2, picture.height() / 2),
+                     QPoint(picture.width() - 1, picture.height() - 1)})
+        EXPECT_EQ(shot.pixelColor(origin + p), picture.pixelColor(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(picture.width() / 2, picture.height() / 2)), QColor(4, 171, 223));
+}
+
+TEST_F(Frame, KeysWorkOnlyInTabDocumentWindows) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    const std::string ztv = makeZtv("b.ztv");
+    start({tab, ztv});
+    int gotos = 0;
+    app->target.onCommand(cmd::GotoPage, [&] { ++gotos; });
+    QApplication::setActiveWindow(&main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+
+    struct Case {
+        const char* leaf;
+        int gotos;
+        const char* shortcut;
+    };
+    const Case cases[] = {{"a.tab", 1, "Ctrl+G"}, {"b.ztv", 1, ""}, {"a.tab", 2, "Ctrl+G"}};
+    for (const Case& c : cases) {
+        ChildFrame* frame = frameOf(c.leaf);
+        ASSERT_NE(frame, nullptr) << c.leaf;
+        activate(frame);
+        QTest::keyClick(&main(), Qt::Key_G, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(gotos, c.gotos) << c.leaf;
+        EXPECT_EQ(app->actions().action(cmd::GotoPage)->shortcut().toString().toStdString(), c.shortcut);
+    }
+    // Ctrl+O, Ctrl+N and Ctrl+S are in no window's keys: nothing asks for a file.
+    activate(frameOf("a.tab"));
+    for (Qt::Key k : {Qt::Key_O, Qt::Key_N, Qt::Key_S}) QTest::keyClick(&main(), k, Qt::ControlModifier);
+    settle();
+    dropTemplateNotices(prompter);
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
+}
+
+TEST_F(Frame, AQueuedTableFileOpensInADocumentWindow) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    start({tab});
+    ASSERT_EQ(main().children().size(), 1);
+    ChildFrame* frame = main().children().front();
+    EXPECT_EQ(frame->kind(), WindowKind::TabDocument);
+    EXPECT_NE(dynamic_cast<PlaceholderView*>(frame->view()), nullptr);
+    EXPECT_GT(frame->document().doc->pageCount, 0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("a.tab"));
+    EXPECT_EQ(app->m_documentFolder, folder.path());
+    EXPECT_EQ(app->recentFiles()[0], tab);
+    // The same file again only brings its window forward.
+    app->queueFile(tab);
+    settle();
+    EXPECT_EQ(main().children().size(), 1);
+}
+
+TEST_F(Frame, AFileThatCannotBeOpenedIsOnlyReported) {
+    start({folder.file("missing.tab")});
+    EXPECT_TRUE(main().children().isEmpty());
+    EXPECT_TRUE(app->documents().empty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, "message");
+    EXPECT_EQ(app->recentFiles().files().size(), 0u);
+}
+
+TEST_F(Frame, NewWindowShowsTheSameDocumentUntilItsLastWindowCloses) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    start({tab});
+    app->runCommand(cmd::WindowNew);
+    settle();
+    const QList<ChildFrame*> frames = main().children();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(&frames[0]->document(), &frames[1]->document());
+    EXPECT_EQ(frames[0]->windowTitle(), QStringLiteral("a.tab:1"));
+    EXPECT_EQ(frames[1]->windowTitle(), QStringLiteral("a.tab:2"));
+    frames[0]->close();
+    settle();
+    ASSERT_EQ(main().children().size(), 1);
+    EXPECT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(main().children().front()->windowTitle(), QStringLiteral("a.tab"));
+    app->runCommand(cmd::FileClose);  // the document's Close
+    settle();
+    EXPECT_TRUE(main().children().isEmpty());
+    EXPECT_TRUE(app->documents().empty());
+}
+
+TEST_F(Frame, RecentFilesWindowPosAndPositionsPersist) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    start({tab});
+    main().showNormal();
+    main().resize(800, 600);
+    settle();
+    main().close();
+    settle();
+    app.reset();
+    platform::setProfile(nullptr);
+    platform::Profile saved(folder.file("Tabvane5.INI"));
+    EXPECT_EQ(saved.getString("Recent File List", "File1", ""), tab);
+    const std::string pos = saved.getString("Settings", "WindowPos", "");
+    EXPECT_NE(pos.find(",800,600,1"), std::string::npos) << pos;
+    const std::string win1 = saved.getString("Positions", "Win1", "");
+    EXPECT_NE(win1.find("," + tab), std::string::npos) << win1;
+    EXPECT_EQ(saved.getInt("CustColors", "Color0", 0), 16777215);
+
+    start();
+    EXPECT_EQ(app->recentFiles()[0], tab);
+    EXPECT_EQ(main().size(), QSize(800, 600));
+    EXPECT_TRUE(main().children().isEmpty()) << "saved windows are not reopened";
+    // A maximised window comes back maximised.
+    main().showMaximized();
+    settle();
+    main().close();
+    app.reset();
+    platform::setProfile(nullptr);
+    start();
+    EXPECT_TRUE(main().isMaximized());
+}
+
+TEST_F(Frame, ActivationReloadsAChangedFileOnYesAndKeepsPagesWhenItNoLongerReads) {
+    const std::string tab = copySample("demo.tab", "a.tab");
+    start({tab});
+    ASSERT_EQ(app->documents().size(), 1u);
+    CTabvane32Doc& doc = *app->documents().front()->doc;
+    auto* view = static_cast<PlaceholderView*>(main().children().front()->view());
+
+    // Newer, and the answer is No: nothing changes, and it asks again later.
+    setFileTime(tab, 10);
+    prompter.answers = {platform::IDNO};
+    app->checkDocumentsChanged(true);
+    dropTemplateNotices(prompter);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find("'a.tab' has changed"), std::string::npos);
+
+    // Yes reloads the other sample's pages.
+    folder.write("a.tab", readFile(sample("brands.tab")));
+    setFileTime(tab, 20);
+    prompter.answers = {platform::IDYES};
+    const int repaints = view->repaints;
+    app->checkDocumentsChanged(true);
+    dropTemplateNotices(prompter);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_GT(view->repaints, repaints);
+    const int pages = doc.pageCount;
+    ZunaPage* first = doc.pageList;
+    const std::int64_t time = doc.m_fileTime;
+    ASSERT_GT(pages, 0);
+
+    // A file that no longer reads: its message, and the pages stay.
+    folder.write("a.tab", "");
+    setFileTime(tab, 40);
+    prompter.answers = {platform::IDYES, platform::IDOK};
+    app->checkDocumentsChanged(true);
+    dropTemplateNotices(prompter);
+    EXPECT_GE(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked.back().kind, "message");
+    EXPECT_EQ(doc.pageCount, pages);
+    EXPECT_EQ(doc.pageList, first);
+    EXPECT_EQ(doc.m_fileTime, time);
+    EXPECT_EQ(main().children().size(), 1);
+}
+
+TEST(FieldText, TypedAndPastedCharactersAgainstTheValidator) {
+    struct Case {
+        const char* what;
+        QString typed;   // typed key by key
+        QString pasted;  // inserted at once
+        int maxBytes;
+        QString text;    // the field afterwards
+        int beeps;
+        int messages;
+    };
+    const Case cases[] = {
+        {"typed Western letters", QStringLiteral("caf\u00E9"), {}, 0, QStringLiteral("caf\u00E9"), 0, 0},
+        {"typed Greek is refused", QStringLiteral("a\u03A9b"), {}, 0, QStringLiteral("ab"), 1, 0},
+        {"typed past the limit", QStringLiteral("abcd"), {}, 3, QStringLiteral("abc"), 0, 0},
+        {"pasted Western text", {}, QStringLiteral("\u20AC 5 \u2013 x"), 0, QStringLiteral("\u20AC 5 \u2013 x"), 0, 0},
+        {"pasted with Cyrillic", {}, QStringLiteral("ab\u0416"), 0, QString(), 0, 1},
+        {"pasted beyond the limit", {}, QStringLiteral("abcd"), 3, QString(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompter prompter;
+        setPrompter(&prompter);
+        QLineEdit edit;
+        DocumentTextValidator::install(&edit, c.maxBytes);
+        edit.show();
+        for (QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&edit, &press);
+        }
+        if (!c.pasted.isEmpty()) edit.insert(c.pasted);
+        settle();
+        EXPECT_EQ(edit.text(), c.text) << c.what;
+        EXPECT_EQ(prompter.beeps, c.beeps) << c.what;
+        int messages = 0;
+        for (const auto& a : prompter.asked) messages += a.kind == "message";
+        EXPECT_EQ(messages, c.messages) << c.what;
+        setPrompter(nullptr);
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// A prompter that answers from a script: each question takes the next answer
+// queued for its kind and is written down, so a test can drive every dialog
+// of the windowed program without showing one. A question with no answer
+// queued gets the answer of a box closed without a button (Cancel, No for
+// yes/no, OK) and is noted as unexpected.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "windoc/Prompter.h"
+
+class ScriptedPrompter : public Prompter {
+public:
+    struct Asked {
+        std::string kind;  // "message", "yesno", "yesnocancel", "save", "open", "openmany", "folder", "colour"
+        std::string text;  // the message, question or title
+        unsigned style = 0;
+    };
+
+    // ---- the script ----
+    std::deque<int> answers;                    // buttons for boxes and questions
+    std::deque<std::string> files;              // save / open / folder choices; "" cancels
+    std::deque<std::vector<std::string>> fileLists;
+    std::deque<std::uint32_t> colours;          // colour choices; absent cancels
+    std::function<void()> onPump;               // runs at each pump
+
+    // ---- what happened ----
+    std::vector<Asked> asked;
+    std::vector<std::string> progressTexts;
+    int pumps = 0;
+    int beeps = 0;
+    int unexpected = 0;
+    std::vector<platform::SaveFileRequest> saveRequests;
+    std::vector<OpenFileRequest> openRequests;
+
+    void pumpMessages() override {
+        ++pumps;
+        if (onPump) onPump();
+    }
+    int messageBox(const std::string& text, unsigned style) override {
+        asked.push_back({"message", text, style});
+        return next(boxShapeOf(style).closedAnswer);
+    }
+    int askYesNo(const std::string& text, int) override {
+        asked.push_back({"yesno", text, platform::MB_YESNO});
+        return next(platform::IDNO);
+    }
+    int askYesNoCancel(const std::string& text, int) override {
+        asked.push_back({"yesnocancel", text, platform::MB_YESNOCANCEL});
+        return next(platform::IDCANCEL);
+    }
+    bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosen) override {
+        asked.push_back({"save", request.title, 0});
+        saveRequests.push_back(request);
+        return nextFile(chosen);
+    }
+    bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override {
+        asked.push_back({"open", request.title, 0});
+        openRequests.push_back(request);
+        return nextFile(path);
+    }
+    bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) override {
+        asked.push_back({"openmany", request.title, 0});
+        openRequests.push_back(request);
+        if (fileLists.empty()) return ++unexpected, false;
+        std::vector<std::string> list = fileLists.front();
+        fileLists.pop_front();
+        if (list.empty()) return false;
+        paths = std::move(list);
+        return true;
+    }
+    bool chooseFolder(const std::string& title, const std::string&, std::string& folder) override {
+        asked.push_back({"folder", title, 0});
+        return nextFile(folder);
+    }
+    bool chooseColour(std::uint32_t, std::uint32_t& chosen) override {
+        asked.push_back({"colour", "", 0});
+        if (colours.empty()) return false;
+        chosen = colours.front();
+        colours.pop_front();
+        return true;
+    }
+    void beep() override { ++beeps; }
+
+private:
+    int next(int closed) {
+        if (answers.empty()) return ++unexpected, closed;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool nextFile(std::string& out) {
+        if (files.empty()) return ++unexpected, false;
+        std::string f = files.front();
+        files.pop_front();
+        if (f.empty()) return false;
+        out = std::move(f);
+        return true;
+    }
+};

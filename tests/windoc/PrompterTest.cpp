@@ -1,0 +1,137 @@
+#include "windoc/Prompter.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/common/ScriptedPrompter.h"
+
+namespace {
+struct RecordingDialog : LoadingDialog {
+    std::vector<std::string> calls;
+    bool cancel = false;
+    void begin(const std::string& path) override { calls.push_back("begin " + path); }
+    void progress(const std::string& text) override { calls.push_back("progress " + text); }
+    bool cancelled() override { return cancel; }
+    void firstPageReady() override { calls.push_back("first"); }
+    void end() override { calls.push_back("end"); }
+};
+
+// Installs the prompter as the host for one test.
+struct Installed {
+    explicit Installed(Prompter& p) { setPrompter(&p); }
+    ~Installed() { setPrompter(nullptr); }
+};
+}  // namespace
+
+TEST(Prompter, EveryHostMethodReachesTheInstalledPrompter) {
+    ScriptedPrompter p;
+    Installed installed(p);
+    platform::Host& host = platform::host();
+    EXPECT_EQ(&host, &p);
+    EXPECT_EQ(prompter(), &p);
+
+    p.answers = {platform::IDCANCEL, platform::IDYES, platform::IDNO};
+    p.files = {"/out/a.csv"};
+    EXPECT_EQ(host.messageBox("Stop?", platform::MB_OKCANCEL | platform::MB_ICONSTOP), platform::IDCANCEL);
+    EXPECT_EQ(host.askYesNo("Reload?"), platform::IDYES);
+    EXPECT_EQ(host.askYesNoCancel("Save?"), platform::IDNO);
+    std::string chosen;
+    EXPECT_TRUE(host.chooseSaveFile({"Export", "csv", "CSV (*.csv)|*.csv||", "a", "/out"}, chosen));
+    EXPECT_EQ(chosen, "/out/a.csv");
+    host.pumpMessages();
+    EXPECT_EQ(p.pumps, 1);
+    ASSERT_EQ(p.asked.size(), 4u);
+    EXPECT_EQ(p.asked[0].kind, "message");
+    EXPECT_EQ(p.asked[0].style, platform::MB_OKCANCEL | platform::MB_ICONSTOP);
+    EXPECT_EQ(p.asked[1].text, "Reload?");
+    EXPECT_EQ(p.saveRequests.at(0).defaultExtension, "csv");
+
+    // Unscripted questions get the answer of a closed box.
+    EXPECT_EQ(host.askYesNo("again?"), platform::IDNO);
+    EXPECT_EQ(host.askYesNoCancel("again?"), platform::IDCANCEL);
+    EXPECT_EQ(host.messageBox("ok", platform::MB_OK), platform::IDOK);
+    EXPECT_FALSE(host.chooseSaveFile({}, chosen));
+    EXPECT_EQ(p.unexpected, 4);
+}
+
+TEST(Prompter, WindowedChoicesAnswerFromTheScript) {
+    ScriptedPrompter p;
+    p.files = {"/d/a.tab", "", "/d"};
+    p.fileLists = {{"/d/a.tab", "/d/b.ztv"}};
+    p.colours = {0x0000FF};
+    std::string path;
+    std::vector<std::string> paths;
+    std::uint32_t colour = 0;
+    EXPECT_TRUE(p.chooseOpenFile({"Open", {{"Table Files (*.tab)", "*.tab"}}, "/d"}, path));
+    EXPECT_EQ(path, "/d/a.tab");
+    EXPECT_FALSE(p.chooseOpenFile({}, path));  // "" cancels
+    EXPECT_TRUE(p.chooseFolder("Folder", "/", path));
+    EXPECT_EQ(path, "/d");
+    EXPECT_TRUE(p.chooseOpenFiles({}, paths));
+    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_TRUE(p.chooseColour(0, colour));
+    EXPECT_EQ(colour, 0x0000FFu);
+    EXPECT_FALSE(p.chooseColour(0, colour));
+    p.beep();
+    EXPECT_EQ(p.beeps, 1);
+}
+
+TEST(Prompter, ProgressAndCancelGoToTheLoadingDialogOnlyInsideAScope) {
+    ScriptedPrompter p;
+    RecordingDialog dialog;
+    p.setLoadingDialog(&dialog);
+    p.progress("before");
+    dialog.cancel = true;
+    EXPECT_FALSE(p.cancelRequested());
+    p.beginLoading("/d/a.tab");
+    p.beginLoading("/d/style.DFN");  // nested: the dialog keeps the outer path
+    p.progress("Page 1");
+    p.firstPageReady();
+    EXPECT_TRUE(p.cancelRequested());
+    p.endLoading();
+    EXPECT_TRUE(p.loading());
+    p.endLoading();
+    p.endLoading();  // unmatched: ignored
+    p.progress("after");
+    EXPECT_FALSE(p.loading());
+    EXPECT_EQ(dialog.calls,
+              (std::vector<std::string>{"begin /d/a.tab", "progress Page 1", "first", "end"}));
+}
+
+TEST(Prompter, MessageBoxStyles) {
+    using platform::IDCANCEL, platform::IDNO, platform::IDOK;
+    struct Case {
+        unsigned style;
+        BoxShape shape;
+    };
+    const Case cases[] = {
+        {platform::MB_OK, {BoxButtons::Ok, BoxIcon::None, IDOK}},
+        {platform::MB_OKCANCEL | platform::MB_ICONQUESTION, {BoxButtons::OkCancel, BoxIcon::Question, IDCANCEL}},
+        {platform::MB_YESNO | platform::MB_ICONEXCLAMATION, {BoxButtons::YesNo, BoxIcon::Exclamation, IDNO}},
+        {platform::MB_YESNOCANCEL, {BoxButtons::YesNoCancel, BoxIcon::None, IDCANCEL}},
+        {platform::MB_ICONSTOP, {BoxButtons::Ok, BoxIcon::Stop, IDOK}},
+        {platform::MB_ICONINFORMATION, {BoxButtons::Ok, BoxIcon::Information, IDOK}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(boxShapeOf(c.style), c.shape) << c.style;
+
+    EXPECT_EQ(boxText("a\r\nb\rc\nd"), "a\nb\nc\nd");
+    EXPECT_EQ(boxText("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST(Prompter, FiltersBecomeAnyCasePatterns) {
+    EXPECT_EQ(parseFilterString("Table Files (*.tab)|*.tab|Pictures|*.png;*.bmp||"),
+              (std::vector<FileFilter>{{"Table Files (*.tab)", "*.tab"}, {"Pictures", "*.png;*.bmp"}}));
+    EXPECT_TRUE(parseFilterString("").empty());
+    struct Case {
+        FileFilter filter;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"Table Files (*.tab)", "*.tab"}, "Table Files (*.[tT][aA][bB])"},
+        {{"Save Files (*.ztv)", "*.ztv"}, "Save Files (*.[zZ][tT][vV])"},
+        {{"All Files (*)", "*"}, "All Files (*)"},
+        {{"Pictures", "*.png;*.bmp"}, "Pictures (*.[pP][nN][gG] *.[bB][mM][pP])"},
+        {{"Templates (*.dfn)", "*.DFN"}, "Templates (*.[dD][fF][nN])"},
+        {{"Excel 97", "*.x1s"}, "Excel 97 (*.[xX]1[sS])"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chooserFilterText(c.filter), c.text) << c.filter.name;
+}

@@ -1,0 +1,146 @@
+#include "windoc/CommandRegistry_qt.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+QString q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// A 16-pixel image with a letter, for the formatting buttons.
+QIcon letterIcon(const QString& letter, bool bold, bool italic, bool underline) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setPixelSize(13);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, letter);
+    return QIcon(pm);
+}
+
+// Three or four lines aligned one way, for the justify buttons.
+QIcon linesIcon(int align) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    for (int i = 0; i < 4; ++i) {
+        const int width = (i % 2) ? 8 : 12;
+        const int x = align < 0 ? 2 : align > 0 ? 14 - width : (16 - width) / 2;
+        p.fillRect(x, 3 + i * 3, width, 1, Qt::black);
+    }
+    return QIcon(pm);
+}
+}  // namespace
+
+CommandActions::CommandActions(QObject* parent) : QObject(parent) {}
+
+QIcon CommandActions::iconFor(int id) {
+    QStyle* style = QApplication::style();
+    switch (id) {
+        case cmd::FileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
+        case cmd::FileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
+        case cmd::ToolbarPrint:
+        case cmd::FilePrint: return QIcon::fromTheme(QStringLiteral("document-print"));
+        case cmd::PreviousWindow: return style->standardIcon(QStyle::SP_ArrowBack);
+        case cmd::NextWindow: return style->standardIcon(QStyle::SP_ArrowForward);
+        case cmd::PreviousPage: return style->standardIcon(QStyle::SP_ArrowUp);
+        case cmd::NextPage: return style->standardIcon(QStyle::SP_ArrowDown);
+        case cmd::WindowCascade: return style->standardIcon(QStyle::SP_TitleBarNormalButton);
+        case cmd::WindowTileHorz: return style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        case cmd::WindowTileVert: return style->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton);
+        case cmd::ChangeSplitter: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        case cmd::Help:
+        case cmd::HelpFinder: return style->standardIcon(QStyle::SP_DialogHelpButton);
+        case cmd::Bold: return letterIcon(QStringLiteral("B"), true, false, false);
+        case cmd::Italic: return letterIcon(QStringLiteral("I"), false, true, false);
+        case cmd::Underline: return letterIcon(QStringLiteral("U"), false, false, true);
+        case cmd::LeftJustify: return linesIcon(-1);
+        case cmd::Center: return linesIcon(0);
+        case cmd::RightJustify: return linesIcon(1);
+        default: return {};
+    }
+}
+
+QAction* CommandActions::action(int id) {
+    auto found = m_actions.find(id);
+    if (found != m_actions.end()) return found->second;
+    auto* a = new QAction(q(commandName(id)), this);
+    a->setData(id);
+    // Recent files show no images.
+    if (id < cmd::FileMruFirst || id > cmd::FileMruLast) a->setIcon(iconFor(id));
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    connect(a, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
+    m_actions[id] = a;
+    return a;
+}
+
+QMenu* CommandActions::makePopup(const MenuItem& popup, QWidget* parent) {
+    auto* menu = new QMenu(q(popup.text), parent);
+    for (const MenuItem& item : popup.items) {
+        if (item.isSeparator()) {
+            menu->addSeparator();
+        } else if (item.isSubmenu()) {
+            menu->addMenu(makePopup(item, menu));
+        } else {
+            menu->addAction(action(item.id));
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        emit menuAboutToShow(menu);
+        updateMenu(menu);
+    });
+    return menu;
+}
+
+QList<QMenu*> CommandActions::fillMenuBar(QMenuBar* bar, int resource) {
+    bar->clear();
+    QList<QMenu*> popups;
+    for (const MenuItem& popup : menuResource(resource)) {
+        QMenu* menu = makePopup(popup, bar);
+        bar->addMenu(menu);
+        popups << menu;
+    }
+    return popups;
+}
+
+void CommandActions::applyKeys(WindowKind kind) {
+    m_kind = kind;
+    for (auto& [id, a] : m_actions) {
+        const std::string keys = keyTextFor(kind, id);
+        a->setShortcuts(keys.empty() ? QList<QKeySequence>{} : QKeySequence::listFromString(q(keys)));
+    }
+    for (const KeyBinding& k : keysFor(kind)) action(k.id)->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
+}
+
+void CommandActions::updateAction(int id) {
+    QAction* a = action(id);
+    CommandState now{a->isEnabled(), a->isChecked(), a->text().toStdString()};
+    const CommandState next = routeUpdate(route(), id, now);
+    a->setEnabled(next.enabled);
+    if (next.checked != now.checked) {
+        a->setCheckable(true);
+        a->setChecked(next.checked);
+    }
+    if (next.text != now.text) a->setText(q(next.text));
+}
+
+void CommandActions::updateMenu(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu()) continue;
+        bool ok = false;
+        const int id = a->data().toInt(&ok);
+        if (ok && id != 0) updateAction(id);
+    }
+}
+
+void CommandActions::updateAll() {
+    std::vector<int> ids;
+    for (const auto& [id, a] : m_actions) ids.push_back(id);
+    for (int id : ids) updateAction(id);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The QActions of the commands: one per command id, with its name, its
+// toolbar image and, in the active window's kind, its keys; menus built from
+// the menu resources. Triggering an action emits commandTriggered(id); before
+// a menu opens, and at idle time, the states come from the route the owner
+// gives (setRouteSource).
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <functional>
+#include <map>
+
+#include "windoc/CommandRegistry.h"
+#include "windoc/MenuResources.h"
+
+class CommandActions : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandActions(QObject* parent = nullptr);
+
+    // The action of id, made on first use.
+    QAction* action(int id);
+    bool hasAction(int id) const { return m_actions.count(id) != 0; }
+
+    // Fills a menu bar / a menu with a menu resource; returns the popups made
+    // in order (submenus of a popup are inside it).
+    QList<QMenu*> fillMenuBar(QMenuBar* bar, int resource);
+    QMenu* makePopup(const MenuItem& popup, QWidget* parent);
+
+    // Keys of the active window's kind: the actions of its key table get
+    // their shortcuts, every other action none.
+    void applyKeys(WindowKind kind);
+    WindowKind keyKind() const { return m_kind; }
+
+    // Where states come from.
+    void setRouteSource(std::function<CommandRoute()> source) { m_route = std::move(source); }
+    CommandRoute route() const { return m_route ? m_route() : CommandRoute{}; }
+    // Brings the actions of a menu (or all actions) up to date.
+    void updateMenu(QMenu* menu);
+    void updateAll();
+    void updateAction(int id);
+
+    // An image by command id (the toolbar images); null icon when none.
+    static QIcon iconFor(int id);
+
+signals:
+    void commandTriggered(int id);
+    // A popup is about to open; the owner may add dynamic items (recent files).
+    void menuAboutToShow(QMenu* menu);
+
+private:
+    std::map<int, QAction*> m_actions;
+    std::function<CommandRoute()> m_route;
+    WindowKind m_kind = WindowKind::Main;
+};

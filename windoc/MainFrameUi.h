@@ -1,0 +1,35 @@
+#pragma once
+// What the views tell the main window: the status bar's first two panes and
+// the toolbar boxes that show the selection's format. Window-free, so the
+// views can be tested against a fake (tests/common/FakeMainFrameUi.h); the
+// main window implements it.
+
+#include <cstdint>
+#include <string>
+
+class ListData;
+
+class MainFrameUi {
+public:
+    virtual ~MainFrameUi() = default;
+    // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
+    virtual void setStatusText(int pane, const std::string& text) = 0;
+    // Select the Zoom / Center Margin item with that text ("122%").
+    virtual void setZoomText(const std::string& text) = 0;
+    virtual void setCenterMarginText(const std::string& text) = 0;
+    // valid: enabled and showing size ("%g") / face; else cleared and disabled.
+    virtual void setFontSizeBox(bool valid, double size) = 0;
+    virtual void setFontNameBox(bool valid, const std::string& face) = 0;
+    // styles: enabled, refilled and name selected; null: cleared and disabled.
+    virtual void setStyleBox(const ListData* styles, const std::string& name) = 0;
+    // index >= 0 enables the box with custom as its custom colour; < 0
+    // disables it; then the item at index is selected (-1 none).
+    virtual void setForegroundBox(int index, std::uint32_t custom) = 0;
+    virtual void setBackgroundBox(int index, std::uint32_t custom) = 0;
+    // The text of the Font Size box.
+    virtual std::string fontSizeText() const = 0;
+};
+
+// The main window, or null before it exists (and in window-free programs).
+MainFrameUi* mainFrameUi();
+void setMainFrameUi(MainFrameUi* ui);

@@ -1,0 +1,95 @@
+#pragma once
+// The one place the windowed program asks the user anything: the engine's
+// host (messages, questions, choosing a file to save, progress of a long job)
+// plus the windowed choices (files to open, a folder, a colour, a beep).
+// Window-free: windoc/Prompter_qt.cpp asks with Qt dialogs, and tests install
+// a scripted prompter that answers from a queue (tests/common/).
+//
+// Progress, cancel and the first page go to the loading dialog while a
+// loading scope is open (beginLoading .. endLoading); outside one they are
+// ignored. The loading dialog installs itself with setLoadingDialog.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "windoc/DocManager.h"
+
+// What a loading dialog shows and reports.
+class LoadingDialog {
+public:
+    virtual ~LoadingDialog() = default;
+    virtual void begin(const std::string& path) = 0;
+    virtual void progress(const std::string& text) = 0;
+    virtual bool cancelled() = 0;
+    virtual void firstPageReady() = 0;
+    virtual void end() = 0;
+};
+
+struct OpenFileRequest {
+    std::string title;
+    std::vector<FileFilter> filters;  // the first is preselected
+    std::string initialFolder;
+};
+
+class Prompter : public platform::Host {
+public:
+    // ---- the engine's host -------------------------------------------------
+    void progress(const std::string& text) override;
+    bool cancelRequested() override;
+    void firstPageReady() override;
+    void beginLoading(const std::string& path) override;
+    void endLoading() override;
+    // pumpMessages, messageBox, askYesNo, askYesNoCancel and chooseSaveFile
+    // stay with the implementation.
+
+    // ---- windowed choices --------------------------------------------------
+    // One existing file; false when cancelled.
+    virtual bool chooseOpenFile(const OpenFileRequest& request, std::string& path) = 0;
+    // Several existing files; false when cancelled (paths then untouched).
+    virtual bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) = 0;
+    // An existing folder; false when cancelled.
+    virtual bool chooseFolder(const std::string& title, const std::string& initialFolder,
+                              std::string& folder) = 0;
+    // A colour (0x00BBGGRR) starting from initial, with the program's custom
+    // colours (customColours) offered and kept; false when cancelled.
+    virtual bool chooseColour(std::uint32_t initial, std::uint32_t& chosen) = 0;
+    virtual void beep() = 0;
+
+    // The loading dialog of long jobs; null (the default) ignores them.
+    void setLoadingDialog(LoadingDialog* dialog) { m_loading = dialog; }
+    bool loading() const { return m_depth > 0; }
+
+private:
+    LoadingDialog* m_loading = nullptr;
+    int m_depth = 0;
+};
+
+// The prompter the windowed program installed as the host, or null.
+Prompter* prompter();
+// Installs p as the prompter and as the process-wide host (null: neither).
+void setPrompter(Prompter* p);
+
+// ---- how questions become dialogs (shared by the Qt prompter and tests) ----
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxIcon { None, Stop, Question, Exclamation, Information };
+struct BoxShape {
+    BoxButtons buttons;
+    BoxIcon icon;
+    int closedAnswer;  // what closing the box without a button answers
+    bool operator==(const BoxShape&) const = default;
+};
+// The buttons and icon of an MB_ style, and the answer of a box closed
+// without a button: Cancel where there is one, No for yes/no, else OK.
+BoxShape boxShapeOf(unsigned style);
+// Document text for a box: Windows-1252 as UTF-8, "\r\n" and "\r" as "\n".
+std::string boxText(const std::string& text);
+
+// A filter "Name (*.x)|*.x|Other|*.y;*.z||" as filters; a pattern of any case
+// ("*.tab" matches "*.[tT][aA][bB]") as a chooser's name filter,
+// "Name (*.[tT][aA][bB])".
+std::vector<FileFilter> parseFilterString(const std::string& filter);
+std::string anyCasePattern(const std::string& pattern);
+std::string chooserFilterText(const FileFilter& filter);

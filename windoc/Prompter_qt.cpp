@@ -1,0 +1,141 @@
+#include "windoc/Prompter_qt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "windoc/CustomColours.h"
+
+namespace {
+QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
+std::string s(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString caption() {
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Tabvane 5") : name;
+}
+
+QMessageBox::Icon iconOf(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Stop: return QMessageBox::Critical;
+        case BoxIcon::Question: return QMessageBox::Question;
+        case BoxIcon::Exclamation: return QMessageBox::Warning;
+        case BoxIcon::Information: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+int ask(QWidget* parent, const std::string& text, unsigned style) {
+    const BoxShape shape = boxShapeOf(style);
+    QMessageBox box(iconOf(shape.icon), caption(), q(boxText(text)), QMessageBox::NoButton, parent);
+    struct Pair {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Pair> buttons;
+    switch (shape.buttons) {
+        case BoxButtons::Ok: buttons = {{QMessageBox::Ok, platform::IDOK}}; break;
+        case BoxButtons::OkCancel:
+            buttons = {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, platform::IDCANCEL}};
+            break;
+        case BoxButtons::YesNo:
+            buttons = {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
+            break;
+        case BoxButtons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, platform::IDYES},
+                       {QMessageBox::No, platform::IDNO},
+                       {QMessageBox::Cancel, platform::IDCANCEL}};
+            break;
+    }
+    for (const Pair& p : buttons) box.addButton(p.button);
+    box.setDefaultButton(buttons.front().button);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    for (const Pair& p : buttons)
+        if (clicked && box.standardButton(const_cast<QAbstractButton*>(clicked)) == p.button) return p.answer;
+    return shape.closedAnswer;  // closed without a button
+}
+
+QString nameFilters(const std::vector<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& f : filters) list << q(chooserFilterText(f));
+    return list.join(QStringLiteral(";;"));
+}
+
+std::uint32_t toColorRef(const QColor& c) {
+    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+           (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+QColor fromColorRef(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+}  // namespace
+
+void QtPrompter::pumpMessages() { QCoreApplication::processEvents(); }
+
+int QtPrompter::messageBox(const std::string& text, unsigned style) { return ask(m_parent, text, style); }
+
+int QtPrompter::askYesNo(const std::string& text, int) {
+    return ask(m_parent, text, platform::MB_YESNO | platform::MB_ICONQUESTION);
+}
+
+int QtPrompter::askYesNoCancel(const std::string& text, int) {
+    return ask(m_parent, text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+}
+
+bool QtPrompter::chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) {
+    QFileDialog dialog(m_parent, q(request.title.empty() ? "Save As" : request.title), q(request.initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(nameFilters(parseFilterString(request.filter)));
+    dialog.setDefaultSuffix(q(request.defaultExtension));
+    if (!request.initialName.empty()) dialog.selectFile(q(request.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    chosenPath = s(dialog.selectedFiles().front());
+    return true;
+}
+
+bool QtPrompter::chooseOpenFile(const OpenFileRequest& request, std::string& path) {
+    std::vector<std::string> paths;
+    QFileDialog dialog(m_parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(nameFilters(request.filters));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = s(dialog.selectedFiles().front());
+    return true;
+}
+
+bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) {
+    QFileDialog dialog(m_parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(nameFilters(request.filters));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    paths.clear();
+    for (const QString& f : dialog.selectedFiles()) paths.push_back(s(f));
+    return true;
+}
+
+bool QtPrompter::chooseFolder(const std::string& title, const std::string& initialFolder,
+                              std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(m_parent, q(title), q(initialFolder),
+                                                             QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return false;
+    folder = s(chosen);
+    return true;
+}
+
+bool QtPrompter::chooseColour(std::uint32_t initial, std::uint32_t& chosen) {
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, fromColorRef(customColours()[i]));
+    const QColor c = QColorDialog::getColor(fromColorRef(initial), m_parent, caption(),
+                                            QColorDialog::DontUseNativeDialog);
+    // The custom colours the user changed are kept, also after Cancel.
+    for (int i = 0; i < 16; ++i) customColours()[i] = toColorRef(QColorDialog::customColor(i));
+    if (!c.isValid()) return false;
+    chosen = toColorRef(c);
+    return true;
+}
+
+void QtPrompter::beep() { QApplication::beep(); }

@@ -1,0 +1,30 @@
+#pragma once
+// The prompter of the windowed program: Qt's own dialogs, captioned with the
+// application title, started in an explicit folder, never confirming an
+// overwrite (the caller asks after forcing the extension).
+
+#include <QPointer>
+#include <QWidget>
+
+#include "windoc/Prompter.h"
+
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void pumpMessages() override;
+    int messageBox(const std::string& text, unsigned style) override;
+    int askYesNo(const std::string& text, int defaultAnswer) override;
+    int askYesNoCancel(const std::string& text, int defaultAnswer) override;
+    bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) override;
+    bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override;
+    bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) override;
+    bool chooseFolder(const std::string& title, const std::string& initialFolder,
+                      std::string& folder) override;
+    bool chooseColour(std::uint32_t initial, std::uint32_t& chosen) override;
+    void beep() override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,4 @@
+#pragma once
+// Shows the WaitCursor scopes as Qt's busy cursor.
+
+void installQtWaitCursor();
