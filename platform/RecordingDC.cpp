@@ -198,34 +198,15 @@ void RecordingDC::extTextOut(Point p, unsigned options, const Rect* r, std::stri
 
 int RecordingDC::drawText(std::string_view text, Rect& r, unsigned flags) {
     const FontMetrics& m = fontMetrics();
-    std::vector<std::string_view> lines =
-        breakLines(text, r.width(), flags, [&m](std::string_view run) { return m.width(run); });
-    int height = static_cast<int>(lines.size()) * m.lineHeight;
+    TextLayout layout = layoutText(text, r, flags, m.lineHeight,
+                                   [&m](std::string_view run) { return m.width(run); });
     if (flags & DT_CALCRECT) {
-        int widest = 0;
-        for (std::string_view line : lines) widest = std::max(widest, m.width(line));
-        if (!(flags & DT_WORDBREAK) || (flags & DT_SINGLELINE)) r.right = r.left + widest;
-        r.bottom = r.top + height;
-        return height;
+        r = layout.extent;
+        return layout.height;
     }
-    int y = r.top;
-    if (flags & DT_SINGLELINE) {
-        if (flags & DT_VCENTER)
-            y = r.top + (r.height() - height) / 2;
-        else if (flags & DT_BOTTOM)
-            y = r.bottom - height;
-    }
-    for (std::string_view line : lines) {
-        int w = m.width(line);
-        int x = r.left;
-        if (flags & DT_CENTER)
-            x = r.left + (r.width() - w) / 2;
-        else if (flags & DT_RIGHT)
-            x = r.right - w;
-        record("drawText " + std::to_string(x) + "," + std::to_string(y) + " " + quoted(line));
-        y += m.lineHeight;
-    }
-    return height;
+    for (const PlacedLine& line : layout.lines)
+        record("drawText " + str(line.at) + " " + quoted(line.text));
+    return layout.height;
 }
 
 Size RecordingDC::textExtent(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "platform/WordBreak.h"
 
+#include <algorithm>
+
 #include "platform/DeviceContext.h"
 
 namespace platform {
@@ -45,6 +47,36 @@ std::vector<std::string_view> breakLines(std::string_view text, int width, unsig
         start = nl + 1;
     }
     return lines;
+}
+
+TextLayout layoutText(std::string_view text, const Rect& r, unsigned flags, int lineHeight,
+                      const RunWidth& measure) {
+    TextLayout out;
+    std::vector<std::string_view> lines = breakLines(text, r.width(), flags, measure);
+    out.height = static_cast<int>(lines.size()) * lineHeight;
+    out.extent = r;
+    int widest = 0;
+    int y = r.top;
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            y = r.top + (r.height() - out.height) / 2;
+        else if (flags & DT_BOTTOM)
+            y = r.bottom - out.height;
+    }
+    for (std::string_view line : lines) {
+        const int w = measure(line);
+        widest = std::max(widest, w);
+        int x = r.left;
+        if (flags & DT_CENTER)
+            x = r.left + (r.width() - w) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.right - w;
+        out.lines.push_back(PlacedLine{Point{x, y}, line});
+        y += lineHeight;
+    }
+    if (!(flags & DT_WORDBREAK) || (flags & DT_SINGLELINE)) out.extent.right = r.left + widest;
+    out.extent.bottom = r.top + out.height;
+    return out;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // on paper and in the tests.
 
 #include <functional>
+
+#include "platform/DeviceContext.h"
 #include <string_view>
 #include <vector>
 
@@ -19,5 +21,21 @@ using RunWidth = std::function<int(std::string_view)>;
 // whole on its own line). The views point into text.
 std::vector<std::string_view> breakLines(std::string_view text, int width, unsigned flags,
                                          const RunWidth& measure);
+
+// Where drawText puts each line of text in r: the lines of breakLines, each
+// placed by its top-left corner after the horizontal (DT_CENTER, DT_RIGHT)
+// and, for one line, vertical (DT_VCENTER, DT_BOTTOM) justification. extent
+// is what DT_CALCRECT gives back; height the text's height.
+struct PlacedLine {
+    Point at;
+    std::string_view text;
+};
+struct TextLayout {
+    std::vector<PlacedLine> lines;
+    Rect extent;
+    int height = 0;
+};
+TextLayout layoutText(std::string_view text, const Rect& r, unsigned flags, int lineHeight,
+                      const RunWidth& measure);
 
 }  // namespace platform
