@@ -1,0 +1,256 @@
+// The Windows drawing rules of the QPainter device context, each probed on
+// an image: what the painters were tested to draw on the recording context
+// must be the pixels that appear.
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/TextMeasure.h"
+#include "views/QPainterDC.h"
+
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+// A white image of w x h drawn on by f through a QPainterDC.
+QImage draw(int w, int h, const std::function<void(QPainterDC&)>& f) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        QPainterDC dc(painter);
+        f(dc);
+    }
+    painter.end();
+    return image;
+}
+
+platform::LogFont arial(int height) {
+    platform::LogFont f;
+    f.lfHeight = height;
+    f.setFaceName("Arial");
+    return f;
+}
+
+// Columns (or rows) of the image holding any non-white pixel.
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when none
+};
+Ink inkOf(const QImage& image, QRect area = {}) {
+    if (area.isNull()) area = image.rect();
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) == kWhite) continue;
+            if (ink.left < 0 || x < ink.left) ink.left = x;
+            if (x > ink.right) ink.right = x;
+            if (ink.top < 0) ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+}  // namespace
+
+TEST(QPainterDC, ALineLeavesOutItsEndPixel) {
+    struct Case {
+        Point from, to, lastIn, firstOut;
+    };
+    const Case cases[] = {
+        {{10, 10}, {20, 10}, {19, 10}, {20, 10}},  // right
+        {{20, 12}, {10, 12}, {11, 12}, {10, 12}},  // left
+        {{5, 10}, {5, 20}, {5, 19}, {5, 20}},      // down
+        {{10, 10}, {15, 15}, {14, 14}, {15, 15}},  // diagonal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));
+        for (platform::PenStyle style : {platform::PenStyle::Solid, platform::PenStyle::Dash}) {
+            QImage image = draw(30, 30, [&](QPainterDC& dc) {
+                dc.selectPen(platform::Pen{style, 1, 0});
+                dc.line(c.from, c.to);
+            });
+            EXPECT_EQ(image.pixel(c.from.x, c.from.y), kBlack);
+            EXPECT_EQ(image.pixel(c.lastIn.x, c.lastIn.y), kBlack);
+            EXPECT_EQ(image.pixel(c.firstOut.x, c.firstOut.y), kWhite);
+        }
+    }
+}
+
+TEST(QPainterDC, AWidePenCoversItsWidthAcrossTheLine) {
+    for (int width : {2, 3, 6, 10}) {
+        SCOPED_TRACE(width);
+        QImage image = draw(60, 60, [&](QPainterDC& dc) {
+            dc.selectPen(platform::Pen{platform::PenStyle::Solid, width, 0});
+            dc.line({20, 30}, {40, 30});
+        });
+        const Ink column = inkOf(image, QRect(30, 0, 1, 60));
+        EXPECT_EQ(column.bottom - column.top + 1, width);
+        EXPECT_EQ(column.top, 30 - width / 2);
+    }
+}
+
+TEST(QPainterDC, ARectangleLeavesOutItsRightAndBottomEdges) {
+    QImage image = draw(50, 50, [](QPainterDC& dc) {
+        dc.selectPen(platform::Pen{platform::PenStyle::Solid, 1, 0});
+        dc.selectBrush(platform::Brush{platform::BrushStyle::Solid, platform::rgb(255, 0, 0)});
+        dc.rectangle(Rect{10, 10, 20, 20});
+        dc.fillRect(Rect{30, 30, 40, 40}, platform::Brush{platform::BrushStyle::Solid, 0});
+    });
+    // Outline on left..right-1, top..bottom-1; the brush inside.
+    EXPECT_EQ(image.pixel(10, 10), kBlack);
+    EXPECT_EQ(image.pixel(19, 19), kBlack);
+    EXPECT_EQ(image.pixel(19, 15), kBlack);
+    EXPECT_EQ(image.pixel(15, 15), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(20, 15), kWhite);
+    EXPECT_EQ(image.pixel(15, 20), kWhite);
+    // A fill the same.
+    EXPECT_EQ(image.pixel(30, 30), kBlack);
+    EXPECT_EQ(image.pixel(39, 39), kBlack);
+    EXPECT_EQ(image.pixel(40, 39), kWhite);
+    EXPECT_EQ(image.pixel(39, 40), kWhite);
+    EXPECT_EQ(image.pixel(29, 35), kWhite);
+}
+
+TEST(QPainterDC, LinesAndFillsAreNotAntialiased) {
+    QImage image = draw(60, 60, [](QPainterDC& dc) {
+        dc.selectPen(platform::Pen{platform::PenStyle::Solid, 1, 0});
+        dc.line({3, 5}, {50, 37});
+        dc.selectPen(platform::Pen{platform::PenStyle::Solid, 5, 0});
+        dc.line({5, 50}, {55, 20});
+        dc.selectBrush(platform::Brush{platform::BrushStyle::Solid, 0});
+        dc.polygon({{40, 40}, {58, 45}, {42, 58}});
+    });
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ASSERT_TRUE(p == kWhite || p == kBlack) << x << "," << y;
+            inked += p == kBlack;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(image.pixel(46, 48), kBlack);  // inside the polygon
+}
+
+TEST(QPainterDC, FontsAreSizedInPixelsAndTextPlacedByItsTopLeftCorner) {
+    platform::FreeTypeTextMeasurer measurer;
+    for (int em : {12, 40}) {
+        SCOPED_TRACE(em);
+        const platform::FontMetrics& m = measurer.metrics({"Arial", em, 400, false});
+        platform::TextMetrics tm;
+        QImage image = draw(200, 100, [&](QPainterDC& dc) {
+            dc.selectFont(arial(-em));
+            dc.setBackMode(platform::BackMode::Transparent);
+            tm = dc.textMetrics();
+            dc.textOut({10, 20}, "H");
+        });
+        EXPECT_EQ(tm.height, m.lineHeight);
+        EXPECT_EQ(tm.ascent, m.ascent);
+        const Ink ink = inkOf(image);
+        ASSERT_GE(ink.top, 0);
+        // The H stands on the baseline, ascent below the top; its height is
+        // the cap height, about 0.72 em in Arial.
+        EXPECT_NEAR(ink.bottom, 20 + m.ascent - 1, 1);
+        EXPECT_NEAR(ink.bottom - ink.top + 1, em * 0.72, 1.5);
+        EXPECT_GE(ink.left, 10);
+    }
+}
+
+TEST(QPainterDC, ADrawnStringIsAsWideAsItsExtent) {
+    // Twenty bars at an em whose natural advance is fractional: drawn at any
+    // other advance the last bar would drift off the measured place.
+    const std::string bars(20, '|');
+    int extent = 0, advance = 0;
+    QImage image = draw(400, 40, [&](QPainterDC& dc) {
+        dc.selectFont(arial(-13));
+        dc.setBackMode(platform::BackMode::Transparent);
+        extent = dc.textExtent(bars).cx;
+        advance = dc.textExtent("|").cx;
+        dc.textOut({10, 5}, bars);
+        dc.textOut({10, 22}, "|");
+    });
+    ASSERT_EQ(extent, 20 * advance);
+    const Ink run = inkOf(image, QRect(0, 0, 400, 20));
+    const Ink one = inkOf(image, QRect(0, 20, 400, 20));
+    ASSERT_GE(one.left, 0);
+    EXPECT_EQ(run.left, one.left);
+    EXPECT_EQ(run.right, one.right + 19 * advance);
+    EXPECT_LT(run.right, 10 + extent);
+}
+
+TEST(QPainterDC, OpaqueTextFillsItsCellAndClippedTextStaysInItsBox) {
+    platform::Size cell;
+    QImage image = draw(200, 60, [&](QPainterDC& dc) {
+        dc.selectFont(arial(-16));
+        dc.setBackColour(platform::rgb(0, 0, 255));
+        dc.setBackMode(platform::BackMode::Opaque);
+        cell = dc.textExtent("Ab");
+        dc.textOut({10, 5}, "Ab");
+        const Rect box{100, 30, 110, 50};
+        dc.extTextOut({100, 30}, platform::ETO_CLIPPED, &box, "WWWW");
+    });
+    EXPECT_EQ(image.pixel(10, 5), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(10 + cell.cx - 1, 5 + cell.cy - 1), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(10 + cell.cx, 5), kWhite);
+    const Ink clipped = inkOf(image, QRect(90, 25, 110, 35));
+    EXPECT_EQ(clipped.left, 100);
+    EXPECT_EQ(clipped.right, 109);
+}
+
+TEST(QPainterDC, InvertAndFocusFramesUndoThemselves) {
+    QImage image = draw(40, 40, [](QPainterDC& dc) {
+        dc.fillRect(Rect{0, 0, 20, 40}, platform::Brush{platform::BrushStyle::Solid, 0});
+        dc.invertRect(Rect{10, 10, 30, 30});
+    });
+    EXPECT_EQ(image.pixel(15, 15), kWhite);
+    EXPECT_EQ(image.pixel(25, 25), kBlack);
+    EXPECT_EQ(image.pixel(30, 30), kWhite);
+    QImage twice = draw(40, 40, [](QPainterDC& dc) {
+        dc.drawFocusRect(Rect{5, 5, 30, 30});
+        dc.drawFocusRect(Rect{5, 5, 30, 30});
+    });
+    EXPECT_EQ(inkOf(twice).left, -1);
+    QImage once = draw(40, 40, [](QPainterDC& dc) { dc.drawFocusRect(Rect{5, 5, 30, 30}); });
+    EXPECT_NE(once.pixel(5, 5), kWhite);
+    EXPECT_EQ(once.pixel(6, 5), kWhite);
+    EXPECT_EQ(once.pixel(15, 15), kWhite);
+}
+
+TEST(QPainterDC, PicturesStretchByNearestPixelAndInvert) {
+    platform::Image picture{2, 1, {0xFFFF0000, 0xFF0000FF}};
+    QImage image = draw(40, 20, [&](QPainterDC& dc) {
+        dc.drawImage(picture, Rect{0, 0, 20, 10}, Rect{0, 0, 2, 1}, false);
+        dc.drawImage(picture, Rect{20, 10, 40, 20}, Rect{0, 0, 2, 1}, true);
+    });
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(9, 9), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(10, 0), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(19, 9), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(20, 10), 0xFF00FFFF);  // red inverted
+    EXPECT_EQ(image.pixel(39, 19), 0xFFFFFF00);  // blue inverted
+}
+
+TEST(QPainterDC, RestoreGivesBackTheClipAndTools) {
+    Rect inner, outer;
+    QImage image = draw(40, 40, [&](QPainterDC& dc) {
+        const int saved = dc.save();
+        dc.intersectClip(Rect{0, 0, 10, 10});
+        dc.intersectClip(Rect{5, 5, 20, 20});
+        inner = dc.clipBox();
+        dc.selectPen(platform::Pen{platform::PenStyle::Solid, 1, platform::rgb(255, 0, 0)});
+        dc.restore(saved);
+        outer = dc.clipBox();
+        dc.line({0, 30}, {40, 30});
+        dc.fillRect(Rect{0, 0, 40, 4}, platform::Brush{platform::BrushStyle::Solid, 0});
+    });
+    EXPECT_EQ(inner, (Rect{5, 5, 10, 10}));
+    EXPECT_EQ(outer, (Rect{0, 0, 40, 40}));
+    EXPECT_EQ(image.pixel(35, 30), kBlack);
+    EXPECT_EQ(image.pixel(35, 2), kBlack);
+}
