@@ -319,6 +319,8 @@ const QRawFont& QPainterDC::rawFont() {
     const platform::FontKey key = fontKey();
     int faceIndex = 0;
     const std::string file = m_measurer->fontFile(key, &faceIndex);
+    // QRawFont opens the first face of a file; the faces fontconfig gives
+    // for the document's fonts are single-face files.
     auto [it, added] = m_rawFonts.try_emplace(std::make_tuple(file, faceIndex, key.em));
     if (added && !file.empty())
         it->second.loadFromFile(QString::fromStdString(file), key.em, QFont::PreferNoHinting);
