@@ -67,7 +67,7 @@ struct SamplePageTest : PaintFixture {
     }
 
     static void keep(const QImage& image, const char* name) {
-        const QString path = QString(TABVANE_ARTEFACTS) + "/" + name;
+        const QString path = QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
         EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
 
