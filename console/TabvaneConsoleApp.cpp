@@ -8,6 +8,7 @@
 #include "console/ConsoleDocument.h"
 #include "console/MakeDirectoryPath.h"
 #include "console/TableInput.h"
+#include "console/TurnOutputs.h"
 #include "engine/ContentsCsv.h"
 #include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
@@ -28,6 +29,13 @@ std::string quoted(const char* format, const std::string& value) {
     int size = std::snprintf(nullptr, 0, format, value.c_str());
     std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     std::snprintf(out.data(), out.size() + 1, format, value.c_str());
+    return out;
+}
+
+std::string quoted(const char* format, const std::string& first, const std::string& second) {
+    int size = std::snprintf(nullptr, 0, format, first.c_str(), second.c_str());
+    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::snprintf(out.data(), out.size() + 1, format, first.c_str(), second.c_str());
     return out;
 }
 
@@ -190,6 +198,17 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         return -1;
     }
 
+    // Every name the turn writes is known before loading, so a file whose
+    // output would replace an earlier one of this run is not even read.
+    const TurnOutputs outputs = turnOutputs(m_options, tablePath, m_currentFolder);
+    const std::string clash = m_written.firstClash(outputs.all());
+    if (!clash.empty()) {
+        say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash,
+                   tablePath));
+        failed = true;
+        return -1;
+    }
+
     FileName table(tablePath.c_str());
     say(quoted("parsing '%s' ... ", table.fileName()));
     const long messagesBefore = m_host.messageCount();
@@ -237,11 +256,6 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             written = doc.exportPages(EF_HTML, pages, target, 0);
         }
     } else if (m_options.csvFlag || m_options.smartCsvFlag) {
-        const bool useOutputName = !m_options.outputName.empty();
-        FileName output;
-        output.path = fullPath(useOutputName ? m_options.outputName : tablePath, m_currentFolder);
-        if (!useOutputName) output.setExtension("csv");
-
         // The switches only ever turn options on; without them the values
         // the documents read from the settings stay in force.
         if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
@@ -252,17 +266,17 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
 
         const bool smart = !m_options.csvFlag;  // -c wins over -s
-        written = doc.exportPages(smart ? EF_SMART_CSV : EF_CSV, pages, output.path, 0);
+        written = doc.exportPages(smart ? EF_SMART_CSV : EF_CSV, pages, outputs.main, 0);
     } else {
-        const std::string name = m_options.outputName.empty()
-                                     ? tablePath
-                                     : fullPath(m_options.outputName, m_currentFolder);
-        written = doc.writeDocument(name);
+        written = doc.writeDocument(outputs.main);
     }
     if (!written) failed = true;
+    // Recorded whether or not the write succeeded: a half-written file is
+    // still one that a later turn must not replace.
+    m_written.record(outputs.all());
 
     if (m_options.contentsFlag) {
-        const ContentsCsvResult contents = doc.writeContentsCsv(m_options.contentsName, tablePath);
+        const ContentsCsvResult contents = doc.writeContentsCsv(outputs.contents, tablePath);
         if (!contents.ok) {
             say(quoted("can't write the contents file '%s'", contents.path) +
                 (contents.reason.empty() ? "" : ": " + contents.reason) + "\n");

@@ -9,6 +9,7 @@
 #include "console/CommandLine.h"
 #include "console/ConsoleHost.h"
 #include "console/TableInput.h"
+#include "console/TurnOutputs.h"
 #include "windoc/BaseApp.h"
 
 class CTabvaneConsoleApp : public CBaseApp {
@@ -55,4 +56,5 @@ private:
     ConsoleHost m_host;
     std::unique_ptr<PipeCopy> m_templateCopy;
     std::string m_templateCopyOf;
+    WrittenFiles m_written;  // every output name of the run so far
 };
