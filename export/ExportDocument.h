@@ -18,8 +18,12 @@ class ZunaTable;
 
 // One table-of-contents entry as the HTML index lists it.
 struct ExportContentsEntry {
-    int id = 0;         // the entry's page number
+    int id = 0;         // the entry's printed page number, shown in its row
     std::string title;  // its title text (Windows-1252, unescaped)
+    // The page it stands for: 0-based among the table pages (the Attachments
+    // page not counted); -1 for the Attachments entry. Pages are matched by
+    // this, never by the printed number, which need not start at 1.
+    int pageIndex = -1;
 };
 
 // The paper of the document's pages, in twips.

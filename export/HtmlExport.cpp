@@ -521,12 +521,21 @@ std::string formatAnchor(int n) {
     return buf;
 }
 
-// Position in the page list of the first page of the list that a contents
-// entry stands for, or -1.
-int pageOfEntry(const ExportPageList& pages, int id, bool attachments) {
+// Position in the page list of the table page that a contents entry stands
+// for, or -1 when that page is not exported. The Attachments entry has no
+// table page and is left out of the index.
+int pageOfEntry(const ExportPageList& pages, const ExportContentsEntry& entry, bool attachments) {
+    if (entry.pageIndex < 0) return -1;
+    const int number = entry.pageIndex + 1 + (attachments ? 1 : 0);
     for (int i = 0; i < pages.argc(); ++i)
-        if (pages.number(i) - (attachments ? 1 : 0) == id) return i;
+        if (pages.number(i) == number) return i;
     return -1;
+}
+
+// The anchor of a table page in the one-file form: its position among the
+// table pages, counted from 1 ("0000" is the index).
+std::string pageAnchor(const ExportContentsEntry& entry) {
+    return formatAnchor(entry.pageIndex + 1);
 }
 
 void contentsRowStart(HTMLGen& gen, int id) {
@@ -608,7 +617,7 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
         gen.text("<table border=\"0\">");
         gen.endLine(0);
         for (const ExportContentsEntry& entry : entries) {
-            const int i = pageOfEntry(pages, entry.id, attachments);
+            const int i = pageOfEntry(pages, entry, attachments);
             if (i < 0) continue;
             contentsRowStart(gen, entry.id);
             gen.beginLink(htmlFileLink(names.argv(i)));
@@ -629,9 +638,9 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
     gen.text("<table border=\"0\">");
     gen.endLine(0);
     for (const ExportContentsEntry& entry : entries) {
-        if (pageOfEntry(pages, entry.id, attachments) < 0) continue;
+        if (pageOfEntry(pages, entry, attachments) < 0) continue;
         contentsRowStart(gen, entry.id);
-        gen.linkTo(formatAnchor(entry.id), htmlEscape(entry.title));
+        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
         contentsRowEnd(gen);
     }
     gen.text("</table>");

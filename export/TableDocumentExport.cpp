@@ -51,7 +51,7 @@ std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
     std::vector<ExportContentsEntry> out;
     for (int i = 0; i < m_doc.contents.argc(); ++i) {
         const ContentsObject* entry = m_doc.contents.object(i);
-        if (entry) out.push_back(ExportContentsEntry{entry->Page, linkText(*entry)});
+        if (entry) out.push_back(ExportContentsEntry{entry->Page, linkText(*entry), entry->pageIndex});
     }
     return out;
 }

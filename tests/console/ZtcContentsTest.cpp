@@ -61,4 +61,29 @@ TEST(ZtcContents, AnIndexEntryWithoutATitleShowsItsTableOrPage) {
     EXPECT_EQ(index.find("\"></a>"), std::string::npos);
 }
 
+TEST(ZtcContents, TheIndexFindsPagesWhosePrintedNumbersStartPastOne) {
+    std::string tab = fixture("two_tables.tab");
+    for (const char* number : {"PAGE 1\r\n", "PAGE 2\r\n"}) {
+        const std::size_t at = tab.find(number);
+        ASSERT_NE(at, std::string::npos) << number;
+        tab.insert(at + 5, "1");  // PAGE 11, PAGE 12
+    }
+    ZtcFolder dir;
+    dir.write("t.tab", tab);
+    ASSERT_EQ(dir.run({"-h", "site", "t.tab"}).exitCode, 0);
+    ASSERT_EQ(dir.run({"-h1", "one.htm", "t.tab"}).exitCode, 0);
+    const std::string index = dir.read("site/t-Index.htm");
+    const std::string one = dir.read("one.htm");
+    const std::string row = "<tr><td width=\"5%\"><font face=\"Arial\" size=-1>";
+    const std::string cell = ": </font></td><td><font face=\"Arial\" size=-1>";
+    for (const std::string& line :
+         {row + "11" + cell + "<a href=\"t-Page%201.htm\">Q2. Do you agree",
+          row + "12" + cell + "<a href=\"t-Page%202.htm\">Q3. How often"})
+        EXPECT_NE(index.find(line), std::string::npos) << line << "\n" << index;
+    for (const std::string& line : {row + "11" + cell + "<a href=#0001>Q2. Do you agree",
+                                    row + "12" + cell + "<a href=#0002>Q3. How often"})
+        EXPECT_NE(one.find(line), std::string::npos) << line << "\n" << one;
+    EXPECT_NE(one.find("<a name=0002>"), std::string::npos);
+}
+
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(HtmlBrowserScriptTest, ATitleThatHoldsAScriptTagStaysText) {
     SettingsScope settings;
     excelExportOptions = ExcelExportOptions{};
     surveyPage("Table 13", "Region <script>document.title='hit'</script>");
-    doc.contents = {{1, "<script>document.title='hit'</script>"}};
+    doc.contents = {{1, "<script>document.title='hit'</script>", 0}};
     ExportPageList pages;
     pages.addPage(1);
     ExportResult r = exportHtml(doc, pages, (dir / "report.htm").string().c_str(), 0);

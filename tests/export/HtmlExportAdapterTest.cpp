@@ -15,6 +15,8 @@ TEST(HtmlExportAdapter, PropertiesAndContentsComeFromTheDocument) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, -1);
     EXPECT_EQ(entries[1].id, 7);
+    EXPECT_EQ(entries[0].pageIndex, -1);
+    EXPECT_EQ(entries[1].pageIndex, 1);
     EXPECT_EQ(entries[1].title, "Age <by> region");
     EXPECT_EQ(adapter.pageListSize(), 0);
 }

@@ -19,7 +19,7 @@ struct HtmlExportTest : PageFixture {
     void buildTwoPages() {
         surveyPage("Table 12", "Age by region");
         surveyPage("Table 13", "Region <by> age & sex");
-        doc.contents = {{1, "Age by region"}, {2, "Q2 <Brands> & more"}};
+        doc.contents = {{1, "Age by region", 0}, {2, "Q2 <Brands> & more", 1}};
     }
 
     ExportPageList pages(std::initializer_list<int> numbers) {
@@ -307,6 +307,58 @@ TEST(HtmlText, EscapesAndLinks) {
               "Gr%C3%B6%C3%9Fe.htm");
     EXPECT_EQ(htmlColour(0x00332211), 0x112233);
     EXPECT_EQ(htmlColour(-1), -1);
+}
+
+// Entries find their pages by the page index they record: printed numbers
+// that do not start at 1, an Attachments page before the tables, and a
+// merged duplicate whose second page has no entry of its own.
+TEST_F(HtmlExportTest, EntriesFindTheirPagesByIndexNotByPrintedNumber) {
+    struct Case {
+        const char* what;
+        bool attachments;
+        std::vector<ExportContentsEntry> contents;
+        std::vector<std::string> indexRows;    // -h: the row's number and linked file
+        std::vector<std::string> anchorRows;   // -h1: the row's number and anchor
+    };
+    const Case cases[] = {
+        {"numbered from 11", false, {{11, "A", 0}, {12, "B", 1}, {13, "C", 2}},
+         {"11: |report-Page%201.htm", "12: |report-Page%202.htm", "13: |report-Page%203.htm"},
+         {"11: |#0001", "12: |#0002", "13: |#0003"}},
+        {"after an Attachments page", true, {{-1, "Attachments", -1}, {11, "A", 0}, {12, "B", 1}},
+         {"11: |report-Page%202.htm", "12: |report-Page%203.htm"},
+         {"11: |#0001", "12: |#0002"}},
+        {"a merged duplicate", false, {{11, "A", 0}, {13, "C", 2}},
+         {"11: |report-Page%201.htm", "13: |report-Page%203.htm"},
+         {"11: |#0001", "13: |#0003"}},
+    };
+    const std::string out = (dir / "report.htm").string();
+    for (const char* table : {"Table 1", "Table 2", "Table 3"}) surveyPage(table, "Title");
+    for (const Case& c : cases) {
+        doc.props.hasAttachments = c.attachments ? 1 : 0;
+        doc.contents = c.contents;
+        auto rows = [](const std::string& text, const char* linkStart, char linkEnd) {
+            std::vector<std::string> found;
+            for (std::size_t at = text.find("size=-1>"); at != std::string::npos;
+                 at = text.find("size=-1>", at + 1)) {
+                const std::size_t numberEnd = text.find("</font>", at);
+                const std::size_t link = text.find(linkStart, numberEnd);
+                const std::string number = text.substr(at + 8, numberEnd - at - 8);
+                if (number.size() < 2 || number.substr(number.size() - 2) != ": ") continue;
+                const std::size_t start = link + std::string(linkStart).size();
+                found.push_back(number + "|" + text.substr(start, text.find(linkEnd, start) - start));
+            }
+            return found;
+        };
+        ASSERT_TRUE(exportHtml(doc, pages({1, 2, 3}), out.c_str(), 1).ok) << c.what;
+        EXPECT_EQ(rows(readFile(dir / "report-Index.htm"), "<a href=\"", '"'), c.indexRows)
+            << c.what;
+        ASSERT_TRUE(exportHtml(doc, pages({1, 2, 3}), out.c_str(), 0).ok) << c.what;
+        const std::string anchors = readFile(out);
+        EXPECT_EQ(rows(anchors, "<a href=", '>'), c.anchorRows) << c.what;
+        // Every page of the list has its anchor by position.
+        const std::string shifted = c.attachments ? "<a name=0002>" : "<a name=0003>";
+        EXPECT_NE(anchors.find(shifted), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

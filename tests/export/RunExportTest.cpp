@@ -20,7 +20,7 @@ struct RunExportTest : PageFixture {
         doc.paperSize = ExportPaper{11906, 16838, platform::Rect{720, 720, 11186, 16118}};
         surveyPage("Table 1", "Age by region");
         surveyPage("Table 2", "Region by age");
-        doc.contents = {{1, "Age by region"}, {2, "Region by age"}};
+        doc.contents = {{1, "Age by region", 0}, {2, "Region by age", 1}};
     }
 
     static ExportPageList pages(std::initializer_list<int> numbers) {
