@@ -4,8 +4,10 @@
 #include <clocale>
 
 #include "app/TabvaneApp.h"
+#include "platform/SignalCleanup.h"
 
 int main(int argc, char** argv) {
+    platform::installSignalCleanup();
     QApplication qt(argc, argv);
     // Numbers in settings and files are read and written in the C locale.
     std::setlocale(LC_NUMERIC, "C");

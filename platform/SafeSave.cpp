@@ -140,10 +140,14 @@ bool SafeSave::create() {
     name.push_back('\0');
     // mkstemp makes the file private (0600) and writable whatever the old
     // file's mode; the final mode comes in commit(), after the data.
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return fail("cannot save " + m_target, errno);
-    ::close(fd);
-    m_temp = name.data();
+    {
+        const SignalCleanupHold hold;
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return fail("cannot save " + m_target, errno);
+        ::close(fd);
+        m_temp = name.data();
+        m_tempCleanup.set(m_temp, SignalCleanupPath::Kind::File);
+    }
     return true;
 }
 
@@ -219,6 +223,7 @@ bool SafeSave::commit(const std::string& backup) {
         return false;
     if (::rename(m_temp.c_str(), m_destination.c_str()) != 0) return fail(what, errno);
     m_temp.clear();
+    m_tempCleanup.clear();
     return true;
 }
 
@@ -235,6 +240,7 @@ bool SafeSave::removeTarget() {
 void SafeSave::abandon() {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
+    m_tempCleanup.clear();
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // its final permissions, keep the old file as a backup (when asked) and rename
 // the temporary file onto the target. A save that fails at any step, or is
 // abandoned, leaves the old file and any old backup exactly as they were, and
-// no temporary file.
+// no temporary file. Nor does a program that a signal ends while it saves
+// (see SignalCleanup.h).
 //
 // The temporary file stays private and writable while it is written, so any
 // writer (our own file classes, a PDF writer) can fill it by its path, also
@@ -26,6 +27,8 @@
 
 #include <optional>
 #include <string>
+
+#include "platform/SignalCleanup.h"
 
 namespace platform {
 
@@ -86,6 +89,7 @@ private:
     std::optional<mode_t> m_mode;
     std::string m_destination;
     std::string m_temp;
+    SignalCleanupPath m_tempCleanup;  // removes m_temp if a signal ends the program
     std::string m_error;
     std::string m_reason;
 };

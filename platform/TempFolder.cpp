@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/SignalCleanup.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -20,6 +22,7 @@ struct TempState {
     std::string path;
     pid_t owner = 0;  // the process that made `path`
     bool cleanupRegistered = false;
+    SignalCleanupPath signalCleanup;  // removes `path` if a signal ends the process
 };
 
 TempState& state() {
@@ -30,7 +33,10 @@ TempState& state() {
 
 // Forgets a folder inherited across fork(): it belongs to the parent.
 void dropForeignFolder(TempState& s) {
-    if (!s.path.empty() && s.owner != ::getpid()) s.path.clear();
+    if (!s.path.empty() && s.owner != ::getpid()) {
+        s.path.clear();
+        s.signalCleanup.clear();
+    }
 }
 
 bool removeLocked(TempState& s) {
@@ -40,6 +46,7 @@ bool removeLocked(TempState& s) {
     fs::remove_all(s.path, ec);
     if (ec && fs::exists(s.path)) return false;
     s.path.clear();
+    s.signalCleanup.clear();
     return true;
 }
 
@@ -63,9 +70,11 @@ std::string tempFolder() {
     std::string pattern = base + "/tabvane-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    const SignalCleanupHold hold;
     if (::mkdtemp(buffer.data()) == nullptr) return {};  // mkdtemp gives mode 0700
 
     s.path = buffer.data();
+    s.signalCleanup.set(s.path, SignalCleanupPath::Kind::Folder);
     s.owner = ::getpid();
     if (!s.cleanupRegistered) {
         std::atexit(removeAtExit);

@@ -1,7 +1,8 @@
 #pragma once
 // The private temporary folder: one per process, made with mkdtemp under
 // $TMPDIR (default /tmp) as "tabvane-XXXXXX", mode 0700, on first use, and
-// removed with everything in it when the process exits. Files extracted from
+// removed with everything in it when the process exits, or when a signal
+// ends it once installSignalCleanup() has run (SignalCleanup.h). Files extracted from
 // documents and per-page export scratch files live there. A process only
 // ever deletes its own folder.
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -185,10 +188,10 @@ TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
     EXPECT_EQ(dir.read("real/doc.ztv").rfind("ZTV COMPRESSED: 1", 0), 0u);
 }
 
-// A write that fails part way (here: past a file-size limit, with the
-// limit's signal ignored so the write fails with its reason) leaves every old
-// output as it was and no temporary file, names the file and the reason, and
-// fails the run.
+// A write that fails part way (here: past a file-size limit; ZTC ignores the
+// limit's signal, so the write fails with its reason) leaves every old output
+// as it was and no temporary file, names the file and the reason, and fails
+// the run.
 TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
     dir.write("big.tab", manyTables(60));
     struct Case {
@@ -206,7 +209,7 @@ TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
     };
     for (const Case& c : cases) {
         dir.write(c.output, "old");
-        const ZtcRun r = dir.shell("trap '' XFSZ; ulimit -f 4; $ZTC " + c.switches + " big.tab");
+        const ZtcRun r = dir.shell("ulimit -f 4; $ZTC " + c.switches + " big.tab");
         EXPECT_EQ(r.exitCode, 2) << c.switches << r.out << r.err;
         EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message + "done.\n");
         EXPECT_TRUE(dir.read(c.output) == "old") << c.output;
@@ -216,6 +219,73 @@ TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
         EXPECT_TRUE(dir.tempLeftovers().empty());
         std::remove(dir.at(c.output).c_str());
     }
+}
+
+// Whether a hidden temporary file of `output` lies beside it.
+bool temporaryBeside(const ZtcFolder& dir, const std::string& output) {
+    for (const std::string& name : dir.files())
+        if (name.rfind("." + output + ".", 0) == 0) return true;
+    return false;
+}
+
+// SIGTERM during a long run, once the private folder is there or once the
+// output's temporary file is being written: ZTC dies by the signal, the old
+// output is as it was, and no temporary file or folder is left.
+TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
+    dir.write("big.tab", manyTables(400));
+    enum class WaitFor { PrivateFolder, TemporaryFile };
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+        WaitFor waitFor;
+    };
+    const Case cases[] = {
+        {{"-c", "-obig.csv", "big.tab"}, "big.csv", WaitFor::PrivateFolder},
+        {{"-c", "-obig.csv", "big.tab"}, "big.csv", WaitFor::TemporaryFile},
+        {{"-h1", "big.htm", "big.tab"}, "big.htm", WaitFor::TemporaryFile},
+        {{"-obig.ztv", "big.tab"}, "big.ztv", WaitFor::TemporaryFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.waitFor == WaitFor::PrivateFolder ? " folder" : " file"));
+        dir.write(c.output, "old");
+        const pid_t pid = dir.start(c.args);
+        bool seen = false;
+        const auto running = [pid] {
+            siginfo_t info{};
+            return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
+                   info.si_pid == 0;
+        };
+        while (!seen && running()) {
+            seen = c.waitFor == WaitFor::PrivateFolder ? !dir.tempLeftovers().empty()
+                                                       : temporaryBeside(dir, c.output);
+            if (!seen) ::usleep(500);
+        }
+        ASSERT_TRUE(seen) << "ZTC ended before there was anything to stop";
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const ZtcRun r = dir.finish(pid);
+        EXPECT_EQ(r.signal, SIGTERM) << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+        EXPECT_EQ(dir.read(c.output), "old");
+        EXPECT_FALSE(temporaryBeside(dir, c.output));
+        std::vector<std::string> expected{c.output, "big.tab", "two_tables.tab"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.files(), expected);
+        EXPECT_TRUE(dir.tempLeftovers().empty());
+        std::remove(dir.at(c.output).c_str());
+    }
+}
+
+// A shell sees the death by the signal: 128 + n, and the folder is gone.
+TEST_F(ZtcHostile, ShellReportsDeathBySignal) {
+    dir.write("big.tab", manyTables(400));
+    const ZtcRun r = dir.shell(
+        "$ZTC -c -obig.csv big.tab & "
+        "until [ -n \"$(ls tmp)\" ]; do kill -0 $! 2>/dev/null || break; sleep 0.001; done; "
+        "kill -HUP $!; wait $!; echo \"status $?\"");
+    EXPECT_NE(r.out.find("status " + std::to_string(128 + SIGHUP)), std::string::npos) << r.out;
+    EXPECT_FALSE(dir.exists("big.csv"));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ZtcRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,16 @@ ZtcRun ZtcFolder::run(const std::vector<std::string>& args, const std::string& a
 
 ZtcRun ZtcFolder::runProgram(const std::string& program,
                              const std::vector<std::string>& args) const {
+    return finish(spawn(program, args));
+}
+
+pid_t ZtcFolder::start(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"ZTC"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn(ztcPath(), argv);
+}
+
+pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string>& args) const {
     const std::string outPath = at("stdout.txt");
     const std::string errPath = at("stderr.txt");
     pid_t pid = ::fork();
@@ -119,19 +130,29 @@ ZtcRun ZtcFolder::runProgram(const std::string& program,
         ::setenv("LC_ALL", "C", 1);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        // As from a shell: signals at their default and none held back.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+ZtcRun ZtcFolder::finish(pid_t pid) const {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ZtcRun result;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read("stdout.txt");
     result.err = read("stderr.txt");
-    fs::remove(outPath);
-    fs::remove(errPath);
+    fs::remove(at("stdout.txt"));
+    fs::remove(at("stderr.txt"));
     return result;
 }

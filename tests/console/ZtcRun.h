@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 struct ZtcRun {
+    // The exit code, or 128 + the signal's number as a shell reports it.
     int exitCode = -1;
+    int signal = 0;  // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;
 };
@@ -41,9 +45,14 @@ public:
     // Runs a bash command line in the same set-up, with $ZTC naming the
     // program: for what only a shell gives (<(...), ulimit, pipes).
     ZtcRun shell(const std::string& command) const;
+    // ZTC started with args and left running, for what a test does to it
+    // meanwhile (a signal); finish() waits for it.
+    pid_t start(const std::vector<std::string>& args) const;
+    ZtcRun finish(pid_t pid) const;
 
 private:
     ZtcRun runProgram(const std::string& program, const std::vector<std::string>& args) const;
+    pid_t spawn(const std::string& program, const std::vector<std::string>& args) const;
 
     std::string m_path;
 };

@@ -1,0 +1,204 @@
+#include "platform/SignalCleanup.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+// A recorded path. Slots are linked once into a list that only grows and are
+// never freed, so the handler can walk it at any moment; a slot that is free
+// again is reused for a later path that fits its buffer.
+struct SignalCleanupPath::Slot {
+    enum State { Free, Writing, Live };
+    std::atomic<int> state{Writing};
+    Kind kind = Kind::File;
+    pid_t owner = 0;
+    char* path = nullptr;
+    std::size_t capacity = 0;
+    Slot* next = nullptr;  // fixed before the slot is published
+};
+
+namespace {
+
+using Slot = SignalCleanupPath::Slot;
+
+std::atomic<Slot*> g_slots{nullptr};
+static_assert(std::atomic<Slot*>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A free slot whose buffer holds `size` bytes, claimed (state Writing); a new
+// one when there is none.
+Slot* claimSlot(std::size_t size) {
+    for (Slot* s = g_slots.load(std::memory_order_acquire); s; s = s->next) {
+        int expected = Slot::Free;
+        if (s->capacity < size) continue;
+        if (s->state.compare_exchange_strong(expected, Slot::Writing, std::memory_order_acquire))
+            return s;
+    }
+    Slot* s = new Slot;
+    s->path = new char[size];
+    s->capacity = size;
+    Slot* head = g_slots.load(std::memory_order_relaxed);
+    do {
+        s->next = head;
+    } while (!g_slots.compare_exchange_weak(head, s, std::memory_order_release,
+                                            std::memory_order_relaxed));
+    return s;
+}
+
+// --- what the handler does: system calls only -------------------------------
+
+// Folder depth the handler follows (the private folder holds files and a
+// folder or two of its own); each level reads entries into its own buffer.
+constexpr int kMaxDepth = 8;
+constexpr std::size_t kEntryBuffer = 4096;
+alignas(8) char g_entries[kMaxDepth][kEntryBuffer];
+
+struct RawEntry {  // the kernel's linux_dirent64
+    unsigned long long ino;
+    long long off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+};
+
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void emptyFolder(int folder, int depth);
+
+// Removes one entry of `folder`: a file at once, a folder once emptied.
+bool removeEntry(int folder, const char* name, int depth) {
+    if (::unlinkat(folder, name, 0) == 0) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    if (depth + 1 >= kMaxDepth) return false;
+    const int sub = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) return false;
+    emptyFolder(sub, depth + 1);
+    ::close(sub);
+    return ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// Removes everything in `folder`. Passes repeat from the start while one
+// removed something, since removing entries while reading a folder may make
+// the reading skip some.
+void emptyFolder(int folder, int depth) {
+    char* buffer = g_entries[depth];
+    for (int pass = 0; pass < 64; ++pass) {
+        bool removedAny = false;
+        if (::lseek(folder, 0, SEEK_SET) != 0) return;
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, folder, buffer, kEntryBuffer);
+            if (n <= 0) break;
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const RawEntry*>(buffer + at);
+                at += entry->reclen;
+                if (isDotOrDotDot(entry->name)) continue;
+                if (removeEntry(folder, entry->name, depth)) removedAny = true;
+            }
+        }
+        if (!removedAny) return;
+    }
+}
+
+void removeFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        emptyFolder(fd, 0);
+        ::close(fd);
+    }
+    ::rmdir(path);
+}
+
+// Files first: a recorded file may lie in a recorded folder.
+void removeRecorded() {
+    const pid_t self = ::getpid();
+    for (int round = 0; round < 2; ++round) {
+        const SignalCleanupPath::Kind wanted = round == 0 ? SignalCleanupPath::Kind::File
+                                       : SignalCleanupPath::Kind::Folder;
+        for (Slot* s = g_slots.load(std::memory_order_acquire); s; s = s->next) {
+            if (s->state.load(std::memory_order_acquire) != Slot::Live) continue;
+            if (s->kind != wanted || s->owner != self) continue;
+            if (wanted == SignalCleanupPath::Kind::File)
+                ::unlink(s->path);
+            else
+                removeFolder(s->path);
+        }
+    }
+}
+
+std::atomic_flag g_cleaning = ATOMIC_FLAG_INIT;
+
+extern "C" void onCleanupSignal(int sig) {
+    const int savedErrno = errno;
+    if (!g_cleaning.test_and_set()) removeRecorded();
+    // Death by the same signal: the default action, raised again. The signal
+    // is blocked while the handler runs, so it arrives as the handler returns.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(sig, &fallback, nullptr);
+    ::raise(sig);
+    errno = savedErrno;
+}
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void SignalCleanupPath::set(const std::string& path, Kind kind) {
+    clear();
+    Slot* s = claimSlot(path.size() + 1);
+    std::memcpy(s->path, path.c_str(), path.size() + 1);
+    s->kind = kind;
+    s->owner = ::getpid();
+    s->state.store(Slot::Live, std::memory_order_release);
+    m_slot = s;
+}
+
+void SignalCleanupPath::clear() {
+    if (!m_slot) return;
+    m_slot->state.store(Slot::Free, std::memory_order_release);
+    m_slot = nullptr;
+}
+
+SignalCleanupHold::SignalCleanupHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : kCleanupSignals) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+SignalCleanupHold::~SignalCleanupHold() {
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+void installSignalCleanup() {
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true)) return;
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+
+    struct sigaction action {};
+    action.sa_handler = onCleanupSignal;
+    sigemptyset(&action.sa_mask);
+    // One cleanup at a time: the other signals wait until it is done.
+    for (const int sig : kCleanupSignals) sigaddset(&action.sa_mask, sig);
+    for (const int sig : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+}  // namespace platform

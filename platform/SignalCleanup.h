@@ -1,0 +1,66 @@
+#pragma once
+// What a program leaves behind when it is stopped by a signal: nothing.
+//
+// installSignalCleanup() (once, at the program's start) ignores SIGXFSZ, so
+// that a write past a file-size limit fails with its reason ("File too
+// large") and is reported like any other failed write, and catches SIGINT,
+// SIGTERM and SIGHUP. On one of those the handler removes every temporary
+// file and folder recorded with a SignalCleanupPath, restores the signal's
+// default action and raises it again: the caller sees death by that signal
+// (a shell reports 128 + n, and a shell loop stops on Ctrl-C). A signal the
+// program was started with ignored (nohup, a background job) stays ignored.
+//
+// The handler only makes async-signal-safe system calls on paths copied
+// beforehand into memory it never frees: no allocation, no locks, no stdio.
+// A recorded folder is emptied through its own descriptors (the entries are
+// read with the raw getdents64 call into fixed storage, since opendir
+// allocates) and then removed; this covers every file made in it, whoever
+// made it.
+
+#include <signal.h>
+
+#include <string>
+
+namespace platform {
+
+void installSignalCleanup();
+
+// Holds the cleanup signals back in this thread while it lives: for the step
+// between making a temporary file and recording it, so that no signal finds
+// the file made and not yet recorded.
+class SignalCleanupHold {
+public:
+    SignalCleanupHold();
+    ~SignalCleanupHold();
+    SignalCleanupHold(const SignalCleanupHold&) = delete;
+    SignalCleanupHold& operator=(const SignalCleanupHold&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// One recorded path, removed by the handler while it is set. A file is
+// unlinked; a folder is emptied and removed. Only the process that recorded
+// a path removes it (a forked child leaves its parent's files alone).
+class SignalCleanupPath {
+public:
+    enum class Kind { File, Folder };
+
+    SignalCleanupPath() = default;
+    ~SignalCleanupPath() { clear(); }
+    SignalCleanupPath(const SignalCleanupPath&) = delete;
+    SignalCleanupPath& operator=(const SignalCleanupPath&) = delete;
+
+    // Records path (replacing what this object recorded before).
+    void set(const std::string& path, Kind kind);
+    // Forgets the path: call it once the file is gone or has become the
+    // user's (renamed onto its final name).
+    void clear();
+
+    struct Slot;
+
+private:
+    Slot* m_slot = nullptr;
+};
+
+}  // namespace platform

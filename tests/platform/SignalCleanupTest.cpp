@@ -1,0 +1,120 @@
+// The signal cleanup in a forked child, so that the signal ends the child and
+// not the test: recorded files and folders (with files and folders inside)
+// are removed, forgotten ones stay, and the child dies by the signal.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/SignalCleanup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SignalCleanup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "signal-cleanup-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void touch(const fs::path& p) { std::ofstream(p) << "x"; }
+
+    // Runs body in a child with its signals at their defaults except those
+    // in ignored; the wait status.
+    template <class Body>
+    int inChild(Body body, std::initializer_list<int> ignored = {}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+            for (const int sig : ignored) ::signal(sig, SIG_IGN);
+            body();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+
+    fs::path root;
+};
+
+TEST_F(SignalCleanup, RemovesWhatIsRecordedAndDiesByTheSignal) {
+    using Kind = platform::SignalCleanupPath::Kind;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const fs::path folder = root / "tabvane-x";
+        fs::create_directories(folder / "pipe-1" / "deeper");
+        for (const fs::path& p : {folder / "a", folder / ".hidden", folder / "pipe-1" / "b",
+                                  folder / "pipe-1" / "deeper" / "c"})
+            touch(p);
+        for (int i = 0; i < 300; ++i) touch(folder / ("page-" + std::to_string(i)));
+        touch(root / ".out.csv.tmp");
+        touch(root / "kept.tmp");
+        touch(root / "out.csv");
+
+        const int status = inChild([&] {
+            platform::installSignalCleanup();
+            platform::SignalCleanupPath temp, folderPath, forgotten;
+            temp.set((root / ".out.csv.tmp").string(), Kind::File);
+            folderPath.set(folder.string(), Kind::Folder);
+            forgotten.set((root / "kept.tmp").string(), Kind::File);
+            forgotten.clear();
+            ::raise(sig);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_FALSE(fs::exists(root / ".out.csv.tmp"));
+        EXPECT_TRUE(fs::exists(root / "kept.tmp"));
+        EXPECT_TRUE(fs::exists(root / "out.csv"));
+        fs::remove(root / "kept.tmp");
+    }
+}
+
+// nohup: a signal ignored when the program starts stays ignored. A
+// file-size limit's signal is ignored, so the write fails instead.
+TEST_F(SignalCleanup, KeepsIgnoredSignalsIgnoredAndIgnoresTheFileSizeSignal) {
+    touch(root / "temp");
+    const int status = inChild(
+        [&] {
+            platform::installSignalCleanup();
+            platform::SignalCleanupPath temp;
+            temp.set((root / "temp").string(), platform::SignalCleanupPath::Kind::File);
+            ::raise(SIGHUP);
+            ::raise(SIGXFSZ);
+            temp.clear();
+        },
+        {SIGHUP});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(root / "temp"));
+}
+
+// A child forked after paths were recorded leaves its parent's files alone.
+TEST_F(SignalCleanup, AForkedChildLeavesItsParentsFiles) {
+    touch(root / "parent.tmp");
+    const int status = inChild([&] {
+        platform::SignalCleanupPath parents;
+        parents.set((root / "parent.tmp").string(), platform::SignalCleanupPath::Kind::File);
+        platform::installSignalCleanup();
+        if (::fork() == 0) {
+            ::raise(SIGTERM);
+            ::_exit(1);
+        }
+        int childStatus = 0;
+        ::wait(&childStatus);
+        parents.clear();
+        ::_exit(WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGTERM ? 0 : 2);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(root / "parent.tmp"));
+}
+
+}  // namespace
