@@ -221,11 +221,19 @@ TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
     }
 }
 
+// Whether a name starting with `prefix` is in `folder`; read while ZTC makes
+// and removes files there, so an entry that vanishes is no error.
+bool holdsName(const std::string& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 // Whether a hidden temporary file of `output` lies beside it.
 bool temporaryBeside(const ZtcFolder& dir, const std::string& output) {
-    for (const std::string& name : dir.files())
-        if (name.rfind("." + output + ".", 0) == 0) return true;
-    return false;
+    return holdsName(dir.path(), "." + output + ".");
 }
 
 // SIGTERM during a long run, once the private folder is there or once the
@@ -257,7 +265,7 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
                    info.si_pid == 0;
         };
         while (!seen && running()) {
-            seen = c.waitFor == WaitFor::PrivateFolder ? !dir.tempLeftovers().empty()
+            seen = c.waitFor == WaitFor::PrivateFolder ? holdsName(dir.at("tmp"), "tabvane-")
                                                        : temporaryBeside(dir, c.output);
             if (!seen) ::usleep(500);
         }
