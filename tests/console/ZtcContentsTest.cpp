@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ZtcContents, ADocumentsContentsFileKeepsAllButItsLastExtension) {
     ZtcFolder dir;
     dir.write("wave.1.tab", fixture("two_tables.tab"));

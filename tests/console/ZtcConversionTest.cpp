@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ZtcConversion : public ::testing::Test {
 protected:
     void SetUp() override { dir.write("two_tables.tab", fixture("two_tables.tab")); }

@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string bannerAndParsing() {
     return ztcBanner() + "parsing 'two_tables.tab' ... ";
 }

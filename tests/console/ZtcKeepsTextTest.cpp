@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Case {
     const char* file;
     const char* messages;                 // what ZTC prints between "... " and "done."

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The first page of the two-page fixture: its own file of one page.
 std::string firstPage() {
     const std::string two = fixture("two_tables.tab");

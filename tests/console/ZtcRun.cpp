@@ -156,3 +156,10 @@ ZtcRun ZtcFolder::finish(pid_t pid) const {
     fs::remove(at("stderr.txt"));
     return result;
 }
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TABVANE_TEST_DATA) + "/console/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

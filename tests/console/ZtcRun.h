@@ -58,6 +58,9 @@ private:
 };
 
 // Path of the ZTC beside the running test program.
+// The bytes of a file under tests/console/data/.
+std::string fixture(const std::string& name);
+
 std::string ztcPath();
 // What ZTC prints first, and its usage text, for the program name "ZTC".
 std::string ztcBanner();
