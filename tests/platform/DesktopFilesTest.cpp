@@ -1,0 +1,114 @@
+#include "platform/DesktopFiles.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/common/TestFolder.h"
+
+namespace fs = std::filesystem;
+using namespace platform::desktop;
+
+TEST(DesktopFiles, ExecQuotesThePathAsOneArgumentKeepingItsCase) {
+    struct Case {
+        const char* path;
+        const char* quoted;
+    } cases[] = {
+        {"/opt/Velmora/Tabvane5", R"("/opt/Velmora/Tabvane5")"},
+        {"/home/a b/Tabvane5", R"("/home/a b/Tabvane5")"},
+        {"/x/\"q\"/T", R"("/x/\"q\"/T")"},
+        {"/x/$HOME/`id`", R"("/x/\$HOME/\`id\`")"},
+        {"/x/a\\b", R"("/x/a\\\\b")"},
+        {"/x/100%/T", R"("/x/100%%/T")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(execQuote(c.path), c.quoted) << c.path;
+    const std::string entry = desktopEntryText("/Opt/Tabvane5");
+    EXPECT_NE(entry.find("\nExec=\"/Opt/Tabvane5\" %F\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=application/x-tabvane;text/x-tabvane-tab;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=tabvane5\n"), std::string::npos);
+}
+
+TEST(DesktopFiles, MimePackageNamesBothTypesAndTheDocumentMagic) {
+    const std::string xml = mimePackageText();
+    for (const char* part : {"<mime-type type=\"application/x-tabvane\">", "<glob pattern=\"*.ztv\"/>",
+                             "value=\"ZTV COMPRESSED: 1\"", "<mime-type type=\"text/x-tabvane-tab\">",
+                             "<glob pattern=\"*.tab\"/>"})
+        EXPECT_NE(xml.find(part), std::string::npos) << part;
+}
+
+TEST(DesktopFiles, DefaultAssociationIsAddedOnlyWhereNoneIsSet) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\ntext/x-tabvane-tab=tabvane5.desktop;\n"},
+        {"[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n\n[Added Associations]\nx=y;\n",
+         "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\napplication/x-tabvane=tabvane5.desktop;\n\n"
+         "[Added Associations]\nx=y;\n"},
+        {"[Added Associations]\nx=y;\n",
+         "[Added Associations]\nx=y;\n\n[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\n"
+         "text/x-tabvane-tab=tabvane5.desktop;\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withDefaultAssociation(c.before, {"application/x-tabvane", "text/x-tabvane-tab"}, kDesktopId),
+                  c.after)
+            << c.before;
+}
+
+TEST(DesktopFiles, OnlyOurOwnTableDefaultIsRemoved) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[Default Applications]\ntext/x-tabvane-tab=tabvane5.desktop;\napplication/x-tabvane=tabvane5.desktop;\n",
+         "[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\n"},
+        {"[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n",
+         "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n"},
+        {"[Default Applications]\ntext/x-tabvane-tab=tabvane5.desktop;other.desktop;\n",
+         "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n"},
+        {"[Added Associations]\ntext/x-tabvane-tab=tabvane5.desktop;\n",
+         "[Added Associations]\ntext/x-tabvane-tab=tabvane5.desktop;\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withoutOwnDefault(c.before, kTableType, kDesktopId), c.after) << c.before;
+}
+
+TEST(DesktopFiles, RegisteringWritesEveryFileUnderTheDataFolder) {
+    TestFolder tmp;
+    const std::string data = tmp.file("data");
+    std::string error;
+    ASSERT_TRUE(registerFileTypes(data, "/opt/T/Tabvane5", error)) << error;
+    const Paths p = pathsUnder(data);
+    EXPECT_EQ(p.mimePackage, data + "/mime/packages/tabvane.xml");
+    EXPECT_EQ(p.desktopEntry, data + "/applications/tabvane5.desktop");
+    for (const std::string& f : {p.mimePackage, p.desktopEntry, p.mimeApps, p.appIcon, p.documentIcon, p.tableIcon})
+        EXPECT_TRUE(fs::is_regular_file(f)) << f;
+    EXPECT_EQ(tmp.read("data/applications/tabvane5.desktop"), desktopEntryText("/opt/T/Tabvane5"));
+    // Registering again changes nothing and fails nothing.
+    ASSERT_TRUE(registerFileTypes(data, "/opt/T/Tabvane5", error)) << error;
+    EXPECT_EQ(tmp.read("data/applications/mimeapps.list"),
+              withDefaultAssociation("", {std::string(kDocumentType), std::string(kTableType)}, kDesktopId));
+
+    ASSERT_TRUE(removeOwnTableAssociation(data, error)) << error;
+    EXPECT_EQ(tmp.read("data/applications/mimeapps.list").find("text/x-tabvane-tab"), std::string::npos);
+}
+
+TEST(DesktopFiles, AFolderThatCannotBeWrittenFailsWithItsReason) {
+    TestFolder tmp;
+    // A plain file where a folder should be stops every user, root too.
+    tmp.write("data", "not a folder");
+    std::string error;
+    EXPECT_FALSE(registerFileTypes(tmp.file("data"), "/opt/T/Tabvane5", error));
+    EXPECT_NE(error.find(tmp.file("data")), std::string::npos) << error;
+}
+
+TEST(DesktopFiles, DataHomeFollowsXdgDataHomeWhenAbsolute) {
+    const char* saved = getenv("XDG_DATA_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(dataHome(), "/somewhere/data");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(dataHome(), std::string(getenv("HOME")) + "/.local/share");
+    saved ? (void)setenv("XDG_DATA_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
+}
