@@ -1,19 +1,184 @@
 #include "app/ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
 
+#include "app/TabvaneApp.h"
 #include "app/Views.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
+#include "platform/Profile.h"
+#include "windoc/MainFrameUi.h"
+
+namespace {
+constexpr int kMinimumPane = 50;
+}
+
+// ---- the placeholder contents pane -----------------------------------------------
+
+ContentsPlaceholder::ContentsPlaceholder(ChildFrame& frame, QWidget* parent)
+    : QWidget(parent), m_frame(frame) {
+    setMinimumSize(kMinimumPane, kMinimumPane);
+}
+
+void ContentsPlaceholder::documentChanged(DocumentChange, int) { update(); }
+int ContentsPlaceholder::splitOrientation() const { return m_frame.splitOrientation(); }
+void ContentsPlaceholder::setSplitOrientation(int layout) { m_frame.setSplitOrientation(layout); }
+
+void ContentsPlaceholder::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, tr("Contents"));
+}
+
+// ---- the frame ----------------------------------------------------------------------
+
+double ChildFrame::readPercent(const char* key) {
+    const std::string text = platform::profile().getString("Preferences", key, "0.3333");
+    const double v = atofC(text);
+    return v >= 0.1 && v <= 0.9 ? v : 0.3333;
+}
 
 ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind kind)
     : m_document(document), m_view(view), m_kind(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(view);
+    m_tableView = dynamic_cast<TableView*>(view);
+    if (m_tableView) {
+        m_horzPercent = readPercent("HorzPercent");
+        m_vertPercent = readPercent("VertPercent");
+        m_splitOrientation = platform::profile().getInt("Preferences", "SplitOrientation", SplitLeft);
+        buildSplitter();
+    } else {
+        setWidget(view);
+    }
+    target.onCommand(cmd::ChangeSplitter, [this] { changeSplitter(); });
+    target.onCommand(cmd::ViewContents, [this] { showContents(); });
+    target.onUpdate(cmd::ViewContents,
+                    [this](CommandUpdate& u) { u.enable(m_tableView && m_splitOrientation == SplitHidden); });
 }
+
+ChildFrame::~ChildFrame() {
+    if (m_contents) {
+        CTabvane32Doc& doc = *m_document.doc;
+        doc.observers.remove(m_contents);
+        if (doc.contentsView == m_contents) doc.contentsView = nullptr;
+    }
+}
+
+void ChildFrame::buildSplitter() {
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_contents = new ContentsPlaceholder(*this, m_splitter);
+    m_splitter->addWidget(m_contents);
+    m_splitter->addWidget(m_tableView);
+    m_splitter->setStretchFactor(1, 1);
+    setWidget(m_splitter);
+    CTabvane32Doc& doc = *m_document.doc;
+    doc.contentsView = m_contents;
+    doc.observers.add(m_contents);
+    m_tableView->frame = this;
+    m_splitter->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this](int pos, int index) { splitterMoved(pos, index); });
+    applyLayout();
+}
+
+void ChildFrame::applyLayout() {
+    if (!m_splitter) return;
+    m_sizing = true;
+    if (m_splitOrientation == SplitHidden) {
+        m_contents->hide();
+    } else {
+        m_splitter->setOrientation(m_splitOrientation == SplitTop ? Qt::Vertical : Qt::Horizontal);
+        m_contents->show();
+    }
+    applySizes();
+    m_sizing = false;
+    activateTablePane();
+}
+
+void ChildFrame::applySizes() {
+    if (!m_splitter || m_splitOrientation == SplitHidden) return;
+    const bool top = m_splitOrientation == SplitTop;
+    const int extent = top ? m_splitter->height() : m_splitter->width();
+    if (extent <= 0) return;
+    const int pane = std::max(kMinimumPane, static_cast<int>(extent * (top ? m_vertPercent : m_horzPercent)));
+    const bool wasSizing = m_sizing;
+    m_sizing = true;
+    m_splitter->setSizes({pane, std::max(kMinimumPane, extent - pane - m_splitter->handleWidth())});
+    m_sizing = wasSizing;
+}
+
+// Only a drag of the bar records the share; a zero client size records nothing.
+void ChildFrame::splitterMoved(int pos, int) {
+    if (m_sizing || m_splitOrientation == SplitHidden) return;
+    const bool top = m_splitOrientation == SplitTop;
+    const int extent = top ? m_splitter->height() : m_splitter->width();
+    if (extent <= 0) return;
+    const double share = static_cast<double>(pos) / extent;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", share);
+    if (top) {
+        m_vertPercent = share;
+        platform::profile().writeString("Preferences", "VertPercent", text);
+    } else {
+        m_horzPercent = share;
+        platform::profile().writeString("Preferences", "HorzPercent", text);
+    }
+}
+
+void ChildFrame::setSplitOrientation(int layout) {
+    if (layout < SplitHidden || layout > SplitTop) return;
+    m_splitOrientation = layout;
+    applyLayout();
+}
+
+void ChildFrame::changeSplitter() {
+    if (!m_splitter) return;
+    const int next = m_splitOrientation == SplitHidden ? SplitLeft
+                     : m_splitOrientation == SplitLeft ? SplitTop
+                                                       : SplitHidden;
+    setSplitOrientation(next);
+    platform::profile().writeInt("Preferences", "SplitOrientation", next);
+}
+
+void ChildFrame::showContents() {
+    if (m_splitOrientation == SplitHidden) changeSplitter();
+}
+
+void ChildFrame::activateTablePane() {
+    if (m_tableView && m_tableView->isVisible()) m_tableView->setFocus();
+}
+
+void ChildFrame::setZoom(int percent) {
+    activateTablePane();
+    if (m_tableView) m_tableView->setZoom(percent);
+}
+
+void ChildFrame::setCenterMargin(int margin) {
+    activateTablePane();
+    if (m_tableView) m_tableView->setCenterMargin(margin);
+}
+
+void ChildFrame::setCurrentPage(int tablePage) {
+    if (!m_tableView) return;
+    m_tableView->gotoPage(m_tableView->navigation().indexOfTablePage(tablePage));
+}
+
+void ChildFrame::pageShown(int listIndex) {
+    if (m_contents) m_contents->selectedPage = listIndex;
+}
+
+// ---- window events --------------------------------------------------------------------
 
 void ChildFrame::closeEvent(QCloseEvent* event) {
     bool allowed = true;
     emit closing(this, allowed);
     if (allowed) {
+        m_closing = true;
+        if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, "");
         event->accept();
         QMdiSubWindow::closeEvent(event);
     } else {
@@ -33,4 +198,10 @@ void ChildFrame::moveEvent(QMoveEvent* event) {
 void ChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     rememberNormal();
+}
+
+bool ChildFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The pane keeps its share of the window; nothing is recorded.
+    if (watched == m_splitter && event->type() == QEvent::Resize) applySizes();
+    return QMdiSubWindow::eventFilter(watched, event);
 }

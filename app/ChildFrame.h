@@ -1,28 +1,91 @@
 #pragma once
-// A document window: one view of one document in the main window's
-// document area. Several windows may show the same document (New Window).
+// A document window: one view of one document in the main window's document
+// area. Several windows may show the same document (New Window). A table
+// document's window splits into the contents pane and the table view; the
+// pane stands left of the view, above it, or hidden (layouts 1, 2 and 0, as
+// [Preferences] SplitOrientation and the documents' C53/K53 records keep
+// them), at the share of the window the user last dragged it to.
 
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QSplitter>
 
+#include "engine/PropertyRecords.h"
+#include "engine/model/DocumentObserver.h"
+#include "views/TableView.h"
 #include "windoc/CommandRegistry.h"
 
 class DocumentView;
+class ChildFrame;
 struct OpenDocument;
 
-class ChildFrame : public QMdiSubWindow {
+enum SplitLayout : int { SplitHidden = 0, SplitLeft = 1, SplitTop = 2 };
+
+// The contents pane until the real one is built: the document's contents
+// view, which forwards the splitter layout to its frame so the document
+// files write and apply it.
+class ContentsPlaceholder : public QWidget, public DocumentObserver, public ContentsPaneLayout {
+public:
+    ContentsPlaceholder(ChildFrame& frame, QWidget* parent);
+    void documentChanged(DocumentChange change, int pageIndex) override;
+    int splitOrientation() const override;
+    void setSplitOrientation(int layout) override;
+    int selectedPage = 0;  // the list index whose row the pane shows selected
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ChildFrame& m_frame;
+};
+
+// Catches the splitter layout a document file carries while it is read with
+// no window yet; the window made afterwards takes it.
+class PendingPaneLayout : public DocumentObserver, public ContentsPaneLayout {
+public:
+    void documentChanged(DocumentChange, int) override {}
+    int splitOrientation() const override { return layout < 0 ? SplitLeft : layout; }
+    void setSplitOrientation(int value) override { layout = value; }
+    int layout = -1;
+};
+
+class ChildFrame : public QMdiSubWindow, public ChildFrameLink {
     Q_OBJECT
 public:
     ChildFrame(OpenDocument& document, DocumentView* view, WindowKind kind);
+    ~ChildFrame() override;
 
     OpenDocument& document() const { return m_document; }
     DocumentView* view() const { return m_view; }
+    TableView* tableView() const { return m_tableView; }
+    ContentsPlaceholder* contentsPane() const { return m_contents; }
     WindowKind kind() const { return m_kind; }
     CommandTarget target;
     // The window's place before it was last minimised or maximised, or as
     // restored (relative to the document area).
     QRect normalRect() const { return m_normalRect; }
     void setNormalRect(const QRect& r) { m_normalRect = r; }
+
+    // ---- the splitter -----------------------------------------------------
+    int splitOrientation() const { return m_splitOrientation; }
+    void setSplitOrientation(int layout);
+    // Change Splitter: left, top, hidden, left; the new layout is saved.
+    void changeSplitter();
+    // Contents: shows a hidden pane on the left.
+    void showContents();
+    double horzPercent() const { return m_horzPercent; }
+    double vertPercent() const { return m_vertPercent; }
+    QSplitter* splitter() const { return m_splitter; }
+
+    // ---- forwarders: the table pane becomes active, then the view acts ----
+    void setZoom(int percent);
+    void setCenterMargin(int margin);
+    // Table-page number (-1 the Attachments page).
+    void setCurrentPage(int tablePage);
+
+    // ---- ChildFrameLink ---------------------------------------------------
+    void pageShown(int listIndex) override;
+    bool isClosing() const override { return m_closing; }
 
 signals:
     void closing(ChildFrame* frame, bool& allowed);
@@ -31,11 +94,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rememberNormal();
+    void buildSplitter();
+    void applyLayout();
+    void applySizes();
+    void splitterMoved(int pos, int index);
+    void activateTablePane();
+    static double readPercent(const char* key);
+
     OpenDocument& m_document;
     DocumentView* m_view;
+    TableView* m_tableView = nullptr;
+    ContentsPlaceholder* m_contents = nullptr;
+    QSplitter* m_splitter = nullptr;
     WindowKind m_kind;
     QRect m_normalRect;
+    double m_horzPercent = 0.3333;
+    double m_vertPercent = 0.3333;
+    int m_splitOrientation = SplitLeft;
+    bool m_closing = false;
+    bool m_sizing = false;
 };

@@ -207,9 +207,12 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     document->kind = document->templateId == kZtvTemplateId ? WindowKind::ZtvDocument : WindowKind::TabDocument;
     document->doc = std::make_unique<CTabvane32Doc>();
     bool read = false;
+    PendingPaneLayout pendingLayout;  // the splitter layout a document file carries
     {
         WaitCursor wait;
+        document->doc->contentsView = &pendingLayout;
         read = document->doc->OnOpenDocument(path);
+        document->doc->contentsView = nullptr;
     }
     if (!read) {
         // The document told the user why; nothing else changes.
@@ -229,6 +232,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     recentFiles().add(path);
     m_documents.push_back(std::move(document));
     ChildFrame* frame = createFrame(d);
+    if (pendingLayout.layout >= 0) frame->setSplitOrientation(pendingLayout.layout);
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
         if (p.flags & WindowPlacementRecord::PositionValid) {
@@ -243,7 +247,15 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
 }
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
-    auto* view = new PlaceholderView(*document.doc, nullptr);
+    auto* view = new TableView(*document.doc, nullptr);
+    view->contextMenu = [this, view](const QPoint& at) {
+        const auto& popup = menuResource(kMenuViewContext);
+        if (popup.empty()) return;
+        QMenu* menu = m_actions.makePopup(popup.front(), view);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        m_actions.updateMenu(menu);
+        menu->popup(at);
+    };
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);

@@ -6,15 +6,11 @@
 #include <QWidget>
 
 #include "engine/model/DocumentObserver.h"
+#include "views/DocumentView.h"
 #include "windoc/CommandRegistry.h"
 
 class CTabvane32Doc;
 
-class DocumentView : public QWidget {
-public:
-    using QWidget::QWidget;
-    CommandTarget target;
-};
 
 class PlaceholderView : public DocumentView, public DocumentObserver {
 public:

@@ -9,6 +9,8 @@
 
 #include "platform/DeviceContext.h"
 
+class ZunaList;
+class ZunaPage;
 class ZunaTable;
 
 // Grid positions, all inclusive: cell (r, c) is selected when
@@ -21,6 +23,31 @@ struct GridSelection {
 
     bool contains(int r, int c) const {
         return c >= firstColumn && c <= lastColumn && r >= firstRow && r <= lastRow;
+    }
+};
+
+// What the mouse found last and what the user is doing with it: the kind of
+// the selection (36 a whole element, 37 a cell range of the selected grid),
+// the drag under way, the cell and kind of the last hit, the element it
+// found, and the client area the point must lie in to count.
+struct HitState {
+    static constexpr int WholeElement = 36;
+    static constexpr int CellRange = 37;
+    static constexpr int MoveDrag = 10;
+
+    int selectionKind = 0;
+    int dragMode = 0;        // the hit code the drag started on
+    bool dragging = false;
+    int hitColumn = 0;
+    int hitRow = 0;
+    int hitKind = 0;         // the selection kind the last hit would make
+    int anchorColumn = 0;    // where a range selection started
+    int anchorRow = 0;
+    ZunaList* hotElement = nullptr;  // the element of the last page hit
+    platform::Rect client;           // the window's client rectangle
+
+    bool inClient(const platform::Point& p) const {
+        return p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom;
     }
 };
 
@@ -42,6 +69,20 @@ public:
     virtual void validateRect(const platform::Rect& r) = 0;
     // Told by a cell being validated whether it has a background colour.
     virtual void setCellHasBackground(bool on) = 0;
+
+    // ---- hit testing and repainting (the table view; others keep these) ----
+    // The selected element: a whole element, or the grid of a cell range.
+    virtual const ZunaList* selectedElement() const { return nullptr; }
+    HitState hit;
+    // Adds a device rectangle to the window's update region.
+    virtual void invalidateRect(const platform::Rect&, bool /*erase*/) {}
+    // Whether the next paint may leave out the paper, as the last cell
+    // validated or the selection's repaint decided.
+    virtual bool paperSkipped() const { return false; }
+    virtual void setPaperSkipped(bool) {}
+    // The head of the document's page list, for the elements that reach
+    // other pages (template pictures); null when the view has none.
+    virtual ZunaPage* firstPage() const { return nullptr; }
 };
 
 // A view with no window: plain values, and the validated rectangles noted.

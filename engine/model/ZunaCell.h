@@ -24,6 +24,10 @@ public:
     void setFaceName(ElementView* view, const char* name) override;
     void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
+    // Hit testing and repaint areas (engine/paint/HitTest.cpp, Invalidate.cpp).
+    int hitTest(ElementView* view, const platform::Point* origin, const platform::Point* point,
+                ZunaList** found) override;
+    void invalidate(ElementView* view, const platform::Point* origin) override;
     int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
              platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
              const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,

@@ -45,6 +45,9 @@ public:
     int unitsFactor() const override { return geometry.unitsY; }
     int toDeviceX(int twips) const override { return geometry.toDeviceX(twips); }
     int toDeviceY(int twips) const override { return geometry.toDeviceY(twips); }
+    const ZunaList* selectedElement() const override { return selected; }
+    bool paperSkipped() const override { return skipPaper; }
+    void setPaperSkipped(bool on) override { skipPaper = on; }
 
     // ---- what the painters read -----------------------------------------
     virtual const DocumentProperties& properties() const = 0;

@@ -180,8 +180,19 @@ TEST_F(Frame, KeysWorkOnlyInTabDocumentWindows) {
     const std::string tab = copySample("demo.tab", "a.tab");
     const std::string ztv = makeZtv("b.ztv");
     start({tab, ztv});
+    // The table view asks its Goto Page dialog; count the questions.
+    struct CountingGoto : GotoPageDialog {
+        int& count;
+        explicit CountingGoto(int& c) : count(c) {}
+        bool askPageNumber(int, bool, int&) override {
+            ++count;
+            return false;
+        }
+    };
     int gotos = 0;
-    app->target.onCommand(cmd::GotoPage, [&] { ++gotos; });
+    CountingGoto counting(gotos);
+    for (ChildFrame* f : main().children())
+        if (f->tableView()) f->tableView()->hooks.gotoPage = &counting;
     QApplication::setActiveWindow(&main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
 
@@ -214,7 +225,7 @@ TEST_F(Frame, AQueuedTableFileOpensInADocumentWindow) {
     ASSERT_EQ(main().children().size(), 1);
     ChildFrame* frame = main().children().front();
     EXPECT_EQ(frame->kind(), WindowKind::TabDocument);
-    EXPECT_NE(dynamic_cast<PlaceholderView*>(frame->view()), nullptr);
+    EXPECT_NE(dynamic_cast<TableView*>(frame->view()), nullptr);
     EXPECT_GT(frame->document().doc->pageCount, 0);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("a.tab"));
     EXPECT_EQ(app->m_documentFolder, folder.path());
@@ -292,7 +303,7 @@ TEST_F(Frame, ActivationReloadsAChangedFileOnYesAndKeepsPagesWhenItNoLongerReads
     start({tab});
     ASSERT_EQ(app->documents().size(), 1u);
     CTabvane32Doc& doc = *app->documents().front()->doc;
-    auto* view = static_cast<PlaceholderView*>(main().children().front()->view());
+    auto* view = static_cast<TableView*>(main().children().front()->view());
 
     // Newer, and the answer is No: nothing changes, and it asks again later.
     setFileTime(tab, 10);
