@@ -1,7 +1,8 @@
 #pragma once
 // The one place the windowed program asks the user anything: the engine's
 // host (messages, questions, choosing a file to save, progress of a long job)
-// plus the windowed choices (files to open, a folder, a colour, a beep).
+// plus the windowed choices (files to open, a folder, a colour, a beep, the
+// print and Print Setup dialogs).
 // Window-free: windoc/Prompter_qt.cpp asks with Qt dialogs, and tests install
 // a scripted prompter that answers from a queue (tests/common/).
 //
@@ -16,6 +17,7 @@
 
 #include "platform/Host.h"
 #include "windoc/DocManager.h"
+#include "windoc/PrinterSetup.h"
 
 // What a loading dialog shows and reports.
 class LoadingDialog {
@@ -57,6 +59,12 @@ public:
     // colours (customColours) offered and kept; false when cancelled.
     virtual bool chooseColour(std::uint32_t initial, std::uint32_t& chosen) = 0;
     virtual void beep() = 0;
+    // Print Setup: the printer, its paper and orientation, starting from
+    // setup and written back into it; false when cancelled (setup untouched).
+    virtual bool choosePrintSetup(PrinterSetup& setup) = 0;
+    // The print dialog of a job: the printer and the range of sheets,
+    // starting from request and written back into it; false when cancelled.
+    virtual bool choosePrint(PrintRequest& request) = 0;
 
     // The loading dialog of long jobs; null (the default) ignores them.
     void setLoadingDialog(LoadingDialog* dialog) { m_loading = dialog; }

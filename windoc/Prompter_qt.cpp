@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "windoc/CustomColours.h"
+#include "windoc/PrinterSetup_qt.h"
 
 namespace {
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
@@ -139,3 +143,31 @@ bool QtPrompter::chooseColour(std::uint32_t initial, std::uint32_t& chosen) {
 }
 
 void QtPrompter::beep() { QApplication::beep(); }
+
+bool QtPrompter::choosePrintSetup(PrinterSetup& setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinterSetup(printer, setup);
+    QPageSetupDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    setup = printerSetupOf(printer);
+    return true;
+}
+
+bool QtPrompter::choosePrint(PrintRequest& request) {
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinterSetup(printer, request.printer);
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request.printer = printerSetupOf(printer);
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+        request.fromPage = dialog.fromPage();
+        request.toPage = dialog.toPage();
+    } else {
+        request.fromPage = request.toPage = 0;
+    }
+    return true;
+}

@@ -24,6 +24,8 @@ public:
                       std::string& folder) override;
     bool chooseColour(std::uint32_t initial, std::uint32_t& chosen) override;
     void beep() override;
+    bool choosePrintSetup(PrinterSetup& setup) override;
+    bool choosePrint(PrintRequest& request) override;
 
 private:
     QPointer<QWidget> m_parent;

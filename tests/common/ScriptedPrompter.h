@@ -16,7 +16,8 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Asked {
-        std::string kind;  // "message", "yesno", "yesnocancel", "save", "open", "openmany", "folder", "colour"
+        std::string kind;  // "message", "yesno", "yesnocancel", "save", "open", "openmany", "folder",
+                           // "colour", "printsetup", "print"
         std::string text;  // the message, question or title
         unsigned style = 0;
     };
@@ -27,6 +28,10 @@ public:
     std::deque<std::vector<std::string>> fileLists;
     std::deque<std::uint32_t> colours;          // colour choices; absent cancels
     std::function<void()> onPump;               // runs at each pump
+    // Print Setup and print dialogs: each answer edits what the dialog shows
+    // and returns true for OK; absent cancels.
+    std::deque<std::function<bool(PrinterSetup&)>> printSetups;
+    std::deque<std::function<bool(PrintRequest&)>> printDialogs;
 
     // ---- what happened ----
     std::vector<Asked> asked;
@@ -36,6 +41,8 @@ public:
     int unexpected = 0;
     std::vector<platform::SaveFileRequest> saveRequests;
     std::vector<OpenFileRequest> openRequests;
+    std::vector<PrinterSetup> printSetupsShown;  // what each Print Setup dialog started from
+    std::vector<PrintRequest> printRequests;     // what each print dialog started from
 
     void pumpMessages() override {
         ++pumps;
@@ -85,8 +92,28 @@ public:
         return true;
     }
     void beep() override { ++beeps; }
+    bool choosePrintSetup(PrinterSetup& setup) override {
+        asked.push_back({"printsetup", "", 0});
+        printSetupsShown.push_back(setup);
+        return answerFrom(printSetups, setup);
+    }
+    bool choosePrint(PrintRequest& request) override {
+        asked.push_back({"print", "", 0});
+        printRequests.push_back(request);
+        return answerFrom(printDialogs, request);
+    }
 
 private:
+    template <typename T>
+    bool answerFrom(std::deque<std::function<bool(T&)>>& queue, T& value) {
+        if (queue.empty()) return ++unexpected, false;
+        auto answer = std::move(queue.front());
+        queue.pop_front();
+        T edited = value;
+        if (!answer(edited)) return false;
+        value = edited;
+        return true;
+    }
     int next(int closed) {
         if (answers.empty()) return ++unexpected, closed;
         const int a = answers.front();
