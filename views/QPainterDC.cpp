@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -322,9 +323,37 @@ const QRawFont& QPainterDC::rawFont() {
     // QRawFont opens the first face of a file; the faces fontconfig gives
     // for the document's fonts are single-face files.
     auto [it, added] = m_rawFonts.try_emplace(std::make_tuple(file, faceIndex, key.em));
-    if (added && !file.empty())
+    if (added && !file.empty()) {
         it->second.loadFromFile(QString::fromStdString(file), key.em, QFont::PreferNoHinting);
+        if (onPaper()) it->second = embeddable(it->second, key.em);
+    }
     return it->second;
+}
+
+bool QPainterDC::onPaper() const {
+    const QPaintDevice* device = m_painter.device();
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return (device && device->devType() == QInternal::Printer) ||
+           (engine && engine->type() == QPaintEngine::Pdf);
+}
+
+QRawFont QPainterDC::embeddable(const QRawFont& fromFile, int em) {
+    // A font read from its file's bytes has no file name, and a PDF then gets
+    // its text as outlines that no reader can search or copy. The same face
+    // through the font database keeps its file, so the PDF embeds it with its
+    // character map; the glyphs and their positions are the same.
+    if (!fromFile.isValid()) return fromFile;
+    QFont font(fromFile.familyName());
+    font.setStyleName(fromFile.styleName());
+    font.setPixelSize(em);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QRawFont fromDatabase = QRawFont::fromFont(font);
+    if (fromDatabase.isValid() && fromDatabase.familyName() == fromFile.familyName() &&
+        fromDatabase.styleName() == fromFile.styleName() && fromDatabase.weight() == fromFile.weight())
+        return fromDatabase;
+    return fromFile;
 }
 
 void QPainterDC::drawRun(Point p, std::string_view text) {

@@ -77,6 +77,9 @@ private:
     platform::FontKey fontKey();
     const platform::FontMetrics& fontMetrics();
     const QRawFont& rawFont();
+    // Printing or writing a PDF: text must stay text there.
+    bool onPaper() const;
+    static QRawFont embeddable(const QRawFont& fromFile, int em);
     // One line of text, top-left at p, with the current font and colours.
     void drawRun(platform::Point p, std::string_view text);
     void strokeLine(platform::Point a, platform::Point b);
