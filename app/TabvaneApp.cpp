@@ -13,6 +13,7 @@
 #include "baselib/History.h"
 #include "engine/CTabvane32Doc.h"
 #include "platform/Cp1252.h"
+#include "views/AppPrinter.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
@@ -99,6 +100,8 @@ void TabvaneApp::addAppCommands() {
     target.onCommand(cmd::AppExit, [this] {
         if (m_main) m_main->close();
     });
+    // The one printer object of the application, edited in place.
+    target.onCommand(cmd::FilePrintSetup, [] { runPrintSetup(); });
     // Documents and the main window handle Close first.
     target.onCommand(cmd::FileClose, [] {});
     for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -87,6 +88,18 @@ bool printable(const PrintInfo& info, const paint::PageList& pages) {
         return paint::printScale(info, paper, content).has_value();
     }
     return paint::printScale(info, pages.paper, pages.content).has_value();
+}
+
+// The contents sheets on a printer's paper, counted before its job starts
+// (for the print dialog's range): measured on a scratch picture, which
+// measures text as the printer does.
+int contentsSheetsOn(QPagedPaintDevice& device, paint::ContentsSheets& contents) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QPainterDC dc(painter);
+    const int sheets = contents.paginateContents(dc, infoOf(device, false));
+    contents.endContentsPrinting();
+    return sheets;
 }
 
 // A paper job needs a printer, or a file the printer writes to.
@@ -181,6 +194,7 @@ bool PrintJob::run(PrintCommand command) {
             Prompter* ask = prompter();
             PrintRequest request;
             request.printer = printerSetupOf(m_printer);
+            if (plan.printContents) plan.contentsSheets = contentsSheetsOn(m_printer, *m_view.contentsSheets());
             request.maxPage = std::max<int>(1, static_cast<int>(paint::planSheets(plan).size()));
             if (!ask || !ask->choosePrint(request)) return false;
             applyPrinterSetup(m_printer, request.printer);

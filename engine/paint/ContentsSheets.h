@@ -13,6 +13,8 @@ class ContentsSheets {
 public:
     virtual ~ContentsSheets() = default;
     // Lays the contents out for a job on that device; the number of sheets.
+    // A job with a print dialog counts them once before it starts (then
+    // endContentsPrinting follows) and lays them out again on its device.
     virtual int paginateContents(platform::DeviceContext& dc, const PrintInfo& info) = 0;
     // Draws contents sheet m (from 1) of the job paginated last, its header
     // and footer included.

@@ -357,12 +357,13 @@ TEST_F(PrintJobTest, ThePaperPathPrintsAllPagesAndThisPageThroughTheSameLoop) {
     printerToFile(all);
     prompter.printDialogs.push_back([](PrintRequest& r) {
         EXPECT_EQ(r.minPage, 1);
-        EXPECT_EQ(r.maxPage, 5);  // the table sheets; the contents are counted on the paper
+        EXPECT_EQ(r.maxPage, 6);  // the table sheets and the contents sheet
         return true;
     });
     ASSERT_TRUE(PrintJob(*printView, applicationPrinter()).run(PrintCommand::AllPages));
     EXPECT_EQ(pdfInfo(all).pages, 6);
     EXPECT_TRUE(has(pdfPages(all).back(), "Contents sheet 1"));
+    EXPECT_EQ(contents.ended, 2);  // counted for the dialog, then printed
 
     // This Page: the current page alone, no dialog, no contents; the
     // Attachments page when it is the current one.
