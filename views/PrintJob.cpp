@@ -215,7 +215,7 @@ bool PrintJob::run(PrintCommand command) {
         cannotStart();
         return false;
     }
-    const bool printed = printSheets(device, mode, range ? &*range : nullptr);
+    const bool printed = printSheets(device, pages, plan, range ? &*range : nullptr);
     if (device.save) {
         if (!printed) return false;  // the save abandons itself: the old file stays
         device.pdf.reset();          // closes the file
@@ -228,13 +228,13 @@ bool PrintJob::run(PrintCommand command) {
     return printed;
 }
 
-bool PrintJob::printSheets(Device& device, int mode, const PrintRequest* range) {
+bool PrintJob::printSheets(Device& device, const paint::PageList& pages, paint::SheetPlanInput plan,
+                           const PrintRequest* range) {
     QPainter painter;
     if (!painter.begin(device.paint)) {
         cannotStart();
         return false;
     }
-    const paint::PageList pages = m_view.printPages();
     PaintView& view = m_view.printView();
     paint::ContentsSheets* contents = m_view.contentsSheets();
     bool ok = true;
@@ -246,14 +246,8 @@ bool PrintJob::printSheets(Device& device, int mode, const PrintRequest* range) 
         m_view.beginPrinting();
         printer.begin(dc);
 
-        paint::SheetPlanInput plan;
-        plan.pageCount = static_cast<int>(pages.pages.size());
-        plan.hasAttachmentsPage = pages.hasAttachments;
-        plan.twoUp = pages.twoTablesPerPage;
-        plan.printMode = mode;
-        plan.printContents = contents && m_view.printContentsWithTables();
-        plan.contentsFirst = platform::profile().getInt("Options", "PrintTOCFirst", 0) != 0;
-        if (plan.printContents && !paint::printmode::isThisPage(mode))
+        // The contents are laid out on this job's own paper.
+        if (plan.printContents && !paint::printmode::isThisPage(plan.printMode))
             plan.contentsSheets = contents->paginateContents(dc, device.info);
         const std::vector<paint::Sheet> sheets = paint::planSheets(plan);
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <string>
 
+#include "engine/paint/PagePainter.h"
 #include "engine/paint/PrintPlan.h"
 #include "views/PrintProgressDialog.h"
 #include "windoc/PrinterSetup.h"
@@ -44,7 +45,8 @@ public:
 private:
     struct Device;
     bool choosePdfPath(std::string& path);
-    bool printSheets(Device& device, int mode, const PrintRequest* range);
+    bool printSheets(Device& device, const paint::PageList& pages, paint::SheetPlanInput plan,
+                     const PrintRequest* range);
 
     PrintableView& m_view;
     QPrinter& m_printer;
