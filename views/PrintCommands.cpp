@@ -1,12 +1,41 @@
 #include "views/PrintCommands.h"
 
+#include "engine/CTabvane32Doc.h"
 #include "views/AppPrinter.h"
 #include "views/PrintJob.h"
+#include "views/PrintableView.h"
+#include "views/TableView.h"
 #include "windoc/CommandRegistry.h"
 
-void addPrintCommands(CommandTarget& target, PrintableView& view) {
-    auto job = [&view](PrintCommand command) {
-        return [&view, command] { PrintJob(view, applicationPrinter()).run(command); };
+namespace {
+
+// The table view as a print job sees it: while a job runs the view does not
+// paint the screen, and after a sheet was printed it repaints.
+class TablePrinting : public PrintableView {
+public:
+    explicit TablePrinting(TableView& view) : m_view(view) {}
+    PaintView& printView() override { return m_view; }
+    paint::PageList printPages() override { return m_view.pageList(); }
+    std::string printTitle() override { return m_view.document().GetTitle(); }
+    std::string printDocumentPath() override { return m_view.document().GetPathName(); }
+    bool printContentsWithTables() override { return m_view.document().printContentsWithTables != 0; }
+    paint::ContentsSheets* contentsSheets() override { return contentsSheetsOf(m_view.document()); }
+    QWidget* printWindow() override { return &m_view; }
+    void beginPrinting() override { m_view.printing = true; }
+    void endPrinting(bool printedPage) override {
+        m_view.printing = false;
+        if (printedPage) m_view.update();
+    }
+
+private:
+    TableView& m_view;
+};
+
+}  // namespace
+
+void addPrintCommands(CommandTarget& target, std::shared_ptr<PrintableView> view) {
+    auto job = [view](PrintCommand command) {
+        return [view, command] { PrintJob(*view, applicationPrinter()).run(command); };
     };
     target.onCommand(cmd::PrintAllPages, job(PrintCommand::AllPages));
     target.onCommand(cmd::FilePrint, job(PrintCommand::AllPages));
@@ -14,4 +43,8 @@ void addPrintCommands(CommandTarget& target, PrintableView& view) {
     target.onCommand(cmd::PrintThisPage, job(PrintCommand::ThisPage));
     target.onCommand(cmd::PrintPdf, job(PrintCommand::Pdf));
     target.onUpdate(cmd::PrintPdf, [](CommandUpdate& u) { u.enable(); });
+}
+
+void addTablePrintCommands(TableView& view) {
+    addPrintCommands(view.target, std::make_shared<TablePrinting>(view));
 }

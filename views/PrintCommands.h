@@ -5,7 +5,13 @@
 // Each runs one job on the application's printer; its mode and route end
 // with it.
 
+#include <memory>
+
 class CommandTarget;
 class PrintableView;
+class TableView;
 
-void addPrintCommands(CommandTarget& target, PrintableView& view);
+// The handlers keep the view's printing side for as long as they live.
+void addPrintCommands(CommandTarget& target, std::shared_ptr<PrintableView> view);
+// The table view's print commands, on its own command target.
+void addTablePrintCommands(TableView& view);

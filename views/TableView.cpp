@@ -20,6 +20,7 @@
 #include "platform/Profile.h"
 #include "views/Cursors.h"
 #include "views/KeyCodes.h"
+#include "views/PrintCommands.h"
 #include "views/QPainterDC.h"
 #include "windoc/MainFrameUi.h"
 #include "windoc/Prompter.h"
@@ -770,6 +771,7 @@ void TableView::borders() {
 }
 
 void TableView::addCommands() {
+    addTablePrintCommands(*this);
     target.onCommand(cmd::NextPage, [this] { nextPage(); });
     target.onUpdate(cmd::NextPage, [this](CommandUpdate& u) { u.enable(navigation().canNext(currentPage)); });
     target.onCommand(cmd::PreviousPage, [this] { previousPage(); });
