@@ -7,10 +7,19 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/ChildFrame.h"
+#include "app/AppSettings.h"
 #include "baselib/ArgcArgv.h"
+#include "engine/model/StartupSettings.h"
+#include "platform/Cp1252.h"
+#include "platform/Profile.h"
+#include "windoc/Prompter.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/ListSinks_qt.h"
 
@@ -43,9 +52,12 @@ void DocumentArea::paintEvent(QPaintEvent*) {
     p.drawPixmap((r.width() - m_picture.width()) / 2, (r.height() - m_picture.height()) / 2, m_picture);
 }
 
-MainFrame::MainFrame(CommandActions& actions) : m_actions(actions), m_area(new DocumentArea(this)) {
+MainFrame::MainFrame(CommandActions& actions)
+    : m_actions(actions), m_area(new DocumentArea(this)), m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
     setCentralWidget(m_area);
+    m_targetSource = [this] { return dynamic_cast<ToolbarTarget*>(activeChild()); };
     buildToolbars();
+    connectBoxes();
     buildStatusBar();
     addCommandHandlers();
     showMenusFor(nullptr);
@@ -135,6 +147,74 @@ void MainFrame::buildToolbars() {
     setStyleBox(nullptr, {});
     setForegroundBox(-1, 0);
     setBackgroundBox(-1, 0xFFFFFF);
+    for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
+}
+
+ToolbarTarget* MainFrame::toolbarTarget() const { return m_targetSource ? m_targetSource() : nullptr; }
+
+void MainFrame::fillFontBox(const ListData& faces) {
+    ComboBoxSink sink(*m_font);
+    faces.fillComboBox(sink, 0);
+    setFontNameBox(false, {});
+}
+
+// The boxes listen to the user's own choices only (activated, textEdited):
+// the views fill them from the selection without applying anything.
+void MainFrame::connectBoxes() {
+    connect(m_zoom, &QComboBox::activated, this, [this](int i) {
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setZoom(std::atoi(kZoomChoices[i]));
+    });
+    connect(m_margin, &QComboBox::activated, this, [this](int i) {
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setCenterMargin(std::atoi(kMarginChoices[i]));
+    });
+    connect(m_fore, &QComboBox::activated, this, [this](int i) {
+        ToolbarTarget* t = toolbarTarget();
+        if (!t || i < 0 || !chooseCustomColour(m_fore, i, 16)) return;
+        t->setForegroundColour(i, m_fore->property("custom").toUInt());
+    });
+    connect(m_back, &QComboBox::activated, this, [this](int i) {
+        ToolbarTarget* t = toolbarTarget();
+        if (!t || i < 0 || !chooseCustomColour(m_back, i, 17)) return;
+        t->setBackgroundColour(i, m_back->property("custom").toUInt());
+    });
+    connect(m_size, &QComboBox::activated, this, [this](int i) {
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setPointSize(atofC(m_size->itemText(i).toStdString()));
+    });
+    // Every keystroke in the size field applies at once.
+    connect(m_size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (ToolbarTarget* t = toolbarTarget()) t->setPointSize(atofC(text.left(256).toStdString()));
+    });
+    connect(m_font, &QComboBox::activated, this, [this](int i) {
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
+            t->setFontName(platform::utf8ToCp1252(m_font->itemText(i).toStdString()));
+    });
+    connect(m_style, &QComboBox::activated, this, [this](int i) {
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
+            t->applyStyle(platform::utf8ToCp1252(m_style->itemText(i).toStdString()));
+    });
+    m_style->setInsertPolicy(QComboBox::NoInsert);
+    m_size->setInsertPolicy(QComboBox::NoInsert);
+    m_style->lineEdit()->installEventFilter(this);
+}
+
+bool MainFrame::chooseCustomColour(QComboBox* box, int index, int otherIndex) {
+    if (index != otherIndex) return true;
+    std::uint32_t chosen = 0;
+    if (!prompter() || !prompter()->chooseColour(box->property("custom").toUInt(), chosen)) return false;
+    box->setProperty("custom", chosen);
+    return true;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_style->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (ToolbarTarget* t = toolbarTarget())
+                t->applyOrDefineStyle(platform::utf8ToCp1252(m_style->currentText().left(256).toStdString()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainFrame::buildStatusBar() {
@@ -164,8 +244,14 @@ void MainFrame::addCommandHandlers() {
     });
     target.onCommand(cmd::Toolbars, [this] {
         m_showToolbars = !m_showToolbars;
+        appSettings().toolbars = m_showToolbars ? 1 : 0;
+        platform::profile().writeInt("General", "Toolbars", appSettings().toolbars);
         for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
     });
+    for (int id : {cmd::Help, cmd::HelpFinder})
+        target.onCommand(id, [this] {
+            if (onHelp) onHelp(0);
+        });
     target.onUpdate(cmd::Toolbars, [this](CommandUpdate& u) { u.check(m_showToolbars); });
     target.onCommand(cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     target.onUpdate(cmd::ViewStatusBar, [this](CommandUpdate& u) { u.check(statusBar()->isVisible()); });

@@ -11,8 +11,11 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <functional>
+
 #include "windoc/CommandRegistry.h"
 #include "windoc/MainFrameUi.h"
+#include "windoc/ToolbarTarget.h"
 
 class CommandActions;
 class ChildFrame;
@@ -66,6 +69,21 @@ public:
     QToolBar* lowerBar() const { return m_lower; }
     QToolBar* pageBar() const { return m_page; }
     QComboBox* zoomBox() const { return m_zoom; }
+    QComboBox* marginBox() const { return m_margin; }
+    QComboBox* styleBox() const { return m_style; }
+    QComboBox* fontBox() const { return m_font; }
+    QComboBox* sizeBox() const { return m_size; }
+    QComboBox* foregroundBox() const { return m_fore; }
+    QComboBox* backgroundBox() const { return m_back; }
+    bool toolbarsShown() const { return m_showToolbars; }
+
+    // Where the boxes' choices go: by default the active document window.
+    void setToolbarTargetSource(std::function<ToolbarTarget*()> source) { m_targetSource = std::move(source); }
+    ToolbarTarget* toolbarTarget() const;
+    // The installed faces the Font box offers (Windows-1252 names).
+    void fillFontBox(const ListData& faces);
+    // Help: the help page at the topic of command id (0: the page's top).
+    std::function<void(int id)> onHelp;
 
 signals:
     void closeRequested(bool& allowed);
@@ -73,12 +91,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter in the Style box applies or defines the typed style.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbars();
     void buildStatusBar();
     void addCommandHandlers();
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
+    void connectBoxes();
+    // "Other..." asks for a colour; false when the user cancelled.
+    bool chooseCustomColour(QComboBox* box, int index, int otherIndex);
 
     CommandActions& m_actions;
     DocumentArea* m_area;
@@ -96,4 +119,5 @@ private:
     QLabel* m_pane1 = nullptr;
     bool m_showToolbars = true;
     int m_childCount = 0;
+    std::function<ToolbarTarget*()> m_targetSource;
 };

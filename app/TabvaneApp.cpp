@@ -1,18 +1,33 @@
 #include "app/TabvaneApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMenu>
+#include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 
+#include "app/AppSettings.h"
 #include "app/ChildFrame.h"
+#include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
+#include "app/SingleInstance.h"
 #include "app/Views.h"
 #include "baselib/FileName.h"
 #include "baselib/History.h"
+#include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaPage.h"
+#include "export/ExcelExportOptions.h"
 #include "platform/Cp1252.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Folders.h"
+#include "platform/TempFolder.h"
+#include "windoc/LogoFile.h"
 #include "views/AppPrinter.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
@@ -26,9 +41,33 @@ constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+std::string programPath() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+// Picture files opened as documents go onto the active page instead.
+bool isPictureFile(const std::string& path) {
+    const std::string leaf = leafOf(path);
+    const std::size_t dot = leaf.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = leaf.substr(dot + 1);
+    for (const char* p : {"bmp", "wmf", "emf", "png", "jpg", "jpeg", "gif"})
+        if (platform::equalsNoCase(ext, p)) return true;
+    return false;
+}
 }  // namespace
 
-TabvaneApp::TabvaneApp() {
+bool canAddAttachment(const CTabvane32Doc& doc) {
+    if (!doc.hasAttachments || !doc.pageList) return true;
+    for (const ZunaList* e = doc.pageList->items; e; e = e->next())
+        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0')) return true;
+    return false;
+}
+
+TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
@@ -39,6 +78,9 @@ TabvaneApp::TabvaneApp() {
 }
 
 TabvaneApp::~TabvaneApp() {
+    exitInstance();
+    if (prompter()) prompter()->setLoadingDialog(nullptr);
+    m_loadingDialog.reset();  // before the main window it belongs to
     if (m_main) {
         m_main->area()->closeAllSubWindows();
         m_main.reset();
@@ -47,21 +89,65 @@ TabvaneApp::~TabvaneApp() {
     if (prompter() == m_prompter.get()) setPrompter(nullptr);
 }
 
+std::unique_ptr<platform::Profile> TabvaneApp::openProfile() { return platform::openTabvane5Profile(); }
+
+bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i)
+        if (isSwitch(argv[i]) && argv[i][1] == 'r') return true;
+    return false;
+}
+
+int TabvaneApp::registerFileTypesAndEnd() {
+    std::string error;
+    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error)) return 0;
+    std::cerr << "Tabvane5: " << error << "\n";
+    return 1;
+}
+
 bool TabvaneApp::start(int argc, const char* const* argv) {
+    // 1. Another instance takes the files: before anything is written.
+    step("single instance");
+    if (handOffToRunningInstance(argc, argv)) {
+        m_handedOff = true;
+        return false;
+    }
+    // 2. The profile.
+    step("profile");
     m_useRegistry = 0;
     initProfilePath(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tabvane 5"));
+    setExportValuesReader([](const platform::Profile& p) { excelExportOptions.loadDocumentValues(p); });
+    // 3. The title.
+    step("title");
+    m_title = LogoFile::find().title();
+    QApplication::setApplicationDisplayName(q(platform::cp1252ToUtf8(m_title)));
+    // 4. The installed faces.
+    step("printer fonts");
+    delete printerFontList;
+    printerFontList = buildPrinterFontList();
+    // 5. Switches: none is opened as a file ("-r" ended the program in main).
+    step("switches");
+    // 6. The Goto and Find histories.
+    step("histories");
     createHistories();
-    loadCustomColours(profile());
     installQtWaitCursor();
-
+    // 7. The document types.
+    step("document types");
     addDocTemplate(DocTemplate::fromResource(kTabTemplateId, kTabTemplate));
     // The start page: registered, so its frame and view exist, and never opened.
     addDocTemplate(DocTemplate::fromResource(kStartTemplateId, "NULL"));
     addDocTemplate(DocTemplate::fromResource(kZtvTemplateId, kZtvTemplate));
-
+    // 8. The private temporary folder.
+    step("temporary folder");
+    platform::makeTempFolder();
+    // 9. The file types, unless the user asked for no automatic registration.
+    step("file types");
+    registerFileTypesAtStart();
+    // 10. The main window.
+    step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
-    m_main->setWindowTitle(QStringLiteral("Tabvane 5"));
+    m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+    if (printerFontList) m_main->fillFontBox(*printerFontList);
+    m_main->onHelp = [this](int id) { showHelp(id); };
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
     });
@@ -72,21 +158,107 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_prompter = std::make_unique<QtPrompter>(m_main.get());
         setPrompter(m_prompter.get());
     }
+    m_loadingDialog = std::make_unique<LoadingDialogQt>(m_main.get());
+    prompter()->setLoadingDialog(m_loadingDialog.get());
+    // 11. The splash picture: shown by a later part of the program.
+    step("splash");
+    // 12. Shown, at the size and state of the last run.
+    step("show");
     m_main->resize(1024, 700);
     m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
-
+    // 13. The single instance listens from now on.
+    step("listen");
+    if (!instanceSocket.empty()) {
+        m_instance = std::make_unique<SingleInstance>(instanceSocket);
+        connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
+        m_instance->listen();
+    }
+    // 14. Recent files, the windows of the last run, the settings.
+    step("settings");
     loadProfileSettings();
     InitInstance();
     m_restoreWindows = 1;
-
+    loadAppSettings(profile(), m_programDir);
+    docManager().m_initialDir = appSettings().fileOpenPath;
+    // 15. The files of the command line, for the idle loop.
+    step("command line");
     for (int i = 1; i < m_args.argc(); ++i) {
         const char* arg = m_args.argv(i);
-        if (arg[0] == '-') continue;  // switches are never opened
+        if (isSwitch(arg)) continue;  // switches are never opened
         queueFile(arg);
     }
     armIdle();
     return true;
+}
+
+bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
+    if (instanceSocket.empty()) return false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || isSwitch(argv[i])) continue;
+        // Absolute against the folder this instance started in: the running
+        // one started elsewhere.
+        FileName full;
+        full.make(argv[i], m_startDir.c_str(), nullptr);
+        full.makeFull();
+        files.push_back(*argv[i] ? full.path : std::string());
+    }
+    SingleInstance probe(instanceSocket);
+    return probe.handOff(files, SingleInstance::activationToken());
+}
+
+void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
+    if (m_main) {
+        // The token lets the desktop hand the focus to this window.
+        if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        if (m_main->isMinimized()) m_main->showNormal();
+        m_main->raise();
+        m_main->activateWindow();
+    }
+    for (const std::string& f : files) queueFile(f);
+}
+
+void TabvaneApp::registerFileTypesAtStart() {
+    std::string error;
+    const std::string data = platform::desktop::dataHome();
+    // A failure here is not worth a message at every start: "-r" reports it.
+    if (GetProfileInt("Preferences", "NoAutoRegister", 0) == 0)
+        platform::desktop::registerFileTypes(data, programPath(), error);
+    else
+        platform::desktop::removeOwnTableAssociation(data, error);
+}
+
+std::string TabvaneApp::helpPagePath() const { return platform::findFileNoCase(m_programDir, "Tabvane5.html"); }
+
+void TabvaneApp::showHelp(int id) {
+    const std::string page = helpPagePath();
+    if (page.empty()) {
+        if (prompter())
+            prompter()->messageBox("The help page Tabvane5.html cannot be found in " + m_programDir + ".",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(q(page));
+    if (id > 0) {
+        std::ifstream in(page, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string anchor = "id=\"" + std::to_string(id) + "\"";
+        if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
+    }
+    if (!QDesktopServices::openUrl(url) && prompter())
+        prompter()->messageBox("The help page " + page + " could not be opened.",
+                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void TabvaneApp::exitInstance() {
+    if (m_exited || m_handedOff) return;
+    m_exited = true;
+    m_instance.reset();
+    delete printerFontList;
+    printerFontList = nullptr;
+    deleteHistories();  // saves them
+    platform::removeTempFolder();
 }
 
 void TabvaneApp::addAppCommands() {
@@ -96,7 +268,10 @@ void TabvaneApp::addAppCommands() {
         if (!prompter() || !prompter()->chooseOpenFiles(request, paths)) return;
         for (const std::string& p : paths) queueFile(p);
         docManager().m_initialDir = folderOf(paths.front());
+        appSettings().fileOpenPath = docManager().m_initialDir;
     });
+    // Help without a topic: the page's top.
+    target.onCommand(cmd::Help, [this] { showHelp(0); });
     target.onCommand(cmd::AppExit, [this] {
         if (m_main) m_main->close();
     });
@@ -197,6 +372,15 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     full.make(name.c_str(), m_startDir.c_str(), nullptr);
     full.makeFull();
     const std::string path = full.path;
+    platform::makeTempFolder();
+
+    if (isPictureFile(path)) {
+        // A picture goes onto the active document's page; with no document
+        // window nothing happens.
+        if (ChildFrame* child = m_main ? m_main->activeChild() : nullptr)
+            if (auto* t = dynamic_cast<ToolbarTarget*>(child)) t->insertPicture(path);
+        return false;
+    }
 
     for (const auto& d : m_documents)
         if (d->doc->GetPathName() == path && !d->frames.empty()) {
@@ -236,6 +420,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     m_documents.push_back(std::move(document));
     ChildFrame* frame = createFrame(d);
     if (pendingLayout.layout >= 0) frame->setSplitOrientation(pendingLayout.layout);
+    if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
         if (p.flags & WindowPlacementRecord::PositionValid) {
@@ -315,9 +500,9 @@ void TabvaneApp::childActivated() {
             }
         }
         const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(QStringLiteral("Tabvane 5 - ") + child->windowTitle());
+        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") + child->windowTitle());
     } else {
-        m_main->setWindowTitle(QStringLiteral("Tabvane 5"));
+        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
     }
     armIdle();
 }
@@ -388,6 +573,7 @@ void TabvaneApp::saveSettingsAtExit() {
         writePositions(profile(), windows);
     }
     recentFiles().write(profile());
-    saveCustomColours(profile());
-    deleteHistories();
+    bool anyMaximised = false;
+    for (ChildFrame* c : m_main->children()) anyMaximised = anyMaximised || c->isMaximized();
+    saveAppSettings(profile(), anyMaximised);
 }

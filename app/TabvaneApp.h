@@ -15,7 +15,9 @@
 
 class CTabvane32Doc;
 class ChildFrame;
+class LoadingDialogQt;
 class MainFrame;
+class SingleInstance;
 
 // One open document and the windows showing it.
 struct OpenDocument {
@@ -26,16 +28,44 @@ struct OpenDocument {
     std::vector<ChildFrame*> frames;
 };
 
+// Add Attachment is possible: the document has no Attachments page yet, or
+// one of its file-name cells is still empty.
+bool canAddAttachment(const CTabvane32Doc& doc);
+
 class TabvaneApp : public QObject, public CBaseApp {
     Q_OBJECT
 public:
     TabvaneApp();
     ~TabvaneApp() override;
 
-    // Start-up: the profile, histories, custom colours, document types, the
-    // main window (shown), recent files, and the files named on the command
-    // line queued for the idle loop. False when the program should end.
+    // Start-up, step by step (startupSteps lists them as they run): the
+    // hand-off to a running instance, the profile, the title, the installed
+    // faces, the histories, the document types, the temporary folder, the
+    // file types, the main window (shown), the settings, and the files named
+    // on the command line queued for the idle loop. False when the program
+    // should end (handedOff() tells whether another instance took the files).
     bool start(int argc, const char* const* argv);
+    bool handedOff() const { return m_handedOff; }
+    std::vector<std::string> startupSteps;
+    // The socket of the single instance; "" starts without one.
+    std::string instanceSocket;
+
+    // The exit routine: histories saved, shared lists freed, the temporary
+    // folder removed. Runs once (also from the destructor).
+    void exitInstance();
+
+    // Switches begin with '-'; "-r" registers the file types and ends.
+    static bool isSwitch(const char* arg) { return arg && arg[0] == '-'; }
+    static bool wantsRegistration(int argc, const char* const* argv);
+    // Writes the file types under the data folder; the exit code (0, or 1
+    // with the reason on standard error). Needs no display.
+    static int registerFileTypesAndEnd();
+    // The product title: "Tabvane 5" or LOGO.DOZ's.
+    const std::string& title() const { return m_title; }
+    // Help at the topic of command id (0: the page's top), as a file URL.
+    void showHelp(int id);
+    // The page Help opens: Tabvane5.html in the program folder.
+    std::string helpPagePath() const;
 
     bool OpenDocumentFile(const std::string& path) override;
     void onIdleUpdate() override;
@@ -66,7 +96,14 @@ public:
     // For tests: what the activation check did last.
     int changeChecks() const { return m_changeChecks; }
 
+protected:
+    std::unique_ptr<platform::Profile> openProfile() override;
+
 private:
+    bool handOffToRunningInstance(int argc, const char* const* argv);
+    void filesReceived(const std::vector<std::string>& files, const std::string& token);
+    void registerFileTypesAtStart();
+    void step(const char* name) { startupSteps.emplace_back(name); }
     ChildFrame* createFrame(OpenDocument& document);
     void frameClosing(ChildFrame* frame, bool& allowed);
     void childActivated();
@@ -83,6 +120,11 @@ private:
     std::unique_ptr<QtPrompter> m_prompter;
     std::unique_ptr<MainFrame> m_main;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<LoadingDialogQt> m_loadingDialog;
+    std::string m_title = "Tabvane 5";
+    bool m_handedOff = false;
+    bool m_exited = false;
     QTimer m_idle;
     bool m_checking = false;
     bool m_appActive = true;

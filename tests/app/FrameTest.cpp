@@ -24,6 +24,8 @@
 namespace {
 class TestApp : public TabvaneApp {
 public:
+    // Test programs run side by side: none may take another's files.
+    TestApp() { instanceSocket.clear(); }
     std::string profilePath;
 
 protected:

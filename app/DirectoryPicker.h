@@ -1,0 +1,18 @@
+#pragma once
+// Choosing a folder through the prompter: the title ("Directory Picker" when
+// none is given) and the folder to start in, selected. Window-free.
+
+#include <string>
+
+class DirectoryPicker {
+public:
+    DirectoryPicker(std::string title, std::string startFolder)
+        : m_title(std::move(title)), m_start(std::move(startFolder)) {}
+    // The chosen folder; "" when the user cancelled or there is no prompter.
+    std::string browse() const;
+    std::string title() const { return m_title.empty() ? "Directory Picker" : m_title; }
+
+private:
+    std::string m_title;
+    std::string m_start;
+};
