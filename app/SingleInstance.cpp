@@ -53,12 +53,12 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
 }
 
 bool SingleInstance::listen() {
-    if (m_server.listen(q(m_path))) return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError) return false;
-    // Someone answers: not ours to take. No one: a crashed instance left it.
+    // Someone answers: not ours to take. Qt puts a private socket in place by
+    // renaming, which would silently replace a live one, so ask first.
     QLocalSocket probe;
     probe.connectToServer(q(m_path));
     if (probe.waitForConnected(500)) return false;
+    // No one answers: a crashed instance left it.
     QLocalServer::removeServer(q(m_path));
     return m_server.listen(q(m_path));
 }

@@ -1,0 +1,466 @@
+// Tabvane5's start-up and services offscreen: the order of the start-up
+// steps, the hand-off between two processes, "-r" without a display, the
+// settings round trip, the loading dialog's Cancel, the toolbar boxes, links,
+// the folder picker and help.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/app/StartupTest.h"
+#include "app/AppSettings.h"
+#include "app/DirectoryPicker.h"
+#include "app/LoadingDialog.h"
+#include "app/MainFrame.h"
+#include "app/SingleInstance.h"
+#include "app/StaticLink.h"
+#include "app/TabvaneApp.h"
+#include "engine/Attachments.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/DocumentProperties.h"
+#include "export/ExcelExportOptions.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "tests/common/Golden.h"
+#include "tests/common/ScriptedPrompter.h"
+#include "tests/common/TestFolder.h"
+#include "windoc/CommandRegistry.h"
+#include "windoc/CustomColours.h"
+#include "windoc/MenuResources.h"
+
+namespace fs = std::filesystem;
+
+
+namespace {
+
+class TestApp : public TabvaneApp {
+public:
+    std::string profilePath;
+
+protected:
+    std::unique_ptr<platform::Profile> openProfile() override {
+        return std::make_unique<platform::Profile>(profilePath);
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string tabvane5() { return platform::programFolder() + "/Tabvane5"; }
+
+// A TAB file of `pages` pages, each a small table.
+std::string tabPages(int pages) {
+    std::string out;
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) out += "\f";
+        out += "TABLE " + std::to_string(p) + "\r\nQ1. Overall satisfaction\r\nBASE: ALL\r\n\r\n";
+        out += "                     Total    Male  Female\r\n";
+        out += "                     -----    ----  ------\r\n";
+        out += "Base                   200     100     100\r\n";
+        out += "Satisfied              120      70      50\r\n";
+        out += "                       60%     70%     50%\r\n";
+        out += "Not satisfied           80      30      50\r\n";
+        out += "                       40%     30%     50%\r\n";
+    }
+    return out;
+}
+
+class FakeTarget : public ToolbarTarget {
+public:
+    std::vector<std::string> calls;
+    void setZoom(int p) override { calls.push_back("zoom " + std::to_string(p)); }
+    void setCenterMargin(int p) override { calls.push_back("margin " + std::to_string(p)); }
+    void setForegroundColour(int i, std::uint32_t c) override {
+        calls.push_back("fore " + std::to_string(i) + " " + std::to_string(c));
+    }
+    void setBackgroundColour(int i, std::uint32_t c) override {
+        calls.push_back("back " + std::to_string(i) + " " + std::to_string(c));
+    }
+    void setPointSize(double s) override {
+        char t[32];
+        std::snprintf(t, sizeof t, "size %g", s);
+        calls.push_back(t);
+    }
+    void setFontName(const std::string& f) override { calls.push_back("font " + f); }
+    void applyStyle(const std::string& n) override { calls.push_back("style " + n); }
+    void applyOrDefineStyle(const std::string& n) override { calls.push_back("enter " + n); }
+    void insertPicture(const std::string& p) override { calls.push_back("picture " + p); }
+};
+
+class Startup : public ::testing::Test {
+protected:
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TestApp> app;
+
+    void SetUp() override { setPrompter(&prompter); }
+    void TearDown() override {
+        app.reset();
+        setPrompter(nullptr);
+        platform::setProfile(nullptr);
+    }
+    TestApp& start(std::vector<std::string> args = {}, std::string socket = {}) {
+        app = std::make_unique<TestApp>();
+        app->profilePath = folder.file("Tabvane5.INI");
+        app->instanceSocket = socket;
+        std::vector<const char*> argv = {"Tabvane5"};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        app->start(static_cast<int>(argv.size()), argv.data());
+        settle();
+        return *app;
+    }
+    MainFrame& main() { return *app->mainFrame(); }
+};
+
+TEST_F(Startup, StepsRunInOrderAndSwitchesAreNeverOpened) {
+    start({"-DDE", "-x"}, folder.file("tabvane5.sock"));
+    const std::vector<std::string> expected = {
+        "single instance", "profile", "title",  "printer fonts", "switches", "histories",
+        "document types",  "temporary folder", "file types", "main frame",   "splash", "show",
+        "listen",          "settings", "command line"};
+    EXPECT_EQ(app->startupSteps, expected);
+    EXPECT_TRUE(app->documents().empty());
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Tabvane 5"));
+    EXPECT_TRUE(fs::exists(folder.file("tabvane5.sock")));
+}
+
+TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
+    const std::string tab = folder.write("handed.tab", tabPages(2));
+    const std::string socket = folder.file("tabvane5.sock");
+    start({}, socket);
+    ASSERT_TRUE(app->documents().empty());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.file("second-config")));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(folder.file("second-data")));
+    second.setProcessEnvironment(env);
+    // A relative name, made absolute against the second program's folder.
+    second.setWorkingDirectory(QString::fromStdString(folder.path()));
+    second.start(QString::fromStdString(tabvane5()), {"handed.tab"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    while (!second.waitForFinished(10)) QCoreApplication::processEvents();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(fs::exists(folder.file("second-config")));
+    EXPECT_FALSE(fs::exists(folder.file("second-data")));
+
+    settle();
+    ASSERT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(app->documents().front()->doc->GetPathName(), tab);
+}
+
+TEST_F(Startup, AStaleSocketIsTakenOverAndALiveOneIsNot) {
+    const std::string path = folder.file("stale.sock");
+    {
+        std::ofstream(path) << "";  // what a crash may leave
+    }
+    SingleInstance first(path);
+    EXPECT_TRUE(first.listen());
+    SingleInstance second(path);
+    EXPECT_FALSE(second.listen());
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    // Another user has no way in.
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
+    TestFolder tmp;
+    struct Case {
+        const char* name;
+        std::string dataHome;
+        int exitCode;
+    } cases[] = {
+        {"writable", tmp.file("data"), 0},
+        // A plain file where the folder should be: no user may write there.
+        {"not a folder", tmp.write("blocked", "") + "/data", 1},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+        env.insert("XDG_DATA_HOME", QString::fromStdString(c.dataHome));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.name;
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.name << p.readAllStandardError().toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/mime/packages/tabvane.xml"));
+            EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/applications/tabvane5.desktop"));
+        } else {
+            EXPECT_NE(p.readAllStandardError().toStdString().find("blocked"), std::string::npos) << c.name;
+        }
+    }
+    if (::geteuid() != 0) {
+        // A read-only data folder, where permissions bind.
+        const std::string ro = tmp.file("readonly");
+        fs::create_directory(ro);
+        ::chmod(ro.c_str(), 0555);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", QString::fromStdString(ro));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        ::chmod(ro.c_str(), 0755);
+    }
+}
+
+TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
+    TestFolder tmp;
+    resetAppSettings();
+    resetDocumentDefaults();
+    excelExportOptions = ExcelExportOptions{};
+    platform::Profile damaged;
+    damaged.parse(
+        "[Settings]\r\nLeftmargin=1.5\r\nRightmargin=0.333333\r\nTopmargin=0.25\r\nBotmargin=abc\r\n"
+        "ThinLine=50\r\nThickLine=600\r\nHeader=0123456789012345678901234567890123456789XYZ\r\n"
+        "Autosave=1234567\r\nNoFlicker=0\r\nBackup=0\r\nTableLeftmargin=2\r\nMaximized=1\r\n"
+        "[Values]\r\nRange1Low=2.5e1\r\nRange2Hi=x\r\nEnableValues=1\r\n"
+        "[CustColors]\r\nColor3=255\r\n[General]\r\nToolbars=0\r\n");
+    loadAppSettings(damaged, "/opt/Tabvane5");
+    EXPECT_EQ(appSettings().printMargins[0], "0.50");
+    EXPECT_EQ(appSettings().printMargins[1], "0.333");
+    EXPECT_EQ(appSettings().header.size(), 39u);
+    EXPECT_EQ(appSettings().fileOpenPath, "/opt/Tabvane5");
+    EXPECT_EQ(customColours()[3], 255u);
+    EXPECT_EQ(customColours()[4], 0xFFFFFFu);
+
+    platform::Profile out(tmp.file("out.INI"));
+    out.parse(damaged.text());
+    saveAppSettings(out, false);
+    out.reload();  // what reached the file
+    testsupport::expectGoldenFile(std::string(TABVANE_TEST_DATA) + "/app/data/settings-roundtrip.ini", out.text());
+    // Maximized is never reset; a maximised window sets it.
+    EXPECT_EQ(out.getInt("Settings", "Maximized", 0), 1);
+    resetAppSettings();
+    platform::Profile fresh(tmp.file("fresh.INI"));
+    loadAppSettings(fresh, "/p");
+    saveAppSettings(fresh, true);
+    fresh.reload();
+    EXPECT_EQ(fresh.getInt("Settings", "Maximized", 0), 1);
+    EXPECT_EQ(fresh.getString("Values", "Range3Color", ""), "16711935");
+    EXPECT_EQ(fresh.getString("CustColors", "Color15", ""), "16777215");
+    resetAppSettings();
+    resetDocumentDefaults();
+}
+
+TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
+    const std::string tab = folder.write("long.tab", tabPages(120));
+    start();
+    auto* dialog = main().findChild<LoadingDialogQt*>();
+    ASSERT_NE(dialog, nullptr);
+    bool sawDialog = false;
+    std::string shownFile;
+    prompter.onPump = [&] {
+        if (!dialog->isVisible() || sawDialog) return;
+        if (dialog->progressLabel()->text().isEmpty()) return;
+        sawDialog = true;
+        shownFile = dialog->fileLabel()->text().toStdString();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Loading Tables"));
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());  // gone at once; the loader stops at its next check
+    };
+    app->OpenDocumentFile(tab);
+    prompter.onPump = nullptr;
+    settle();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(shownFile, tab);
+    EXPECT_FALSE(dialog->isVisible());
+    // Stopped early: no document, or one with fewer pages than the file.
+    for (const auto& d : app->documents()) EXPECT_LT(d->doc->pageCount, 120);
+}
+
+TEST_F(Startup, WithoutADocumentTheBoxesAreEmptyAndTheButtonsOff) {
+    start();
+    settle();
+    for (QComboBox* box : {main().zoomBox(), main().marginBox(), main().styleBox(), main().fontBox(),
+                           main().sizeBox(), main().foregroundBox(), main().backgroundBox()}) {
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+        EXPECT_TRUE(box->currentText().isEmpty()) << box->objectName().toStdString();
+    }
+    for (int id : {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify}) {
+        QAction* a = app->actions().action(id);
+        EXPECT_FALSE(a->isEnabled()) << id;
+        EXPECT_FALSE(a->isChecked()) << id;
+    }
+}
+
+TEST_F(Startup, BoxesPassOnlyTheUsersChoices) {
+    start();
+    FakeTarget fake;
+    main().setToolbarTargetSource([&] { return &fake; });
+    for (QComboBox* box : {main().zoomBox(), main().marginBox(), main().styleBox(), main().sizeBox(),
+                           main().foregroundBox(), main().backgroundBox()})
+        box->setEnabled(true);
+    // The views filling the boxes apply nothing.
+    main().setZoomText("200%");
+    main().setFontSizeBox(true, 10);
+    main().setForegroundBox(3, 0);
+    EXPECT_TRUE(fake.calls.empty());
+
+    struct Choice {
+        QComboBox* box;
+        int index;
+        const char* call;
+    } choices[] = {
+        {main().zoomBox(), 7, "zoom 122"},
+        {main().marginBox(), 0, "margin 5"},
+        {main().sizeBox(), 1, "size 4.5"},
+        {main().foregroundBox(), 9, "fore 9 0"},
+        {main().backgroundBox(), 16, "back 16 16777215"},  // Transparent
+    };
+    for (const Choice& c : choices) {
+        fake.calls.clear();
+        emit c.box->activated(c.index);
+        ASSERT_EQ(fake.calls.size(), 1u) << c.call;
+        EXPECT_EQ(fake.calls[0], c.call);
+    }
+
+    // Other...: the colour the user chose, or nothing after Cancel.
+    fake.calls.clear();
+    prompter.colours.push_back(0x123456);
+    emit main().foregroundBox()->activated(16);
+    emit main().backgroundBox()->activated(17);  // cancelled
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"fore 16 1193046"});
+
+    // Every keystroke in Font Size applies.
+    fake.calls.clear();
+    main().sizeBox()->lineEdit()->clear();
+    QTest::keyClicks(main().sizeBox()->lineEdit(), "12");
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"size 1", "size 12"}));
+
+    // Enter in Style applies or defines the typed name.
+    fake.calls.clear();
+    main().styleBox()->setEditText("Headline");
+    QTest::keyClick(main().styleBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"enter Headline"});
+    EXPECT_EQ(main().styleBox()->count(), 0);  // nothing added to the list
+}
+
+TEST_F(Startup, HidingTheToolbarsHidesAllThreeAndIsKept) {
+    start();
+    main().show();
+    app->runCommand(cmd::Toolbars);
+    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()}) EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(platform::profile().getInt("General", "Toolbars", 1), 0);
+    app->runCommand(cmd::Toolbars);
+    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()}) EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(Startup, APictureFileWithNoDocumentWindowDoesNothing) {
+    start();
+    const std::string png = folder.write("logo.PNG", "not really a picture");
+    EXPECT_FALSE(app->OpenDocumentFile(png));
+    EXPECT_TRUE(app->documents().empty());
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST(Services, AddAttachmentUntilEveryRowIsUsed) {
+    CTabvane32Doc doc;
+    EXPECT_TRUE(canAddAttachment(doc));
+    for (int i = 0; i < kAttachmentRows; ++i) {
+        EXPECT_TRUE(canAddAttachment(doc)) << i;
+        addAttachment(doc, ("file" + std::to_string(i)).c_str(), "");
+    }
+    EXPECT_FALSE(canAddAttachment(doc));
+}
+
+TEST(Links, OpenThroughTheDesktopAsUrlsAndTurnPurple) {
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    ScriptedPrompter prompter;
+    setPrompter(&prompter);
+    struct Case {
+        const char* text;
+        std::string link;
+        QString url;
+    } cases[] = {
+        {"http://example.org/a b", "", "http://example.org/a%20b"},
+        {"Our site", "https://example.org/", "https://example.org/"},
+        {"help@example.org", "mailto", "mailto:help@example.org"},
+        {"Notes", "/tmp/notes.txt", "file:///tmp/notes.txt"},
+    };
+    for (const Case& c : cases) {
+        catcher.urls.clear();
+        StaticLink link(QString::fromUtf8(c.text), c.link);
+        EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QTest::mouseClick(&link, Qt::LeftButton);
+        ASSERT_EQ(catcher.urls.size(), 1) << c.text;
+        EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), c.url) << c.text;
+        EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(128, 0, 128)) << c.text;
+    }
+    // An empty link on an empty label does nothing at all.
+    catcher.urls.clear();
+    StaticLink empty(QString(), "");
+    empty.follow();
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    EXPECT_FALSE(empty.visited());
+    EXPECT_EQ(prompter.beeps, 0);
+    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+    setPrompter(nullptr);
+}
+
+TEST(DirectoryPickerTest, AsksThroughThePrompterAndGivesNothingOnCancel) {
+    ScriptedPrompter prompter;
+    setPrompter(&prompter);
+    prompter.files = {"", "/data/out"};
+    EXPECT_EQ(DirectoryPicker("", "/data").browse(), "");
+    EXPECT_EQ(DirectoryPicker("Export to", "/data").browse(), "/data/out");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].text, "Directory Picker");
+    EXPECT_EQ(prompter.asked[1].text, "Export to");
+    setPrompter(nullptr);
+}
+
+void collectIds(const std::vector<MenuItem>& items, std::set<int>& ids) {
+    for (const MenuItem& i : items) {
+        if (i.id) ids.insert(i.id);
+        collectIds(i.items, ids);
+    }
+}
+
+TEST_F(Startup, EveryMenuCommandHasAHelpTopicAndHelpOpensItAsAFileUrl) {
+    start();
+    const std::string page = app->helpPagePath();
+    ASSERT_FALSE(page.empty());
+    const std::string text = testsupport::readFile(page);
+    std::set<int> ids;
+    for (int menu : {kMenuMain, kMenuTabDocument, kMenuZtvDocument, kMenuViewContext}) collectIds(menuResource(menu), ids);
+    for (int id : ids) EXPECT_NE(text.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    app->showHelp(cmd::FileOpen);
+    app->runCommand(cmd::Help);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), page);
+    EXPECT_EQ(catcher.urls[0].fragment(), QStringLiteral("57601"));
+    EXPECT_EQ(catcher.urls[1].fragment(), QString());
+}
+
+}  // namespace
+
+
