@@ -36,7 +36,10 @@ void LoadingDialogQt::begin(const std::string& path) {
 
 void LoadingDialogQt::progress(const std::string& text) { m_progress->setText(q(text)); }
 
-void LoadingDialogQt::end() { hide(); }
+void LoadingDialogQt::end() {
+    hide();
+    emit ended();
+}
 
 void LoadingDialogQt::reject() {
     m_cancelled = true;

@@ -27,6 +27,10 @@ public:
     QLabel* progressLabel() const { return m_progress; }
     QPushButton* cancelButton() const { return m_cancel; }
 
+signals:
+    // The load is over (read, failed or cancelled).
+    void ended();
+
 protected:
     // Cancel, Escape and the close box: the loader stops at its next check.
     void reject() override;

@@ -19,6 +19,8 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
+#include "views/ColorCombo.h"
+#include "windoc/FormatChoices.h"
 #include "windoc/Prompter.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/ListSinks_qt.h"
@@ -29,11 +31,6 @@ QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%", "110%", "122%", "130%",
                                     "144%", "160%", "180%", "200%", "240%", "270%", "300%", "350%", "400%"};
 const char* const kMarginChoices[] = {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%"};
-const char* const kSizes[] = {"4",  "4.5", "5",  "5.5", "6",  "6.5", "7",  "8",  "9",  "10", "11", "12",
-                              "14", "16",  "18", "20",  "22", "24",  "26", "28", "36", "48", "72"};
-const char* const kColourNames[] = {"Black", "Dark Red", "Dark Green", "Dark Yellow", "Dark Blue", "Dark Magenta",
-                                    "Dark Cyan", "Gray", "Dark Gray", "Red", "Green", "Yellow", "Blue",
-                                    "Magenta", "Cyan", "White"};
 
 // The toolbar colours: 0x00BBGGRR values of the design as RGB.
 const char kUpperColour[] = "#04abdf";
@@ -121,20 +118,26 @@ void MainFrame::buildToolbars() {
     m_lower->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kLowerColour));
     m_font = addCombo(m_lower, cmd::Font, 140, false);
     m_size = addCombo(m_lower, cmd::FontSize, 45, true);
-    for (const char* s : kSizes) m_size->addItem(s);
+    for (const char* s : fontSizeNames) m_size->addItem(s);
     m_lower->addSeparator();
     for (int id : std::initializer_list<int>{cmd::Bold, cmd::Italic, cmd::Underline, 0, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
         id ? (void)m_lower->addAction(m_actions.action(id)) : (void)m_lower->addSeparator();
     m_lower->addSeparator();
-    m_fore = addCombo(m_lower, cmd::Foreground, 100, false);
-    m_back = addCombo(m_lower, cmd::Background, 100, false);
-    for (const char* c : kColourNames) {
-        m_fore->addItem(c);
-        m_back->addItem(c);
-    }
-    m_fore->addItem(QStringLiteral("Other..."));
-    m_back->addItem(QStringLiteral("Transparent"));
-    m_back->addItem(QStringLiteral("Other..."));
+    // The colour boxes: swatches, the custom entry in its custom colour.
+    auto colourBox = [this](int id, const std::vector<std::string>& names, int customIndex, std::uint32_t custom) {
+        auto* box = new ColorCombo(m_lower);
+        box->setMinimumWidth(100);
+        box->setToolTip(q(commandName(id)));
+        box->setObjectName(QStringLiteral("box%1").arg(id));
+        for (const std::string& n : names) box->addItem(q(n));
+        box->setCustomIndex(customIndex);
+        box->setCustomColour(custom);
+        m_lower->addWidget(box);
+        return box;
+    };
+    m_fore = colourBox(cmd::Foreground, foregroundColourNames(), kForegroundOtherIndex, 0);
+    m_lower->addSeparator();
+    m_back = colourBox(cmd::Background, backgroundColourNames(), kBackgroundOtherIndex, 0xFFFFFF);
 
     m_page = addToolBar(QStringLiteral("Page"));
     m_page->setObjectName(QStringLiteral("page"));
@@ -169,13 +172,13 @@ void MainFrame::connectBoxes() {
     });
     connect(m_fore, &QComboBox::activated, this, [this](int i) {
         ToolbarTarget* t = toolbarTarget();
-        if (!t || i < 0 || !chooseCustomColour(m_fore, i, 16)) return;
-        t->setForegroundColour(i, m_fore->property("custom").toUInt());
+        if (!t || i < 0 || !chooseCustomColour(m_fore, i)) return;
+        t->setForegroundColour(i, m_fore->customColour());
     });
     connect(m_back, &QComboBox::activated, this, [this](int i) {
         ToolbarTarget* t = toolbarTarget();
-        if (!t || i < 0 || !chooseCustomColour(m_back, i, 17)) return;
-        t->setBackgroundColour(i, m_back->property("custom").toUInt());
+        if (!t || i < 0 || !chooseCustomColour(m_back, i)) return;
+        t->setBackgroundColour(i, m_back->customColour());
     });
     connect(m_size, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setPointSize(atofC(m_size->itemText(i).toStdString()));
@@ -197,13 +200,16 @@ void MainFrame::connectBoxes() {
     m_style->lineEdit()->installEventFilter(this);
 }
 
-bool MainFrame::chooseCustomColour(QComboBox* box, int index, int otherIndex) {
-    if (index != otherIndex) return true;
+bool MainFrame::chooseCustomColour(ColorCombo* box, int index) {
+    if (index != box->customIndex()) return true;
     std::uint32_t chosen = 0;
-    if (!prompter() || !prompter()->chooseColour(box->property("custom").toUInt(), chosen)) return false;
-    box->setProperty("custom", chosen);
+    if (!prompter() || !prompter()->chooseColour(box->customColour(), chosen)) return false;
+    box->setCustomColour(chosen);
     return true;
 }
+
+ColorCombo* MainFrame::foregroundBox() const { return m_fore; }
+ColorCombo* MainFrame::backgroundBox() const { return m_back; }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_style->lineEdit() && event->type() == QEvent::KeyPress) {
@@ -356,13 +362,13 @@ void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
 
 void MainFrame::setForegroundBox(int index, std::uint32_t custom) {
     m_fore->setEnabled(index >= 0);
-    m_fore->setProperty("custom", custom);
+    if (index >= 0) m_fore->setCustomColour(custom);
     m_fore->setCurrentIndex(index);
 }
 
 void MainFrame::setBackgroundBox(int index, std::uint32_t custom) {
     m_back->setEnabled(index >= 0);
-    m_back->setProperty("custom", custom);
+    if (index >= 0) m_back->setCustomColour(custom);
     m_back->setCurrentIndex(index);
 }
 

@@ -19,6 +19,7 @@
 
 class CommandActions;
 class ChildFrame;
+class ColorCombo;
 
 // The document area: white, with picture 209 at its centre.
 class DocumentArea : public QMdiArea {
@@ -73,8 +74,8 @@ public:
     QComboBox* styleBox() const { return m_style; }
     QComboBox* fontBox() const { return m_font; }
     QComboBox* sizeBox() const { return m_size; }
-    QComboBox* foregroundBox() const { return m_fore; }
-    QComboBox* backgroundBox() const { return m_back; }
+    ColorCombo* foregroundBox() const;
+    ColorCombo* backgroundBox() const;
     bool toolbarsShown() const { return m_showToolbars; }
 
     // Where the boxes' choices go: by default the active document window.
@@ -101,7 +102,7 @@ private:
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
     void connectBoxes();
     // "Other..." asks for a colour; false when the user cancelled.
-    bool chooseCustomColour(QComboBox* box, int index, int otherIndex);
+    bool chooseCustomColour(ColorCombo* box, int index);
 
     CommandActions& m_actions;
     DocumentArea* m_area;
@@ -113,8 +114,8 @@ private:
     QComboBox* m_style = nullptr;
     QComboBox* m_font = nullptr;
     QComboBox* m_size = nullptr;
-    QComboBox* m_fore = nullptr;
-    QComboBox* m_back = nullptr;
+    ColorCombo* m_fore = nullptr;
+    ColorCombo* m_back = nullptr;
     QLabel* m_pane0 = nullptr;
     QLabel* m_pane1 = nullptr;
     bool m_showToolbars = true;

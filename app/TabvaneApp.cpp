@@ -160,6 +160,12 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     }
     m_loadingDialog = std::make_unique<LoadingDialogQt>(m_main.get());
     prompter()->setLoadingDialog(m_loadingDialog.get());
+    // A close asked for during a load waits until the load is over.
+    connect(m_loadingDialog.get(), &LoadingDialogQt::ended, this, [this] {
+        if (!m_quitPending) return;
+        m_quitPending = false;
+        QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
+    });
     // 11. The splash picture: shown by a later part of the program.
     step("splash");
     // 12. Shown, at the size and state of the last run.
@@ -544,6 +550,11 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void TabvaneApp::mainClosing(bool& allowed) {
+    if (prompter() && prompter()->loading()) {
+        m_quitPending = true;
+        allowed = false;
+        return;
+    }
     for (const auto& d : m_documents)
         if (!d->doc->SaveModified()) {
             allowed = false;

@@ -125,6 +125,7 @@ private:
     std::string m_title = "Tabvane 5";
     bool m_handedOff = false;
     bool m_exited = false;
+    bool m_quitPending = false;  // closing asked for while a file loads
     QTimer m_idle;
     bool m_checking = false;
     bool m_appActive = true;

@@ -31,41 +31,33 @@ QMessageBox::Icon iconOf(BoxIcon icon) {
     }
 }
 
-int ask(QWidget* parent, const std::string& text, unsigned style) {
-    const BoxShape shape = boxShapeOf(style);
-    QMessageBox box(iconOf(shape.icon), caption(), q(boxText(text)), QMessageBox::NoButton, parent);
-    struct Pair {
-        QMessageBox::StandardButton button;
-        int answer;
-    };
-    std::vector<Pair> buttons;
-    switch (shape.buttons) {
-        case BoxButtons::Ok: buttons = {{QMessageBox::Ok, platform::IDOK}}; break;
-        case BoxButtons::OkCancel:
-            buttons = {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, platform::IDCANCEL}};
-            break;
-        case BoxButtons::YesNo:
-            buttons = {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
-            break;
-        case BoxButtons::YesNoCancel:
-            buttons = {{QMessageBox::Yes, platform::IDYES},
-                       {QMessageBox::No, platform::IDNO},
-                       {QMessageBox::Cancel, platform::IDCANCEL}};
-            break;
-    }
-    for (const Pair& p : buttons) box.addButton(p.button);
-    box.setDefaultButton(buttons.front().button);
-    box.exec();
-    const QAbstractButton* clicked = box.clickedButton();
-    for (const Pair& p : buttons)
-        if (clicked && box.standardButton(const_cast<QAbstractButton*>(clicked)) == p.button) return p.answer;
-    return shape.closedAnswer;  // closed without a button
-}
-
 QString nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
     for (const FileFilter& f : filters) list << q(chooserFilterText(f));
     return list.join(QStringLiteral(";;"));
+}
+
+struct ButtonAnswer {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonAnswer> buttonsOf(BoxButtons buttons) {
+    switch (buttons) {
+        case BoxButtons::OkCancel: return {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, platform::IDCANCEL}};
+        case BoxButtons::YesNo: return {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
+        case BoxButtons::YesNoCancel:
+            return {{QMessageBox::Yes, platform::IDYES},
+                    {QMessageBox::No, platform::IDNO},
+                    {QMessageBox::Cancel, platform::IDCANCEL}};
+        default: return {{QMessageBox::Ok, platform::IDOK}};
+    }
+}
+
+int ask(QWidget* parent, const std::string& text, unsigned style) {
+    std::unique_ptr<QMessageBox> box = makeMessageBox(parent, text, style);
+    box->exec();
+    return messageBoxAnswer(*box, style);
 }
 
 std::uint32_t toColorRef(const QColor& c) {
@@ -74,6 +66,46 @@ std::uint32_t toColorRef(const QColor& c) {
 }
 QColor fromColorRef(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text, unsigned style) {
+    const BoxShape shape = boxShapeOf(style);
+    auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), q(boxText(text)), QMessageBox::NoButton,
+                                             parent);
+    box->setTextFormat(Qt::PlainText);
+    const std::vector<ButtonAnswer> buttons = buttonsOf(shape.buttons);
+    for (const ButtonAnswer& b : buttons) box->addButton(b.button);
+    box->setDefaultButton(buttons.front().button);
+    return box;
+}
+
+int messageBoxAnswer(const QMessageBox& box, unsigned style) {
+    const BoxShape shape = boxShapeOf(style);
+    QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonAnswer& b : buttonsOf(shape.buttons))
+        if (clicked && box.standardButton(clicked) == b.button) return b.answer;
+    return shape.closedAnswer;  // closed without a button
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request, bool many) {
+    auto dialog = std::make_unique<QFileDialog>(parent, q(request.title.empty() ? "Open" : request.title),
+                                                q(request.initialFolder));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilter(nameFilters(request.filters));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const platform::SaveFileRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(parent, q(request.title.empty() ? "Save As" : request.title),
+                                                q(request.initialFolder));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(nameFilters(parseFilterString(request.filter)));
+    dialog->setDefaultSuffix(q(request.defaultExtension));
+    if (!request.initialName.empty()) dialog->selectFile(q(request.initialName));
+    return dialog;
+}
 
 void QtPrompter::pumpMessages() { QCoreApplication::processEvents(); }
 
@@ -88,37 +120,24 @@ int QtPrompter::askYesNoCancel(const std::string& text, int) {
 }
 
 bool QtPrompter::chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) {
-    QFileDialog dialog(m_parent, q(request.title.empty() ? "Save As" : request.title), q(request.initialFolder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(nameFilters(parseFilterString(request.filter)));
-    dialog.setDefaultSuffix(q(request.defaultExtension));
-    if (!request.initialName.empty()) dialog.selectFile(q(request.initialName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    chosenPath = s(dialog.selectedFiles().front());
+    std::unique_ptr<QFileDialog> dialog = makeSaveDialog(m_parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    chosenPath = s(dialog->selectedFiles().front());
     return true;
 }
 
 bool QtPrompter::chooseOpenFile(const OpenFileRequest& request, std::string& path) {
-    std::vector<std::string> paths;
-    QFileDialog dialog(m_parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(nameFilters(request.filters));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = s(dialog.selectedFiles().front());
+    std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, false);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    path = s(dialog->selectedFiles().front());
     return true;
 }
 
 bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) {
-    QFileDialog dialog(m_parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(nameFilters(request.filters));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, true);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
     paths.clear();
-    for (const QString& f : dialog.selectedFiles()) paths.push_back(s(f));
+    for (const QString& f : dialog->selectedFiles()) paths.push_back(s(f));
     return true;
 }
 

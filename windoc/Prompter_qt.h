@@ -3,10 +3,23 @@
 // application title, started in an explicit folder, never confirming an
 // overwrite (the caller asks after forcing the extension).
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "windoc/Prompter.h"
+
+// The dialogs the prompter shows, built apart from showing them so that what
+// they hold can be checked without running one.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text, unsigned style);
+// The answer of a box after it closed: its clicked button, or what a box
+// closed without a button answers.
+int messageBoxAnswer(const QMessageBox& box, unsigned style);
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request, bool many);
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const platform::SaveFileRequest& request);
 
 class QtPrompter : public Prompter {
 public:

@@ -23,6 +23,7 @@
 
 #include "tests/app/StartupTest.h"
 #include "app/AppSettings.h"
+#include "app/ChildFrame.h"
 #include "app/DirectoryPicker.h"
 #include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
@@ -38,6 +39,7 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "views/ColorCombo.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
 #include "windoc/MenuResources.h"
@@ -137,6 +139,30 @@ TEST_F(Startup, StepsRunInOrderAndSwitchesAreNeverOpened) {
     EXPECT_TRUE(app->documents().empty());
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Tabvane 5"));
     EXPECT_TRUE(fs::exists(folder.file("tabvane5.sock")));
+}
+
+TEST_F(Startup, TheTitleComesFromLogoDozAndNamesTheAboutItem) {
+    // LOGO.DOZ in the user folder, which is looked at before the program's.
+    const std::string config = folder.file("config");
+    fs::create_directories(config + "/tabvane");
+    std::ofstream(config + "/tabvane/Logo.Doz") << "TABVANE CUSTOMISATION FILE\r\nAcme Tables\r\n";
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    start();
+    saved ? (void)setenv("XDG_CONFIG_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(app->title(), "Acme Tables");
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Acme Tables"));
+    app->actions().updateAction(cmd::AppAbout);
+    EXPECT_EQ(app->actions().action(cmd::AppAbout)->text(), QStringLiteral("About Acme Tables"));
+}
+
+TEST_F(Startup, WithMaximizedSetDocumentWindowsOpenMaximised) {
+    const std::string tab = folder.write("one.tab", tabPages(1));
+    std::ofstream(folder.file("Tabvane5.INI")) << "[Settings]\r\nMaximized=1\r\n";
+    start({tab});
+    ASSERT_EQ(main().children().size(), 1);
+    EXPECT_TRUE(main().children().front()->isMaximized());
 }
 
 TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
@@ -291,11 +317,31 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
     for (const auto& d : app->documents()) EXPECT_LT(d->doc->pageCount, 120);
 }
 
+TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
+    const std::string tab = folder.write("long.tab", tabPages(30));
+    start();
+    bool asked = false;
+    prompter.onPump = [&] {
+        if (asked) return;
+        asked = true;
+        main().close();
+        EXPECT_TRUE(main().isVisible());  // not while the file loads
+    };
+    EXPECT_TRUE(app->OpenDocumentFile(tab));
+    prompter.onPump = nullptr;
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(app->documents().front()->doc->pageCount, 30);
+    settle();
+    EXPECT_FALSE(main().isVisible());
+}
+
 TEST_F(Startup, WithoutADocumentTheBoxesAreEmptyAndTheButtonsOff) {
     start();
     settle();
-    for (QComboBox* box : {main().zoomBox(), main().marginBox(), main().styleBox(), main().fontBox(),
-                           main().sizeBox(), main().foregroundBox(), main().backgroundBox()}) {
+    for (QComboBox* box : std::initializer_list<QComboBox*>{main().zoomBox(), main().marginBox(), main().styleBox(),
+                                                            main().fontBox(), main().sizeBox(), main().foregroundBox(),
+                                                            main().backgroundBox()}) {
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_TRUE(box->currentText().isEmpty()) << box->objectName().toStdString();
     }
@@ -310,8 +356,9 @@ TEST_F(Startup, BoxesPassOnlyTheUsersChoices) {
     start();
     FakeTarget fake;
     main().setToolbarTargetSource([&] { return &fake; });
-    for (QComboBox* box : {main().zoomBox(), main().marginBox(), main().styleBox(), main().sizeBox(),
-                           main().foregroundBox(), main().backgroundBox()})
+    for (QComboBox* box : std::initializer_list<QComboBox*>{main().zoomBox(), main().marginBox(), main().styleBox(),
+                                                            main().sizeBox(), main().foregroundBox(),
+                                                            main().backgroundBox()})
         box->setEnabled(true);
     // The views filling the boxes apply nothing.
     main().setZoomText("200%");

@@ -1,0 +1,94 @@
+// The Qt prompter's dialogs as they are built (none is run), and the list
+// adapters of the combo and list boxes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "baselib/ArgcArgv.h"
+#include "tests/common/TestFolder.h"
+#include "windoc/ListSinks_qt.h"
+#include "windoc/Prompter_qt.h"
+
+namespace {
+
+TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows) {
+    using namespace platform;
+    struct Case {
+        unsigned style;
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton clicked;  // NoButton: closed with the close box
+        int answer;
+    } cases[] = {
+        {MB_OK, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok, IDOK},
+        {MB_OK | MB_ICONSTOP, {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::NoButton, IDOK},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
+         QMessageBox::NoButton, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question, QMessageBox::Yes,
+         IDYES},
+        {MB_YESNO, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::NoIcon, QMessageBox::NoButton, IDNO},
+        {MB_YESNOCANCEL | MB_ICONINFORMATION, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Information, QMessageBox::No, IDNO},
+        {MB_YESNOCANCEL, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::NoIcon,
+         QMessageBox::NoButton, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, "Line 1\r\nLine 2 <b>\xE9</b>", c.style);
+        EXPECT_EQ(box->icon(), c.icon) << c.style;
+        EXPECT_EQ(box->text(), QString::fromUtf8("Line 1\nLine 2 <b>\xC3\xA9</b>")) << c.style;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowTitle(), QApplication::applicationDisplayName().isEmpty()
+                                          ? QStringLiteral("Tabvane 5")
+                                          : QApplication::applicationDisplayName());
+        ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.buttons.size())) << c.style;
+        for (QMessageBox::StandardButton b : c.buttons) EXPECT_NE(box->button(b), nullptr) << c.style;
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(c.buttons.front()));
+        if (c.clicked != QMessageBox::NoButton) box->button(c.clicked)->click();
+        EXPECT_EQ(messageBoxAnswer(*box, c.style), c.answer) << c.style;
+    }
+}
+
+TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
+    TestFolder in, out;
+    OpenFileRequest open{"Open", parseFilterString("Table Files (*.tab)|*.tab|All Files (*)|*||"), in.path()};
+    std::unique_ptr<QFileDialog> one = makeOpenDialog(nullptr, open, false);
+    std::unique_ptr<QFileDialog> many = makeOpenDialog(nullptr, open, true);
+    EXPECT_EQ(one->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(many->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(one->windowTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(one->directory().absolutePath().toStdString(), in.path());
+    EXPECT_EQ(one->nameFilters().front(), QStringLiteral("Table Files (*.[tT][aA][bB])"));
+
+    platform::SaveFileRequest save{"", "ztv", "Save Files (*.ztv)|*.ztv||", "survey.ztv", out.path()};
+    std::unique_ptr<QFileDialog> s = makeSaveDialog(nullptr, save);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Save As"));
+    EXPECT_EQ(s->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(s->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(s->defaultSuffix(), QStringLiteral("ztv"));
+    EXPECT_EQ(s->directory().absolutePath().toStdString(), out.path());
+    EXPECT_EQ(s->nameFilters().front(), QStringLiteral("Save Files (*.[zZ][tT][vV])"));
+}
+
+TEST(ListSinks, FillComboAndListBoxesWithDocumentText) {
+    ArgcArgv list;
+    for (const char* t : {"Caf\xE9", "Total", ""}) list.add(t);
+    QComboBox combo;
+    combo.addItem("stale");
+    ComboBoxSink comboSink(combo);
+    list.fillComboBox(comboSink, 0);
+    QListWidget box;
+    box.addItem("stale");
+    ListWidgetSink listSink(box);
+    list.fillListBox(listSink, 0);
+    ASSERT_EQ(combo.count(), 3);
+    ASSERT_EQ(box.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(box.item(1)->text(), QStringLiteral("Total"));
+    EXPECT_EQ(combo.itemText(2), QString());
+}
+
+}  // namespace
