@@ -36,6 +36,8 @@
 #include "export/ExcelExportOptions.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "platform/TempFolder.h"
+#include "baselib/History.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -334,6 +336,29 @@ TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
     EXPECT_EQ(app->documents().front()->doc->pageCount, 30);
     settle();
     EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(Startup, FileOpenStartsInTheRememberedFolder) {
+    std::ofstream(folder.file("Tabvane5.INI")) << "[FileOpenPath]\r\nFileOpenPath=" << folder.path() << "\r\n";
+    start();
+    prompter.fileLists.push_back({});  // cancelled
+    app->runCommand(cmd::FileOpen);
+    ASSERT_EQ(prompter.openRequests.size(), 1u);
+    EXPECT_EQ(prompter.openRequests[0].initialFolder, folder.path());
+}
+
+TEST_F(Startup, TheExitRoutineSavesTheHistoriesAndRemovesTheTemporaryFolder) {
+    start();
+    ASSERT_FALSE(platform::existingTempFolder().empty());
+    ASSERT_NE(gotoHistory, nullptr);
+    gotoHistory->add("12");
+    findHistory->add("Total");
+    app->exitInstance();
+    EXPECT_EQ(platform::existingTempFolder(), "");
+    EXPECT_EQ(gotoHistory, nullptr);
+    platform::Profile written(folder.file("Tabvane5.INI"));
+    EXPECT_EQ(written.getString("GotoHist", "GotoHist0", ""), "12");
+    EXPECT_EQ(written.getString("FindHist", "FindHist0", ""), "Total");
 }
 
 TEST_F(Startup, WithoutADocumentTheBoxesAreEmptyAndTheButtonsOff) {
