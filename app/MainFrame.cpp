@@ -32,6 +32,22 @@ const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100
                                     "144%", "160%", "180%", "200%", "240%", "270%", "300%", "350%", "400%"};
 const char* const kMarginChoices[] = {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%"};
 
+// The boxes' calls for a document window that does not take them itself yet:
+// zoom and centre margin go to its forwarders, the rest waits for theirs.
+class ChildFrameBoxes : public ToolbarTarget {
+public:
+    ChildFrame* frame = nullptr;
+    void setZoom(int percent) override { frame->setZoom(percent); }
+    void setCenterMargin(int percent) override { frame->setCenterMargin(percent); }
+    void setForegroundColour(int, std::uint32_t) override {}
+    void setBackgroundColour(int, std::uint32_t) override {}
+    void setPointSize(double) override {}
+    void setFontName(const std::string&) override {}
+    void applyStyle(const std::string&) override {}
+    void applyOrDefineStyle(const std::string&) override {}
+    void insertPicture(const std::string&) override {}
+};
+
 // The toolbar colours: 0x00BBGGRR values of the design as RGB.
 const char kUpperColour[] = "#04abdf";
 const char kLowerColour[] = "#e6e6e6";
@@ -52,7 +68,14 @@ void DocumentArea::paintEvent(QPaintEvent*) {
 MainFrame::MainFrame(CommandActions& actions)
     : m_actions(actions), m_area(new DocumentArea(this)), m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
     setCentralWidget(m_area);
-    m_targetSource = [this] { return dynamic_cast<ToolbarTarget*>(activeChild()); };
+    m_childBoxes = std::make_unique<ChildFrameBoxes>();
+    m_targetSource = [this]() -> ToolbarTarget* {
+        ChildFrame* child = activeChild();
+        if (!child) return nullptr;
+        if (auto* own = dynamic_cast<ToolbarTarget*>(child)) return own;
+        static_cast<ChildFrameBoxes*>(m_childBoxes.get())->frame = child;
+        return m_childBoxes.get();
+    };
     buildToolbars();
     connectBoxes();
     buildStatusBar();

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 
 #include "windoc/CommandRegistry.h"
 #include "windoc/MainFrameUi.h"
@@ -121,4 +122,5 @@ private:
     bool m_showToolbars = true;
     int m_childCount = 0;
     std::function<ToolbarTarget*()> m_targetSource;
+    std::unique_ptr<ToolbarTarget> m_childBoxes;  // the active window's forwarders
 };
