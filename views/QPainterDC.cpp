@@ -1,6 +1,7 @@
 #include "views/QPainterDC.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -175,15 +176,24 @@ void QPainterDC::strokeLine(Point a, Point b) {
         m_painter.fillRect(toQRect(run), toQColor(m_state.pen.colour));
         return;
     }
+    if (m_state.pen.width <= 1 && !rasterDevice()) {
+        // On paper and in a PDF a thin line is the device's thinnest line
+        // from a to b, its dashes in device units.
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawLine(QPointF(a.x + 0.5, a.y + 0.5), QPointF(b.x + 0.5, b.y + 0.5));
+        return;
+    }
     if (m_state.pen.width <= 1) {
         // A thin line is the pixels from a up to, not including, b; they are
-        // stepped out here so every device shows the same pixels.
+        // stepped out here, each a whole logical pixel, so the line looks the
+        // same at every device-pixel ratio.
         const int dx = b.x - a.x, dy = b.y - a.y;
         const int steps = std::max(std::abs(dx), std::abs(dy));
         const QList<qreal> pattern = dashes(m_state.pen.style);
         qreal period = 0;
         for (qreal v : pattern) period += v;
-        QPolygon pixels;
+        const QColor colour = toQColor(m_state.pen.colour);
         for (int i = 0; i < steps; ++i) {
             if (period > 0) {
                 qreal phase = std::fmod(static_cast<qreal>(i), period);
@@ -200,13 +210,8 @@ void QPainterDC::strokeLine(Point a, Point b) {
             // Rounded like the integer line algorithm: halves away from a.
             const int x = a.x + static_cast<int>(std::lround(static_cast<double>(dx) * i / steps));
             const int y = a.y + static_cast<int>(std::lround(static_cast<double>(dy) * i / steps));
-            pixels << QPoint(x, y);
+            m_painter.fillRect(QRect(x, y, 1, 1), colour);
         }
-        QPen dotPen(pen.color());
-        dotPen.setWidth(1);
-        dotPen.setCosmetic(true);
-        m_painter.setPen(dotPen);
-        m_painter.drawPoints(pixels);
         return;
     }
     // A wide pen covers width rows (or columns) centred on the line; the
@@ -242,8 +247,19 @@ void QPainterDC::fillRect(const Rect& r, const platform::Brush& brush) {
     m_painter.fillRect(toQRect(r), toQColor(brush.colour));
 }
 
+bool QPainterDC::rasterDevice() const {
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
+}
+
+bool QPainterDC::rasterOps() const {
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return engine && engine->hasFeature(QPaintEngine::RasterOpModes);
+}
+
 void QPainterDC::invertRect(const Rect& r) {
-    if (r.empty()) return;
+    // Inverting is a screen feedback; paper and PDF cannot show it.
+    if (r.empty() || !rasterOps()) return;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     m_painter.fillRect(toQRect(r), Qt::black);
@@ -251,12 +267,13 @@ void QPainterDC::invertRect(const Rect& r) {
 }
 
 void QPainterDC::drawFocusRect(const Rect& r) {
-    if (r.empty()) return;
+    if (r.empty() || !rasterOps()) return;
     // Every other pixel of the frame, exclusive-ored, so a second call
-    // takes it away again.
-    QPolygon pixels;
-    auto add = [&pixels](int x, int y) {
-        if ((x + y) % 2 == 0) pixels << QPoint(x, y);
+    // takes it away again; each a whole logical pixel.
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    auto add = [this](int x, int y) {
+        if ((x + y) % 2 == 0) m_painter.fillRect(QRect(x, y, 1, 1), Qt::white);
     };
     for (int x = r.left; x < r.right; ++x) {
         add(x, r.top);
@@ -266,13 +283,6 @@ void QPainterDC::drawFocusRect(const Rect& r) {
         add(r.left, y);
         if (r.right - 1 > r.left) add(r.right - 1, y);
     }
-    m_painter.save();
-    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    QPen pen(Qt::white);
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    m_painter.setPen(pen);
-    m_painter.drawPoints(pixels);
     m_painter.restore();
 }
 

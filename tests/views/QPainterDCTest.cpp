@@ -254,3 +254,34 @@ TEST(QPainterDC, RestoreGivesBackTheClipAndTools) {
     EXPECT_EQ(image.pixel(35, 30), kBlack);
     EXPECT_EQ(image.pixel(35, 2), kBlack);
 }
+
+TEST(QPainterDC, AtRatioTwoAThinLineOfAnyKindIsOneLogicalPixelWide) {
+    // The off-screen picture of a high-density window: every line drawn with
+    // a thin pen covers the same two device pixels across, whatever its
+    // direction or dashes, and ends a logical pixel short.
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        QPainterDC dc(painter);
+        dc.selectPen(platform::Pen{platform::PenStyle::Solid, 1, 0});
+        dc.line({5, 5}, {25, 5});
+        dc.line({5, 20}, {25, 40});
+        dc.selectPen(platform::Pen{platform::PenStyle::Dot, 1, 0});
+        dc.line({40, 10}, {40, 50});
+    }
+    painter.end();
+    auto across = [&](int x, int y, bool down) {
+        int n = 0;
+        while (image.pixel(x, y) != kBlack && n < 6) down ? ++y : ++x, ++n;
+        int k = 0;
+        while (image.pixel(x, y) == kBlack) down ? ++y : ++x, ++k;
+        return k;
+    };
+    EXPECT_EQ(across(30, 8, true), 2);       // horizontal
+    EXPECT_EQ(across(20, 50, true), 2);      // diagonal, one step of it
+    EXPECT_EQ(across(78, 21, false), 2);     // dotted, across one dot
+    EXPECT_EQ(image.pixel(49, 10), kBlack);  // last pixel of the horizontal
+    EXPECT_EQ(image.pixel(50, 10), kWhite);  // its end point left out
+}
