@@ -176,7 +176,7 @@ void QPainterDC::strokeLine(Point a, Point b) {
         m_painter.fillRect(toQRect(run), toQColor(m_state.pen.colour));
         return;
     }
-    if (m_state.pen.width <= 1 && !rasterDevice()) {
+    if (m_state.pen.width <= 1 && onPaper()) {
         // On paper and in a PDF a thin line is the device's thinnest line
         // from a to b, its dashes in device units.
         m_painter.setPen(pen);
@@ -247,19 +247,9 @@ void QPainterDC::fillRect(const Rect& r, const platform::Brush& brush) {
     m_painter.fillRect(toQRect(r), toQColor(brush.colour));
 }
 
-bool QPainterDC::rasterDevice() const {
-    const QPaintEngine* engine = m_painter.paintEngine();
-    return engine && engine->type() == QPaintEngine::Raster;
-}
-
-bool QPainterDC::rasterOps() const {
-    const QPaintEngine* engine = m_painter.paintEngine();
-    return engine && engine->hasFeature(QPaintEngine::RasterOpModes);
-}
-
 void QPainterDC::invertRect(const Rect& r) {
     // Inverting is a screen feedback; paper and PDF cannot show it.
-    if (r.empty() || !rasterOps()) return;
+    if (r.empty() || onPaper()) return;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     m_painter.fillRect(toQRect(r), Qt::black);
@@ -267,7 +257,7 @@ void QPainterDC::invertRect(const Rect& r) {
 }
 
 void QPainterDC::drawFocusRect(const Rect& r) {
-    if (r.empty() || !rasterOps()) return;
+    if (r.empty() || onPaper()) return;
     // Every other pixel of the frame, exclusive-ored, so a second call
     // takes it away again; each a whole logical pixel.
     m_painter.save();

@@ -83,10 +83,6 @@ private:
     // One line of text, top-left at p, with the current font and colours.
     void drawRun(platform::Point p, std::string_view text);
     void strokeLine(platform::Point a, platform::Point b);
-    // An image or window (pixels), rather than a printer or PDF (vectors).
-    bool rasterDevice() const;
-    // Whether the device can invert what is on it (not paper or PDF).
-    bool rasterOps() const;
     QPen qtPen() const;
 
     QPainter& m_painter;
