@@ -49,6 +49,9 @@ struct SamplePageTest : PaintFixture {
         arrow = cell({1440, 5040, 4320, 5040}, "", ZI_ANNOTATION_LINE);
         arrow->indentWord = 2 * 4;  // a solid line with its head at the start
         append(p, arrow);
+        // Metafile pictures (a WMF and an EMF fixture, each with a filled
+        // rectangle to probe at its scaled place) go here, below the arrow
+        // from y = 5760 twips down, once the metafile player draws them.
         return p;
     }
 
@@ -122,6 +125,31 @@ TEST_F(SamplePageTest, ThickBordersSelectionAndArrowHead) {
     // The bitmap, not selected, in its own colours and stretched to its box.
     EXPECT_EQ(image.pixel(x(1440) + 5, y(3600) + 5), 0xFFFF0000);
     EXPECT_EQ(image.pixel(x(2880) - 5, y(3600) + 5), 0xFF0000FF);
+}
+
+TEST_F(SamplePageTest, RulersFrameThePageInTheirColours) {
+    doc.pages = {samplePage()};
+    doc.tablePages = 1;
+    QImage image = render({0, 0, 900, 1150});
+    constexpr QRgb kFace = 0xFFC0C0C0, kRuler = 0xFF5D7DA4;
+    // The top band: face grey, its bottom edge in the ruler colour, a long
+    // tick at the half inch; the left band likewise.
+    EXPECT_EQ(image.pixel(300, 2), kFace);
+    EXPECT_EQ(image.pixel(300, 18), kRuler);
+    EXPECT_EQ(image.pixel(x(720), 7), kRuler);
+    EXPECT_EQ(image.pixel(x(720), 12), kFace);  // the tick ends short of 12
+    EXPECT_EQ(image.pixel(2, 500), kFace);
+    EXPECT_EQ(image.pixel(18, 500), kRuler);
+    EXPECT_EQ(image.pixel(7, y(720)), kRuler);
+    // The sunken corner square: shadow on its top and left, light below.
+    EXPECT_EQ(image.pixel(3, 10), 0xFF808080);
+    EXPECT_EQ(image.pixel(10, 3), 0xFF808080);
+    EXPECT_EQ(image.pixel(10, 16), 0xFFFFFFFF);
+    // The inch labels are drawn in the ruler colour on the face grey.
+    int ink = 0;
+    for (int px = x(1440) - 6; px <= x(1440) + 6; ++px)
+        for (int py = 4; py < 16; ++py) ink += image.pixel(px, py) != kFace;
+    EXPECT_GT(ink, 5);
 }
 
 TEST_F(SamplePageTest, ASelectedBitmapIsDrawnInverted) {
