@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/RecordingDC.h"
 #include "platform/TextMeasure.h"
 #include "views/QPainterDC.h"
 
@@ -284,4 +285,88 @@ TEST(QPainterDC, AtRatioTwoAThinLineOfAnyKindIsOneLogicalPixelWide) {
     EXPECT_EQ(across(78, 21, false), 2);     // dotted, across one dot
     EXPECT_EQ(image.pixel(49, 10), kBlack);  // last pixel of the horizontal
     EXPECT_EQ(image.pixel(50, 10), kWhite);  // its end point left out
+}
+
+TEST(QPainterDC, FormattedTextLandsWhereTheRecordingContextPlacedIt) {
+    // Each line of drawText is an opaque cell, so its blue box shows where
+    // the line was put: the same place the recording context writes down.
+    platform::FreeTypeTextMeasurer measurer;
+    const Rect box{20, 20, 180, 90};
+    struct Case {
+        const char* text;
+        unsigned flags;
+    };
+    using namespace platform;
+    const Case cases[] = {
+        {"Hi", DT_LEFT | DT_TOP},
+        {"Hi", DT_CENTER},
+        {"Hi", DT_RIGHT},
+        {"Hi", DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+        {"Hi", DT_SINGLELINE | DT_BOTTOM | DT_RIGHT},
+        {"one two three four five six seven eight", DT_WORDBREAK},
+        {"one two three four five six seven eight", DT_WORDBREAK | DT_CENTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " flags " + std::to_string(c.flags));
+        platform::RecordingDC recording(&measurer);
+        recording.selectFont(arial(-14));
+        Rect r = box;
+        recording.drawText(c.text, r, c.flags);
+        Ink expected;
+        int lines = 0;
+        for (const std::string& call : recording.calls()) {
+            int x, y;
+            char text[64] = {};
+            if (std::sscanf(call.c_str(), "drawText %d,%d \"%63[^\"]", &x, &y, text) != 3) continue;
+            const platform::Size s = recording.textExtent(text);
+            ++lines;
+            if (expected.left < 0 || x < expected.left) expected.left = x;
+            if (expected.top < 0) expected.top = y;
+            expected.right = std::max(expected.right, x + s.cx - 1);
+            expected.bottom = y + s.cy - 1;
+        }
+        ASSERT_GE(expected.left, 0);
+        EXPECT_EQ(lines > 1, (c.flags & DT_WORDBREAK) != 0);
+        Rect calc = box, calcRecorded = box;
+        QImage image = draw(200, 120, [&](QPainterDC& dc) {
+            dc.selectFont(arial(-14));
+            dc.setBackColour(platform::rgb(0, 0, 255));
+            Rect drawn = box;
+            dc.drawText(c.text, drawn, c.flags);
+            dc.drawText(c.text, calc, c.flags | DT_CALCRECT);
+        });
+        recording.drawText(c.text, calcRecorded, c.flags | DT_CALCRECT);
+        const Ink ink = inkOf(image);
+        EXPECT_EQ(ink.left, expected.left);
+        EXPECT_EQ(ink.top, expected.top);
+        EXPECT_EQ(ink.right, expected.right);
+        EXPECT_EQ(ink.bottom, expected.bottom);
+        EXPECT_EQ(calc, calcRecorded);
+    }
+}
+
+TEST(QPainterDC, TextLongerThanItsBoxIsCutAtTheBoxUnlessNotClipped) {
+    const Rect box{10, 10, 60, 40};
+    for (bool noClip : {false, true}) {
+        QImage image = draw(200, 60, [&](QPainterDC& dc) {
+            dc.selectFont(arial(-14));
+            dc.setBackColour(platform::rgb(0, 0, 255));
+            Rect r = box;
+            dc.drawText("a very long line of text", r,
+                        platform::DT_SINGLELINE | (noClip ? platform::DT_NOCLIP : 0u));
+        });
+        const Ink ink = inkOf(image);
+        if (noClip) EXPECT_GT(ink.right, 100);
+        else EXPECT_EQ(ink.right, 59);
+    }
+}
+
+TEST(QPainterDC, APositiveFontHeightIsTheCellHeight) {
+    int height = 0;
+    draw(10, 10, [&](QPainterDC& dc) {
+        platform::LogFont f = arial(40);
+        dc.selectFont(f);
+        height = dc.textMetrics().height;
+    });
+    EXPECT_NEAR(height, 40, 1);
 }
