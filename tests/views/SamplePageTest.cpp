@@ -152,6 +152,32 @@ TEST_F(SamplePageTest, RulersFrameThePageInTheirColours) {
     EXPECT_GT(ink, 5);
 }
 
+TEST_F(SamplePageTest, TwoTablesPerSheetShowSideBySideOnTheTurnedSheet) {
+    ZunaPage* first = samplePage();
+    ZunaPage* second = samplePage();
+    doc.pages = {first, second};
+    doc.tablePages = 2;
+    doc.twoTablesPerPage = true;
+    view.settings.printPreview = true;
+    view.currentPage = 1;
+    QImage image = render({0, 0, 1150, 900});
+    keep(image, "two-page-preview.png");
+    // The sheet lies across: white paper wider than high, grey around it.
+    EXPECT_EQ(image.pixel(x(15000), y(11000)), 0xFFFFFFFF);
+    EXPECT_EQ(image.pixel(x(16000) + 5, y(6000)), 0xFF808080);
+    // Each page's bitmap, shrunk, in its half of the sheet: red then blue
+    // in the left half, the same again in the right half.
+    auto reds = [&](int from, int to) {
+        int n = 0;
+        for (int px = from; px < to; ++px)
+            for (int py = 0; py < image.height(); ++py) n += image.pixel(px, py) == 0xFFFF0000;
+        return n;
+    };
+    const int middle = x(8000);
+    EXPECT_GT(reds(0, middle), 50);
+    EXPECT_GT(reds(middle, image.width()), 50);
+}
+
 TEST_F(SamplePageTest, ASelectedBitmapIsDrawnInverted) {
     doc.pages = {samplePage()};
     doc.tablePages = 1;
