@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     window.setDevicePixelRatio(ratio);
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(paints));
+    std::clock_t cpu0 = 0;
     for (int i = 0; i < paints + 3; ++i) {
+        if (i == 3) cpu0 = std::clock();
         const auto t0 = std::chrono::steady_clock::now();
         {
             QPainter painter(&window);
@@ -81,11 +84,13 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (i >= 3) ms.push_back(t);  // the first paints load the fonts
     }
+    // Processor time is the steadier figure on a busy machine.
+    const double cpu = (std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC / paints;
     std::sort(ms.begin(), ms.end());
     std::printf("page of %d cells, client %dx%d at ratio %.1f: median %.2f ms, best %.2f ms, worst %.2f ms "
-                "over %d paints (aim: 16 ms)\n",
+                "over %d paints; processor %.2f ms a paint (aim: 16 ms)\n",
                 kRows * kColumns, client.right, client.bottom, ratio, ms[ms.size() / 2], ms.front(),
-                ms.back(), paints);
+                ms.back(), paints, cpu);
     window.save("paint_bench.png");
     destroyElement(page);
     return 0;

@@ -3,6 +3,18 @@
 #include <QPaintDevice>
 #include <algorithm>
 
+namespace {
+
+// The picture of the last paint, kept for the next: a window repaints at the
+// same size over and over, and a fresh picture of a full-screen window costs
+// megabytes of new pages each time. Paints happen on the one UI thread.
+QImage& spare() {
+    static QImage image;
+    return image;
+}
+
+}  // namespace
+
 OffscreenImage::OffscreenImage(QPainter& window, qreal ratio) : m_window(window), m_ratio(ratio) {
     if (m_ratio <= 0) m_ratio = window.device() ? window.device()->devicePixelRatioF() : 1.0;
     if (m_ratio <= 0) m_ratio = 1.0;
@@ -19,7 +31,9 @@ platform::DeviceContext& OffscreenImage::begin(const platform::Rect& client) {
     // client.right x client.bottom logical pixels, like the window from its
     // origin, so the page is drawn at the same coordinates.
     const int w = std::max(1, client.right), h = std::max(1, client.bottom);
-    m_image = QImage(qRound(w * m_ratio), qRound(h * m_ratio), QImage::Format_RGB32);
+    const QSize size(qRound(w * m_ratio), qRound(h * m_ratio));
+    if (spare().size() == size && spare().format() == QImage::Format_RGB32) std::swap(m_image, spare());
+    if (m_image.size() != size) m_image = QImage(size, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(m_ratio);
     m_image.fill(Qt::white);
     m_painter = std::make_unique<QPainter>(&m_image);
@@ -36,4 +50,5 @@ void OffscreenImage::finish(const platform::Rect& client) {
     const QRectF source(client.left * m_ratio, client.top * m_ratio, area.width() * m_ratio,
                         area.height() * m_ratio);
     m_window.drawImage(area, m_image, source);
+    spare() = m_image;
 }
