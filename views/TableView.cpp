@@ -20,8 +20,10 @@
 #include "platform/Profile.h"
 #include "views/Cursors.h"
 #include "views/KeyCodes.h"
+#include "views/OffscreenImage.h"
 #include "views/PrintCommands.h"
 #include "views/QPainterDC.h"
+#include "views/QtIconSource.h"
 #include "windoc/MainFrameUi.h"
 #include "windoc/Prompter.h"
 #include "windoc/WaitCursor.h"
@@ -575,7 +577,16 @@ void TableView::paintEvent(QPaintEvent* event) {
     painter.setClipRect(dirty);
     painter.fillRect(dirty, Qt::white);
     QPainterDC dc(painter);
-    paint::PagePainter(*this, pageList()).paint(dc, platform::Rect{0, 0, c.width(), c.height()});
+    // NoFlicker paints into an image at this window's pixel ratio; icons are
+    // asked of the desktop theme at the same ratio.
+    OffscreenImage offscreen(painter, devicePixelRatioF());
+    QtIconSource iconSource(devicePixelRatioF());
+    icons = &iconSource;
+    paint::PagePainter(*this, pageList())
+        .paint(dc, platform::Rect{0, 0, c.width(), c.height()},
+               platform::Rect{dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1},
+               &offscreen);
+    icons = nullptr;
     skipPaper = false;
 }
 
