@@ -3,6 +3,7 @@
 // recorded call by call must come out as these pixels. The pictures are kept
 // under the build tree's artefacts folder to be looked at.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -29,7 +30,12 @@ struct SamplePageTest : PaintFixture {
         view.props.thickLine = 600;  // 4 pixels at 100%
         doc.paper = {0, 0, 12000, 16000};
         doc.content = {720, 720, 11280, 15280};
-        bitmapPath = QDir::temp().filePath("sample-bitmap.bmp").toStdString();
+        // CTest runs each test of this suite in its own process at the same
+        // time as the others: one bitmap file each, or one rewrites another's
+        // while it is being drawn.
+        bitmapPath = QDir::temp()
+                         .filePath(QString("sample-bitmap-%1.bmp").arg(QCoreApplication::applicationPid()))
+                         .toStdString();
     }
 
     // A 3 x 3 grid with thick outer lines, a two-pixel bitmap and an arrow.
