@@ -163,7 +163,7 @@ void dibBlt(Player& p, Record& r, std::size_t offsetInFile, Function f) {
         return;
     }
     const bool stretch = f == META_DIBSTRETCHBLT;
-    const std::size_t fixed = stretch ? 20 : 16;  // the numbers after the raster operation
+    const std::size_t fixed = stretch ? 16 : 12;  // the numbers after the raster operation
     const std::size_t dib = kParams + 4 + fixed;
     if (!r.has(dib, 40)) {
         // Without a bitmap: one reserved word follows the source position.

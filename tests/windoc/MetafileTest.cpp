@@ -102,6 +102,10 @@ TEST_F(MetafileTest, WindowsRecordsDrawAtTheirPlaces) {
         "textOut 100,40 \"Total\"",
         "textOut 100,60 \"Sum\"",
         "drawImage 2x2 0,0,2,2 -> 150,10,190,30",
+        "drawImage 2x2 0,0,2,2 -> 170,60,172,62 inverted",
+        // A raster operation without a bitmap fills with the brush still
+        // selected, though its object was deleted.
+        "fillRect 190,90,200,100 solid #00FFFF",
     };
     for (const std::string& e : expected)
         EXPECT_NE(std::find(calls.begin(), calls.end(), e), calls.end()) << e;
@@ -152,6 +156,9 @@ TEST_F(MetafileTest, EnhancedRecordsWithMappingAndWorldTransform) {
         "textOut 20,80 \"Gr\xF6\xDF" "e\"",
         "rectangle 180,80,198,98",
         "drawImage 2x2 0,0,2,2 -> 120,60,160,80",
+        "drawImage 2x2 0,0,2,2 -> 0,90,4,94 inverted",
+        // Tenths of a millimetre, y upwards: 0.5 reference pixels a unit.
+        "rectangle 20,20,40,40",
     };
     for (const std::string& e : expected)
         EXPECT_NE(std::find(calls.begin(), calls.end(), e), calls.end()) << e;
@@ -167,6 +174,13 @@ TEST_F(MetafileTest, EnhancedRecordsWithMappingAndWorldTransform) {
     });
     ASSERT_NE(arc, calls.end());
     EXPECT_EQ(pointsOf(*arc).back(), "140,0");
+    const auto bezier = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.rfind("polyline 0,0 ", 0) == 0;
+    });
+    ASSERT_NE(bezier, calls.end());
+    EXPECT_EQ(pointsOf(*bezier).size(), 17u);
+    EXPECT_EQ(pointsOf(*bezier)[8], "10,15");  // the curve's middle
+    EXPECT_EQ(pointsOf(*bezier).back(), "20,0");
     EXPECT_EQ(dc.depth(), 0);
 }
 

@@ -8,8 +8,8 @@ it must refuse. Run it from this folder; the files are checked in beside it.
                   ellipse, arc, pie, chord, round rectangle, text, a saved
                   state, an object deleted, a stretched bitmap
   shapes.emf      EMF, frame 0,0-2000,1000 hundredths of a mm on a device of
-                  5 pixels a mm: the same kinds of records, the mapping modes
-                  and a world transform
+                  5 pixels a mm: the same kinds of records, a Bezier curve,
+                  the mapping modes and a world transform
   damaged-*.wmf/emf  a record cut short, a count larger than its record, a
                   placeable header with 0 units an inch or an inverted box
 """
@@ -87,6 +87,8 @@ shapes_wmf = wmf([
     wrec(0x0A32, i16(60, 100, 3, 0) + b'Sum\0'),       # "Sum" at 100,60
     wrec(0x01F0, u16(1)),                       # delete the yellow brush
     wrec(0x0F43, u32(0x00CC0020) + u16(0) + i16(2, 2, 0, 0, 20, 40, 10, 150) + dh + dbits),
+    wrec(0x0940, u32(0x00330008) + i16(0, 0, 2, 2, 60, 170) + dh + dbits),  # inverted, unstretched
+    wrec(0x0940, u32(0x00F00021) + i16(0, 0, 0, 10, 10, 90, 190)),  # brush fill, no bitmap
 ], 3)
 
 damaged_truncated_wmf = shapes_wmf[:len(shapes_wmf) - 30]
@@ -149,6 +151,12 @@ shapes_emf = emf([
     eselect(0x80000000 | 5),                                      # stock null brush
     erect(90, 40, 99, 49),
     erec(81, stretch),
+    erec(76, bounds + i32(0, 45, 2, 2) + u32(0x00330008) + i32(0, 0) + xform(1, 0, 0, 1, 0, 0)
+         + u32(0, 0, 100, 40, 140, 16) + dh + dbits),             # inverted bitmap at 0,45
+    erec(88 - 3, bounds + u32(4) + i16(0, 0, 0, 10, 10, 10, 10, 0)),  # polybezier16
+    erec(33), erec(17, u32(2)),                                   # MM_LOMETRIC: y goes up
+    erect(20, -20, 40, -40),
+    erec(34, i32(-1)),
 ], 4)
 
 damaged_truncated_emf = shapes_emf[:len(shapes_emf) - 40]
