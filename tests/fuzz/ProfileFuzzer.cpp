@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto sections = p.sectionNames();
     if (!sections.empty()) {
         const auto keys = p.keyNames(sections.front());
-        p.writeString(sections.front(), "FuzzKey", "value");
-        if (p.getString(sections.front(), "FuzzKey") != "value") std::abort();
+        // A name read from a file may hold what a write refuses (a lone CR).
+        if (p.writeString(sections.front(), "FuzzKey", "value") &&
+            p.getString(sections.front(), "FuzzKey") != "value")
+            std::abort();
         if (!keys.empty()) p.deleteKey(sections.front(), keys.front());
         stable(p);
     }
