@@ -3,8 +3,10 @@
 # present: only missing packages go to apt-get.
 #
 #   scripts/install-deps.sh build   what the build and the bundled sample need
-#   scripts/install-deps.sh         that and what the tests, fuzzers and
-#                                   benchmarks need
+#   scripts/install-deps.sh         that and what the tests and benchmarks
+#                                   need
+#   scripts/install-deps.sh fuzz    that and clang with its libFuzzer runtime,
+#                                   for scripts/fuzz.sh only
 set -euo pipefail
 
 # The compilers and build tools, the libraries the programs link, the fonts
@@ -19,20 +21,25 @@ BUILD_PACKAGES=(
 )
 
 # GoogleTest, the independent implode decoder the codec tests check against,
-# clang for the fuzzers, the tools the tests open exported files with, and the
-# benchmarks' tools.
+# the tools the tests open exported files with, and the benchmarks' tools.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libdynamite-dev
-  clang
   poppler-utils chromium libreoffice-writer
   hyperfine python3
+)
+
+# The fuzz targets build with clang and link its libFuzzer runtime; the test
+# build replays their seeds with GCC, so only scripts/fuzz.sh asks for these.
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
 )
 
 case "${1:-all}" in
   build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
   all) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  fuzz) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
   *)
-    echo "usage: $0 [build]" >&2
+    echo "usage: $0 [build|fuzz]" >&2
     exit 2
     ;;
 esac

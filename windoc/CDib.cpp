@@ -628,13 +628,42 @@ std::uint32_t CDib::pixel(int x, int y) const {
 platform::Image CDib::toImage() const {
     platform::Image out;
     if (isEmpty()) return out;
-    Size s = size();
+    const Size s = size();
     out.width = s.cx;
     out.height = s.cy;
     out.pixels.resize(static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy));
-    for (int y = 0; y < s.cy; ++y)
-        for (int x = 0; x < s.cx; ++x)
-            out.pixels[static_cast<std::size_t>(y) * s.cx + x] = 0xFF000000u | pixel(x, y);
+    // Row by row with the layout worked out once: a picture of many million
+    // pixels must not pay for the header at every pixel.
+    const int bpp = bitsPerPixel();
+    const std::size_t stride = static_cast<std::size_t>(bytesPerLine());
+    const std::uint8_t* bits = m_dib.data() + bitsOffset();
+    std::vector<std::uint32_t> palette;
+    if (bpp != 24) {
+        // Indices past the stored colours are black, as pixel() gives them.
+        palette.assign(std::size_t(1) << bpp, 0xFF000000u);
+        const int n = std::clamp(colorCount(), 0, 1 << bpp);
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(i) * 4;
+            palette[std::size_t(i)] =
+                0xFF000000u | (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+        }
+    }
+    for (int y = 0; y < s.cy; ++y) {
+        const std::uint8_t* row = bits + stride * std::size_t(s.cy - 1 - y);
+        std::uint32_t* to = out.pixels.data() + std::size_t(y) * std::size_t(s.cx);
+        if (bpp == 24) {
+            for (int x = 0; x < s.cx; ++x, row += 3)
+                to[x] = 0xFF000000u | (std::uint32_t(row[2]) << 16) | (std::uint32_t(row[1]) << 8) |
+                        row[0];
+            continue;
+        }
+        const int perByte = 8 / bpp;
+        const int mask = (1 << bpp) - 1;
+        for (int x = 0; x < s.cx; ++x) {
+            const int shift = 8 - bpp * (x % perByte + 1);
+            to[x] = palette[std::size_t((row[x / perByte] >> shift) & mask)];
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The cells that are not text: annotation lines with their arrow heads,
-// pictures (bitmaps, and the empty box of a picture that cannot be read) and
-// attachment icons with their file names.
+// pictures (bitmaps, metafiles, and the empty box of a picture that cannot be
+// read) and attachment icons with their file names.
 
 #include <cmath>
 
@@ -73,6 +73,11 @@ void CellPainter::picture() {
         const CDib::Size s = pic->bitmap.size();
         const Rect src{0, 0, s.cx, s.cy};
         if (!m_text.empty()) pic->bitmap.draw(m_dc, &m_text, &src, rop);
+        return;
+    }
+    if (pic->kind == Picture::Kind::Metafile) {
+        // The frame fills the text area; a selected metafile is not inverted.
+        if (!m_text.empty()) pic->metafile.play(m_dc, m_text);
         return;
     }
     // A picture that cannot be read shows where it belongs on the screen;

@@ -16,6 +16,14 @@ bool isMetafileName(const std::string& path) {
     return ext == "WMF" || ext == "EMF";
 }
 
+bool loadMetafile(const std::string& path, Metafile& metafile) {
+    return metafile.load(path);
+}
+
+bool metafilePalette(const Metafile& metafile) {
+    return metafile.createPalette();
+}
+
 std::shared_ptr<const Picture> PictureCache::load(const std::string& path) {
     static const auto unreadable = std::make_shared<const Picture>();
     std::error_code ec;
@@ -29,7 +37,11 @@ std::shared_ptr<const Picture> PictureCache::load(const std::string& path) {
     if (it != m_entries.end() && it->second.size == size && it->second.modified == modified)
         return it->second.picture;
     auto picture = std::make_shared<Picture>();
-    if (!isMetafileName(path) && picture->bitmap.load(path)) picture->kind = Picture::Kind::Bitmap;
+    if (isMetafileName(path)) {
+        if (loadMetafile(path, picture->metafile)) picture->kind = Picture::Kind::Metafile;
+    } else if (picture->bitmap.load(path)) {
+        picture->kind = Picture::Kind::Bitmap;
+    }
     m_entries[path] = Entry{size, modified, picture};
     return picture;
 }

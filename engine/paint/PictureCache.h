@@ -9,19 +9,23 @@
 #include <string>
 
 #include "windoc/CDib.h"
+#include "windoc/Metafile.h"
 
 namespace paint {
 
 struct Picture {
-    enum class Kind { Unreadable, Bitmap };
+    enum class Kind { Unreadable, Bitmap, Metafile };
     Kind kind = Kind::Unreadable;
     CDib bitmap;
+    ::Metafile metafile;
 };
 
 class PictureCache {
 public:
     // The picture of a resolved path; an unreadable one for a file that does
-    // not exist or cannot be decoded. Never null.
+    // not exist or cannot be decoded. A name ending in .wmf or .emf is read
+    // as a metafile (placeable, plain or enhanced, whatever its extension
+    // says), any other as a bitmap. Never null.
     std::shared_ptr<const Picture> load(const std::string& path);
     void clear() { m_entries.clear(); }
     size_t size() const { return m_entries.size(); }
@@ -37,5 +41,12 @@ private:
 
 // Whether a path's extension names a Windows metafile (.wmf or .emf, any case).
 bool isMetafileName(const std::string& path);
+
+// Reads a placeable WMF, a plain WMF or an EMF (told apart by their first
+// bytes) and checks every record; false, the metafile empty, on any failure.
+bool loadMetafile(const std::string& path, ::Metafile& metafile);
+// The metafile's palette: a true-colour target needs none, so this does
+// nothing and succeeds.
+bool metafilePalette(const ::Metafile& metafile);
 
 }  // namespace paint

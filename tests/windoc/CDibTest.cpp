@@ -162,6 +162,13 @@ void expectPixels(const CDib& dib, const Picture& pic, const std::string& what) 
     for (int y = 0; y < pic.height; ++y)
         for (int x = 0; x < pic.width; ++x)
             EXPECT_EQ(dib.pixel(x, y), pic.colour(x, y)) << what << " at " << x << "," << y;
+    // The device pixels, made row by row, are the same colours, opaque.
+    const platform::Image image = dib.toImage();
+    ASSERT_EQ(image.pixels.size(), std::size_t(pic.width) * std::size_t(pic.height)) << what;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            EXPECT_EQ(image.pixels[std::size_t(y * pic.width + x)], 0xFF000000u | pic.colour(x, y))
+                << what << " image at " << x << "," << y;
 }
 
 // Every loaded picture is a bottom-up BI_RGB bitmap with a 40-byte header.
