@@ -163,6 +163,15 @@ bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& re
     return true;
 }
 
+void CTabvaneConsoleApp::applyCsvSwitches() const {
+    if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
+    if (m_options.totalsOnly) excelExportOptions.TotalsOnly = 1;
+    if (m_options.suppressPercentSign) excelExportOptions.SuppressPercentInExcel = 1;
+    if (m_options.suppressPercentages) excelExportOptions.SuppressPercentagesInExcel = 1;
+    if (m_options.nonNumericAsZero) excelExportOptions.ForceNonnumToZeroInExcel = 1;
+    if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
+}
+
 int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
     ConsoleDocument doc;
     const std::string tablePath = fullPath(tablePathGiven, std::string());
@@ -207,6 +216,15 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
                    tablePath));
         failed = true;
         return -1;
+    }
+
+    // CSV needs no page once it is written: the pages go into the file as
+    // they are laid out. The switches only ever turn options on; without
+    // them the values the documents read from the settings stay in force.
+    const bool csv = m_options.htmlMode == 0 && (m_options.csvFlag || m_options.smartCsvFlag);
+    if (csv) {
+        const bool smart = !m_options.csvFlag;  // -c wins over -s
+        doc.streamCsv(smart, outputs.main, [this] { applyCsvSwitches(); });
     }
 
     FileName table(tablePath.c_str());
@@ -255,18 +273,8 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             makeDirectoryPath(output.directory());
             written = doc.exportPages(EF_HTML, pages, target, 0);
         }
-    } else if (m_options.csvFlag || m_options.smartCsvFlag) {
-        // The switches only ever turn options on; without them the values
-        // the documents read from the settings stay in force.
-        if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
-        if (m_options.totalsOnly) excelExportOptions.TotalsOnly = 1;
-        if (m_options.suppressPercentSign) excelExportOptions.SuppressPercentInExcel = 1;
-        if (m_options.suppressPercentages) excelExportOptions.SuppressPercentagesInExcel = 1;
-        if (m_options.nonNumericAsZero) excelExportOptions.ForceNonnumToZeroInExcel = 1;
-        if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
-
-        const bool smart = !m_options.csvFlag;  // -c wins over -s
-        written = doc.exportPages(smart ? EF_SMART_CSV : EF_CSV, pages, outputs.main, 0);
+    } else if (csv) {
+        written = doc.finishStream(true);
     } else {
         written = doc.writeDocument(outputs.main);
     }

@@ -15,6 +15,10 @@ public:
     // The first table page was handed over (once a load); the host has been
     // told already.
     virtual void firstPageReady() {}
+    // False for a sink that is done with each page when takePage returns
+    // (it wrote the page and destroyed it): the reader may then build the
+    // next page's texts where the last one's were.
+    virtual bool keepsPages() const { return true; }
 };
 
 // The document's sink: addLoadedPage, then PageAdded (AttachmentsPageAdded)

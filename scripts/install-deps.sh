@@ -25,7 +25,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libdynamite-dev
   clang
   poppler-utils chromium libreoffice-writer
-  hyperfine python3
+  hyperfine python3 time
 )
 
 case "${1:-all}" in
