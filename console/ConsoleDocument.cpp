@@ -10,6 +10,7 @@
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
 #include "export/CsvStream.h"
+#include "export/HtmlPageFilesStream.h"
 #include "export/RunExport.h"
 #include "export/TableDocumentExport.h"
 
@@ -34,7 +35,7 @@ public:
         stream_.writePage(page, *doc_.symbolTable);
         destroyElement(page);
     }
-    bool keepsPages() const override { return false; }
+    int pagesHeld() const override { return 0; }
     bool finish() { return stream_.finish().ok; }
 
 private:
@@ -46,7 +47,9 @@ private:
 struct ConsoleDocument::Engine {
     // "*": the batch form, quiet about a missing global template.
     CTabvane32Doc doc{"*"};
-    std::unique_ptr<CsvStreamSink> stream;
+    // The export the next load streams into, and how it is put in place.
+    std::unique_ptr<PageSink> stream;
+    std::function<bool()> finish;
 };
 
 ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
@@ -113,14 +116,29 @@ void ConsoleDocument::streamCsv(bool smart, const std::string& name,
     path.make(name.c_str(), nullptr, nullptr);
     path.makeFull();
     path.setExtension("csv");
-    m_engine->stream = std::make_unique<CsvStreamSink>(m_engine->doc, path.path, smart,
-                                                       std::move(beforeFirstPage));
+    auto stream = std::make_unique<CsvStreamSink>(m_engine->doc, path.path, smart,
+                                                  std::move(beforeFirstPage));
+    CsvStreamSink* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish(); };
+    m_engine->stream = std::move(stream);
+}
+
+void ConsoleDocument::streamHtmlPages(const std::string& name, std::function<void()> makeFolder) {
+    auto stream = std::make_unique<HtmlPageFilesStream>(m_engine->doc, name, std::move(makeFolder));
+    HtmlPageFilesStream* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
+bool ConsoleDocument::streaming() const {
+    return m_engine->stream != nullptr;
 }
 
 bool ConsoleDocument::finishStream(bool keep) {
-    std::unique_ptr<CsvStreamSink> stream = std::move(m_engine->stream);
+    std::unique_ptr<PageSink> stream = std::move(m_engine->stream);
+    std::function<bool()> finish = std::move(m_engine->finish);
     if (!stream) return false;
-    return keep && stream->finish();
+    return keep && finish();
 }
 
 bool ConsoleDocument::writeDocument(const std::string& name) {

@@ -46,6 +46,12 @@ public:
     // written: where the caller sets the export options it would set after a
     // whole load. Nothing is under that name until finishStream.
     void streamCsv(bool smart, const std::string& name, std::function<void()> beforeFirstPage);
+    // The same for the HTML export of one file a page with its index page
+    // (exportPages with flag 1); makeFolder runs before the first file is
+    // written. Each page is held until the next one is laid out.
+    void streamHtmlPages(const std::string& name, std::function<void()> makeFolder);
+    // A stream was set up for the next load.
+    bool streaming() const;
     // After a streamed load: puts the file in place when keep is set (false,
     // with the reason told, when it could not be written whole), or drops
     // it, leaving any old file of that name as it was.

@@ -218,6 +218,7 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         return -1;
     }
 
+    FileName table(tablePath.c_str());
     // CSV needs no page once it is written: the pages go into the file as
     // they are laid out. The switches only ever turn options on; without
     // them the values the documents read from the settings stay in force.
@@ -225,9 +226,15 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     if (csv) {
         const bool smart = !m_options.csvFlag;  // -c wins over -s
         doc.streamCsv(smart, outputs.main, [this] { applyCsvSwitches(); });
+    } else if (m_options.htmlMode == 1 && m_options.tableFiles.size() == 1) {
+        // The page files likewise, each once the next page has its name. (With
+        // several files nothing is written: the run ends after this load.)
+        const std::string target = fullPath(m_options.htmlTarget, std::string());
+        FileName output(target.c_str());
+        output.append(table.baseName(), "htm");
+        doc.streamHtmlPages(output.path, [target] { makeDirectoryPath(target.c_str()); });
     }
 
-    FileName table(tablePath.c_str());
     say(quoted("parsing '%s' ... ", table.fileName()));
     const long messagesBefore = m_host.messageCount();
     m_host.showPathAs(readFrom == tablePath ? std::string() : readFrom, tablePath);
@@ -261,7 +268,9 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
 
     bool written = false;
-    if (m_options.htmlMode != 0) {
+    if (doc.streaming()) {
+        written = doc.finishStream(true);
+    } else if (m_options.htmlMode != 0) {
         const std::string target = fullPath(m_options.htmlTarget, std::string());
         if (m_options.htmlMode == 1) {
             makeDirectoryPath(target.c_str());
@@ -273,8 +282,6 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             makeDirectoryPath(output.directory());
             written = doc.exportPages(EF_HTML, pages, target, 0);
         }
-    } else if (csv) {
-        written = doc.finishStream(true);
     } else {
         written = doc.writeDocument(outputs.main);
     }

@@ -1,6 +1,7 @@
 #include "engine/TabLoader.h"
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -137,17 +138,17 @@ struct PageStorage {
 // the zoom and orientation pass 1 chose.
 class PassTwo : public PageSource {
 public:
-    // pagesKept false: every page is gone before the next one is built, so
-    // each page is built in storage of its own (pools and text arena),
-    // dropped with it, rather than in the document's, which would grow with
-    // the file.
+    // pagesHeld: see PageSink::pagesHeld. Unless every page stays, each
+    // page is built in storage of its own (pools and text arena), dropped
+    // once the sink no longer holds the page, rather than in the document's,
+    // which would grow with the file.
     PassTwo(CTabvane32Doc& doc, LayoutDocument& layoutDoc, int noAutoFirstSpan, int orientation,
-            bool pagesKept)
+            int pagesHeld)
         : doc_(doc),
           layoutDoc_(layoutDoc),
           pass_(doc, noAutoFirstSpan),
           orientation_(orientation),
-          pagesKept_(pagesKept) {}
+          pagesHeld_(pagesHeld) {}
 
     bool open(const std::string& path) { return pass_.open(path); }
     bool bannerUnended() const { return pass_.bannerUnended(); }
@@ -165,13 +166,16 @@ public:
         if (pass_.parsed()) {
             double scale = doc_.zoom;
             int orientation = orientation_;
-            if (pagesKept_) {
+            if (pagesHeld_ == PageSink::kAllPages) {
                 page = layoutPage(pass_.page(), layoutDoc_, *doc_.cellPool, *doc_.pagePool,
                                   *doc_.arrayPool, *doc_.strings, &scale, 0, &orientation);
             } else {
-                storage_ = std::make_unique<PageStorage>();
-                page = layoutPage(pass_.page(), layoutDoc_, storage_->cells, storage_->pages,
-                                  storage_->arrays, storage_->strings, &scale, 0, &orientation);
+                // The oldest storage holds a page the sink is done with.
+                while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
+                PageStorage& s = *storage_.emplace_back(std::make_unique<PageStorage>());
+                page = layoutPage(pass_.page(), layoutDoc_, s.cells, s.pages, s.arrays, s.strings,
+                                  &scale, 0, &orientation);
+                if (!page) storage_.pop_back();  // nothing of it reaches the sink
             }
             if (page) {
                 ++built_;
@@ -193,8 +197,8 @@ private:
     LayoutDocument& layoutDoc_;
     Pass pass_;
     int orientation_;
-    bool pagesKept_;
-    std::unique_ptr<PageStorage> storage_;
+    int pagesHeld_;
+    std::deque<std::unique_ptr<PageStorage>> storage_;
     int built_ = 0;
     std::vector<int> pagesWithoutTable_;
 };
@@ -329,7 +333,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
 
     // Pass 2: the pages for real.
-    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen, !sink || sink->keepsPages());
+    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen,
+                  sink ? sink->pagesHeld() : PageSink::kAllPages);
     DocumentPageSink documentSink(doc);
     PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
     const bool opened = pages.open(path);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares the bytes ZTC writes in every mode between two builds: the samples
-# and a generated file, as .ztv, CSV, smart CSV, HTML (-h and -h1) and the
+# and two generated files (large tables and small ones), as .ztv, CSV, smart CSV, HTML (-h and -h1) and the
 # contents CSV. Used to show that a change which should not alter any output
 # really does not.
 #
@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in"
 cp "$root"/samples/*.tab "$work/in/"
 python3 "$root/bench/make_bench_tab.py" "$work/in/generated.tab" "$pages" 7 >/dev/null
+python3 "$root/bench/make_bench_tab.py" --small "$work/in/small.tab" "$pages" 7 >/dev/null
 
 # Each mode: a name and ZTC's switches; %o is the output folder.
 modes=(
