@@ -4,6 +4,10 @@
 # contents CSV. Used to show that a change which should not alter any output
 # really does not.
 #
+# RTF and the reporting tool's CSV, which ZTC does not write, come from the
+# export_write bench program beside each ZTC (-DTABVANE_BENCH=ON), when both
+# builds have it.
+#
 # Usage: scripts/compare-outputs.sh BEFORE_ZTC AFTER_ZTC [PAGES]
 # Each ZTC must stay in its build's bin/ folder, beside the support files it reads.
 set -euo pipefail
@@ -36,8 +40,37 @@ run() {  # ztc outdir switches tabfile
   (cd "$out" && HOME="$out" XDG_CONFIG_HOME="$out/.config" "$ztc" $sw "$(basename "$tab")" >"$out/stdout.txt" 2>&1; echo "exit $?" >>"$out/stdout.txt")
 }
 
+write_before="$(dirname "$before")/export_write"
+write_after="$(dirname "$after")/export_write"
+writes=0
+if [ -x "$write_before" ] && [ -x "$write_after" ]; then writes=1; else
+  echo "note: no export_write beside both ZTCs; RTF and the reporting tool's CSV not compared"
+fi
+
+run_write() {  # program outdir tabfile
+  local out=$2
+  mkdir -p "$out"
+  cp "$3" "$out/"
+  (cd "$out" && HOME="$out" XDG_CONFIG_HOME="$out/.config" "$1" "$(basename "$3")" files \
+    >"$out/stdout.txt" 2>&1; echo "exit $?" >>"$out/stdout.txt")
+}
+
 status=0
 for tab in "$work"/in/*.tab; do
+  if [ $writes = 1 ]; then
+    b="$work/before/$(basename "$tab")/write" a="$work/after/$(basename "$tab")/write"
+    run_write "$write_before" "$b" "$tab"
+    run_write "$write_after" "$a" "$tab"
+    # The RTF names its folder as author: the same words in both.
+    find "$b" -type f -exec sed -i "s|$b|OUT|g" {} +
+    find "$a" -type f -exec sed -i "s|$a|OUT|g" {} +
+    if diff -r "$b" "$a" >/dev/null; then
+      echo "same: $(basename "$tab") rtf+tool ($(find "$a" -type f | wc -l) files)"
+    else
+      echo "DIFFERENT: $(basename "$tab") rtf+tool"; diff -rq "$b" "$a" | head -5 || true
+      status=1
+    fi
+  fi
   for m in "${modes[@]}"; do
     name=${m%%|*} sw=${m#*|}
     b="$work/before/$(basename "$tab")/$name" a="$work/after/$(basename "$tab")/$name"
