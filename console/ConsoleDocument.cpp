@@ -130,6 +130,14 @@ void ConsoleDocument::streamHtmlPages(const std::string& name, std::function<voi
     m_engine->stream = std::move(stream);
 }
 
+void ConsoleDocument::streamHtmlOneFile(const std::string& name,
+                                        std::function<void()> makeFolder) {
+    auto stream = std::make_unique<HtmlOneFileStream>(m_engine->doc, name, std::move(makeFolder));
+    HtmlOneFileStream* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
 bool ConsoleDocument::streaming() const {
     return m_engine->stream != nullptr;
 }

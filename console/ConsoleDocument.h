@@ -50,6 +50,11 @@ public:
     // (exportPages with flag 1); makeFolder runs before the first file is
     // written. Each page is held until the next one is laid out.
     void streamHtmlPages(const std::string& name, std::function<void()> makeFolder);
+    // The same for the one-file HTML export (exportPages with flag 0): the
+    // pages wait in a spill file in the private temporary folder until the
+    // contents at the head of the file are known; makeFolder runs before
+    // the file is written.
+    void streamHtmlOneFile(const std::string& name, std::function<void()> makeFolder);
     // A stream was set up for the next load.
     bool streaming() const;
     // After a streamed load: puts the file in place when keep is set (false,

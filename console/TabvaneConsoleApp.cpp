@@ -233,6 +233,12 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
         FileName output(target.c_str());
         output.append(table.baseName(), "htm");
         doc.streamHtmlPages(output.path, [target] { makeDirectoryPath(target.c_str()); });
+    } else if (m_options.htmlMode == 2 && m_options.tableFiles.size() == 1) {
+        const std::string target = fullPath(m_options.htmlTarget, std::string());
+        doc.streamHtmlOneFile(target, [target] {
+            FileName output(target.c_str());
+            makeDirectoryPath(output.directory());
+        });
     }
 
     say(quoted("parsing '%s' ... ", table.fileName()));

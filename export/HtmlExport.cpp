@@ -613,6 +613,47 @@ void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::stri
     gen.endLine(0);
 }
 
+void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
+                            const std::function<bool(const ExportContentsEntry&)>& listed) {
+    gen.anchor("0000");
+    gen.endLine(0);
+    gen.text("<table border=\"0\">");
+    gen.endLine(0);
+    for (const ExportContentsEntry& entry : entries) {
+        if (!listed(entry)) continue;
+        contentsRowStart(gen, entry.id);
+        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
+        contentsRowEnd(gen);
+    }
+    gen.text("</table>");
+    gen.endLine(0);
+    gen.paragraph();
+    gen.rule();
+}
+
+void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
+                           int previous, int next, const HtmlPageSettings& settings) {
+    gen.anchor(formatAnchor(anchor));
+    gen.font(-1, "Arial", -1);
+    if (previous >= 0) {
+        gen.linkTo(formatAnchor(previous), "Previous");
+        gen.indent();
+    }
+    gen.linkTo("0000", "Index");
+    if (next >= 0) {
+        gen.indent();
+        gen.linkTo(formatAnchor(next), "Next");
+    }
+    gen.closeFonts();
+    gen.paragraph();
+    writeHtmlPage(document, gen, pageIndex, settings);
+    if (next >= 0) {
+        gen.paragraph();
+        gen.paragraph();
+        gen.rule();
+    }
+}
+
 ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, const char* fileName,
                         int flag, const ExportOptions& options) {
     const HtmlPageSettings settings = HtmlPageSettings::current();
@@ -659,42 +700,15 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
 
     HTMLGen gen;
     gen.open(out.path, folder, "", settings.ColWidth);
-    gen.anchor("0000");
-    gen.endLine(0);
-    gen.text("<table border=\"0\">");
-    gen.endLine(0);
-    for (const ExportContentsEntry& entry : entries) {
-        if (pageOfEntry(pages, entry, attachments) < 0) continue;
-        contentsRowStart(gen, entry.id);
-        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
-        contentsRowEnd(gen);
-    }
-    gen.text("</table>");
-    gen.endLine(0);
-    gen.paragraph();
-    gen.rule();
+    writeHtmlAnchoredIndex(gen, entries, [&](const ExportContentsEntry& entry) {
+        return pageOfEntry(pages, entry, attachments) >= 0;
+    });
     const int shift = attachments ? 1 : 0;
     for (int i = 0; i < pages.argc(); ++i) {
         const int n = pages.number(i);
-        gen.anchor(formatAnchor(n - shift));
-        gen.font(-1, "Arial", -1);
-        if (i > 0) {
-            gen.linkTo(formatAnchor(pages.number(i - 1) - shift), "Previous");
-            gen.indent();
-        }
-        gen.linkTo("0000", "Index");
-        if (i + 1 < pages.argc()) {
-            gen.indent();
-            gen.linkTo(formatAnchor(pages.number(i + 1) - shift), "Next");
-        }
-        gen.closeFonts();
-        gen.paragraph();
-        writeHtmlPage(document, gen, n - 1, settings);
-        if (i + 1 < pages.argc()) {
-            gen.paragraph();
-            gen.paragraph();
-            gen.rule();
-        }
+        writeHtmlAnchoredPage(document, gen, n - 1, n - shift,
+                              i > 0 ? pages.number(i - 1) - shift : -1,
+                              i + 1 < pages.argc() ? pages.number(i + 1) - shift : -1, settings);
     }
     if (!finish(gen)) return ExportResult{false, out.path};
     return ExportResult{true, out.path};

@@ -70,6 +70,18 @@ void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::stri
                         const HtmlPageSettings& settings,
                         const std::function<std::string(const ExportContentsEntry&)>& fileOf);
 
+// The head of the one-file form into an open generator: the anchor "0000"
+// and a row linking to the anchor of every entry `listed` takes, then the
+// rule the pages follow.
+void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
+                            const std::function<bool(const ExportContentsEntry&)>& listed);
+
+// One page of the one-file form: its anchor (a number, written "%04d"), the
+// links Previous (previous >= 0), Index and Next (next >= 0), the page, and
+// before a next page the rule between them.
+void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
+                           int previous, int next, const HtmlPageSettings& settings);
+
 // The heading or footing texts of a page, sorted in reading order, as one
 // borderless one-row table per line: left, centre, right and far-right slots
 // by position between leftBound and rightBound.
