@@ -12,6 +12,7 @@
 #include "export/HtmlPageFilesStream.h"
 #include "export/TableDocumentExport.h"
 #include "export/VantelExport.h"
+#include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
 
 using namespace htmltest;
@@ -110,6 +111,41 @@ TEST_F(HtmlTabExportTest, PageFilesWrittenWhileLoadingMatchTheWholeDocumentsExpo
         for (const std::string& name : names)
             EXPECT_EQ(readFile(streamed / name), readFile(whole / name)) << name;
     }
+}
+
+TEST_F(HtmlTabExportTest, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExport) {
+    TableDocumentExport target(doc);
+    ExportPageList both;
+    both.addPage(1);
+    both.addPage(2);
+    const fs::path whole = dir / "whole.htm";
+    ASSERT_TRUE(exportHtml(target, both, whole.string().c_str(), 0).ok);
+
+    const fs::path streamed = dir / "later" / "streamed.htm";
+    CTabvane32Doc loading{"*"};
+    {
+        HtmlOneFileStream stream(loading, streamed.string(),
+                                 [&] { fs::create_directories(streamed.parent_path()); });
+        ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, &stream).pages, 2);
+        // Nothing is under the name until the contents are written.
+        EXPECT_FALSE(fs::exists(streamed));
+        const ExportResult result = stream.finish();
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.path, streamed.string());
+    }
+    EXPECT_EQ(readFile(streamed), readFile(whole));
+    // The spill file went with the stream.
+    for (const auto& f : fs::directory_iterator(platform::makeTempFolder()))
+        EXPECT_EQ(f.path().filename().string().find("spill"), std::string::npos) << f.path();
+
+    // A stream dropped without finish() (a load that failed) writes nothing.
+    const fs::path dropped = dir / "dropped.htm";
+    {
+        CTabvane32Doc again{"*"};
+        HtmlOneFileStream stream(again, dropped.string());
+        loadTabFile(again, (dir / "survey.tab").string(), false, 0, &stream);
+    }
+    EXPECT_FALSE(fs::exists(dropped));
 }
 
 }  // namespace
