@@ -61,9 +61,11 @@ for tab in "$work"/in/*.tab; do
     b="$work/before/$(basename "$tab")/write" a="$work/after/$(basename "$tab")/write"
     run_write "$write_before" "$b" "$tab"
     run_write "$write_after" "$a" "$tab"
-    # The RTF names its folder as author: the same words in both.
-    find "$b" -type f -exec sed -i "s|$b|OUT|g" {} +
-    find "$a" -type f -exec sed -i "s|$a|OUT|g" {} +
+    # The RTF names its folder as author and its minute of writing: the
+    # same words in both.
+    stamp='s/\\yr[0-9]+\\mo[0-9]+\\dy[0-9]+\\hr[0-9]+\\min[0-9]+/\\yrWHEN/g'
+    find "$b" -type f -exec sed -i -E "s|$b|OUT|g; $stamp" {} +
+    find "$a" -type f -exec sed -i -E "s|$a|OUT|g; $stamp" {} +
     if diff -r "$b" "$a" >/dev/null; then
       echo "same: $(basename "$tab") rtf+tool ($(find "$a" -type f | wc -l) files)"
     else
