@@ -3,9 +3,11 @@
 
 Every page has a title block, a banner of 2 to 4 heading levels over 5 to 30
 columns, a base row, 10 to 80 answer rows with counts, percentages and
-significance letters, and footnotes. The same seed gives the same file.
+significance letters, and footnotes. With --small every table is small
+instead: 3 to 13 columns under 2 or 3 heading levels and 3 to 14 answer rows,
+the pages of a survey of many short tables. The same seed gives the same file.
 
-Usage: make_bench_tab.py OUTPUT [PAGES] [SEED]
+Usage: make_bench_tab.py [--small] OUTPUT [PAGES] [SEED]
 """
 import random
 import sys
@@ -59,10 +61,15 @@ def banner(rng, columns, levels):
     return lines + [labels, letters, rules]
 
 
-def page(rng, number):
-    columns = rng.randint(5, 30)
-    levels = rng.randint(2, 4)
-    rows = rng.randint(10, 80)
+# Columns, heading levels and answer rows of a table: (least, most) each.
+LARGE = ((5, 30), (2, 4), (10, 80))
+SMALL = ((3, 13), (2, 3), (3, 14))
+
+
+def page(rng, number, sizes=LARGE):
+    columns = rng.randint(*sizes[0])
+    levels = rng.randint(*sizes[1])
+    rows = rng.randint(*sizes[2])
     out = ["PAGE %d" % number, "TABLE %d" % number]
     out[0] = out[0].rjust(STUB + WIDTH * (columns + 1))
     out.append("Q%d. %s" % (number, rng.choice(
@@ -101,14 +108,19 @@ def page(rng, number):
 
 
 def main():
-    path = sys.argv[1]
-    pages = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 7)
+    args = sys.argv[1:]
+    sizes = LARGE
+    if "--small" in args:
+        args.remove("--small")
+        sizes = SMALL
+    path = args[0]
+    pages = int(args[1]) if len(args) > 1 else 2000
+    rng = random.Random(int(args[2]) if len(args) > 2 else 7)
     with open(path, "wb") as f:
         for n in range(1, pages + 1):
             if n > 1:
                 f.write(b"\f\r\n")
-            f.write("\r\n".join(page(rng, n)).encode("cp1252") + b"\r\n")
+            f.write("\r\n".join(page(rng, n, sizes)).encode("cp1252") + b"\r\n")
 
 
 if __name__ == "__main__":

@@ -1,55 +1,99 @@
 #!/usr/bin/env bash
-# Times ZTC on a generated 2,000-page TAB file (bench/make_bench_tab.py) to
-# .ztv, CSV and HTML, 5 runs each with hyperfine, beside gzip -6 -c of the
-# same file in the same run; prints pages per second, peak memory and the
-# ratio to gzip. Usage: bench/ztc_bench.sh [pages]
+# Times ZTC on generated TAB files (bench/make_bench_tab.py: the large tables
+# and the small-table mode) to .ztv, CSV and HTML (-h), beside gzip -6 -c of
+# the same file in the same run, on one core (taskset to the first CPU of
+# the affinity mask) and on all the cores the run may use. Prints for each:
+# pages per second, the ratio to gzip -6, the peak memory (/usr/bin/time -v)
+# and the most the private temporary folder held meanwhile (the spill).
+#
+# Usage: bench/ztc_bench.sh [PAGES ...]      (default 2000)
+#   ZTC=/path/to/bin/ZTC   times that build instead of building build/bench
+#   RUNS=n                 timed runs of each command (default 3)
+#   KINDS="large small"    which generated files
+#   CORES="one all"        which core settings
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-pages="${1:-2000}"
-if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
-if ! log=$(cmake --build build/bench -j 4 --target ZTC 2>&1); then echo "$log"; exit 1; fi
-ztc=$(pwd)/build/bench/bin/ZTC
+pages_list=("$@")
+[ ${#pages_list[@]} -eq 0 ] && pages_list=(2000)
+runs=${RUNS:-3}
+kinds=${KINDS:-"large small"}
+cores=${CORES:-"one all"}
+
+if [ -z "${ZTC:-}" ]; then
+  if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
+  if ! log=$(cmake --build build/bench -j 4 --target ZTC 2>&1); then echo "$log"; exit 1; fi
+  ZTC=$(pwd)/build/bench/bin/ZTC
+fi
+ztc=$(readlink -f "$ZTC")
+for tool in hyperfine /usr/bin/time taskset python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh"; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 bench/make_bench_tab.py "$work/bench.tab" "$pages"
-echo "input: $pages pages, $(stat -c %s "$work/bench.tab") bytes"
+first_cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
 
-# Each mode is tried once first: a mode this build cannot convert is
-# reported, not timed.
-declare -A modes=(
-  [ztv]="-o$work/out.ztv"
-  [csv]="-c -o$work/out.csv"
-  [html]="-h1 $work/out.htm"
-)
-cmds=()
-names=()
-for mode in ztv csv html; do
-  # shellcheck disable=SC2086
-  if (cd "$work" && "$ztc" ${modes[$mode]} bench.tab >"$work/$mode.log" 2>&1); then
-    mem=$( { /usr/bin/time -f %M "$ztc" ${modes[$mode]} "$work/bench.tab" >/dev/null; } 2>&1 | tail -1)
-    echo "$mode: peak memory $((mem / 1024)) MB"
-    cmds+=("$ztc ${modes[$mode]} $work/bench.tab")
-    names+=("ZTC $mode")
-  else
-    echo "$mode: ZTC could not convert the file; skipped. Its last words:"
-    tail -2 "$work/$mode.log" | sed 's/^/    /'
-  fi
-done
+# Peak resident memory in MB and the most the temporary folder held, in MB,
+# of one run: "peak spill".
+measure() {  # prefix... -- command...
+  local tmp="$work/tmp" spill=0 pid size
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  TMPDIR="$tmp" /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    size=$(du -sb "$tmp" 2>/dev/null | cut -f1 || echo 0)
+    [ "${size:-0}" -gt "$spill" ] && spill=$size
+    sleep 0.2
+  done
+  wait "$pid" || true
+  local kb
+  kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+  echo "$((kb / 1024)) $((spill / 1048576))"
+}
 
-args=(--runs 5 --warmup 1 --export-json "$work/times.json" -n "gzip -6" "gzip -6 -c $work/bench.tab")
-for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]} >/dev/null"); done
-hyperfine "${args[@]}" >/dev/null
-
-python3 - "$work/times.json" "$pages" <<'PY'
+printf '%-6s %6s %-4s %-6s %9s %9s %9s %8s %8s\n' \
+  file pages cpu mode "mean s" "pages/s" "x gzip" "peak MB" "spill MB"
+for kind in $kinds; do
+  for pages in "${pages_list[@]}"; do
+    tab="$work/$kind-$pages.tab"
+    small=""
+    [ "$kind" = small ] && small="--small"
+    python3 bench/make_bench_tab.py $small "$tab" "$pages" >/dev/null
+    declare -A modes=(
+      [ztv]="-o$work/out.ztv"
+      [csv]="-c -o$work/out.csv"
+      [html]="-h $work/site"
+    )
+    for core in $cores; do
+      pin=()
+      [ "$core" = one ] && pin=(taskset -c "$first_cpu")
+      args=(--runs "$runs" --warmup 1 --export-json "$work/times.json"
+            -n gzip "${pin[*]} gzip -6 -c $tab")
+      for mode in ztv csv html; do
+        args+=(-n "$mode" "${pin[*]} $ztc ${modes[$mode]} $tab")
+      done
+      hyperfine -N "${args[@]}" >/dev/null 2>&1 ||
+        hyperfine "${args[@]}" >/dev/null
+      declare -A mem=()
+      for mode in ztv csv html; do
+        # shellcheck disable=SC2086
+        mem[$mode]=$(measure "${pin[@]}" "$ztc" ${modes[$mode]} "$tab")
+      done
+      python3 - "$work/times.json" "$kind" "$pages" "$core" \
+        "${mem[ztv]}" "${mem[csv]}" "${mem[html]}" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-pages = int(sys.argv[2])
-gzip = next(r["mean"] for r in results if r["command"] == "gzip -6")
-print("%-10s %10s %12s %12s" % ("command", "mean s", "pages/s", "x gzip -6"))
+kind, pages, core = sys.argv[2], int(sys.argv[3]), sys.argv[4]
+mem = dict(zip(["ztv", "csv", "html"], sys.argv[5:8]))
+gzip = next(r["mean"] for r in results if r["command"] == "gzip")
 for r in results:
-    print("%-10s %10.3f %12.0f %12.2f" % (r["command"], r["mean"], pages / r["mean"],
-                                          r["mean"] / gzip))
+    peak, spill = mem.get(r["command"], "- -").split()
+    print("%-6s %6d %-4s %-6s %9.3f %9.0f %9.2f %8s %8s" % (
+        kind, pages, core, r["command"], r["mean"], pages / r["mean"], r["mean"] / gzip,
+        peak, spill))
 PY
+    done
+  done
+done

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/PageSink.h"
+#include "engine/model/ZunaPage.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
+#include "export/CsvStream.h"
+#include "export/HtmlPageFilesStream.h"
 #include "export/RunExport.h"
 #include "export/TableDocumentExport.h"
 
@@ -18,9 +23,33 @@ void say(const std::string& text) {
 
 }  // namespace
 
+// The pages of a load written into one CSV file as they come, then freed.
+class CsvStreamSink : public PageSink {
+public:
+    CsvStreamSink(CTabvane32Doc& doc, const std::string& path, bool smart,
+                  std::function<void()> beforeFirstPage)
+        : doc_(doc), stream_(path, smart), beforeFirstPage_(std::move(beforeFirstPage)) {}
+
+    void takePage(ZunaPage* page, int) override {
+        if (stream_.pages() == 0 && beforeFirstPage_) beforeFirstPage_();
+        stream_.writePage(page, *doc_.symbolTable);
+        destroyElement(page);
+    }
+    int pagesHeld() const override { return 0; }
+    bool finish() { return stream_.finish().ok; }
+
+private:
+    CTabvane32Doc& doc_;
+    CsvStream stream_;
+    std::function<void()> beforeFirstPage_;
+};
+
 struct ConsoleDocument::Engine {
     // "*": the batch form, quiet about a missing global template.
     CTabvane32Doc doc{"*"};
+    // The export the next load streams into, and how it is put in place.
+    std::unique_ptr<PageSink> stream;
+    std::function<bool()> finish;
 };
 
 ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
@@ -47,7 +76,8 @@ LoadResult ConsoleDocument::load(const std::string& fullPath) {
     CTabvane32Doc& doc = m_engine->doc;
     TabLoadStatus status;
     // "*": batch mode, a picture that cannot be placed is printed, not shown.
-    if (!openDocument(doc, "*" + fullPath, &status)) return LoadResult::Failed;
+    if (!openDocument(doc, "*" + fullPath, &status, m_engine->stream.get()))
+        return LoadResult::Failed;
     for (int page : status.pagesWithoutTable) {
         char line[96];
         std::snprintf(line, sizeof line, "page %d: no table found; its lines are kept as text\n",
@@ -77,6 +107,46 @@ LoadResult ConsoleDocument::load(const std::string& fullPath) {
 
 int ConsoleDocument::pageCount() const {
     return m_engine->doc.pageCount;
+}
+
+void ConsoleDocument::streamCsv(bool smart, const std::string& name,
+                                std::function<void()> beforeFirstPage) {
+    // The name the CSV export makes of an output name.
+    FileName path;
+    path.make(name.c_str(), nullptr, nullptr);
+    path.makeFull();
+    path.setExtension("csv");
+    auto stream = std::make_unique<CsvStreamSink>(m_engine->doc, path.path, smart,
+                                                  std::move(beforeFirstPage));
+    CsvStreamSink* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish(); };
+    m_engine->stream = std::move(stream);
+}
+
+void ConsoleDocument::streamHtmlPages(const std::string& name, std::function<void()> makeFolder) {
+    auto stream = std::make_unique<HtmlPageFilesStream>(m_engine->doc, name, std::move(makeFolder));
+    HtmlPageFilesStream* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
+void ConsoleDocument::streamHtmlOneFile(const std::string& name,
+                                        std::function<void()> makeFolder) {
+    auto stream = std::make_unique<HtmlOneFileStream>(m_engine->doc, name, std::move(makeFolder));
+    HtmlOneFileStream* sink = stream.get();
+    m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
+bool ConsoleDocument::streaming() const {
+    return m_engine->stream != nullptr;
+}
+
+bool ConsoleDocument::finishStream(bool keep) {
+    std::unique_ptr<PageSink> stream = std::move(m_engine->stream);
+    std::function<bool()> finish = std::move(m_engine->finish);
+    if (!stream) return false;
+    return keep && finish();
 }
 
 bool ConsoleDocument::writeDocument(const std::string& name) {

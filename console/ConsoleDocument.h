@@ -3,6 +3,7 @@
 // template read through loading to the written output. A step that fails
 // has told the user why (the engine's messages, or the converter's own).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,30 @@ public:
     // the engine prints its messages instead of asking.
     LoadResult load(const std::string& fullPath);
     int pageCount() const;
+
+    // Makes the next load write its pages into the CSV (smart: smart CSV)
+    // file at name (its extension made "csv") as each is laid out, and free
+    // each page once written, so memory does not grow with the file. The
+    // bytes are those exportPages gives for every page of the loaded
+    // document. beforeFirstPage runs once, right before the first page is
+    // written: where the caller sets the export options it would set after a
+    // whole load. Nothing is under that name until finishStream.
+    void streamCsv(bool smart, const std::string& name, std::function<void()> beforeFirstPage);
+    // The same for the HTML export of one file a page with its index page
+    // (exportPages with flag 1); makeFolder runs before the first file is
+    // written. Each page is held until the next one is laid out.
+    void streamHtmlPages(const std::string& name, std::function<void()> makeFolder);
+    // The same for the one-file HTML export (exportPages with flag 0): the
+    // pages wait in a spill file in the private temporary folder until the
+    // contents at the head of the file are known; makeFolder runs before
+    // the file is written.
+    void streamHtmlOneFile(const std::string& name, std::function<void()> makeFolder);
+    // A stream was set up for the next load.
+    bool streaming() const;
+    // After a streamed load: puts the file in place when keep is set (false,
+    // with the reason told, when it could not be written whole), or drops
+    // it, leaving any old file of that name as it was.
+    bool finishStream(bool keep);
 
     // The .ztv document at name with its extension replaced by "ztv",
     // overwriting without asking; the document then takes that path.

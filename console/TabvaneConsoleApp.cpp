@@ -163,6 +163,15 @@ bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& re
     return true;
 }
 
+void CTabvaneConsoleApp::applyCsvSwitches() const {
+    if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
+    if (m_options.totalsOnly) excelExportOptions.TotalsOnly = 1;
+    if (m_options.suppressPercentSign) excelExportOptions.SuppressPercentInExcel = 1;
+    if (m_options.suppressPercentages) excelExportOptions.SuppressPercentagesInExcel = 1;
+    if (m_options.nonNumericAsZero) excelExportOptions.ForceNonnumToZeroInExcel = 1;
+    if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
+}
+
 int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
     ConsoleDocument doc;
     const std::string tablePath = fullPath(tablePathGiven, std::string());
@@ -210,6 +219,28 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     }
 
     FileName table(tablePath.c_str());
+    // CSV needs no page once it is written: the pages go into the file as
+    // they are laid out. The switches only ever turn options on; without
+    // them the values the documents read from the settings stay in force.
+    const bool csv = m_options.htmlMode == 0 && (m_options.csvFlag || m_options.smartCsvFlag);
+    if (csv) {
+        const bool smart = !m_options.csvFlag;  // -c wins over -s
+        doc.streamCsv(smart, outputs.main, [this] { applyCsvSwitches(); });
+    } else if (m_options.htmlMode == 1 && m_options.tableFiles.size() == 1) {
+        // The page files likewise, each once the next page has its name. (With
+        // several files nothing is written: the run ends after this load.)
+        const std::string target = fullPath(m_options.htmlTarget, std::string());
+        FileName output(target.c_str());
+        output.append(table.baseName(), "htm");
+        doc.streamHtmlPages(output.path, [target] { makeDirectoryPath(target.c_str()); });
+    } else if (m_options.htmlMode == 2 && m_options.tableFiles.size() == 1) {
+        const std::string target = fullPath(m_options.htmlTarget, std::string());
+        doc.streamHtmlOneFile(target, [target] {
+            FileName output(target.c_str());
+            makeDirectoryPath(output.directory());
+        });
+    }
+
     say(quoted("parsing '%s' ... ", table.fileName()));
     const long messagesBefore = m_host.messageCount();
     m_host.showPathAs(readFrom == tablePath ? std::string() : readFrom, tablePath);
@@ -243,7 +274,9 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
 
     bool written = false;
-    if (m_options.htmlMode != 0) {
+    if (doc.streaming()) {
+        written = doc.finishStream(true);
+    } else if (m_options.htmlMode != 0) {
         const std::string target = fullPath(m_options.htmlTarget, std::string());
         if (m_options.htmlMode == 1) {
             makeDirectoryPath(target.c_str());
@@ -255,18 +288,6 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             makeDirectoryPath(output.directory());
             written = doc.exportPages(EF_HTML, pages, target, 0);
         }
-    } else if (m_options.csvFlag || m_options.smartCsvFlag) {
-        // The switches only ever turn options on; without them the values
-        // the documents read from the settings stay in force.
-        if (m_options.joinLeft) excelExportOptions.JoinLeft = 1;
-        if (m_options.totalsOnly) excelExportOptions.TotalsOnly = 1;
-        if (m_options.suppressPercentSign) excelExportOptions.SuppressPercentInExcel = 1;
-        if (m_options.suppressPercentages) excelExportOptions.SuppressPercentagesInExcel = 1;
-        if (m_options.nonNumericAsZero) excelExportOptions.ForceNonnumToZeroInExcel = 1;
-        if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
-
-        const bool smart = !m_options.csvFlag;  // -c wins over -s
-        written = doc.exportPages(smart ? EF_SMART_CSV : EF_CSV, pages, outputs.main, 0);
     } else {
         written = doc.writeDocument(outputs.main);
     }

@@ -43,6 +43,8 @@ private:
     // One file's turn. Returns -1 to go on with the next file, else the exit
     // code that ends the run at once.
     int convertFile(const std::string& tablePath, bool& failed);
+    // The CSV switches of the command line, put into the export options.
+    void applyCsvSwitches() const;
     // The file to read for a table file or template the user named: the
     // path itself, or a copy of a pipe. False, with the reason printed, for a
     // device or socket or a pipe that cannot be read.

@@ -85,19 +85,28 @@ bool readTemplates(CTabvane32Doc& doc, const std::string& documentPath) {
     return true;
 }
 
-// One picture entry "l,t,r,b,path" placed on every page that does not have
-// it yet.
-void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool batch) {
+// What a picture entry of a template says: where the picture goes on a page
+// of the document, the path as stored and the file it was found at ("" when
+// none was).
+struct TemplatePicture {
+    ZunaRect rect;
+    std::string stored;
+    std::string file;
+};
+
+// Reads one picture entry "l,t,r,b,path"; false when it names no path.
+bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry,
+                         TemplatePicture& out) {
     const char* p = entry.c_str();
     int l = readNumber(p);
     int t = readNumber(p);
     int r = readNumber(p);
     int b = readNumber(p);
     if (*p == ',') ++p;
-    const std::string stored = p;
-    if (stored.empty()) return;
+    out.stored = p;
+    if (out.stored.empty()) return false;
 
-    ZunaRect rect;
+    ZunaRect& rect = out.rect;
     if (doc.pageHeight > doc.pageWidth) {
         const double x = static_cast<double>(doc.pageHeight) / doc.pageWidth;
         rect.left = static_cast<int>(l / x + doc.margins[MarginLeft]);
@@ -120,7 +129,27 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
     }
 
     // A path written on Windows is looked up as stored paths are.
-    const std::string file = platform::resolveStoredPath(stored, doc.GetPathName());
+    out.file = platform::resolveStoredPath(out.stored, doc.GetPathName());
+    return true;
+}
+
+std::string cannotFindText(const TemplatePicture& picture) {
+    return "Can't find file '" + leafOf(platform::storedPathToNative(picture.stored)) +
+           "', picture not added.";
+}
+
+std::string noPermissionText(const TemplatePicture& picture) {
+    return "You don't have permission to read file '" + leafOf(picture.file) +
+           "', picture not added.";
+}
+
+// One picture entry placed on every page that does not have it yet.
+void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool batch) {
+    TemplatePicture picture;
+    if (!readTemplatePicture(doc, entry, picture)) return;
+    const std::string& stored = picture.stored;
+    const std::string& file = picture.file;
+    const ZunaRect& rect = picture.rect;
     bool reported = false;
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
         auto* pg = static_cast<ZunaPage*>(page);
@@ -131,15 +160,12 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
                        (!file.empty() && ::strcasecmp(e->textOrEmpty(), file.c_str()) == 0));
         if (present) continue;
         if (file.empty()) {
-            if (!reported)
-                report(batch, "Can't find file '" + leafOf(platform::storedPathToNative(stored)) +
-                                  "', picture not added.");
+            if (!reported) report(batch, cannotFindText(picture));
             reported = true;
             continue;
         }
         if (::access(file.c_str(), R_OK) != 0) {
-            report(batch, "You don't have permission to read file '" + leafOf(file) +
-                              "', picture not added.");
+            report(batch, noPermissionText(picture));
             continue;
         }
         ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, file.c_str(),
@@ -147,6 +173,22 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
         if (!cell) continue;
         cell->addFlags(ElementFlag::PictureOnAllPages);
         pg->addItem(cell, pictureSequenceNumber());
+    }
+    ++pictureSequenceNumber();
+}
+
+// The messages placeTemplatePicture gives for `pages` pages that were
+// written and freed as they were built (a fresh page never holds a template
+// picture), so a streamed load tells the user what a held one does. The
+// pages of such a load go to exports that leave pictures out.
+void reportStreamedTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool batch,
+                                   int pages) {
+    TemplatePicture picture;
+    if (!readTemplatePicture(doc, entry, picture)) return;
+    if (pages > 0 && picture.file.empty()) {
+        report(batch, cannotFindText(picture));
+    } else if (pages > 0 && ::access(picture.file.c_str(), R_OK) != 0) {
+        for (int i = 0; i < pages; ++i) report(batch, noPermissionText(picture));
     }
     ++pictureSequenceNumber();
 }
@@ -202,16 +244,17 @@ std::string globalTemplateWritePath() {
     return platform::userFilePath("TABVANE.DFN");
 }
 
-bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument, TabLoadStatus* status) {
+bool openDocument(CTabvane32Doc& doc, const std::string& pathArgument, TabLoadStatus* status,
+                  PageSink* sink) {
     const bool batch = !pathArgument.empty() && pathArgument[0] == '*';
     FileName full(pathArgument.c_str() + (batch ? 1 : 0));
     full.makeFull();
     platform::LoadingScope loading(full.path);
-    return openDocumentInLoadingScope(doc, pathArgument, status);
+    return openDocumentInLoadingScope(doc, pathArgument, status, sink);
 }
 
 bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgument,
-                                TabLoadStatus* status) {
+                                TabLoadStatus* status, PageSink* sink) {
     std::string path = pathArgument;
     const bool batch = !path.empty() && path[0] == '*';
     if (batch) path.erase(0, 1);
@@ -242,6 +285,7 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
     }
 
     platform::Host& host = platform::host();
+    bool streamed = false;
     if (sameNoCase(extension, "ZTV")) {
         doc.readingPath = path.c_str();
         std::string error;
@@ -258,8 +302,9 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         const int flags = (doc.orientation != 0 && !(doc.orientationRequest & kNoOrientationAdvice))
                               ? doc.orientation | kNoOrientationAdvice
                               : doc.orientationRequest & ~kNoOrientationAdvice;
-        const TabLoadStatus loaded = loadTabFile(doc, path, doc.mainView != nullptr, flags);
+        const TabLoadStatus loaded = loadTabFile(doc, path, doc.mainView != nullptr, flags, sink);
         if (status) *status = loaded;
+        streamed = sink != nullptr;
         doc.fromDocumentFile = 0;
         // The loader has told the user why; the open fails with nothing shown.
         if (loaded.result == TabLoadResult::CannotOpen ||
@@ -276,7 +321,12 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         std::vector<std::string> entries;
         for (int i = 0; i < doc.pictureList->argc(); ++i)
             entries.push_back(doc.pictureList->argv(i));
-        for (const std::string& entry : entries) placeTemplatePicture(doc, entry, batch);
+        for (const std::string& entry : entries) {
+            if (streamed)
+                reportStreamedTemplatePicture(doc, entry, batch, doc.pageCount);
+            else
+                placeTemplatePicture(doc, entry, batch);
+        }
     }
 
     doc.opening = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 class CTabvane32Doc;
+class PageSink;
 struct TabLoadStatus;
 
 // Opens path into doc, replacing its pages, storage and contents. A leading
@@ -25,11 +26,16 @@ struct TabLoadStatus;
 // pages before the refused one) from a whole one; otherwise *status is left
 // as it was.
 // The host hears beginLoading and endLoading around the whole open.
-bool openDocument(CTabvane32Doc& doc, const std::string& path, TabLoadStatus* status = nullptr);
+// With a sink, a TAB file's pages go to it as they are built instead of into
+// the document (see loadTabFile); the template pictures are then not placed,
+// but their messages are given as for pages held: such a sink writes an
+// export that leaves pictures out.
+bool openDocument(CTabvane32Doc& doc, const std::string& path, TabLoadStatus* status = nullptr,
+                  PageSink* sink = nullptr);
 // openDocument for a caller that holds the host's loading scope itself (the
 // reload, which reads into a fresh document and swaps afterwards).
 bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& path,
-                                TabLoadStatus* status = nullptr);
+                                TabLoadStatus* status = nullptr, PageSink* sink = nullptr);
 
 // Saves the document as path with the extension "ztv" (asking before an
 // existing file is replaced). False when the user declined, or with a

@@ -42,6 +42,7 @@ void PageLoop::run(PageSource& source) {
             break;
         if (style_.pumpEvery > 0 && count() % style_.pumpEvery == 0) host.pumpMessages();
     }
+    sink_.endOfPages();
     if (anyPage_) signalFirstPage();
 }
 

@@ -15,6 +15,16 @@ public:
     // The first table page was handed over (once a load); the host has been
     // told already.
     virtual void firstPageReady() {}
+    // How many of the pages it was given a sink may still hold when the
+    // next one is built; the rest it has written and destroyed. A reader
+    // whose sink holds few pages builds each page in storage of its own and
+    // drops it once the sink is done with the page. kAllPages: the pages
+    // stay (the document's sink).
+    static constexpr int kAllPages = -1;
+    virtual int pagesHeld() const { return kAllPages; }
+    // The reader gives no further page: a sink that holds pages writes and
+    // destroys them now, while their storage is still there.
+    virtual void endOfPages() {}
 };
 
 // The document's sink: addLoadedPage, then PageAdded (AttachmentsPageAdded)

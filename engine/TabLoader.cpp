@@ -1,6 +1,7 @@
 #include "engine/TabLoader.h"
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
 #include "engine/layout/LayoutEngine.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/ParsedPage.h"
@@ -122,15 +125,30 @@ private:
     bool bannerUnended_ = false;
 };
 
+// Where one page is built when it is not kept: the document's pools in
+// small.
+struct PageStorage {
+    FreeList cells{CTabvane32Doc::CellsPerBlock, sizeof(ZunaCell)};
+    FreeList arrays{CTabvane32Doc::ArraysPerBlock, sizeof(ZunaCellArray)};
+    FreeList pages{1, sizeof(ZunaPage)};
+    ZunaStrings strings{CTabvane32Doc::StringBlockBytes};
+};
+
 // Pass 2 as the page loop reads it: each page parsed, then laid out with
 // the zoom and orientation pass 1 chose.
 class PassTwo : public PageSource {
 public:
-    PassTwo(CTabvane32Doc& doc, LayoutDocument& layoutDoc, int noAutoFirstSpan, int orientation)
+    // pagesHeld: see PageSink::pagesHeld. Unless every page stays, each
+    // page is built in storage of its own (pools and text arena), dropped
+    // once the sink no longer holds the page, rather than in the document's,
+    // which would grow with the file.
+    PassTwo(CTabvane32Doc& doc, LayoutDocument& layoutDoc, int noAutoFirstSpan, int orientation,
+            int pagesHeld)
         : doc_(doc),
           layoutDoc_(layoutDoc),
           pass_(doc, noAutoFirstSpan),
-          orientation_(orientation) {}
+          orientation_(orientation),
+          pagesHeld_(pagesHeld) {}
 
     bool open(const std::string& path) { return pass_.open(path); }
     bool bannerUnended() const { return pass_.bannerUnended(); }
@@ -148,8 +166,17 @@ public:
         if (pass_.parsed()) {
             double scale = doc_.zoom;
             int orientation = orientation_;
-            page = layoutPage(pass_.page(), layoutDoc_, *doc_.cellPool, *doc_.pagePool,
-                              *doc_.arrayPool, *doc_.strings, &scale, 0, &orientation);
+            if (pagesHeld_ == PageSink::kAllPages) {
+                page = layoutPage(pass_.page(), layoutDoc_, *doc_.cellPool, *doc_.pagePool,
+                                  *doc_.arrayPool, *doc_.strings, &scale, 0, &orientation);
+            } else {
+                // The oldest storage holds a page the sink is done with.
+                while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
+                PageStorage& s = *storage_.emplace_back(std::make_unique<PageStorage>());
+                page = layoutPage(pass_.page(), layoutDoc_, s.cells, s.pages, s.arrays, s.strings,
+                                  &scale, 0, &orientation);
+                if (!page) storage_.pop_back();  // nothing of it reaches the sink
+            }
             if (page) {
                 ++built_;
                 if (pass_.page().noTable) pagesWithoutTable_.push_back(built_);
@@ -170,6 +197,8 @@ private:
     LayoutDocument& layoutDoc_;
     Pass pass_;
     int orientation_;
+    int pagesHeld_;
+    std::deque<std::unique_ptr<PageStorage>> storage_;
     int built_ = 0;
     std::vector<int> pagesWithoutTable_;
 };
@@ -304,7 +333,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
 
     // Pass 2: the pages for real.
-    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen);
+    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen,
+                  sink ? sink->pagesHeld() : PageSink::kAllPages);
     DocumentPageSink documentSink(doc);
     PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
     const bool opened = pages.open(path);

@@ -16,6 +16,7 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "export/CellText.h"
+#include "export/CsvStream.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
@@ -457,14 +458,12 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
         if (!old.removeTarget()) return failed(out.path, old.reason());
         return ExportResult{true, out.path};
     }
-    CsvFile file(out.path);
-    for (int i = 0; i < pages.argc(); ++i) {
-        if (!file.writeLines(pageLines(document, pages.number(i) - 1, smart))) break;
-        if (i + 1 < pages.argc()) file.write(smart ? kSmartPageBreak : "\f\r\n");
-    }
-    if (smart) file.write(kSmartEndOfFile);
-    if (!file.close()) return failed(out.path, file.reason());
-    return ExportResult{true, out.path};
+    CsvStream file(out.path, smart);
+    for (int i = 0; i < pages.argc(); ++i)
+        file.writePage(document.pageAt(pages.number(i) - 1), document.symbolTable());
+    ExportResult result = file.finish();
+    result.path = out.path;
+    return result;
 }
 
 }  // namespace

@@ -109,58 +109,58 @@ FileName lonePageTarget(const char* name, FileName& output) {
     return target;
 }
 
+ExportFileNamer::ExportFileNamer(ExportDocument& document, const char* fileName,
+                                 const char* extension, const ExportNameOptions& options)
+    : m_ext(extension ? extension : ""), m_options(options) {
+    FileName base = exportOutput(document, fileName);
+    m_folder = base.directory();
+    m_baseName = base.baseName();
+    // Room for the name proper and a suffix once ".ext" is in.
+    m_room = kMaxNameBytes - (m_ext.empty() ? 0 : m_ext.size() + 1);
+}
+
+std::string ExportFileNamer::fitted(std::string_view stem, std::string_view tail) const {
+    const std::size_t keep = m_room > tail.size() ? m_room - tail.size() : 0;
+    return cutUtf8(stem, keep) + std::string(tail);
+}
+
+std::string ExportFileNamer::next(ExportDocument& document, int p) {
+    std::string name;
+    if (m_options.useStyles && p >= 0 && p < document.pageListSize()) {
+        std::string title = exportTitleFileName(document.exportTitle(p));
+        if (!isBlankOnly(title)) name = fitted(platform::cp1252ToUtf8(title), "");
+    }
+    if (name.empty()) {
+        if (m_ext == "CSV") {
+            char tail[32];
+            std::snprintf(tail, sizeof tail, "-%04d", p + 1);
+            name = fitted(m_baseName, tail);
+        } else if (m_options.suppressPage && !m_baseName.empty()) {
+            name = fitted(m_baseName, "");
+        } else {
+            name = fitted(m_baseName, "-Page " + std::to_string(p + 1));
+        }
+    }
+    if (m_used.count(asciiFolded(name))) {
+        // Count on until a suffix is free: every page gets a name of its own.
+        std::string stem = name;
+        long& k = m_nextSuffix[asciiFolded(stem)];
+        do {
+            name = fitted(stem, "_" + std::to_string(++k));
+        } while (m_used.count(asciiFolded(name)));
+    }
+    m_used.insert(asciiFolded(name));
+
+    FileName f;
+    f.make(name.c_str(), m_folder.c_str(), nullptr);
+    f.makeFull();
+    if (!m_ext.empty()) f.setExtension(m_ext.c_str());
+    return f.path;
+}
+
 void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
                          const ExportPageList& pages, ArgcArgv& names,
                          const ExportNameOptions& options) {
-    const std::string ext = extension ? extension : "";
-    FileName base = exportOutput(document, fileName);
-    const std::string folder = base.directory();
-    const std::string baseName = base.baseName();
-    // Room for the name proper and a suffix once ".ext" is in.
-    const std::size_t room = kMaxNameBytes - (ext.empty() ? 0 : ext.size() + 1);
-    auto fitted = [room](std::string_view stem, std::string_view tail) {
-        std::size_t keep = room > tail.size() ? room - tail.size() : 0;
-        return cutUtf8(stem, keep) + std::string(tail);
-    };
-
-    std::vector<std::string> proper;       // the names of this call, without folder and extension
-    std::unordered_set<std::string> used;  // their folded forms
-    std::unordered_map<std::string, long> nextSuffix;  // folded name -> first k to try
-    for (int i = 0; i < pages.argc(); ++i) {
-        int p = pages.number(i) - 1;
-        std::string name;
-        if (options.useStyles && p >= 0 && p < document.pageListSize()) {
-            std::string title = exportTitleFileName(document.exportTitle(p));
-            if (!isBlankOnly(title)) name = fitted(platform::cp1252ToUtf8(title), "");
-        }
-        if (name.empty()) {
-            if (ext == "CSV") {
-                char tail[32];
-                std::snprintf(tail, sizeof tail, "-%04d", p + 1);
-                name = fitted(baseName, tail);
-            } else if (options.suppressPage && !baseName.empty()) {
-                name = fitted(baseName, "");
-            } else {
-                name = fitted(baseName, "-Page " + std::to_string(p + 1));
-            }
-        }
-        if (used.count(asciiFolded(name))) {
-            // Count on until a suffix is free: every page gets a name of its own.
-            std::string stem = name;
-            long& k = nextSuffix[asciiFolded(stem)];
-            do {
-                name = fitted(stem, "_" + std::to_string(++k));
-            } while (used.count(asciiFolded(name)));
-        }
-        used.insert(asciiFolded(name));
-        proper.push_back(name);
-    }
-
-    for (const std::string& name : proper) {
-        FileName f;
-        f.make(name.c_str(), folder.c_str(), nullptr);
-        f.makeFull();
-        if (!ext.empty()) f.setExtension(ext.c_str());
-        names.add(f.path);
-    }
+    ExportFileNamer namer(document, fileName, extension, options);
+    for (int i = 0; i < pages.argc(); ++i) names.add(namer.next(document, pages.number(i) - 1));
 }

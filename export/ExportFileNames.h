@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "baselib/FileName.h"
 
@@ -36,6 +38,27 @@ struct ExportNameOptions {
 void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,
                          const ExportPageList& pages, ArgcArgv& names,
                          const ExportNameOptions& options = ExportNameOptions::current());
+
+// The same names one page at a time, for a writer that gets its pages as
+// they are built: next(document, p) is the name makeExportFileNames gives
+// the page at 0-based position p when the pages come in that order.
+class ExportFileNamer {
+public:
+    ExportFileNamer(ExportDocument& document, const char* fileName, const char* extension,
+                    const ExportNameOptions& options = ExportNameOptions::current());
+    std::string next(ExportDocument& document, int p);
+
+private:
+    std::string fitted(std::string_view stem, std::string_view tail) const;
+
+    std::string m_ext;
+    ExportNameOptions m_options;
+    std::string m_folder;
+    std::string m_baseName;
+    std::size_t m_room = 0;
+    std::unordered_set<std::string> m_used;  // names given, ASCII letters folded
+    std::unordered_map<std::string, long> m_nextSuffix;  // folded name -> first k to try
+};
 
 // The output of an export: fileName, or the document's path when fileName is
 // null or empty, made full.

@@ -199,9 +199,7 @@ void HTMLGen::linkTo(std::string_view anchorName, std::string_view text) {
     m_line += "</a>";
 }
 
-bool HTMLGen::close() {
-    if (!m_opened || m_closed) return !m_writeFailed;
-    m_closed = true;
+void HTMLGen::endPage() {
     endLink();
     endCell();
     endRow();
@@ -209,7 +207,26 @@ bool HTMLGen::close() {
     endLine(0);
     push("</body>");
     push("</html>");
+}
+
+bool HTMLGen::close() {
+    if (!m_opened || m_closed) return !m_writeFailed;
+    m_closed = true;
+    endPage();
     m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure);
     m_lines.clear();
     return !m_writeFailed;
+}
+
+std::vector<std::string> HTMLGen::takeLines() {
+    std::vector<std::string> out;
+    out.swap(m_lines);
+    return out;
+}
+
+std::vector<std::string> HTMLGen::closeToLines() {
+    if (!m_opened || m_closed) return {};
+    m_closed = true;
+    endPage();
+    return takeLines();
 }

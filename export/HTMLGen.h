@@ -61,6 +61,12 @@ public:
     // call writes; false when the file could not be written. A generator
     // never opened writes nothing.
     bool close();
+    // For a file assembled in parts: the lines pushed so far, taken out of
+    // the generator (the current line stays).
+    std::vector<std::string> takeLines();
+    // Closes what is open and ends the page as close() does, but gives the
+    // lines not taken yet instead of writing the file.
+    std::vector<std::string> closeToLines();
     bool writeFailed() const { return m_writeFailed; }
     // Why the file could not be written, as the system words it.
     const std::string& writeFailure() const { return m_writeFailure; }
@@ -71,6 +77,8 @@ public:
 
 private:
     void push(std::string line) { m_lines.push_back(std::move(line)); }
+    // What close() adds: the open tags closed, the body and page ended.
+    void endPage();
 
     std::vector<std::string> m_lines;
     std::string m_path;

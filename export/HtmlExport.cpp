@@ -563,6 +563,97 @@ void link(HTMLGen& gen, const std::string& target, const char* text) {
 
 }  // namespace
 
+std::string htmlIndexPath(FileName output) {
+    output.setExtension("htm");
+    const std::string folder = output.directory();
+    const std::string baseName = output.baseName();
+    FileName index;
+    index.make((baseName + "-Index.htm").c_str(), folder.c_str(), nullptr);
+    index.makeFull();
+    return index.path;
+}
+
+void writeHtmlPageFile(ExportDocument& document, HTMLGen& gen, const std::string& folder,
+                       const std::string& name, const std::string& previous,
+                       const std::string& index, const std::string& next, int pageIndex,
+                       const HtmlPageSettings& settings) {
+    gen.font(-1, "Arial", -1);
+    gen.open(name, folder, "", settings.ColWidth);
+    if (!previous.empty()) {
+        link(gen, htmlFileLink(previous), "Previous");
+        gen.indent();
+    }
+    link(gen, htmlFileLink(index), "Index");
+    if (!next.empty()) {
+        gen.indent();
+        link(gen, htmlFileLink(next), "Next");
+    }
+    gen.closeFonts();
+    gen.paragraph();
+    writeHtmlPage(document, gen, pageIndex, settings);
+}
+
+void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::string& index,
+                        const std::vector<ExportContentsEntry>& entries,
+                        const HtmlPageSettings& settings,
+                        const std::function<std::string(const ExportContentsEntry&)>& fileOf) {
+    gen.open(index, folder, "", settings.ColWidth);
+    gen.text("<table border=\"0\">");
+    gen.endLine(0);
+    for (const ExportContentsEntry& entry : entries) {
+        const std::string file = fileOf(entry);
+        if (file.empty()) continue;
+        contentsRowStart(gen, entry.id);
+        gen.beginLink(htmlFileLink(file));
+        gen.text(htmlEscape(entry.title));
+        gen.endLink();
+        contentsRowEnd(gen);
+    }
+    gen.text("</table>");
+    gen.endLine(0);
+}
+
+void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
+                            const std::function<bool(const ExportContentsEntry&)>& listed) {
+    gen.anchor("0000");
+    gen.endLine(0);
+    gen.text("<table border=\"0\">");
+    gen.endLine(0);
+    for (const ExportContentsEntry& entry : entries) {
+        if (!listed(entry)) continue;
+        contentsRowStart(gen, entry.id);
+        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
+        contentsRowEnd(gen);
+    }
+    gen.text("</table>");
+    gen.endLine(0);
+    gen.paragraph();
+    gen.rule();
+}
+
+void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
+                           int previous, int next, const HtmlPageSettings& settings) {
+    gen.anchor(formatAnchor(anchor));
+    gen.font(-1, "Arial", -1);
+    if (previous >= 0) {
+        gen.linkTo(formatAnchor(previous), "Previous");
+        gen.indent();
+    }
+    gen.linkTo("0000", "Index");
+    if (next >= 0) {
+        gen.indent();
+        gen.linkTo(formatAnchor(next), "Next");
+    }
+    gen.closeFonts();
+    gen.paragraph();
+    writeHtmlPage(document, gen, pageIndex, settings);
+    if (next >= 0) {
+        gen.paragraph();
+        gen.paragraph();
+        gen.rule();
+    }
+}
+
 ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, const char* fileName,
                         int flag, const ExportOptions& options) {
     const HtmlPageSettings settings = HtmlPageSettings::current();
@@ -585,90 +676,39 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
 
     out.setExtension("htm");
     const std::string folder = out.directory();
-    const std::string baseName = out.baseName();
     const bool attachments = document.properties().hasAttachments != 0;
     const std::vector<ExportContentsEntry> entries = document.contentsEntries();
 
     if (flag) {
-        FileName index;
-        index.make((baseName + "-Index.htm").c_str(), folder.c_str(), nullptr);
-        index.makeFull();
-        const std::string indexLink = htmlFileLink(index.path);
+        const std::string index = htmlIndexPath(out);
         for (int i = 0; i < pages.argc(); ++i) {
             HTMLGen gen;
-            gen.font(-1, "Arial", -1);
-            gen.open(names.argv(i), folder, "", settings.ColWidth);
-            if (i > 0) {
-                link(gen, htmlFileLink(names.argv(i - 1)), "Previous");
-                gen.indent();
-            }
-            link(gen, indexLink, "Index");
-            if (i + 1 < pages.argc()) {
-                gen.indent();
-                link(gen, htmlFileLink(names.argv(i + 1)), "Next");
-            }
-            gen.closeFonts();
-            gen.paragraph();
-            writeHtmlPage(document, gen, pages.number(i) - 1, settings);
+            writeHtmlPageFile(document, gen, folder, names.argv(i),
+                              i > 0 ? names.argv(i - 1) : std::string(), index,
+                              i + 1 < pages.argc() ? names.argv(i + 1) : std::string(),
+                              pages.number(i) - 1, settings);
             if (!finish(gen)) return ExportResult{false, {}};
         }
         HTMLGen gen;
-        gen.open(index.path, folder, "", settings.ColWidth);
-        gen.text("<table border=\"0\">");
-        gen.endLine(0);
-        for (const ExportContentsEntry& entry : entries) {
-            const int i = pageOfEntry(pages, entry, attachments);
-            if (i < 0) continue;
-            contentsRowStart(gen, entry.id);
-            gen.beginLink(htmlFileLink(names.argv(i)));
-            gen.text(htmlEscape(entry.title));
-            gen.endLink();
-            contentsRowEnd(gen);
-        }
-        gen.text("</table>");
-        gen.endLine(0);
-        if (!finish(gen)) return ExportResult{false, index.path};
-        return ExportResult{true, index.path};
+        writeHtmlIndexFile(gen, folder, index, entries, settings, [&](const ExportContentsEntry& e) {
+            const int i = pageOfEntry(pages, e, attachments);
+            return i < 0 ? std::string() : std::string(names.argv(i));
+        });
+        if (!finish(gen)) return ExportResult{false, index};
+        return ExportResult{true, index};
     }
 
     HTMLGen gen;
     gen.open(out.path, folder, "", settings.ColWidth);
-    gen.anchor("0000");
-    gen.endLine(0);
-    gen.text("<table border=\"0\">");
-    gen.endLine(0);
-    for (const ExportContentsEntry& entry : entries) {
-        if (pageOfEntry(pages, entry, attachments) < 0) continue;
-        contentsRowStart(gen, entry.id);
-        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
-        contentsRowEnd(gen);
-    }
-    gen.text("</table>");
-    gen.endLine(0);
-    gen.paragraph();
-    gen.rule();
+    writeHtmlAnchoredIndex(gen, entries, [&](const ExportContentsEntry& entry) {
+        return pageOfEntry(pages, entry, attachments) >= 0;
+    });
     const int shift = attachments ? 1 : 0;
     for (int i = 0; i < pages.argc(); ++i) {
         const int n = pages.number(i);
-        gen.anchor(formatAnchor(n - shift));
-        gen.font(-1, "Arial", -1);
-        if (i > 0) {
-            gen.linkTo(formatAnchor(pages.number(i - 1) - shift), "Previous");
-            gen.indent();
-        }
-        gen.linkTo("0000", "Index");
-        if (i + 1 < pages.argc()) {
-            gen.indent();
-            gen.linkTo(formatAnchor(pages.number(i + 1) - shift), "Next");
-        }
-        gen.closeFonts();
-        gen.paragraph();
-        writeHtmlPage(document, gen, n - 1, settings);
-        if (i + 1 < pages.argc()) {
-            gen.paragraph();
-            gen.paragraph();
-            gen.rule();
-        }
+        writeHtmlAnchoredPage(document, gen, n - 1, n - shift,
+                              i > 0 ? pages.number(i - 1) - shift : -1,
+                              i + 1 < pages.argc() ? pages.number(i + 1) - shift : -1, settings);
     }
     if (!finish(gen)) return ExportResult{false, out.path};
     return ExportResult{true, out.path};

@@ -9,11 +9,13 @@
 // markup, so a table text such as "<Under 18>" shows as written and a TAB file
 // can never put markup or script into a page.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "baselib/FileName.h"
 #include "export/ExportDocument.h"
 
 class ExportPageList;
@@ -48,6 +50,37 @@ int htmlColour(int colourRef);
 // empty again afterwards.
 void writeHtmlPage(ExportDocument& document, HTMLGen& gen, int pageIndex,
                    const HtmlPageSettings& settings);
+
+// The index page of the one-file-per-page form: "<base name>-Index.htm" in
+// the folder of the output (its extension made "htm").
+std::string htmlIndexPath(FileName output);
+
+// One page file of that form into a fresh generator: the links Previous
+// (when previous is not ""), Index and Next (when next is not ""), then the
+// page. The caller closes the generator, which writes the file.
+void writeHtmlPageFile(ExportDocument& document, HTMLGen& gen, const std::string& folder,
+                       const std::string& name, const std::string& previous,
+                       const std::string& index, const std::string& next, int pageIndex,
+                       const HtmlPageSettings& settings);
+
+// The index page of that form into a fresh generator: a row for every entry
+// whose page file fileOf names ("" leaves the entry out).
+void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::string& index,
+                        const std::vector<ExportContentsEntry>& entries,
+                        const HtmlPageSettings& settings,
+                        const std::function<std::string(const ExportContentsEntry&)>& fileOf);
+
+// The head of the one-file form into an open generator: the anchor "0000"
+// and a row linking to the anchor of every entry `listed` takes, then the
+// rule the pages follow.
+void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
+                            const std::function<bool(const ExportContentsEntry&)>& listed);
+
+// One page of the one-file form: its anchor (a number, written "%04d"), the
+// links Previous (previous >= 0), Index and Next (next >= 0), the page, and
+// before a next page the rule between them.
+void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
+                           int previous, int next, const HtmlPageSettings& settings);
 
 // The heading or footing texts of a page, sorted in reading order, as one
 // borderless one-row table per line: left, centre, right and far-right slots

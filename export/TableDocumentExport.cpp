@@ -5,6 +5,7 @@
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ZunaPage.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,12 +25,26 @@ std::string TableDocumentExport::documentPath() const {
     return m_doc.GetPathName();
 }
 
+const std::vector<ZunaPage*>& TableDocumentExport::pages() const {
+    if (m_pagesHead != m_doc.pageList || (m_pages.empty() && m_doc.pageList)) {
+        m_pages.clear();
+        for (ZunaList* page = m_doc.pageList; page; page = page->next())
+            m_pages.push_back(static_cast<ZunaPage*>(page));
+        m_pagesHead = m_doc.pageList;
+    }
+    return m_pages;
+}
+
 int TableDocumentExport::pageListSize() const {
-    return m_doc.pageListSize();
+    return static_cast<int>(pages().size());
 }
 
 ZunaPage* TableDocumentExport::pageAt(int index) {
-    return m_doc.pageAt(index < 0 ? 0 : index);
+    // As the document's pageAt: past the end the last page, null without pages.
+    const std::vector<ZunaPage*>& all = pages();
+    if (all.empty()) return nullptr;
+    const std::size_t i = index < 0 ? 0 : static_cast<std::size_t>(index);
+    return all[std::min(i, all.size() - 1)];
 }
 
 ZunaTable& TableDocumentExport::symbolTable() {
@@ -37,8 +52,8 @@ ZunaTable& TableDocumentExport::symbolTable() {
 }
 
 std::string TableDocumentExport::exportTitle(int index) {
-    if (index < 0 || index >= m_doc.pageListSize()) return {};
-    ZunaPage* page = m_doc.pageAt(index);
+    if (index < 0 || index >= pageListSize()) return {};
+    ZunaPage* page = pageAt(index);
     if (m_titles) return m_titles(page, index);
     return exportTitleOf(m_doc, page, index);
 }

@@ -37,7 +37,15 @@ public:
     RtfContentsTable rtfContents() override;
 
 private:
+    // The pages by position, gathered at the first call, so the drivers reach
+    // page i without walking the list from its head for every page. An
+    // export source lives for one export, over a page list that does not
+    // change meanwhile; a different head page makes it gather them again.
+    const std::vector<ZunaPage*>& pages() const;
+
     CTabvane32Doc& m_doc;
+    mutable std::vector<ZunaPage*> m_pages;
+    mutable ZunaPage* m_pagesHead = nullptr;
     ExportTitleSource m_titles;
     RtfContentsSource m_contents;
 };

@@ -25,7 +25,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libdynamite-dev
   poppler-utils chromium libreoffice-writer
-  hyperfine python3
+  hyperfine python3 time
 )
 
 # The fuzz targets build with clang and link its libFuzzer runtime; the test

@@ -107,7 +107,16 @@ void forEachElementStyle(const ZunaPage* pages, F&& visit) {
 bool ElementCodeWriter::numberStyles(const ZunaTable& table, const ZunaPage* pages) {
     m_numbers.clear();
     std::set<const ZunaSymbol*> used;
-    forEachElementStyle(pages, [&](const ZunaSymbol* s) { used.insert(s); });
+    // Neighbouring elements mostly share a style: only a change of style
+    // reaches the set, which otherwise sees every element of every page.
+    const ZunaSymbol* last = nullptr;
+    bool any = false;
+    forEachElementStyle(pages, [&](const ZunaSymbol* s) {
+        if (any && s == last) return;
+        any = true;
+        last = s;
+        used.insert(s);
+    });
     int next = 0;
     table.forEach([&](BaseSymbol* b) {
         auto* s = static_cast<ZunaSymbol*>(b);

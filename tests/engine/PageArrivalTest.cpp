@@ -188,6 +188,60 @@ TEST_F(PageArrivalTest, ASinkOfItsOwnTakesTheTablePagesInOrder) {
     EXPECT_EQ(doc.pageListSize(), 4);
 }
 
+TEST_F(PageArrivalTest, ASinkHoldingFewPagesGetsThemWholeFromStorageOfTheirOwn) {
+    // The text form of every page as the document keeps it.
+    std::vector<std::string> kept;
+    {
+        CTabvane32Doc doc("*");
+        ASSERT_TRUE(openDocument(doc, "*" + survey()));
+        for (ZunaList* page = doc.pageList; page; page = page->next()) {
+            std::string text;
+            writeElementText(text, *page);
+            kept.push_back(text);
+        }
+    }
+    ASSERT_EQ(kept.size(), 4u);
+
+    // A writer that holds `held` pages (0: none) and writes each one only
+    // when it has to let it go: the page must still be whole then, and the
+    // document's own storage is never used.
+    struct Holding : PageSink {
+        explicit Holding(int held) : held(held) {}
+        void takePage(ZunaPage* page, int) override {
+            waiting.push_back(page);
+            while (static_cast<int>(waiting.size()) > held) letGo();
+        }
+        int pagesHeld() const override { return held; }
+        void endOfPages() override {
+            ++ends;
+            while (!waiting.empty()) letGo();
+        }
+        void letGo() {
+            std::string text;
+            writeElementText(text, *waiting.front());
+            written.push_back(text);
+            destroyElement(waiting.front());
+            waiting.erase(waiting.begin());
+        }
+        int held;
+        int ends = 0;
+        std::vector<ZunaPage*> waiting;
+        std::vector<std::string> written;
+    };
+    for (int held : {0, 1, 2}) {
+        SCOPED_TRACE(held);
+        Holding sink(held);
+        CTabvane32Doc doc("*");
+        const TabLoadStatus status = loadTabFile(doc, survey(), false, 0, &sink);
+        EXPECT_EQ(status.pages, 4);
+        EXPECT_EQ(sink.ends, 1);
+        EXPECT_EQ(sink.written, kept);
+        EXPECT_EQ(doc.cellPool->inUse, 0u);
+        EXPECT_EQ(doc.arrayPool->inUse, 0u);
+        EXPECT_EQ(doc.pagePool->inUse, 0u);
+    }
+}
+
 TEST_F(PageArrivalTest, PagesLinkAtTheTailAfterAnAttachmentsPageWentToTheHead) {
     CTabvane32Doc doc("*");
     addTextPages(doc, 2);

@@ -6,10 +6,13 @@
 #include "HtmlPageFixture.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ZunaPage.h"
 #include "export/ExportPageList.h"
 #include "export/HtmlExport.h"
+#include "export/HtmlPageFilesStream.h"
 #include "export/TableDocumentExport.h"
 #include "export/VantelExport.h"
+#include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
 
 using namespace htmltest;
@@ -69,6 +72,80 @@ TEST_F(HtmlTabExportTest, ThreeModesAndTheReportingToolFileMatchTheirGoldenFiles
     ExportResult vantel = exportVantel(target, both, (dir / "survey.csv").string().c_str(), 0);
     ASSERT_TRUE(vantel.ok);
     expectGolden(vantel.path, "vantel/survey-semicolon.csv");
+}
+
+TEST_F(HtmlTabExportTest, PageFilesWrittenWhileLoadingMatchTheWholeDocumentsExport) {
+    // Named by their titles as well as by number: names that need the page
+    // itself, and the duplicate suffixes that depend on the pages before.
+    for (const char* useStyles : {"0", "1"}) {
+        SCOPED_TRACE(useStyles);
+        platform::profile().writeString("Options", "ExportUseStyles", useStyles);
+        const fs::path whole = dir / (std::string("whole") + useStyles);
+        const fs::path streamed = dir / (std::string("streamed") + useStyles);
+        fs::create_directories(whole);
+        TableDocumentExport target(doc);
+        ExportPageList both;
+        both.addPage(1);
+        both.addPage(2);
+        ASSERT_TRUE(exportHtml(target, both, (whole / "survey.htm").string().c_str(), 1).ok);
+
+        CTabvane32Doc loading{"*"};
+        int folders = 0;
+        HtmlPageFilesStream stream(loading, (streamed / "survey.htm").string(), [&] {
+            ++folders;
+            fs::create_directories(streamed);
+        });
+        const TabLoadStatus loaded =
+            loadTabFile(loading, (dir / "survey.tab").string(), false, 0, &stream);
+        ASSERT_EQ(loaded.pages, 2);
+        EXPECT_EQ(loading.pageList, nullptr);
+        const ExportResult result = stream.finish();
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.path, (streamed / "survey-Index.htm").string());
+        EXPECT_EQ(folders, 1);
+
+        std::vector<std::string> names;
+        for (const auto& f : fs::directory_iterator(whole)) names.push_back(f.path().filename());
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 3u);
+        for (const std::string& name : names)
+            EXPECT_EQ(readFile(streamed / name), readFile(whole / name)) << name;
+    }
+}
+
+TEST_F(HtmlTabExportTest, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExport) {
+    TableDocumentExport target(doc);
+    ExportPageList both;
+    both.addPage(1);
+    both.addPage(2);
+    const fs::path whole = dir / "whole.htm";
+    ASSERT_TRUE(exportHtml(target, both, whole.string().c_str(), 0).ok);
+
+    const fs::path streamed = dir / "later" / "streamed.htm";
+    CTabvane32Doc loading{"*"};
+    {
+        HtmlOneFileStream stream(loading, streamed.string(),
+                                 [&] { fs::create_directories(streamed.parent_path()); });
+        ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, &stream).pages, 2);
+        // Nothing is under the name until the contents are written.
+        EXPECT_FALSE(fs::exists(streamed));
+        const ExportResult result = stream.finish();
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.path, streamed.string());
+    }
+    EXPECT_EQ(readFile(streamed), readFile(whole));
+    // The spill file went with the stream.
+    for (const auto& f : fs::directory_iterator(platform::makeTempFolder()))
+        EXPECT_EQ(f.path().filename().string().find("spill"), std::string::npos) << f.path();
+
+    // A stream dropped without finish() (a load that failed) writes nothing.
+    const fs::path dropped = dir / "dropped.htm";
+    {
+        CTabvane32Doc again{"*"};
+        HtmlOneFileStream stream(again, dropped.string());
+        loadTabFile(again, (dir / "survey.tab").string(), false, 0, &stream);
+    }
+    EXPECT_FALSE(fs::exists(dropped));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "export/CsvStream.h"
+
+#include <utility>
+#include <vector>
+
+#include "baselib/MessageBoxPrintf.h"
+#include "platform/Host.h"
+#include "platform/ListSeparator.h"
+
+CsvStream::CsvStream(std::string path, bool smart) : m_file(std::move(path)), m_smart(smart) {
+    m_file.open();
+}
+
+void CsvStream::writePage(ZunaPage* page, ZunaTable& symbols) {
+    if (!m_settings) {
+        // Looked up once a file: the locale and settings do not change
+        // while it is written.
+        m_separator = platform::listSeparator();
+        m_settings = CsvPageSettings::current();
+    }
+    const bool first = m_pages++ == 0;
+    if (m_failed) return;
+    if (!first) m_file.write(m_smart ? kSmartPageBreak : "\f\r\n");
+    const std::vector<std::string> lines =
+        csvPageLines(page, symbols, m_separator, *m_settings, m_smart);
+    for (const std::string& line : lines) {
+        m_file.write(line);
+        m_file.write("\r\n");
+    }
+    m_failed = !m_file.ok();
+}
+
+ExportResult CsvStream::finish() {
+    if (m_smart) m_file.write(kSmartEndOfFile);
+    if (!m_file.commit()) {
+        messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                         m_file.target().c_str(), m_file.reason().c_str());
+        return ExportResult{false, m_file.target()};
+    }
+    return ExportResult{true, m_file.target()};
+}

@@ -1,0 +1,226 @@
+#include "export/HtmlPageFilesStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "baselib/MessageBoxPrintf.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaPage.h"
+#include "export/HTMLGen.h"
+#include "export/TableDocumentExport.h"
+#include "platform/Host.h"
+#include "platform/OutputFile.h"
+#include "platform/TempFolder.h"
+
+class HtmlHeldPages : public TableDocumentExport {
+public:
+    explicit HtmlHeldPages(CTabvane32Doc& doc) : TableDocumentExport(doc), m_doc(doc) {}
+
+    void hold(ZunaPage* page, int index) {
+        m_pages[index] = page;
+        m_seen = std::max(m_seen, index + 1);
+    }
+    void drop(int index) { m_pages.erase(index); }
+
+    int pageListSize() const override { return m_seen; }
+    ZunaPage* pageAt(int index) override {
+        const auto it = m_pages.find(index);
+        return it == m_pages.end() ? nullptr : it->second;
+    }
+    std::string exportTitle(int index) override {
+        ZunaPage* page = pageAt(index);
+        return page ? exportTitleOf(m_doc, page, index) : std::string();
+    }
+
+private:
+    CTabvane32Doc& m_doc;
+    std::map<int, ZunaPage*> m_pages;
+    int m_seen = 0;
+};
+
+HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
+                                         std::function<void()> makeFolder)
+    : m_doc(doc),
+      m_output(std::move(output)),
+      m_makeFolder(std::move(makeFolder)),
+      m_pages(std::make_unique<HtmlHeldPages>(doc)) {}
+
+// The loader calls endOfPages before it drops the pages' storage: no page
+// is held by now.
+HtmlPageFilesStream::~HtmlPageFilesStream() = default;
+
+void HtmlPageFilesStream::takePage(ZunaPage* page, int index) {
+    if (!m_namer) {
+        // What the export reads of the settings, at the point a whole-document
+        // export would start: after the load's templates.
+        m_settings = HtmlPageSettings::current();
+        m_namer.emplace(*m_pages, m_output.c_str(), "htm");
+        FileName out = exportOutput(*m_pages, m_output.c_str());
+        out.setExtension("htm");
+        m_folder = out.directory();
+        m_index = htmlIndexPath(out);
+    }
+    m_pages->hold(page, index);
+    m_names.push_back(m_namer->next(*m_pages, index));
+    if (m_held) writeHeld(m_names.back());
+    m_held = page;
+    m_heldIndex = index;
+}
+
+void HtmlPageFilesStream::endOfPages() {
+    if (m_held) writeHeld(std::string());
+}
+
+void HtmlPageFilesStream::writeHeld(const std::string& next) {
+    const int i = m_heldIndex;
+    if (m_failedPath.empty()) {
+        if (m_makeFolder) {
+            m_makeFolder();
+            m_makeFolder = nullptr;
+        }
+        HTMLGen gen;
+        writeHtmlPageFile(*m_pages, gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "",
+                          m_index, next, i, *m_settings);
+        if (!gen.close()) {
+            m_failedPath = gen.path();
+            m_failure = gen.writeFailure();
+        }
+    }
+    m_pages->drop(i);
+    destroyElement(m_held);
+    m_held = nullptr;
+}
+
+ExportResult HtmlPageFilesStream::finish() {
+    if (m_failedPath.empty() && m_namer) {
+        TableDocumentExport document(m_doc);
+        HTMLGen gen;
+        writeHtmlIndexFile(gen, m_folder, m_index, document.contentsEntries(), *m_settings,
+                           [&](const ExportContentsEntry& e) {
+                               const bool listed = e.pageIndex >= 0 &&
+                                                   e.pageIndex < static_cast<int>(m_names.size());
+                               return listed ? m_names[e.pageIndex] : std::string();
+                           });
+        if (gen.close()) return ExportResult{true, m_index};
+        m_failedPath = gen.path();
+        m_failure = gen.writeFailure();
+    }
+    if (m_failedPath.empty()) return ExportResult{false, {}};
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     m_failedPath.c_str(), m_failure.c_str());
+    return ExportResult{false, {}};
+}
+
+HtmlOneFileStream::HtmlOneFileStream(CTabvane32Doc& doc, std::string output,
+                                     std::function<void()> makeFolder)
+    : m_doc(doc),
+      m_output(std::move(output)),
+      m_makeFolder(std::move(makeFolder)),
+      m_pages(std::make_unique<HtmlHeldPages>(doc)) {}
+
+HtmlOneFileStream::~HtmlOneFileStream() {
+    // The pages' generator never writes a file of its own.
+    if (m_gen) m_gen->closeToLines();
+    if (m_spill) std::fclose(m_spill);
+    if (!m_spillPath.empty()) std::remove(m_spillPath.c_str());
+}
+
+bool HtmlOneFileStream::spill(const std::vector<std::string>& lines) {
+    if (m_spillFailed) return false;
+    for (const std::string& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), m_spill) != line.size() ||
+            std::fwrite("\r\n", 1, 2, m_spill) != 2) {
+            m_spillFailed = true;
+            m_spillFailure = std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void HtmlOneFileStream::takePage(ZunaPage* page, int index) {
+    if (!m_gen) {
+        m_settings = HtmlPageSettings::current();
+        FileName out = exportOutput(*m_pages, m_output.c_str());
+        out.setExtension("htm");
+        m_output = out.path;
+        m_folder = out.directory();
+        m_spillPath = platform::makeTempFolder() + "/html-pages.spill";
+        m_spill = std::fopen(m_spillPath.c_str(), "wb");
+        if (!m_spill) {
+            m_spillFailed = true;
+            m_spillFailure = std::strerror(errno);
+        }
+        // The pages' part starts where the contents leave the generator: an
+        // index of no rows ends in the same state as any other, and its lines
+        // are dropped; finish() writes the real ones.
+        m_gen = std::make_unique<HTMLGen>();
+        m_gen->open(m_output, m_folder, "", m_settings->ColWidth);
+        writeHtmlAnchoredIndex(*m_gen, {}, [](const ExportContentsEntry&) { return false; });
+        m_gen->takeLines();
+    }
+    m_pages->hold(page, index);
+    if (m_held) writeHeld(false);
+    m_held = page;
+    m_heldIndex = index;
+}
+
+void HtmlOneFileStream::endOfPages() {
+    if (m_held) writeHeld(true);
+}
+
+void HtmlOneFileStream::writeHeld(bool last) {
+    const int i = m_heldIndex;
+    if (!m_spillFailed) {
+        writeHtmlAnchoredPage(*m_pages, *m_gen, i, i + 1, i > 0 ? i : -1, last ? -1 : i + 2,
+                              *m_settings);
+        spill(m_gen->takeLines());
+    }
+    m_pages->drop(i);
+    destroyElement(m_held);
+    m_held = nullptr;
+}
+
+ExportResult HtmlOneFileStream::finish() {
+    if (!m_gen) return ExportResult{false, {}};
+    std::vector<std::string> tail = m_gen->closeToLines();
+    std::string reason = m_spillFailure;
+    if (m_spill && std::fclose(m_spill) != 0 && reason.empty()) reason = std::strerror(errno);
+    m_spill = nullptr;
+
+    if (m_makeFolder) m_makeFolder();
+    platform::OutputFile file(m_gen->path());
+    if (reason.empty() && !m_spillFailed && file.open()) {
+        // The contents, now that every entry is known.
+        HTMLGen head;
+        head.open(m_output, m_folder, "", m_settings->ColWidth);
+        const int pages = m_doc.pageCount;
+        writeHtmlAnchoredIndex(head, TableDocumentExport(m_doc).contentsEntries(),
+                               [pages](const ExportContentsEntry& e) {
+                                   return e.pageIndex >= 0 && e.pageIndex < pages;
+                               });
+        for (const std::string& line : head.takeLines()) file.write(line + "\r\n");
+        head.closeToLines();  // its current line is where the pages' part begins
+
+        std::FILE* in = std::fopen(m_spillPath.c_str(), "rb");
+        if (!in) {
+            reason = std::strerror(errno);
+        } else {
+            std::vector<char> buffer(1 << 16);
+            std::size_t n;
+            while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+                if (!file.write(std::string_view(buffer.data(), n))) break;
+            if (std::ferror(in)) reason = std::strerror(errno);
+            std::fclose(in);
+        }
+        for (const std::string& line : tail) file.write(line + "\r\n");
+        if (reason.empty() && file.commit()) return ExportResult{true, m_gen->path()};
+    }
+    if (reason.empty()) reason = file.reason();
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     m_gen->path().c_str(), reason.c_str());
+    return ExportResult{false, m_gen->path()};
+}

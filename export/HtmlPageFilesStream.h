@@ -1,0 +1,100 @@
+#pragma once
+// The HTML exports written while the document loads, each page held only
+// until the next one comes, then written and destroyed; the files are those
+// exportHtml writes for every page of the loaded document.
+//  - HtmlPageFilesStream: a file for each page with its Previous, Index and
+//    Next links (the next page gives the name), then the index page.
+//  - HtmlOneFileStream: one file, the contents at its head and the pages
+//    after it; the pages wait in a spill file in the private temporary
+//    folder until the contents are known.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/PageSink.h"
+#include "export/ExportDocument.h"
+#include "export/ExportFileNames.h"
+#include "export/HtmlExport.h"
+
+class CTabvane32Doc;
+class HTMLGen;
+class ZunaPage;
+
+// The document as the page writer and the namer see it while it streams:
+// the pages held, by their position, and as many pages as came so far.
+class HtmlHeldPages;
+
+class HtmlPageFilesStream : public PageSink {
+public:
+    // output: the name exportHtml is given (the index is named after it).
+    // makeFolder runs once, before the first file is written.
+    HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
+                        std::function<void()> makeFolder = {});
+    ~HtmlPageFilesStream() override;
+
+    void takePage(ZunaPage* page, int index) override;
+    int pagesHeld() const override { return 1; }
+    void endOfPages() override;
+
+    // Writes the index page (after a load that gave pages) and reports a
+    // file that could not be written, as exportHtml does; the pages after
+    // such a file and the index are not written.
+    ExportResult finish();
+
+private:
+    void writeHeld(const std::string& next);
+
+    CTabvane32Doc& m_doc;
+    std::string m_output;
+    std::function<void()> m_makeFolder;
+    std::unique_ptr<HtmlHeldPages> m_pages;
+    std::optional<ExportFileNamer> m_namer;
+    std::optional<HtmlPageSettings> m_settings;
+    std::string m_folder;
+    std::string m_index;
+    std::vector<std::string> m_names;  // file of each page, by position
+    ZunaPage* m_held = nullptr;
+    int m_heldIndex = -1;
+    std::string m_failedPath;  // the first file that could not be written
+    std::string m_failure;
+};
+
+class HtmlOneFileStream : public PageSink {
+public:
+    // output: the name exportHtml is given. makeFolder runs once, before
+    // the file is written.
+    HtmlOneFileStream(CTabvane32Doc& doc, std::string output,
+                      std::function<void()> makeFolder = {});
+    // Removes the spill file.
+    ~HtmlOneFileStream() override;
+
+    void takePage(ZunaPage* page, int index) override;
+    int pagesHeld() const override { return 1; }
+    void endOfPages() override;
+
+    // Writes the file: the contents, then the pages from the spill file.
+    // A failure is reported as exportHtml does and leaves the old file.
+    ExportResult finish();
+
+private:
+    void writeHeld(bool last);
+    bool spill(const std::vector<std::string>& lines);
+
+    CTabvane32Doc& m_doc;
+    std::string m_output;
+    std::function<void()> m_makeFolder;
+    std::unique_ptr<HtmlHeldPages> m_pages;
+    std::optional<HtmlPageSettings> m_settings;
+    std::unique_ptr<HTMLGen> m_gen;  // the pages' part, its lines taken as they come
+    std::string m_folder;
+    std::string m_spillPath;
+    std::FILE* m_spill = nullptr;
+    bool m_spillFailed = false;
+    std::string m_spillFailure;
+    ZunaPage* m_held = nullptr;
+    int m_heldIndex = -1;
+};
