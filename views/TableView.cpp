@@ -176,6 +176,8 @@ void TableView::layoutView() {
     syncSettings();
     const QRect c = clientRect();
     hit.client = platform::Rect{0, 0, c.width(), c.height()};
+    // The base view's lines and columns per page cap the wheel.
+    BaseView::recalcPage(c.width(), c.height());
     ZunaPage* page = shownPage();
     paint::SizingInput in;
     in.page = page ? &page->rect : nullptr;
@@ -577,6 +579,7 @@ void TableView::paintEvent(QPaintEvent* event) {
     QPainterDC dc(painter);
     paint::PagePainter(*this, pageList()).paint(dc, platform::Rect{0, 0, c.width(), c.height()});
     skipPaper = false;
+    ++paints;
 }
 
 // ---- frozen headings ------------------------------------------------------------------
