@@ -65,6 +65,21 @@ TableView::TableView(CTabvane32Doc& doc, QWidget* parent) : BaseView(parent), m_
     m_doc.observers.add(this);
     m_doc.mainView = this;
     addCommands();
+    m_timer.setInterval(50);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { onTimer(); });
+    m_timer.start();
+}
+
+void TableView::onTimer() {
+    if (!autoScrollDirection) return;
+    switch (autoScrollDirection) {
+    case 293: hScroll(ScrollCode::LineUp, 0); break;
+    case 294: vScroll(ScrollCode::LineUp, 0); break;
+    case 295: hScroll(ScrollCode::LineDown, 0); break;
+    case 296: vScroll(ScrollCode::LineDown, 0); break;
+    default: return;
+    }
+    mouseMoved(lastMousePosition, Qt::LeftButton, Qt::NoModifier);
 }
 
 TableView::~TableView() {
@@ -370,6 +385,9 @@ bool TableView::onKey(int code) {
     case keys::Virtual | keys::Ctrl | keys::Home: firstTablePage(); return true;
     case keys::Virtual | keys::Ctrl | keys::End: lastTablePage(); return true;
     case keys::Virtual | keys::F3: findNext(false); return true;
+    case keys::Virtual | keys::Ctrl | 'F':
+        if (openFindDialog) openFindDialog();
+        return true;
     case keys::Virtual | keys::Ctrl | keys::F3: findNext(true); return true;
     default: return BaseView::onKey(code);
     }
@@ -499,6 +517,7 @@ void TableView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TableView::mouseMoveEvent(QMouseEvent* event) {
+    lastMousePosition = event->position().toPoint();
     mouseMoved(event->position().toPoint(), event->buttons(), event->modifiers());
 }
 
@@ -660,6 +679,12 @@ void TableView::findNext(bool backward) {
         return;
     }
     findText(findHistory->argv(0), lastMatchCase(), backward);
+}
+
+void TableView::findFromDialog(const std::string& text, bool matchCase, bool down) {
+    if (findHistory) findHistory->add(text.c_str());
+    setLastMatchCase(matchCase);
+    findText(text, matchCase, !down);
 }
 
 void TableView::findText(const std::string& text, bool matchCase, bool backward) {

@@ -120,6 +120,12 @@ public:
     // ---- find -------------------------------------------------------------
     void findText(const std::string& text, bool matchCase, bool backward);
     void findNext(bool backward);
+    // A "find next" of the find dialog: the text goes to the find history,
+    // the case choice is kept for F3, and the search runs (backward unless
+    // down is set).
+    void findFromDialog(const std::string& text, bool matchCase, bool down);
+    // Ctrl+F opens the application's find dialog (the window sets it).
+    std::function<void()> openFindDialog;
     bool findPending() const { return m_findPending; }
 
     // ---- status -----------------------------------------------------------
@@ -139,6 +145,12 @@ public:
     virtual void leftButtonUp(const QPoint& p, Qt::KeyboardModifiers mods);
     virtual void rightButtonDown(const QPoint& p, Qt::KeyboardModifiers mods);
     virtual void leftDoubleClick(const QPoint& p, Qt::KeyboardModifiers mods);
+
+    // While a drag has left the window: the direction the timer scrolls in
+    // every 50 ms (293 left, 294 up, 295 right, 296 down; 0 none) and the
+    // last mouse position, moved again after each step.
+    int autoScrollDirection = 0;
+    QPoint lastMousePosition;
 
     // The page list the painter reads, rebuilt when the document changed.
     const paint::PageList& pageList() const;
@@ -172,5 +184,7 @@ private:
     bool m_syncingUi = false;
     bool m_findPending = false;
     bool m_appActive = true;
+    QTimer m_timer;
+    void onTimer();
     int m_cursorCode = 0;
 };

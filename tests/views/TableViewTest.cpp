@@ -4,6 +4,7 @@
 
 #include <QWheelEvent>
 
+#include "baselib/History.h"
 #include "engine/Attachments.h"
 #include "engine/paint/HitTest.h"
 #include "tests/views/TableViewFixture.h"
@@ -253,6 +254,86 @@ TEST_F(TableViewTest, TheFirstPageIsPaintedWhileTheRestLoads) {
     EXPECT_EQ(doc->pageCount, 60);
     EXPECT_GE(pagesAtFirstPaint, 1);
     EXPECT_LT(pagesAtFirstPaint, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, TheFindDialogKeepsItsTextAndCaseForF3) {
+    open(tabFile(2));
+    createHistories();
+    view->findFromDialog("Television", true, true);
+    EXPECT_EQ(view->currentIndex(), 1);
+    EXPECT_TRUE(TableView::lastMatchCase());
+    key(Qt::Key_F3);
+    EXPECT_EQ(view->currentIndex(), 4);
+    key(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(view->currentIndex(), 1);
+    int opened = 0;
+    view->openFindDialog = [&] { ++opened; };
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+    deleteHistories();
+}
+
+TEST_F(TableViewTest, GotoPageAsksItsDialogAndBeepsOutsideTheDocument) {
+    struct FakeGoto : GotoPageDialog {
+        std::vector<int> answers;
+        bool askPageNumber(int, bool, int& number) override {
+            if (answers.empty()) return false;
+            number = answers.front();
+            answers.erase(answers.begin());
+            return true;
+        }
+    } dialog;
+    dialog.answers = {3, 0, 99};
+    open(tabFile(1));
+    view->hooks.gotoPage = &dialog;
+    const int beeps = prompter.beeps;
+    view->target.run(cmd::GotoPage);
+    EXPECT_EQ(view->currentIndex(), 2);
+    view->target.run(cmd::GotoPage);  // 0 names no page without an Attachments page
+    EXPECT_EQ(prompter.beeps, beeps + 1);
+    view->target.run(cmd::GotoPage);
+    EXPECT_EQ(prompter.beeps, beeps + 2);
+    EXPECT_EQ(view->currentIndex(), 2);
+}
+
+TEST_F(TableViewTest, DeleteAndBordersGoThroughTheirInterfaces) {
+    struct FakeElements : ElementCommands {
+        std::vector<ZunaList*> deleted;
+        bool deleteElement(ZunaList* e) override {
+            deleted.push_back(e);
+            return true;
+        }
+        bool insertPicture(int) override { return false; }
+    } elements;
+    struct FakeBorders : BordersDialog {
+        bool ok = false;
+        bool askBorders(BordersChoice& c) override {
+            c.borderWord = 3;
+            c.thinLine = 100;
+            return ok;
+        }
+    } borders;
+    open(tabFile(1));
+    view->hooks.elements = &elements;
+    view->hooks.borders = &borders;
+    ZunaCellArray* g = firstGrid();
+    view->selectElement(g, HitState::CellRange, GridSelection{1, 1, 1, 1});
+    key(Qt::Key_Delete);
+    ASSERT_EQ(elements.deleted.size(), 1u);
+    EXPECT_EQ(elements.deleted[0], g);
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    const int thin = doc->thinLine;
+    view->target.run(cmd::FormatBorders);  // cancelled: nothing changes
+    EXPECT_EQ(doc->thinLine, thin);
+    borders.ok = true;
+    view->target.run(cmd::Borders);
+    EXPECT_EQ(doc->thinLine, 100);
+    EXPECT_EQ(view->shownPage()->format().border, 3);
+    EXPECT_EQ(g->format().border, 3);
 }
 
 }  // namespace
