@@ -132,6 +132,7 @@ int TableView::pageListSize() const { return static_cast<int>(pageList().pages.s
 ZunaPage* TableView::shownPage() const {
     const auto& pages = pageList().pages;
     if (pages.empty()) return nullptr;
+    // A reload may leave fewer pages: the last one shows.
     return pages[static_cast<size_t>(std::clamp(currentPage, 0, static_cast<int>(pages.size()) - 1))];
 }
 
@@ -153,16 +154,21 @@ void TableView::documentChanged(DocumentChange change, int) {
     switch (change) {
     case DocumentChange::Everything:
         // Sent before the storage goes: nothing may point into it any more.
+        // The pages that come instead are laid out before they are drawn.
         dropElementPointers();
+        m_layoutPending = true;
         ++repaints;
         update();
         break;
     case DocumentChange::FirstPageReady:
         ++repaints;
         layoutView();
-        update();
+        updateStatus();
         break;
-    case DocumentChange::PageAdded: updateStatus(); break;
+    case DocumentChange::PageAdded:
+        // The count grows; a page kept from before a reload waits for its turn.
+        if (currentPage < pageListSize()) updateStatus();
+        break;
     case DocumentChange::AttachmentsPageAdded:
         // The table page shown moved up by one: keep it in view.
         if (pageListSize() > 1) currentPage = std::min(currentPage + 1, pageListSize() - 1);
@@ -188,6 +194,13 @@ paint::PageNavigation TableView::navigation() const {
 }
 
 void TableView::layoutView() {
+    relayout();
+    update();
+}
+
+void TableView::relayout() {
+    m_layoutPending = false;
+    currentPage = std::clamp(currentPage, 0, std::max(0, pageListSize() - 1));
     syncSettings();
     const QRect c = clientRect();
     hit.client = platform::Rect{0, 0, c.width(), c.height()};
@@ -202,7 +215,6 @@ void TableView::layoutView() {
     in.cy = c.height();
     paint::sizeView(*this, m_usable, in);
     updateScrollBars();
-    update();
 }
 
 void TableView::updateScrollBars() {
@@ -592,6 +604,10 @@ void TableView::paintEvent(QPaintEvent* event) {
     if (printing) return;
     const QRect dirty = event->rect().intersected(c);
     if (dirty.isEmpty()) return;
+    if (m_layoutPending) {
+        relayout();
+        updateStatus();
+    }
     syncSettings();
     painter.setClipRect(dirty);
     painter.fillRect(dirty, Qt::white);

@@ -72,6 +72,8 @@ public:
     // page, preview or frozen headings).
     void layoutView();
     void recalcLayout() override { layoutView(); }
+    // The layout alone, without asking for a repaint.
+    void relayout();
     void updateScrollBars() override;
     void vScroll(int code, int pos) override;
     void hScroll(int code, int pos) override;
@@ -184,6 +186,7 @@ private:
     bool m_syncingUi = false;
     bool m_findPending = false;
     bool m_appActive = true;
+    bool m_layoutPending = false;  // the document was replaced: lay out before drawing
     QTimer m_timer;
     void onTimer();
     int m_cursorCode = 0;

@@ -114,9 +114,18 @@ TEST_F(TableViewTest, AReloadDropsTheSelectedCellBeforeAnythingIsDrawn) {
     EXPECT_EQ(view->selectedItem(), nullptr);
     EXPECT_EQ(view->hit.hotElement, nullptr);
     view->repaint();
-    view->layoutView();
     settle();
     keep(grab(), "table-view-reloaded.png");
+    // A reload with fewer pages shows the last of them.
+    key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(view->currentIndex(), 2);
+    tabFile(1, "t.tab");
+    const std::string shorter = readSample("demo.tab");
+    folder.write("t.tab", shorter.substr(0, shorter.find('\f')));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    view->repaint();
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_EQ(ui.status[1], "Page 1 of 1 page");
 }
 
 TEST_F(TableViewTest, FindGoesAcrossPagesAndSelectsTheCell) {

@@ -1,6 +1,7 @@
 // The table view on a large TAB file, offscreen: how long until the first
 // page is painted while the file still loads, and how long one repaint takes
-// after a page step and after a scroll step. Usage: view_bench FILE [STEPS]
+// after a page step and after a scroll step (what the step invalidated, as
+// the event loop paints it). Usage: view_bench FILE [STEPS]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -87,11 +88,11 @@ int main(int argc, char** argv) {
             view.firstTablePage();
         else
             view.nextPage();
-        view.repaint();
+        QApplication::processEvents();  // paints what the step invalidated
         pageSteps.push_back(ms(Clock::now() - t0));
     }
     view.firstTablePage();
-    view.repaint();
+    QApplication::processEvents();
     const bool vertical = view.verticalBar()->isEnabled();
     for (int i = 0; i < steps; ++i) {
         const auto t0 = Clock::now();
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
             view.vScroll(code, 0);
         else
             view.hScroll(code, 0);
-        view.repaint();
+        QApplication::processEvents();  // paints the strip that came into view
         scrollSteps.push_back(ms(Clock::now() - t0));
     }
     const Stats p = stats(pageSteps), s = stats(scrollSteps);
