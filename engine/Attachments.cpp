@@ -58,6 +58,7 @@ void createAttachmentsPage(CTabvane32Doc& doc) {
     // Every page moved down by one: the views keep showing the table page
     // they showed.
     doc.refreshContents(1);
+    doc.observers.notify(DocumentChange::AttachmentsPageAdded);
     doc.observers.notify(DocumentChange::Everything);
 }
 

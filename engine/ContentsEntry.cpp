@@ -361,3 +361,18 @@ std::unique_ptr<ContentsObject> makeExportContentsEntry(CTabvane32Doc& doc, Zuna
                                                         const platform::Profile& profile) {
     return makeExportContentsEntry(doc, *doc.symbolTable, page, index, profile);
 }
+
+int rebuildContents(CTabvane32Doc& doc) {
+    doc.contents.clear();
+    int index = 0;
+    for (ZunaList* p = doc.pageList; p; p = p->next()) {
+        auto* page = dynamic_cast<ZunaPage*>(p);
+        if (!page) continue;
+        if (p == doc.pageList && doc.hasAttachments)
+            addContentsEntry(doc, page, -1);
+        else
+            addContentsEntry(doc, page, index++);
+    }
+    doc.refreshContents(0);
+    return doc.contents.argc();
+}

@@ -47,3 +47,9 @@ int addContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index);
 std::unique_ptr<ContentsObject> makeExportContentsEntry(
     CTabvane32Doc& doc, ZunaPage* page, int index,
     const platform::Profile& profile = platform::profile());
+
+// Builds the table of contents again from the document's pages, numbered as
+// the readers number them: the Attachments page, when there is one, has its
+// own entry (index -1) and the table pages count from 0 after it. The views
+// hear that the contents changed. Returns the number of entries.
+int rebuildContents(CTabvane32Doc& doc);

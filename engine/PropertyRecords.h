@@ -16,7 +16,8 @@
 class CTabvane32Doc;
 
 // What the frame around a document's contents pane offers to the records: the
-// splitter layout (0 contents left, 1 top, 2 hidden). The contents pane
+// splitter layout (0 contents pane hidden, 1 left of the view, 2 above it),
+// carried in the files unchanged. The contents pane
 // implements it beside DocumentObserver; a document without such a pane
 // neither writes nor applies the layout.
 class ContentsPaneLayout {

@@ -14,6 +14,8 @@
 
 #include "engine/paint/ViewSizing.h"
 #include "views/KeyCodes.h"
+#include "platform/Cp1252.h"
+#include "platform/FaceSubstitutes.h"
 #include "views/QPainterDC.h"
 #include "windoc/MainFrameUi.h"
 
@@ -146,7 +148,8 @@ void BaseView::barAction(QScrollBar* bar, bool vertical, int action) {
     case QAbstractSlider::SliderMove: code = ScrollCode::ThumbTrack; break;
     default: return;
     }
-    const int pos = bar->sliderPosition();
+    // Only a dragged thumb carries a position; steps are the view's own.
+    const int pos = code == ScrollCode::ThumbTrack ? bar->sliderPosition() : 0;
     if (vertical)
         vScroll(code, pos);
     else
@@ -407,9 +410,40 @@ void BaseView::pointToPosition(platform::Point& pt, int& line, int& column) cons
 
 // ---- printing ---------------------------------------------------------------
 
-int BaseView::calcPrintLayout(platform::DeviceContext&, const PrintFrame&) { return 1; }
+PrintCanvas::PrintCanvas(QPainter& painter, const platform::LogFont& font, int pixelHeight)
+    : m_painter(painter) {
+    QFont f(QString::fromStdString(platform::substituteFace(font.lfFaceName)));
+    f.setPixelSize(std::max(1, pixelHeight));
+    f.setWeight(font.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
+    f.setItalic(font.lfItalic != 0);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    m_painter.setFont(f);
+    const QFontMetrics m(f, m_painter.device());
+    m_charWidth = std::max(1, m.horizontalAdvance(QLatin1Char('x')));
+    m_lineHeight = std::max(1, m.height());
+    m_ascent = m.ascent();
+}
+
+void PrintCanvas::text(int x, int y, const std::string& text) {
+    m_painter.setPen(Qt::black);
+    m_painter.drawText(QPoint(x, y + m_ascent), QString::fromStdString(platform::cp1252ToUtf8(text)));
+}
+
+void PrintCanvas::centredText(const platform::Rect& r, const std::string& text) {
+    m_painter.setPen(Qt::black);
+    m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                       QString::fromStdString(platform::cp1252ToUtf8(text)));
+}
+
+void PrintCanvas::line(int x1, int y1, int x2, int y2, int width) {
+    m_painter.setPen(QPen(Qt::black, std::max(1, width)));
+    m_painter.drawLine(x1, y1, x2, y2);
+}
+
+int BaseView::calcPrintLayout(const PrintFrame&) { return 1; }
 int BaseView::paginate(int, int, bool) { return 1; }
-void BaseView::printPage(platform::DeviceContext&, const PrintFrame&) {}
+void BaseView::printPage(PrintCanvas&, const PrintFrame&) {}
 
 int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     const PrintSettings& s = *getPrintSettings();
@@ -422,37 +456,26 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     frame.draw = platform::Rect{left, s.topMargin * frame.dpiY / 1440 + frame.dpiY / 4, right,
                                 frame.paper.bottom - frame.dpiY / 4 - s.bottomMargin * frame.dpiY / 1440};
     QPainter painter(&device);
-    QPainterDC dc(painter);
-    platform::LogFont font = s.font;
-    // The record's height is in tenths of a point; the context takes pixels.
-    font.lfHeight = -(s.font.lfHeight * frame.dpiY / 720);
-    dc.selectFont(font);
-    const platform::TextMetrics m = dc.textMetrics();
-    m_printCharWidth = std::max(1, m.aveCharWidth);
-    m_printLineHeight = std::max(1, m.height);
-    frame.pageCount = calcPrintLayout(dc, frame);
+    // The record's height is in tenths of a point.
+    PrintCanvas canvas(painter, s.font, s.font.lfHeight * frame.dpiY / 720);
+    m_printCharWidth = canvas.charWidth();
+    m_printLineHeight = canvas.lineHeight();
+    frame.pageCount = calcPrintLayout(frame);
     const std::string date = formatDateText(s.dateFormat, std::time(nullptr));
-    const platform::Pen pen{platform::PenStyle::Solid, std::max(1, frame.dpiX / 96), 0};
+    const int pen = std::max(1, frame.dpiX / 96);
     for (int page = 1; page <= frame.pageCount; ++page) {
-        if (page > 1) static_cast<QPagedPaintDevice&>(device).newPage();
+        if (page > 1) device.newPage();
         frame.page = page;
-        const int saved = dc.save();
-        dc.selectFont(font);
-        dc.selectPen(pen);
-        dc.setBackMode(platform::BackMode::Transparent);
         platform::Rect header{left, s.topMargin * frame.dpiY / 1440, right, 0};
         header.bottom = header.top + m_printLineHeight;
-        dc.drawText(s.headerText(path, date, page, frame.pageCount), header,
-                    platform::DT_CENTER | platform::DT_SINGLELINE);
-        dc.line({header.left, header.bottom + 2}, {header.right, header.bottom + 2});
+        canvas.centredText(header, s.headerText(path, date, page, frame.pageCount));
+        canvas.line(header.left, header.bottom + 2, header.right, header.bottom + 2, pen);
         platform::Rect footer{left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
                               right, 0};
         footer.bottom = footer.top + m_printLineHeight;
-        printPage(dc, frame);
-        dc.line({footer.left, footer.top - 2}, {footer.right, footer.top - 2});
-        dc.drawText(s.footerText(path, date, page, frame.pageCount), footer,
-                    platform::DT_CENTER | platform::DT_SINGLELINE);
-        dc.restore(saved);
+        printPage(canvas, frame);
+        canvas.line(footer.left, footer.top - 2, footer.right, footer.top - 2, pen);
+        canvas.centredText(footer, s.footerText(path, date, page, frame.pageCount));
     }
     return frame.pageCount;
 }

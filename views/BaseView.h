@@ -41,6 +41,24 @@ struct PrintFrame {
     int pageCount = 0;
 };
 
+// What a printed page is drawn with: the print font's text placed by its
+// top-left corner, as text a PDF reader can find again, and thin lines.
+class PrintCanvas {
+public:
+    PrintCanvas(QPainter& painter, const platform::LogFont& font, int pixelHeight);
+    void text(int x, int y, const std::string& text);
+    void centredText(const platform::Rect& r, const std::string& text);
+    void line(int x1, int y1, int x2, int y2, int width);
+    int charWidth() const { return m_charWidth; }
+    int lineHeight() const { return m_lineHeight; }
+
+private:
+    QPainter& m_painter;
+    int m_charWidth = 1;
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+};
+
 class BaseView : public DocumentView {
 public:
     explicit BaseView(QWidget* parent = nullptr);
@@ -68,10 +86,10 @@ public:
     // ---- printing ---------------------------------------------------------
     // Sets the printer cell sizes and builds the page list; returns the
     // number of pages.
-    virtual int calcPrintLayout(platform::DeviceContext& dc, const PrintFrame& frame);
+    virtual int calcPrintLayout(const PrintFrame& frame);
     virtual int paginate(int linesPerPage, int columnsPerPage, bool wrap);
     // Draws page frame.page into frame.draw.
-    virtual void printPage(platform::DeviceContext& dc, const PrintFrame& frame);
+    virtual void printPage(PrintCanvas& canvas, const PrintFrame& frame);
     // Prints every page to a paged device (a printer or a PDF writer), each
     // with its header and footer; path fills the patterns' %f and %F. Returns
     // the number of pages printed.

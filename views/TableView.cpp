@@ -67,6 +67,21 @@ TableView::TableView(CTabvane32Doc& doc, QWidget* parent) : BaseView(parent), m_
     m_doc.observers.add(this);
     m_doc.mainView = this;
     addCommands();
+    m_timer.setInterval(50);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { onTimer(); });
+    m_timer.start();
+}
+
+void TableView::onTimer() {
+    if (!autoScrollDirection) return;
+    switch (autoScrollDirection) {
+    case 293: hScroll(ScrollCode::LineUp, 0); break;
+    case 294: vScroll(ScrollCode::LineUp, 0); break;
+    case 295: hScroll(ScrollCode::LineDown, 0); break;
+    case 296: vScroll(ScrollCode::LineDown, 0); break;
+    default: return;
+    }
+    mouseMoved(lastMousePosition, Qt::LeftButton, Qt::NoModifier);
 }
 
 TableView::~TableView() {
@@ -119,6 +134,7 @@ int TableView::pageListSize() const { return static_cast<int>(pageList().pages.s
 ZunaPage* TableView::shownPage() const {
     const auto& pages = pageList().pages;
     if (pages.empty()) return nullptr;
+    // A reload may leave fewer pages: the last one shows.
     return pages[static_cast<size_t>(std::clamp(currentPage, 0, static_cast<int>(pages.size()) - 1))];
 }
 
@@ -140,16 +156,21 @@ void TableView::documentChanged(DocumentChange change, int) {
     switch (change) {
     case DocumentChange::Everything:
         // Sent before the storage goes: nothing may point into it any more.
+        // The pages that come instead are laid out before they are drawn.
         dropElementPointers();
+        m_layoutPending = true;
         ++repaints;
         update();
         break;
     case DocumentChange::FirstPageReady:
         ++repaints;
         layoutView();
-        update();
+        updateStatus();
         break;
-    case DocumentChange::PageAdded: updateStatus(); break;
+    case DocumentChange::PageAdded:
+        // The count grows; a page kept from before a reload waits for its turn.
+        if (currentPage < pageListSize()) updateStatus();
+        break;
     case DocumentChange::AttachmentsPageAdded:
         // The table page shown moved up by one: keep it in view.
         if (pageListSize() > 1) currentPage = std::min(currentPage + 1, pageListSize() - 1);
@@ -175,9 +196,18 @@ paint::PageNavigation TableView::navigation() const {
 }
 
 void TableView::layoutView() {
+    relayout();
+    update();
+}
+
+void TableView::relayout() {
+    m_layoutPending = false;
+    currentPage = std::clamp(currentPage, 0, std::max(0, pageListSize() - 1));
     syncSettings();
     const QRect c = clientRect();
     hit.client = platform::Rect{0, 0, c.width(), c.height()};
+    // The base view's lines and columns per page cap the wheel.
+    BaseView::recalcPage(c.width(), c.height());
     ZunaPage* page = shownPage();
     paint::SizingInput in;
     in.page = page ? &page->rect : nullptr;
@@ -187,7 +217,6 @@ void TableView::layoutView() {
     in.cy = c.height();
     paint::sizeView(*this, m_usable, in);
     updateScrollBars();
-    update();
 }
 
 void TableView::updateScrollBars() {
@@ -370,6 +399,9 @@ bool TableView::onKey(int code) {
     case keys::Virtual | keys::Ctrl | keys::Home: firstTablePage(); return true;
     case keys::Virtual | keys::Ctrl | keys::End: lastTablePage(); return true;
     case keys::Virtual | keys::F3: findNext(false); return true;
+    case keys::Virtual | keys::Ctrl | 'F':
+        if (openFindDialog) openFindDialog();
+        return true;
     case keys::Virtual | keys::Ctrl | keys::F3: findNext(true); return true;
     default: return BaseView::onKey(code);
     }
@@ -499,6 +531,7 @@ void TableView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TableView::mouseMoveEvent(QMouseEvent* event) {
+    lastMousePosition = event->position().toPoint();
     mouseMoved(event->position().toPoint(), event->buttons(), event->modifiers());
 }
 
@@ -573,6 +606,10 @@ void TableView::paintEvent(QPaintEvent* event) {
     if (printing) return;
     const QRect dirty = event->rect().intersected(c);
     if (dirty.isEmpty()) return;
+    if (m_layoutPending) {
+        relayout();
+        updateStatus();
+    }
     syncSettings();
     painter.setClipRect(dirty);
     painter.fillRect(dirty, Qt::white);
@@ -588,6 +625,7 @@ void TableView::paintEvent(QPaintEvent* event) {
                &offscreen);
     icons = nullptr;
     skipPaper = false;
+    ++paints;
 }
 
 // ---- frozen headings ------------------------------------------------------------------
@@ -668,6 +706,12 @@ void TableView::findNext(bool backward) {
         return;
     }
     findText(findHistory->argv(0), lastMatchCase(), backward);
+}
+
+void TableView::findFromDialog(const std::string& text, bool matchCase, bool down) {
+    if (findHistory) findHistory->add(text.c_str());
+    setLastMatchCase(matchCase);
+    findText(text, matchCase, !down);
 }
 
 void TableView::findText(const std::string& text, bool matchCase, bool backward) {

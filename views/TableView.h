@@ -50,6 +50,7 @@ public:
     TableViewHooks hooks;
     ChildFrameLink* frame = nullptr;
     int repaints = 0;  // repaints the document asked for
+    int paints = 0;    // paint events that drew the page
     bool printing = false;  // a print job runs: the screen is not painted
     // Shows the context menu at a global position (the window sets it).
     std::function<void(const QPoint&)> contextMenu;
@@ -71,6 +72,8 @@ public:
     // page, preview or frozen headings).
     void layoutView();
     void recalcLayout() override { layoutView(); }
+    // The layout alone, without asking for a repaint.
+    void relayout();
     void updateScrollBars() override;
     void vScroll(int code, int pos) override;
     void hScroll(int code, int pos) override;
@@ -119,6 +122,12 @@ public:
     // ---- find -------------------------------------------------------------
     void findText(const std::string& text, bool matchCase, bool backward);
     void findNext(bool backward);
+    // A "find next" of the find dialog: the text goes to the find history,
+    // the case choice is kept for F3, and the search runs (backward unless
+    // down is set).
+    void findFromDialog(const std::string& text, bool matchCase, bool down);
+    // Ctrl+F opens the application's find dialog (the window sets it).
+    std::function<void()> openFindDialog;
     bool findPending() const { return m_findPending; }
 
     // ---- status -----------------------------------------------------------
@@ -138,6 +147,12 @@ public:
     virtual void leftButtonUp(const QPoint& p, Qt::KeyboardModifiers mods);
     virtual void rightButtonDown(const QPoint& p, Qt::KeyboardModifiers mods);
     virtual void leftDoubleClick(const QPoint& p, Qt::KeyboardModifiers mods);
+
+    // While a drag has left the window: the direction the timer scrolls in
+    // every 50 ms (293 left, 294 up, 295 right, 296 down; 0 none) and the
+    // last mouse position, moved again after each step.
+    int autoScrollDirection = 0;
+    QPoint lastMousePosition;
 
     // The page list the painter reads, rebuilt when the document changed.
     const paint::PageList& pageList() const;
@@ -171,5 +186,8 @@ private:
     bool m_syncingUi = false;
     bool m_findPending = false;
     bool m_appActive = true;
+    bool m_layoutPending = false;  // the document was replaced: lay out before drawing
+    QTimer m_timer;
+    void onTimer();
     int m_cursorCode = 0;
 };

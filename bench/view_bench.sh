@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The table view offscreen on a generated TAB file (bench/make_bench_tab.py,
+# 2,000 pages by default): time until page 1 is painted while the file still
+# loads (aim 1 s), and one repaint after a page step and after a scroll step
+# (aim 16 ms). Usage: bench/view_bench.sh [pages] [steps]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+pages="${1:-2000}"
+steps="${2:-200}"
+if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF 2>&1); then echo "$log"; exit 1; fi
+if ! log=$(cmake --build build/bench -j 3 --target view_bench 2>&1); then echo "$log"; exit 1; fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 bench/make_bench_tab.py "$work/bench.tab" "$pages"
+echo "input: $pages pages, $(stat -c %s "$work/bench.tab") bytes"
+QT_QPA_PLATFORM=offscreen build/bench/bin/view_bench "$work/bench.tab" "$steps"
