@@ -10,6 +10,9 @@
 #include <cstdio>
 
 #include "app/ChildFrame.h"
+#include "app/Views.h"
+#include "platform/Cp1252.h"
+#include "views/FindDialog.h"
 #include "baselib/ArgcArgv.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/ListSinks_qt.h"
@@ -63,6 +66,25 @@ QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
     for (QMdiSubWindow* w : m_area->subWindowList(order))
         if (auto* c = dynamic_cast<ChildFrame*>(w)) out << c;
     return out;
+}
+
+FindDialog* MainFrame::openFindDialog() {
+    auto* dialog = new FindDialog(QString(), this);
+    m_findDialog = dialog;
+    connect(dialog, &FindDialog::findNext, this, &MainFrame::forwardFind);
+    dialog->show();
+    return dialog;
+}
+
+FindDialog* MainFrame::lastFindDialog() const {
+    return m_findDialog.data();
+}
+
+void MainFrame::forwardFind(const QString& text, bool matchCase, bool down) {
+    if (ChildFrame* child = activeChild())
+        if (auto* receiver = dynamic_cast<FindReceiver*>(child->view()))
+            receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+    emit findForwarded(text, matchCase, down);
 }
 
 void MainFrame::showMenusFor(ChildFrame* child) {
@@ -162,6 +184,9 @@ void MainFrame::addCommandHandlers() {
         const QString title = QGuiApplication::applicationDisplayName();
         u.setText("About " + (title.isEmpty() ? std::string("Tabvane 5") : title.toStdString()));
     });
+    target.onCommand(cmd::EditFind, [this] { openFindDialog(); });
+    target.onUpdate(cmd::EditFind, [this](CommandUpdate& u) { u.enable(!children().isEmpty()); });
+    connect(this, &MainFrame::findRequested, this, [this] { openFindDialog(); });
     target.onCommand(cmd::Toolbars, [this] {
         m_showToolbars = !m_showToolbars;
         for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 
 #include "windoc/CommandRegistry.h"
@@ -16,6 +17,7 @@
 
 class CommandActions;
 class ChildFrame;
+class FindDialog;
 
 // The document area: white, with picture 209 at its centre.
 class DocumentArea : public QMdiArea {
@@ -67,9 +69,16 @@ public:
     QToolBar* pageBar() const { return m_page; }
     QComboBox* zoomBox() const { return m_zoom; }
 
+    // Find (57636): a new modeless Find dialog each time; one opened earlier
+    // stays open. Its Find Next goes to the active document window's view.
+    FindDialog* openFindDialog();
+    FindDialog* lastFindDialog() const;
+
 signals:
     void closeRequested(bool& allowed);
     void findRequested();  // the views' "open the find dialog"
+    // A Find dialog's Find Next, after it went to the active view (if any).
+    void findForwarded(const QString& text, bool matchCase, bool down);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +87,7 @@ private:
     void buildToolbars();
     void buildStatusBar();
     void addCommandHandlers();
+    void forwardFind(const QString& text, bool matchCase, bool down);
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
 
     CommandActions& m_actions;
@@ -96,4 +106,5 @@ private:
     QLabel* m_pane1 = nullptr;
     bool m_showToolbars = true;
     int m_childCount = 0;
+    QPointer<FindDialog> m_findDialog;
 };

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,15 @@ private:
     QRadioButton* m_up;
     QRadioButton* m_down;
     QPushButton* m_findNext;
+};
+
+// A view that searches when a Find dialog asks for the next match: the main
+// window hands the request to the active document window's view.
+class FindReceiver {
+public:
+    virtual ~FindReceiver() = default;
+    // text: Windows-1252; down false searches backward.
+    virtual void findReplace(const std::string& text, bool matchCase, bool down) = 0;
 };
 
 // Puts a search text at the front of the find history (a case-insensitive

@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
+#include "views/FindDialog.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -378,4 +381,29 @@ TEST(FieldText, TypedAndPastedCharactersAgainstTheValidator) {
         EXPECT_EQ(messages, c.messages) << c.what;
         setPrompter(nullptr);
     }
+}
+
+TEST_F(Frame, FindOpensAModelessDialogEachTimeAndForwardsFindNext) {
+    start();
+    EXPECT_FALSE(routeUpdate({&main().target}, cmd::EditFind, {}).enabled);
+    start({copySample("demo.tab", "f.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    EXPECT_TRUE(routeUpdate({&main().target}, cmd::EditFind, {}).enabled);
+    ASSERT_TRUE(routeCommand({&main().target}, cmd::EditFind));
+    FindDialog* first = main().lastFindDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    emit main().findRequested();  // Ctrl+F in a view opens another
+    FindDialog* second = main().lastFindDialog();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->isVisible());
+    QSignalSpy spy(&main(), &MainFrame::findForwarded);
+    second->textEdit()->setText("Total");
+    second->findNextButton()->click();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "Total");
+    EXPECT_TRUE(spy[0][2].toBool());  // down
+    first->close();
+    second->close();
+    settle();
 }
