@@ -30,7 +30,7 @@
 #include "views/FindDialog.h"
 #include "views/FormatBordersDialog.h"
 #include "views/FormatCellDialog.h"
-#include "views/GotoPageDialog.h"
+#include "views/GotoPage.h"
 #include "views/MemDCButton.h"
 #include "views/ReapplyStyleDialog.h"
 
@@ -114,10 +114,10 @@ TEST(ReapplyStyleDialogTest, NoChoiceReadsMinusOneAndTheNameIsShown) {
 
 // ---- Goto Page ---------------------------------------------------------------------
 
-TEST(GotoPageDialogTest, ReadsTheLeadingNumberAndPutsItFirstInTheHistory) {
+TEST(GotoPageTest, ReadsTheLeadingNumberAndPutsItFirstInTheHistory) {
     History history(20);
     {
-        GotoPageDialog empty(nullptr, &history);
+        CGotoPage empty(nullptr, &history);
         EXPECT_EQ(empty.pageBox()->currentText(), "");
     }
     history.add("7");
@@ -128,7 +128,7 @@ TEST(GotoPageDialogTest, ReadsTheLeadingNumberAndPutsItFirstInTheHistory) {
         const char* first;
     } cases[] = {{"12abc", 12, "12"}, {"abc", 0, "0"}, {" -4", -4, "-4"}, {"7", 7, "7"}};
     for (const Case& c : cases) {
-        GotoPageDialog d(nullptr, &history);
+        CGotoPage d(nullptr, &history);
         EXPECT_EQ(d.windowTitle(), "Goto Page");
         EXPECT_EQ(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text(), "Goto");
         d.show();
@@ -140,7 +140,7 @@ TEST(GotoPageDialogTest, ReadsTheLeadingNumberAndPutsItFirstInTheHistory) {
         EXPECT_EQ(d.page(), c.page) << c.typed;
         EXPECT_STREQ(history.argv(0), c.first);
     }
-    EXPECT_EQ(GotoPageDialog::leadingInteger("99999999999"), 2147483647);
+    EXPECT_EQ(CGotoPage::leadingInteger("99999999999"), 2147483647);
 }
 
 // ---- Edit Comment ------------------------------------------------------------------

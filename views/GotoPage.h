@@ -8,11 +8,11 @@
 class History;
 class QComboBox;
 
-class GotoPageDialog : public QDialog {
+class CGotoPage : public QDialog {
     Q_OBJECT
 public:
     // history: the recent page numbers (the program's gotoHistory by default).
-    explicit GotoPageDialog(QWidget* parent = nullptr, History* history = nullptr);
+    explicit CGotoPage(QWidget* parent = nullptr, History* history = nullptr);
 
     // The page number after OK: the integer the text starts with, 0 when it
     // starts with none.

@@ -1,4 +1,4 @@
-#include "views/GotoPageDialog.h"
+#include "views/GotoPage.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,7 +14,7 @@
 #include "views/DialogHelp.h"
 #include "windoc/TextValidator_qt.h"
 
-int GotoPageDialog::leadingInteger(const std::string& text) {
+int CGotoPage::leadingInteger(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
@@ -27,7 +27,7 @@ int GotoPageDialog::leadingInteger(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-GotoPageDialog::GotoPageDialog(QWidget* parent, History* history)
+CGotoPage::CGotoPage(QWidget* parent, History* history)
     : QDialog(parent), m_history(history ? history : gotoHistory) {
     setWindowTitle(QStringLiteral("Goto Page"));
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ GotoPageDialog::GotoPageDialog(QWidget* parent, History* history)
     layout->addWidget(dialogButtons(this, DialogButtons::OkCancel, QStringLiteral("Goto")));
 }
 
-void GotoPageDialog::accept() {
+void CGotoPage::accept() {
     m_page = leadingInteger(m_box->currentText().toStdString());
     if (m_history) m_history->add(std::to_string(m_page).c_str());
     QDialog::accept();
