@@ -26,6 +26,11 @@ ZunaList* gridOf(ZunaList* e) {
 
 }  // namespace
 
+ZunaList* MouseEditor::selection() const {
+    // The view keeps the selection read-only for painting; editing changes it.
+    return const_cast<ZunaList*>(m_host.paintView().selected);
+}
+
 bool MouseEditor::isBanded(const ZunaList* e) const {
     return e && (e->type == ZI_PICTURE || e->type == ZI_ANNOTATION);
 }
@@ -36,11 +41,12 @@ int MouseEditor::columnStartRow(const ZunaList* grid) const {
 }
 
 void MouseEditor::forgetElements() {
+    HitState& hit = m_host.paintView().hit;
     m_columnStartRows.clear();
     m_bandShown = false;
-    m_dragging = false;
+    hit.dragging = false;
     releaseCapture();
-    m_dragMode = DragNone;
+    hit.dragMode = DragNone;
 }
 
 void MouseEditor::releaseCapture() {
@@ -65,22 +71,23 @@ void MouseEditor::mouseMove(int x, int y) {
         m_direction = ScrollNone;
         return;
     }
-    EditSelection& sel = m_host.editSelection();
-    ZunaList* hotBefore = sel.hot;
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
+    ZunaList* hotBefore = hit.hotElement;
     const int code = m_host.hitTestPage(x, y);
     if (m_host.printPreview()) {
         m_appActive = true;
         m_direction = ScrollNone;
         return;
     }
-    if (m_dragging) {
+    if (hit.dragging) {
         // The dragged element stays the hot one whatever lies under the pointer.
-        sel.hot = hotBefore;
-    } else if (!sel.hot) {
+        hit.hotElement = hotBefore;
+    } else if (!hit.hotElement) {
         m_appActive = true;
         if (m_captured) {
             releaseCapture();
-            m_dragMode = DragNone;
+            hit.dragMode = DragNone;
             m_host.setHitCursor(0);
         }
         m_direction = ScrollNone;
@@ -88,8 +95,8 @@ void MouseEditor::mouseMove(int x, int y) {
     }
     m_appActive = true;
 
-    if (!m_dragging) {
-        m_dragMode = code;
+    if (!hit.dragging) {
+        hit.dragMode = code;
         if (code == DragNone) {
             releaseCapture();
             m_host.setHitCursor(0);
@@ -101,21 +108,21 @@ void MouseEditor::mouseMove(int x, int y) {
         return;
     }
     // A click that just selected an element does not drag it.
-    if (!m_captured || m_dragMode == DragSelect) return;
+    if (!m_captured || hit.dragMode == DragSelect) return;
 
-    const ViewGeometry& g = m_host.viewGeometry();
+    const ViewGeometry& g = m_host.paintView().geometry;
     const int sx = snapTwips(g.toTwipsX(x));
     const int sy = snapTwips(g.toTwipsY(y));
     if (m_downPoint == platform::Point{sx, sy}) return;
     m_downPoint = {-1, -1};
 
-    ZunaList* e = sel.selection;
+    ZunaList* e = selection();
     if (!e) return;
     m_lastDrag = {x, y};
     m_direction = scrollDirection(x, y, m_host.clientRect(), g.rulerWidth, g.rulerHeight);
     // Attachment cells keep their place and size.
     if (e->type == ZI_ATTACHMENT_FILE || e->type == ZI_ATTACHMENT_COMMENT) return;
-    if (dragRange(m_dragMode)) return;
+    if (dragRange(hit.dragMode)) return;
 
     const platform::Rect limits = dragLimits(m_host.contentRect(), m_host.bottomLineOffset(),
                                              m_host.bottomLineOn(), e->type == ZI_PICTURE);
@@ -124,16 +131,17 @@ void MouseEditor::mouseMove(int x, int y) {
 
 bool MouseEditor::dragRange(int code) {
     if (code != DragCells && code != DragColumns && code != DragRows) return false;
-    EditSelection& sel = m_host.editSelection();
-    ZunaList* grid = sel.selection;
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
+    ZunaList* grid = selection();
     const GridSelection range = draggedRange(
-        code, {sel.anchorColumn, sel.anchorRow}, {sel.hitColumn, sel.hitRow},
+        code, {hit.anchorColumn, hit.anchorRow}, {hit.hitColumn, hit.hitRow},
         columnStartRow(grid), grid->rect.width(), grid->rect.height());
-    const GridSelection& now = sel.range;
+    const GridSelection& now = view.selection;
     if (range.firstColumn != now.firstColumn || range.firstRow != now.firstRow ||
         range.lastColumn != now.lastColumn || range.lastRow != now.lastRow) {
         m_host.invalidateElement(grid);
-        sel.range = range;
+        view.selection = range;
         m_host.invalidateElement(grid);
         m_host.updateWindow();
         m_host.refreshSelectionUi();
@@ -143,6 +151,7 @@ bool MouseEditor::dragRange(int code) {
 }
 
 void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx, int sy) {
+    const HitState& hit = m_host.paintView().hit;
     const bool banded = isBanded(e);
     const platform::Rect old = banded ? m_bandTwips : e->rect;
     platform::Rect oldDevice;
@@ -150,16 +159,16 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
     const int minSize = e->type == ZI_CELL_ARRAY ? kMinArraySize : kMinElementSize;
 
     platform::Rect moved = old;
-    if (m_dragMode == DragAnchor) {
+    if (hit.dragMode == DragAnchor) {
         // Only the line's start follows the pointer; its end stays.
         if (ZunaList* line = e->link()) {
             const platform::Point a = clampedAnchor(limits, sx, sy);
             line->rect.left = a.x;
             line->rect.top = a.y;
         }
-    } else if ((m_dragMode >= DragLeft && m_dragMode <= DragBottomRight) ||
-               m_dragMode == DragMove) {
-        moved = draggedRect(m_dragMode, old, limits, sx, sy, m_dragOffsetX, m_dragOffsetY, minSize);
+    } else if ((hit.dragMode >= DragLeft && hit.dragMode <= DragBottomRight) ||
+               hit.dragMode == DragMove) {
+        moved = draggedRect(hit.dragMode, old, limits, sx, sy, m_dragOffsetX, m_dragOffsetY, minSize);
     } else {
         return;
     }
@@ -168,7 +177,7 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
         m_bandShown = true;
         showBandedDrag(e, moved, old);
     } else {
-        const int keep = m_dragMode == DragMove ? 1 : 0;
+        const int keep = hit.dragMode == DragMove ? 1 : 0;
         if (moved.left != old.left || keep) e->setLeft(moved.left, keep);
         if (moved.top != old.top || keep) e->setTop(moved.top, keep);
         if (moved.right != old.right || keep) e->setRight(moved.right, keep);
@@ -176,7 +185,7 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
         m_host.setSkipPaper(false);
         const platform::Rect newDevice = m_host.elementDeviceRect(e);
         if (!(newDevice == oldDevice)) {
-            const int margin = m_host.viewGeometry().lengthToDeviceX(kRepaintMargin);
+            const int margin = m_host.paintView().geometry.lengthToDeviceX(kRepaintMargin);
             m_host.invalidateDevice(widened(unionOf(oldDevice, newDevice), margin));
         }
         m_host.updateWindow();
@@ -186,7 +195,7 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
 }
 
 void MouseEditor::showBandedDrag(ZunaList* e, const platform::Rect& moved, const platform::Rect&) {
-    const ViewGeometry& g = m_host.viewGeometry();
+    const ViewGeometry& g = m_host.paintView().geometry;
     m_bandTwips = moved;
     m_bandDevice = {g.toDeviceX(moved.left), g.toDeviceY(moved.top), g.toDeviceX(moved.right),
                     g.toDeviceY(moved.bottom)};
@@ -214,11 +223,12 @@ void MouseEditor::leftButtonDown(int x, int y) {
     }
     m_host.hitTestPage(x, y);
     if (m_host.printPreview()) return;
-    EditSelection& sel = m_host.editSelection();
-    if (!sel.hot) {
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
+    if (!hit.hotElement) {
         if (m_captured) {
             releaseCapture();
-            m_dragMode = DragNone;
+            hit.dragMode = DragNone;
             m_host.setHitCursor(0);
         }
         m_direction = ScrollNone;
@@ -230,80 +240,82 @@ void MouseEditor::leftButtonDown(int x, int y) {
     if (!m_captured) {
         // The last move found nothing under the pointer: a click beside the
         // elements drops the selection.
-        if (sel.selection) {
+        if (selection()) {
             m_host.clearSelection();
             m_host.updateWindow();
         }
     } else {
-        m_host.bringToFront(sel.hot ? sel.hot : sel.selection);
-        switch (m_dragMode) {
+        m_host.bringToFront(hit.hotElement ? hit.hotElement : selection());
+        switch (hit.dragMode) {
         case DragSelect:
             selectElement();
             startDrag(x, y);
             break;
         case DragMove:
         case DragAnchor:
-            if (sel.selection) {
-                m_bandTwips = sel.selection->rect;
+            if (selection()) {
+                m_bandTwips = selection()->rect;
                 startDrag(x, y);
             }
             break;
         case DragCells:
         case DragColumns:
         case DragRows:
-            selectCells(m_dragMode);
+            selectCells(hit.dragMode);
             startDrag(x, y);
             break;
         default:
             // A handle: the drag resizes from the element's rectangle.
-            if (sel.selection && m_dragMode >= DragLeft && m_dragMode <= DragBottomRight)
-                m_bandTwips = sel.selection->rect;
+            if (selection() && hit.dragMode >= DragLeft && hit.dragMode <= DragBottomRight)
+                m_bandTwips = selection()->rect;
             break;
         }
     }
-    m_dragging = true;
+    hit.dragging = true;
     m_host.setSkipPaper(false);
 }
 
 void MouseEditor::selectElement() {
-    EditSelection& sel = m_host.editSelection();
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
     m_host.setSkipPaper(m_appActive);
-    if (sel.selection && sel.selection != sel.hot) {
-        ZunaList* old = sel.selection;
-        sel.selection = nullptr;
+    if (selection() && selection() != hit.hotElement) {
+        ZunaList* old = selection();
+        setSelection(nullptr);
         m_host.invalidateElement(old);
     }
-    sel.selection = sel.hot;
-    m_bandTwips = sel.selection->rect;
+    setSelection(hit.hotElement);
+    m_bandTwips = selection()->rect;
     m_host.refreshStatus();
-    sel.range = {sel.hitColumn, sel.hitRow, sel.hitColumn, sel.hitRow};
-    sel.selectionKind = sel.hitKind;
-    m_host.invalidateElement(sel.selection);
+    view.selection = {hit.hitColumn, hit.hitRow, hit.hitColumn, hit.hitRow};
+    hit.selectionKind = hit.hitKind;
+    m_host.invalidateElement(selection());
     m_host.refreshSelectionUi();
     m_host.updateWindow();
     m_host.setSkipPaper(false);
 }
 
 void MouseEditor::selectCells(int code) {
-    EditSelection& sel = m_host.editSelection();
-    ZunaList* grid = gridOf(sel.hot);
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
+    ZunaList* grid = gridOf(hit.hotElement);
     m_host.setSkipPaper(m_appActive);
-    if (sel.selection) {
-        ZunaList* old = sel.selection;
-        sel.selection = nullptr;
+    if (selection()) {
+        ZunaList* old = selection();
+        setSelection(nullptr);
         m_host.invalidateElement(old);
     }
-    sel.selectionKind = sel.hitKind;
-    sel.anchorColumn = sel.hitColumn;
-    sel.anchorRow = sel.hitRow;
-    sel.range = {sel.hitColumn, sel.hitRow, sel.hitColumn, sel.hitRow};
+    hit.selectionKind = hit.hitKind;
+    hit.anchorColumn = hit.hitColumn;
+    hit.anchorRow = hit.hitRow;
+    view.selection = {hit.hitColumn, hit.hitRow, hit.hitColumn, hit.hitRow};
     if (code == DragColumns) {
-        m_columnStartRows[grid] = sel.hitRow;
-        sel.range = {sel.hitColumn, sel.hitRow, sel.hitColumn, grid->rect.height() - 1};
+        m_columnStartRows[grid] = hit.hitRow;
+        view.selection = {hit.hitColumn, hit.hitRow, hit.hitColumn, grid->rect.height() - 1};
     } else if (code == DragRows) {
-        sel.range = {sel.hitColumn, sel.hitRow, grid->rect.width() - 1, sel.hitRow};
+        view.selection = {hit.hitColumn, hit.hitRow, grid->rect.width() - 1, hit.hitRow};
     }
-    sel.selection = grid;
+    setSelection(grid);
     m_bandTwips = grid->rect;
     m_host.refreshStatus();
     m_host.invalidateElement(grid);
@@ -313,7 +325,7 @@ void MouseEditor::selectCells(int code) {
 }
 
 void MouseEditor::startDrag(int x, int y) {
-    const ViewGeometry& g = m_host.viewGeometry();
+    const ViewGeometry& g = m_host.paintView().geometry;
     const int sx = snapTwips(g.toTwipsX(x));
     const int sy = snapTwips(g.toTwipsY(y));
     m_downPoint = {sx, sy};
@@ -335,30 +347,31 @@ void MouseEditor::commitBand(ZunaList* e) {
 
 void MouseEditor::leftButtonUp(int x, int y) {
     if (m_host.documentBusy()) return;
-    EditSelection& sel = m_host.editSelection();
-    if (m_dragging && m_captured) {
-        if (isBanded(sel.selection) && m_bandShown) commitBand(sel.selection);
-        if (m_dragMode == DragSelect) {
+    PaintView& view = m_host.paintView();
+    HitState& hit = view.hit;
+    if (hit.dragging && m_captured) {
+        if (isBanded(selection()) && m_bandShown) commitBand(selection());
+        if (hit.dragMode == DragSelect) {
             if (m_host.hitTestPage(x, y) != DragNone) {
                 // The pointer now offers to move the new selection.
-                m_dragMode = DragMove;
+                hit.dragMode = DragMove;
                 m_host.setHitCursor(DragMove);
             } else {
                 releaseCapture();
-                m_dragMode = DragNone;
+                hit.dragMode = DragNone;
                 m_host.setHitCursor(0);
-                if (ZunaList* old = sel.selection) {
-                    sel.selection = nullptr;
+                if (ZunaList* old = selection()) {
+                    setSelection(nullptr);
                     m_host.invalidateElement(old);
                     m_host.updateWindow();
                 }
-                sel.selectionKind = 0;
+                hit.selectionKind = 0;
                 m_host.setSkipPaper(false);
             }
         }
     }
-    if (m_dragging) m_host.refreshStatus();
-    m_dragging = false;
+    if (hit.dragging) m_host.refreshStatus();
+    hit.dragging = false;
     m_direction = ScrollNone;
 }
 

@@ -17,22 +17,12 @@
 
 #include "engine/model/ElementView.h"
 #include "engine/paint/DragGeometry.h"
-#include "engine/paint/ViewGeometry.h"
+#include "engine/paint/PaintView.h"
 #include "platform/DeviceContext.h"
 
 class ZunaList;
 
 namespace paint {
-
-// The selection state the view's hit test and selection share with editing.
-struct EditSelection {
-    ZunaList* selection = nullptr;  // the selected element (the grid for cells)
-    int selectionKind = 0;
-    GridSelection range;             // the selected cells of a grid
-    ZunaList* hot = nullptr;         // the element the last hit test found
-    int hitColumn = 0, hitRow = 0, hitKind = 0;
-    int anchorColumn = 0, anchorRow = 0;
-};
 
 class MouseEditHost {
 public:
@@ -41,10 +31,11 @@ public:
     virtual bool documentBusy() const = 0;
     virtual bool printPreview() const = 0;
     virtual bool applicationActive() const = 0;
-    virtual EditSelection& editSelection() = 0;
-    // The hit code under a client point; fills hot, hitColumn, hitRow, hitKind.
+    // The view's selection (selected, selection), hit state (hit) and
+    // coordinate model (geometry), which editing reads and changes.
+    virtual PaintView& paintView() = 0;
+    // The hit code under a client point; fills the view's hit state.
     virtual int hitTestPage(int x, int y) = 0;
-    virtual const ViewGeometry& viewGeometry() const = 0;
     virtual platform::Rect clientRect() const = 0;
     // The document's content rectangle (twips) and the bottom line offset.
     virtual platform::Rect contentRect() const = 0;
@@ -84,8 +75,8 @@ public:
     // Drops every element pointer (the document is being reloaded).
     void forgetElements();
 
-    int dragMode() const { return m_dragMode; }
-    bool dragging() const { return m_dragging; }
+    int dragMode() const { return m_host.paintView().hit.dragMode; }
+    bool dragging() const { return m_host.paintView().hit.dragging; }
     bool captured() const { return m_captured; }
     bool appActive() const { return m_appActive; }
     int scrollDirectionNow() const { return m_direction; }
@@ -108,9 +99,10 @@ private:
     void showBandedDrag(ZunaList* e, const platform::Rect& moved, const platform::Rect& old);
     void commitBand(ZunaList* e);
 
+    ZunaList* selection() const;
+    void setSelection(ZunaList* e) { m_host.paintView().selected = e; }
+
     MouseEditHost& m_host;
-    int m_dragMode = 0;
-    bool m_dragging = false;
     bool m_captured = false;
     bool m_appActive = false;
     int m_dragOffsetX = 0, m_dragOffsetY = 0;

@@ -111,8 +111,7 @@ struct FakeEditHost : MouseEditHost {
         int column = 0, row = 0;
     };
     std::vector<Spot> spots;
-    EditSelection sel;
-    ViewGeometry geometry;
+    ModelPaintView view;
     bool busy = false, preview = false, active = true;
     Rect content{720, 720, 11000, 15000};
     int bottomOffset = 0;
@@ -124,27 +123,26 @@ struct FakeEditHost : MouseEditHost {
     bool bandVisible = false;
 
     FakeEditHost() {
-        geometry.unitsX = geometry.unitsY = 1000;
-        geometry.offsetX = geometry.offsetY = 0;
-        geometry.rulerWidth = geometry.rulerHeight = 0;
+        view.geometry.unitsX = view.geometry.unitsY = 1000;
+        view.geometry.offsetX = view.geometry.offsetY = 0;
+        view.geometry.rulerWidth = view.geometry.rulerHeight = 0;
     }
     bool documentBusy() const override { return busy; }
     bool printPreview() const override { return preview; }
     bool applicationActive() const override { return active; }
-    EditSelection& editSelection() override { return sel; }
+    PaintView& paintView() override { return view; }
     int hitTestPage(int x, int y) override {
         // The first spot holding the point; a spot of the selection wins.
         for (const Spot& s : spots)
             if (x >= s.area.left && x < s.area.right && y >= s.area.top && y < s.area.bottom) {
-                sel.hot = s.element;
-                sel.hitColumn = s.column;
-                sel.hitRow = s.row;
-                sel.hitKind = s.element ? s.element->type : 0;
-                return s.element == sel.selection && s.code == DragSelect ? DragMove : s.code;
+                view.hit.hotElement = s.element;
+                view.hit.hitColumn = s.column;
+                view.hit.hitRow = s.row;
+                view.hit.hitKind = s.element ? s.element->type : 0;
+                return s.element == view.selected && s.code == DragSelect ? DragMove : s.code;
             }
         return DragNone;
     }
-    const ViewGeometry& viewGeometry() const override { return geometry; }
     Rect clientRect() const override { return {0, 0, 12000, 16000}; }
     Rect contentRect() const override { return content; }
     int bottomLineOffset() const override { return bottomOffset; }
@@ -164,7 +162,7 @@ struct FakeEditHost : MouseEditHost {
     void setSkipPaper(bool) override {}
     void clearSelection() override {
         ++cleared;
-        sel.selection = nullptr;
+        view.selected = nullptr;
     }
     void refreshSelectionUi() override {}
     void refreshStatus() override {}
@@ -208,7 +206,7 @@ TEST_F(MouseEditorTest, AClickSelectsThenTheNextPressMovesSnappedWithinTheConten
     ZunaCell* c = cell({2000, 2000, 4000, 3000}, "text");
     addElementSpots(c);
     select(c);
-    EXPECT_EQ(host.sel.selection, c);
+    EXPECT_EQ(host.view.selected, c);
     EXPECT_EQ(editor.dragMode(), DragMove);  // the pointer offers to move it
     EXPECT_EQ(c->rect, (Rect{2000, 2000, 4000, 3000}));
 
@@ -263,7 +261,7 @@ TEST_F(MouseEditorTest, NothingHappensWhileInactiveBusyOrInPreview) {
         fresh.leftButtonDown(3000, 2500);
         fresh.mouseMove(5000, 5000);
         fresh.leftButtonUp(5000, 5000);
-        EXPECT_EQ(host.sel.selection, nullptr);
+        EXPECT_EQ(host.view.selected, nullptr);
         EXPECT_EQ(c->rect, (Rect{2000, 2000, 4000, 3000}));
         EXPECT_FALSE(host.grabbed);
     }
@@ -285,7 +283,7 @@ TEST_F(MouseEditorTest, AttachmentCellsAreSelectedButNeverMoved) {
     ZunaCell* a = cell({2000, 2000, 4000, 3000}, "file.pdf", ZI_ATTACHMENT_FILE);
     addElementSpots(a);
     select(a);
-    EXPECT_EQ(host.sel.selection, a);
+    EXPECT_EQ(host.view.selected, a);
     drag(3000, 2500, {{6000, 6000}});
     EXPECT_EQ(a->rect, (Rect{2000, 2000, 4000, 3000}));
     EXPECT_EQ(host.modified, 0);
@@ -356,11 +354,11 @@ TEST_F(MouseEditorTest, DraggingAcrossAGridSelectsOrderedRanges) {
     editor.leftButtonDown(at(3, 2).x, at(3, 2).y);
     editor.mouseMove(at(1, 5).x, at(1, 5).y);
     editor.leftButtonUp(at(1, 5).x, at(1, 5).y);
-    EXPECT_EQ(host.sel.selection, g);
-    EXPECT_EQ(host.sel.range.firstColumn, 1);
-    EXPECT_EQ(host.sel.range.lastColumn, 3);
-    EXPECT_EQ(host.sel.range.firstRow, 2);
-    EXPECT_EQ(host.sel.range.lastRow, 5);
+    EXPECT_EQ(host.view.selected, g);
+    EXPECT_EQ(host.view.selection.firstColumn, 1);
+    EXPECT_EQ(host.view.selection.lastColumn, 3);
+    EXPECT_EQ(host.view.selection.firstRow, 2);
+    EXPECT_EQ(host.view.selection.lastRow, 5);
     EXPECT_EQ(g->rect, (Rect{1000, 1000, 9000, 7000}));  // a range drag moves nothing
     EXPECT_EQ(host.modified, 0);
 }
@@ -372,13 +370,13 @@ TEST_F(MouseEditorTest, TheColumnStartRowIsKeptPerGrid) {
     host.spots.push_back({{1000, 6000, 2000, 7000}, DragRows, b, 1, 1});
     host.spots.push_back({{2000, 6000, 3000, 7000}, DragRows, b, 1, 2});
     drag(1500, 1500, {});
-    EXPECT_EQ(host.sel.range.firstRow, 3);
+    EXPECT_EQ(host.view.selection.firstRow, 3);
     EXPECT_EQ(editor.columnStartRow(a), 3);
     // A row selection in the other grid is not cut at grid a's start row.
     drag(1500, 6500, {{2500, 6500}});
-    EXPECT_EQ(host.sel.selection, b);
-    EXPECT_EQ(host.sel.range.firstRow, 1);
-    EXPECT_EQ(host.sel.range.lastRow, 2);
+    EXPECT_EQ(host.view.selected, b);
+    EXPECT_EQ(host.view.selection.firstRow, 1);
+    EXPECT_EQ(host.view.selection.lastRow, 2);
     EXPECT_EQ(editor.columnStartRow(b), 0);
 }
 
