@@ -49,6 +49,15 @@ void MouseEditor::forgetElements() {
     hit.dragMode = DragNone;
 }
 
+void MouseEditor::endHover() {
+    HitState& hit = m_host.paintView().hit;
+    releaseCapture();
+    if (!hit.dragging) {
+        hit.dragMode = DragNone;
+        m_host.setHitCursor(0);
+    }
+}
+
 void MouseEditor::releaseCapture() {
     if (!m_captured) return;
     m_captured = false;

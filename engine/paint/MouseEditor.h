@@ -74,6 +74,8 @@ public:
 
     // Drops every element pointer (the document is being reloaded).
     void forgetElements();
+    // Ends the hover over a handle (a toolbar box takes the keyboard).
+    void endHover();
 
     int dragMode() const { return m_host.paintView().hit.dragMode; }
     bool dragging() const { return m_host.paintView().hit.dragging; }
