@@ -142,7 +142,6 @@ void EditingTableView::paintEvent(QPaintEvent* event) {
     pen.setStyle(Qt::DotLine);
     pen.setCosmetic(true);
     p.setPen(pen);
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.drawRect(m_band);
 }
 
