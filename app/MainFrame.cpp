@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -12,10 +13,13 @@
 #include "app/ChildFrame.h"
 #include "app/Views.h"
 #include "platform/Cp1252.h"
+#include "engine/model/StartupSettings.h"
+#include "views/EditingTableView.h"
 #include "views/FindDialog.h"
 #include "baselib/ArgcArgv.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/ListSinks_qt.h"
+#include "windoc/Prompter.h"
 
 namespace {
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
@@ -51,6 +55,7 @@ MainFrame::MainFrame(CommandActions& actions) : m_actions(actions), m_area(new D
     buildToolbars();
     buildStatusBar();
     addCommandHandlers();
+    connectFormatBoxes();
     showMenusFor(nullptr);
     setMainFrameUi(this);
 }
@@ -66,6 +71,48 @@ QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
     for (QMdiSubWindow* w : m_area->subWindowList(order))
         if (auto* c = dynamic_cast<ChildFrame*>(w)) out << c;
     return out;
+}
+
+void MainFrame::connectFormatBoxes() {
+    auto formatting = [this]() -> FormatCommands* {
+        ChildFrame* child = activeChild();
+        auto* view = child ? dynamic_cast<EditingTableView*>(child->view()) : nullptr;
+        return view ? &view->formatting() : nullptr;
+    };
+    auto text = [](QComboBox* box) { return platform::utf8ToCp1252(box->currentText().toStdString()); };
+    // "Other..." asks for a colour, starting from the box's custom colour.
+    auto colour = [this](QComboBox* box, int index, int other, std::uint32_t& chosen) {
+        chosen = box->property("custom").toUInt();
+        if (index != other) return true;
+        Prompter* p = prompter();
+        return p && p->chooseColour(chosen, chosen);
+    };
+    connect(m_fore, &QComboBox::activated, this, [=](int index) {
+        std::uint32_t custom = 0;
+        if (FormatCommands* f = formatting(); f && colour(m_fore, index, 16, custom))
+            f->setForegroundColour(index, custom);
+    });
+    connect(m_back, &QComboBox::activated, this, [=](int index) {
+        std::uint32_t custom = 0;
+        if (FormatCommands* f = formatting(); f && colour(m_back, index, 17, custom))
+            f->setBackgroundColour(index, custom);
+    });
+    connect(m_font, &QComboBox::activated, this, [=](int) {
+        if (FormatCommands* f = formatting()) f->setFontName(text(m_font));
+    });
+    // A size chosen or typed and confirmed applies.
+    auto size = [=] {
+        if (FormatCommands* f = formatting()) f->setPointSize(atofC(text(m_size)));
+    };
+    connect(m_size, &QComboBox::activated, this, size);
+    connect(m_size->lineEdit(), &QLineEdit::returnPressed, this, size);
+    connect(m_style, &QComboBox::activated, this, [=](int) {
+        if (FormatCommands* f = formatting()) f->applyStyle(text(m_style));
+    });
+    // A typed style name applies, creates or redefines the style.
+    connect(m_style->lineEdit(), &QLineEdit::returnPressed, this, [=] {
+        if (FormatCommands* f = formatting()) f->applyOrDefineStyle(text(m_style));
+    });
 }
 
 FindDialog* MainFrame::openFindDialog() {

@@ -88,6 +88,8 @@ private:
     void buildStatusBar();
     void addCommandHandlers();
     void forwardFind(const QString& text, bool matchCase, bool down);
+    // The formatting boxes act on the active table view's selection.
+    void connectFormatBoxes();
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
 
     CommandActions& m_actions;

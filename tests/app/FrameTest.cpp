@@ -6,6 +6,7 @@
 #include <utime.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -17,6 +18,8 @@
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
+#include "engine/model/ZunaPage.h"
+#include "views/EditingTableView.h"
 #include "views/FindDialog.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -405,5 +408,36 @@ TEST_F(Frame, FindOpensAModelessDialogEachTimeAndForwardsFindNext) {
     EXPECT_TRUE(spy[0][2].toBool());  // down
     first->close();
     second->close();
+    settle();
+}
+
+TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
+    start({copySample("demo.tab", "boxes.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    auto* view = dynamic_cast<EditingTableView*>(main().children().front()->view());
+    ASSERT_NE(view, nullptr);
+    ZunaList* e = nullptr;
+    for (ZunaList* item = view->shownPage()->items; item && !e; item = item->next())
+        if (item->type == ZI_TEXT) e = item;
+    ASSERT_NE(e, nullptr);
+    view->selectElement(e, HitState::WholeElement);
+    settle();
+    auto box = [this](int id) { return main().findChild<QComboBox*>(QStringLiteral("box%1").arg(id)); };
+    // Filling the boxes from the selection changed nothing.
+    EXPECT_EQ(box(cmd::Foreground)->currentIndex(), 0);
+    EXPECT_FALSE(view->document().IsModified());
+
+    emit box(cmd::Foreground)->activated(9);
+    EXPECT_EQ(e->textColor(view), platform::rgb(255, 0, 0));
+    box(cmd::FontSize)->setEditText("12");
+    emit box(cmd::FontSize)->lineEdit()->returnPressed();
+    EXPECT_EQ(e->pointSize(view), 120);
+    box(cmd::Style)->setEditText("Fresh");
+    emit box(cmd::Style)->lineEdit()->returnPressed();
+    EXPECT_STREQ(e->styleName(view), "Fresh");
+    EXPECT_EQ(e->textColor(view), 0);  // a new style has the default format
+    EXPECT_TRUE(view->document().IsModified());
+    view->document().SetModifiedFlag(false);  // closing asks nothing
+    main().area()->closeAllSubWindows();
     settle();
 }
