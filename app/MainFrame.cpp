@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -15,6 +16,8 @@
 
 #include "app/ChildFrame.h"
 #include "app/AppSettings.h"
+#include "views/EditingTableView.h"
+#include "views/FindDialog.h"
 #include "baselib/ArgcArgv.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
@@ -39,13 +42,32 @@ public:
     ChildFrame* frame = nullptr;
     void setZoom(int percent) override { frame->setZoom(percent); }
     void setCenterMargin(int percent) override { frame->setCenterMargin(percent); }
-    void setForegroundColour(int, std::uint32_t) override {}
-    void setBackgroundColour(int, std::uint32_t) override {}
-    void setPointSize(double) override {}
-    void setFontName(const std::string&) override {}
-    void applyStyle(const std::string&) override {}
-    void applyOrDefineStyle(const std::string&) override {}
+    void setForegroundColour(int index, std::uint32_t custom) override {
+        if (FormatCommands* f = formatting()) f->setForegroundColour(index, custom);
+    }
+    void setBackgroundColour(int index, std::uint32_t custom) override {
+        if (FormatCommands* f = formatting()) f->setBackgroundColour(index, custom);
+    }
+    void setPointSize(double size) override {
+        if (FormatCommands* f = formatting()) f->setPointSize(size);
+    }
+    void setFontName(const std::string& face) override {
+        if (FormatCommands* f = formatting()) f->setFontName(face);
+    }
+    void applyStyle(const std::string& name) override {
+        if (FormatCommands* f = formatting()) f->applyStyle(name);
+    }
+    void applyOrDefineStyle(const std::string& name) override {
+        if (FormatCommands* f = formatting()) f->applyOrDefineStyle(name);
+    }
     void insertPicture(const std::string&) override {}
+
+private:
+    // The formatting boxes act on the selection of the window's table view.
+    FormatCommands* formatting() const {
+        auto* view = frame ? dynamic_cast<EditingTableView*>(frame->view()) : nullptr;
+        return view ? &view->formatting() : nullptr;
+    }
 };
 
 // The toolbar colours: 0x00BBGGRR values of the design as RGB.
@@ -95,6 +117,26 @@ QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
     for (QMdiSubWindow* w : m_area->subWindowList(order))
         if (auto* c = dynamic_cast<ChildFrame*>(w)) out << c;
     return out;
+}
+
+
+FindDialog* MainFrame::openFindDialog() {
+    auto* dialog = new FindDialog(QString(), this);
+    m_findDialog = dialog;
+    connect(dialog, &FindDialog::findNext, this, &MainFrame::forwardFind);
+    dialog->show();
+    return dialog;
+}
+
+FindDialog* MainFrame::lastFindDialog() const {
+    return m_findDialog.data();
+}
+
+void MainFrame::forwardFind(const QString& text, bool matchCase, bool down) {
+    if (ChildFrame* child = activeChild())
+        if (auto* receiver = dynamic_cast<FindReceiver*>(child->view()))
+            receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+    emit findForwarded(text, matchCase, down);
 }
 
 void MainFrame::showMenusFor(ChildFrame* child) {
@@ -271,6 +313,9 @@ void MainFrame::addCommandHandlers() {
         const QString title = QGuiApplication::applicationDisplayName();
         u.setText("About " + (title.isEmpty() ? std::string("Tabvane 5") : title.toStdString()));
     });
+    target.onCommand(cmd::EditFind, [this] { openFindDialog(); });
+    target.onUpdate(cmd::EditFind, [this](CommandUpdate& u) { u.enable(!children().isEmpty()); });
+    connect(this, &MainFrame::findRequested, this, [this] { openFindDialog(); });
     target.onCommand(cmd::Toolbars, [this] {
         m_showToolbars = !m_showToolbars;
         appSettings().toolbars = m_showToolbars ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 
 #include <functional>
@@ -21,6 +22,7 @@
 class CommandActions;
 class ChildFrame;
 class ColorCombo;
+class FindDialog;
 
 // The document area: white, with picture 209 at its centre.
 class DocumentArea : public QMdiArea {
@@ -87,9 +89,16 @@ public:
     // Help: the help page at the topic of command id (0: the page's top).
     std::function<void(int id)> onHelp;
 
+    // Find (57636): a new modeless Find dialog each time; one opened earlier
+    // stays open. Its Find Next goes to the active document window's view.
+    FindDialog* openFindDialog();
+    FindDialog* lastFindDialog() const;
+
 signals:
     void closeRequested(bool& allowed);
     void findRequested();  // the views' "open the find dialog"
+    // A Find dialog's Find Next, after it went to the active view (if any).
+    void findForwarded(const QString& text, bool matchCase, bool down);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +109,7 @@ private:
     void buildToolbars();
     void buildStatusBar();
     void addCommandHandlers();
+    void forwardFind(const QString& text, bool matchCase, bool down);
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
     void connectBoxes();
     // "Other..." asks for a colour; false when the user cancelled.
@@ -123,4 +133,5 @@ private:
     int m_childCount = 0;
     std::function<ToolbarTarget*()> m_targetSource;
     std::unique_ptr<ToolbarTarget> m_childBoxes;  // the active window's forwarders
+    QPointer<FindDialog> m_findDialog;
 };

@@ -31,6 +31,7 @@
 #include "views/AppPrinter.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
+#include "views/EditingTableView.h"
 #include "windoc/WaitCursor_qt.h"
 
 namespace {
@@ -441,7 +442,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
 }
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
-    auto* view = new TableView(*document.doc, nullptr);
+    auto* view = new EditingTableView(*document.doc, nullptr);
     view->contextMenu = [this, view](const QPoint& at) {
         const auto& popup = menuResource(kMenuViewContext);
         if (popup.empty()) return;

@@ -103,7 +103,7 @@ public:
     // ---- selection and hit tests --------------------------------------------
     int hitTestPage(int x, int y);
     void clearSelection(bool resetPaper);
-    void refreshSelectionUi();
+    virtual void refreshSelectionUi();
     void setHitCursor(int code);
     int lastCursorCode() const { return m_cursorCode; }
     ZunaList* selectedItem() const { return const_cast<ZunaList*>(selected); }

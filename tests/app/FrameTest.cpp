@@ -6,15 +6,21 @@
 #include <utime.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
+#include "engine/model/ZunaPage.h"
+#include "views/EditingTableView.h"
+#include "views/FindDialog.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -380,4 +386,60 @@ TEST(FieldText, TypedAndPastedCharactersAgainstTheValidator) {
         EXPECT_EQ(messages, c.messages) << c.what;
         setPrompter(nullptr);
     }
+}
+
+TEST_F(Frame, FindOpensAModelessDialogEachTimeAndForwardsFindNext) {
+    start();
+    EXPECT_FALSE(routeUpdate({&main().target}, cmd::EditFind, {}).enabled);
+    start({copySample("demo.tab", "f.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    EXPECT_TRUE(routeUpdate({&main().target}, cmd::EditFind, {}).enabled);
+    ASSERT_TRUE(routeCommand({&main().target}, cmd::EditFind));
+    FindDialog* first = main().lastFindDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    emit main().findRequested();  // Ctrl+F in a view opens another
+    FindDialog* second = main().lastFindDialog();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->isVisible());
+    QSignalSpy spy(&main(), &MainFrame::findForwarded);
+    second->textEdit()->setText("Total");
+    second->findNextButton()->click();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "Total");
+    EXPECT_TRUE(spy[0][2].toBool());  // down
+    first->close();
+    second->close();
+    settle();
+}
+
+TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
+    start({copySample("demo.tab", "boxes.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    auto* view = dynamic_cast<EditingTableView*>(main().children().front()->view());
+    ASSERT_NE(view, nullptr);
+    ZunaList* e = nullptr;
+    for (ZunaList* item = view->shownPage()->items; item && !e; item = item->next())
+        if (item->type == ZI_TEXT) e = item;
+    ASSERT_NE(e, nullptr);
+    view->selectElement(e, HitState::WholeElement);
+    settle();
+    auto box = [this](int id) { return main().findChild<QComboBox*>(QStringLiteral("box%1").arg(id)); };
+    // Filling the boxes from the selection changed nothing.
+    EXPECT_EQ(box(cmd::Foreground)->currentIndex(), 0);
+    EXPECT_FALSE(view->document().IsModified());
+
+    emit box(cmd::Foreground)->activated(9);
+    EXPECT_EQ(e->textColor(view), platform::rgb(255, 0, 0));
+    box(cmd::FontSize)->setEditText("12");
+    emit box(cmd::FontSize)->lineEdit()->returnPressed();
+    EXPECT_EQ(e->pointSize(view), 120);
+    box(cmd::Style)->setEditText("Fresh");
+    emit box(cmd::Style)->lineEdit()->returnPressed();
+    EXPECT_STREQ(e->styleName(view), "Fresh");
+    EXPECT_EQ(e->textColor(view), 0);  // a new style has the default format
+    EXPECT_TRUE(view->document().IsModified());
+    view->document().SetModifiedFlag(false);  // closing asks nothing
+    main().area()->closeAllSubWindows();
+    settle();
 }

@@ -1,0 +1,134 @@
+#include "views/CommentDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <QVBoxLayout>
+
+#include "platform/Cp1252.h"
+#include "views/DialogHelp.h"
+#include "windoc/Prompter.h"
+#include "windoc/TextValidator.h"
+
+namespace {
+
+QString fromDocument(const std::string& bytes) {
+    QString s = QString::fromStdString(platform::cp1252ToUtf8(bytes));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+
+std::string toDocument(const QString& text) {
+    QString s = text;
+    s.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return platform::utf8ToCp1252(s.toStdString());
+}
+
+}  // namespace
+
+CommentDialog::CommentDialog(Kind kind, const std::string& text, QWidget* parent)
+    : QDialog(parent), m_kind(kind) {
+    setWindowTitle(QStringLiteral("Edit Comment"));
+    auto* layout = new QVBoxLayout(this);
+    m_edit = new QPlainTextEdit(this);
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_edit->setPlainText(fromDocument(text));
+    m_lastGood = m_edit->toPlainText();
+    connect(m_edit, &QPlainTextEdit::textChanged, this, &CommentDialog::checkText);
+    layout->addWidget(m_edit, 1);
+
+    if (kind == Annotation) {
+        auto* styles = new QGroupBox(QStringLiteral("Line Style:"), this);
+        auto* styleLayout = new QVBoxLayout(styles);
+        const char* styleTexts[3] = {"None", "Line", "Arrow"};
+        for (int i = 0; i < 3; ++i) {
+            m_styles[i] = new QRadioButton(QString::fromLatin1(styleTexts[i]), styles);
+            m_styles[i]->setAutoExclusive(false);
+            connect(m_styles[i], &QRadioButton::clicked, this, [this, i] { chooseStyle(i); });
+            styleLayout->addWidget(m_styles[i]);
+        }
+        layout->addWidget(styles);
+        // The line types are kept for the caller but not offered.
+        m_typeGroup = new QGroupBox(QStringLiteral("Line Type"), this);
+        auto* typeLayout = new QVBoxLayout(m_typeGroup);
+        const char* typeTexts[4] = {"Solid", "Dot", "Dash", "Dot-Dash"};
+        for (int i = 0; i < 4; ++i) {
+            m_types[i] = new QRadioButton(QString::fromLatin1(typeTexts[i]), m_typeGroup);
+            typeLayout->addWidget(m_types[i]);
+        }
+        m_typeGroup->setVisible(false);
+        layout->addWidget(m_typeGroup);
+    }
+    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+}
+
+void CommentDialog::showEvent(QShowEvent* event) {
+    // The caller's line style and type become the controls' state.
+    if (m_kind == Annotation) {
+        for (int i = 0; i < 3; ++i) m_styles[i]->setChecked(i == lineStyle);
+        for (int i = 0; i < 4; ++i) {
+            m_types[i]->setChecked(i == lineType);
+            m_types[i]->setEnabled(lineStyle != 0);
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void CommentDialog::chooseStyle(int value) {
+    lineStyle = value;
+    for (int i = 0; i < 3; ++i) m_styles[i]->setChecked(i == value);
+    // Without a line there is no line type to choose.
+    for (QRadioButton* b : m_types) b->setEnabled(value != 0);
+}
+
+void CommentDialog::checkText() {
+    if (m_checking) return;
+    const QString now = m_edit->toPlainText();
+    // What was inserted: the text less the start and end it shares with the
+    // last accepted text.
+    int head = 0;
+    while (head < now.size() && head < m_lastGood.size() && now[head] == m_lastGood[head]) ++head;
+    int tail = 0;
+    while (tail < now.size() - head && tail < m_lastGood.size() - head &&
+           now[now.size() - 1 - tail] == m_lastGood[m_lastGood.size() - 1 - tail])
+        ++tail;
+    const std::u32string inserted = now.mid(head, now.size() - head - tail).toStdU32String();
+    const TextVerdict verdict = checkInsertedText(inserted, 0, 0);
+    if (verdict == TextVerdict::Accept) {
+        m_lastGood = now;
+        return;
+    }
+    // Put the last accepted text back, the cursor where the insertion began.
+    m_checking = true;
+    m_edit->setPlainText(m_lastGood);
+    QTextCursor c = m_edit->textCursor();
+    c.setPosition(std::min<int>(head, static_cast<int>(m_lastGood.size())));
+    m_edit->setTextCursor(c);
+    m_checking = false;
+    if (verdict == TextVerdict::RefuseTyped) {
+        if (Prompter* p = prompter()) p->beep();
+    } else if (verdict == TextVerdict::RefusePasted) {
+        QTimer::singleShot(0, [] {
+            if (Prompter* p = prompter())
+                p->messageBox(pastedTextMessage(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        });
+    }
+}
+
+void CommentDialog::accept() {
+    m_text = toDocument(m_edit->toPlainText());
+    if (m_kind == Annotation) {
+        lineStyle = -1;
+        for (int i = 0; i < 3; ++i)
+            if (m_styles[i]->isChecked()) lineStyle = i;
+        lineType = -1;
+        for (int i = 0; i < 4; ++i)
+            if (m_types[i]->isChecked()) lineType = i;
+    }
+    QDialog::accept();
+}
