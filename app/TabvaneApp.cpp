@@ -14,6 +14,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "platform/Cp1252.h"
 #include "views/AppPrinter.h"
+#include "views/StyleSheet.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
@@ -231,6 +232,12 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     });
     d.target.onUpdate(cmd::FileSave, [&d](CommandUpdate& u) { u.enable(d.doc->IsModified()); });
     d.target.onCommand(cmd::WindowNew, [this, &d] { newWindow(d); });
+    // The style sheet of the document; a table view that knows its page and
+    // selection handles these first.
+    for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
+        d.target.onCommand(id, [this, &d, id] {
+            runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}}, id == cmd::FormatStyles);
+        });
     addDocument(d.doc.get());
     recentFiles().add(path);
     m_documents.push_back(std::move(document));
