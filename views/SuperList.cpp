@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <utility>
 #include <QTimer>
 
 #include "platform/Cp1252.h"
@@ -27,7 +30,8 @@ CSuperLEdit::CSuperLEdit(CSuperList* list) : CFancyEdit(list->viewport()), m_lis
 
 void CSuperLEdit::focusOutEvent(QFocusEvent* event) {
     CFancyEdit::focusOutEvent(event);
-    m_list->editorLeft(this);
+    // Not while the list itself is being taken down.
+    if (auto* list = qobject_cast<CSuperList*>(m_list.data())) list->editorLeft(this);
 }
 
 LocalCombo::LocalCombo(CSuperList* list) : QComboBox(list->viewport()), m_list(list) {}
@@ -36,7 +40,7 @@ void LocalCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     // The drop-down of the list itself takes the focus while it is open.
     if (view() && view()->isVisible()) return;
-    m_list->editorLeft(this);
+    if (auto* list = qobject_cast<CSuperList*>(m_list.data())) list->editorLeft(this);
 }
 
 CSuperList::CSuperList(QWidget* parent) : QTableWidget(parent) {
@@ -46,9 +50,15 @@ CSuperList::CSuperList(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     setShowGrid(true);
     setWordWrap(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { moveEditor(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { moveEditor(); });
 }
 
-CSuperList::~CSuperList() { deleteEditors(); }
+CSuperList::~CSuperList() {
+    // At once: an editor deleted later would report to a list that is gone.
+    delete std::exchange(m_edit, nullptr).data();
+    delete std::exchange(m_combo, nullptr).data();
+}
 
 int CSuperList::insertColumn(const QString& heading, int width) {
     const int c = columnCount();
@@ -176,16 +186,14 @@ bool CSuperList::clickTaken(const QPoint& pos) {
 
 void CSuperList::moveEditor() {
     m_busy = true;
+    // The editor goes with its cell: out of sight while its row is scrolled
+    // away, back in place with it. It is not hidden, which would hand the
+    // focus to the list and make the list scroll back to its current row.
     const QRect cell = cellRect(m_currentItem, m_currentColumn);
-    // Above the top of the list the editor hides; it comes back with its row.
-    const bool shown = rowAt(cell.center().y()) == m_currentItem && cell.bottom() >= 0;
-    if (m_edit) {
+    if (m_edit)
         m_edit->setGeometry(cell);
-        m_edit->setVisible(shown);
-    } else if (m_combo) {
+    else if (m_combo)
         m_combo->setGeometry(cell.adjusted(-2, -2, 0, 0));
-        m_combo->setVisible(shown);
-    }
     m_busy = false;
 }
 

@@ -4,7 +4,7 @@
 // the owner says for its column; every change in the editor reaches the owner
 // at once (onEditChange, onComboSelect), and a non-zero answer marks the row
 // (image 2; 0 otherwise). The edit writes capitals. The editor follows
-// scrolling, hides while its row is scrolled out of sight, and goes when it
+// scrolling (out of sight while its row is scrolled away), and goes when it
 // loses the focus, when another cell is clicked or the current row changes.
 // Owners derive and override the virtual operations; the plain class is a
 // read-only list.
@@ -29,7 +29,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    CSuperList* m_list;
+    QPointer<QObject> m_list;
 };
 
 class LocalCombo : public QComboBox {
@@ -41,7 +41,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    CSuperList* m_list;
+    QPointer<QObject> m_list;
 };
 
 class CSuperList : public QTableWidget {
