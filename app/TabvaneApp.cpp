@@ -12,6 +12,8 @@
 #include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaSymbol.h"
 #include "platform/Cp1252.h"
 #include "views/AppPrinter.h"
 #include "views/StyleSheet.h"
@@ -266,6 +268,15 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
         m_actions.updateMenu(menu);
         menu->popup(at);
     };
+    // The style sheet opened from the view knows its page and the style of
+    // the selected element.
+    for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
+        view->target.onCommand(id, [this, view, id] {
+            ZunaList* selected = view->selectedItem();
+            StyleSheetTarget at{true, view->currentIndex(),
+                                selected && selected->style && selected->style->name ? selected->style->name : ""};
+            runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
+        });
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);
