@@ -18,6 +18,8 @@
 #include "app/AppSettings.h"
 #include "views/EditingTableView.h"
 #include "views/FindDialog.h"
+#include "views/OptionsDialog.h"
+#include "views/StyleSheet.h"
 #include "baselib/ArgcArgv.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
@@ -297,6 +299,13 @@ void MainFrame::buildStatusBar() {
 }
 
 void MainFrame::addCommandHandlers() {
+    // Document Properties with no document: the global styles.
+    target.onCommand(cmd::DocumentProperties, [this] { GlobalStyles::run(this); });
+    target.onCommand(cmd::Options, [this] {
+        if (!runOptions(this)) return;
+        for (ChildFrame* c : children())
+            if (c->widget()) c->widget()->update();
+    });
     target.onCommand(cmd::NextWindow, [this] { m_area->activateNextSubWindow(); });
     target.onCommand(cmd::PreviousWindow, [this] { m_area->activatePreviousSubWindow(); });
     for (int id : {cmd::NextWindow, cmd::PreviousWindow})

@@ -23,12 +23,15 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaSymbol.h"
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
 #include "windoc/LogoFile.h"
 #include "views/AppPrinter.h"
+#include "views/StyleSheet.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
 #include "views/EditingTableView.h"
@@ -422,6 +425,12 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     });
     d.target.onUpdate(cmd::FileSave, [&d](CommandUpdate& u) { u.enable(d.doc->IsModified()); });
     d.target.onCommand(cmd::WindowNew, [this, &d] { newWindow(d); });
+    // The style sheet of the document; a table view that knows its page and
+    // selection handles these first.
+    for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
+        d.target.onCommand(id, [this, &d, id] {
+            runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}}, id == cmd::FormatStyles);
+        });
     addDocument(d.doc.get());
     recentFiles().add(path);
     m_documents.push_back(std::move(document));
@@ -451,6 +460,15 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
         m_actions.updateMenu(menu);
         menu->popup(at);
     };
+    // The style sheet opened from the view knows its page and the style of
+    // the selected element.
+    for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
+        view->target.onCommand(id, [this, view, id] {
+            ZunaList* selected = view->selectedItem();
+            StyleSheetTarget at{true, view->currentIndex(),
+                                selected && selected->style && selected->style->name ? selected->style->name : ""};
+            runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
+        });
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);

@@ -213,6 +213,8 @@ std::unique_ptr<ArgcArgv> templatePictureLines(const std::string& path) {
     return lines;
 }
 
+}  // namespace
+
 bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
     const std::string target = globalTemplateWritePath();
     if (target.empty() || !platform::makeUserFolder()) {
@@ -232,8 +234,6 @@ bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
     }
     return true;
 }
-
-}  // namespace
 
 std::int32_t& pictureSequenceNumber() {
     static std::int32_t number = 0;

@@ -59,3 +59,9 @@ std::int32_t& pictureSequenceNumber();
 // Where global-template writes go: TABVANE.DFN in the user folder, whatever
 // folder the global template was read from (the program folder is read-only).
 std::string globalTemplateWritePath();
+
+// Writes the document's properties and styles (or, with styleSource, that
+// document's styles) as the user's global template, TABVANE.DFN in the user
+// folder, through a temporary file; the pictures the global template holds
+// are kept. False, with a message, when it could not be written.
+bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource);

@@ -1,12 +1,14 @@
 #include "views/ColorCombo.h"
 
 #include <QAbstractItemView>
+#include <QSignalBlocker>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
 #include "engine/model/StandardColours.h"
+#include "windoc/Prompter.h"
 
 QColor colourFromRef(std::uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
@@ -85,4 +87,34 @@ void ColorCombo::paintEvent(QPaintEvent*) {
     opt.currentIcon = QIcon();
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     drawEntry(p, fieldRect(), currentIndex(), false);
+}
+
+void ColorCombo::fill(const std::vector<std::string>& names, int customIndex, std::uint32_t colour) {
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const std::string& n : names) addItem(QString::fromStdString(n));
+    m_customIndex = customIndex;
+    m_customColour = colour;
+    int index = customIndex;
+    for (int i = 0; i < customIndex && i < static_cast<int>(standardColours.size()); ++i)
+        if (static_cast<std::uint32_t>(standardColours[static_cast<std::size_t>(i)]) == colour) {
+            index = i;
+            break;
+        }
+    setCurrentIndex(index);
+}
+
+bool ColorCombo::choose(int index, std::uint32_t& current) {
+    if (index < 0) return false;
+    if (index == m_customIndex) {
+        Prompter* p = prompter();
+        std::uint32_t chosen = current;
+        if (!p || !p->chooseColour(current, chosen)) return false;
+        current = chosen;
+        setCustomColour(chosen);
+        return true;
+    }
+    if (index >= static_cast<int>(standardColours.size())) return false;
+    current = static_cast<std::uint32_t>(standardColours[static_cast<std::size_t>(index)]);
+    return true;
 }

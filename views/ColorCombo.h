@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 class ColorCombo : public QComboBox {
     Q_OBJECT
@@ -29,6 +31,16 @@ public:
     // Where the closed box draws the current entry (widget coordinates), for
     // pixel probes.
     QRect fieldRect() const;
+
+    // Fills the names, sets the custom index and selects colour: its index
+    // among the entries before the custom one (16 in a list with
+    // Transparent), else the custom entry holding colour.
+    void fill(const std::vector<std::string>& names, int customIndex, std::uint32_t colour);
+    // A selection change: the custom entry asks the prompter for a colour
+    // starting at current (Cancel changes nothing), any other entry takes
+    // its standard colour (16 in a list with Transparent: none, -1). True
+    // when current changed.
+    bool choose(int index, std::uint32_t& current);
 
     // Draws entry item into rect: swatch, then " name" moved 10 pixels right.
     void drawEntry(QPainter& p, const QRect& rect, int item, bool selected) const;

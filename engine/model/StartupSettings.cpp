@@ -64,5 +64,7 @@ void loadStartupSettings(const platform::Profile& profile) {
     shared.paperSize = profile.getInt("Settings", "TablePaper", 1);
 
     settings.showBorder = profile.getInt("Settings", "ShowBorder", 0);
+    settings.useMetric = profile.getInt("Settings", "UseMetric", 0);
+    settings.noFlicker = profile.getInt("Settings", "NoFlicker", 1);
     shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
 }
