@@ -86,6 +86,9 @@ TabvaneApp::~TabvaneApp() {
     if (prompter()) prompter()->setLoadingDialog(nullptr);
     m_loadingDialog.reset();  // before the main window it belongs to
     if (m_main) {
+        // Closing the windows activates the next one; nothing is to follow
+        // activations once the frame is going (reset() clears m_main first).
+        disconnect(m_main->area(), nullptr, this, nullptr);
         m_main->area()->closeAllSubWindows();
         m_main.reset();
     }
@@ -513,6 +516,7 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
 }
 
 void TabvaneApp::childActivated() {
+    if (!m_main) return;
     ChildFrame* child = m_main->activeChild();
     m_main->showMenusFor(child);
     if (child) {

@@ -431,11 +431,11 @@ TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
 
     emit box(cmd::Foreground)->activated(9);
     EXPECT_EQ(e->textColor(view), platform::rgb(255, 0, 0));
-    box(cmd::FontSize)->setEditText("12");
-    emit box(cmd::FontSize)->lineEdit()->returnPressed();
+    // A size applies as it is typed; a typed style name at Enter.
+    emit box(cmd::FontSize)->lineEdit()->textEdited("12");
     EXPECT_EQ(e->pointSize(view), 120);
     box(cmd::Style)->setEditText("Fresh");
-    emit box(cmd::Style)->lineEdit()->returnPressed();
+    QTest::keyClick(box(cmd::Style)->lineEdit(), Qt::Key_Return);
     EXPECT_STREQ(e->styleName(view), "Fresh");
     EXPECT_EQ(e->textColor(view), 0);  // a new style has the default format
     EXPECT_TRUE(view->document().IsModified());

@@ -55,10 +55,19 @@ struct SamplePageTest : PaintFixture {
         arrow = cell({1440, 5040, 4320, 5040}, "", ZI_ANNOTATION_LINE);
         arrow->indentWord = 2 * 4;  // a solid line with its head at the start
         append(p, arrow);
-        // Metafile pictures (a WMF and an EMF fixture, each with a filled
-        // rectangle to probe at its scaled place) go here, below the arrow
-        // from y = 5760 twips down, once the metafile player draws them.
         return p;
+    }
+
+    // Below the arrow: the placeable WMF fixture (1000 x 500 units, a blue
+    // rectangle from (100, 100) to (500, 300)) and the EMF one (1000 x 500
+    // pixels, a blue rectangle from (10, 10) to (50, 30)), each stretched
+    // over a cell twice as wide as high.
+    void addMetafiles(ZunaPage* p) {
+        append(p, cell({1440, 5760, 4320, 7200}, metafile("placeable.wmf").c_str(), ZI_PICTURE));
+        append(p, cell({4320, 5760, 10080, 8640}, metafile("shapes.emf").c_str(), ZI_PICTURE));
+    }
+    static std::string metafile(const char* name) {
+        return std::string(TABVANE_TEST_DATA) + "/windoc/data/metafiles/" + name;
     }
 
     // The client as the view shows it; background is what the widget has
@@ -182,6 +191,22 @@ TEST_F(SamplePageTest, TwoTablesPerSheetShowSideBySideOnTheTurnedSheet) {
     const int middle = x(8000);
     EXPECT_GT(reds(0, middle), 50);
     EXPECT_GT(reds(middle, image.width()), 50);
+}
+
+TEST_F(SamplePageTest, MetafileRectanglesAreFilledAtTheirScaledPlace) {
+    ZunaPage* p = samplePage();
+    addMetafiles(p);
+    doc.pages = {p};
+    doc.tablePages = 1;
+    QImage image = render({0, 0, 900, 1150});
+    keep(image, "sample-page-metafiles.png");
+    // WMF: x 1440 + 2880 x 0.1 .. 0.5, y 5760 + 1440 x 0.2 .. 0.6 twips.
+    EXPECT_EQ(image.pixel(x(2304), y(6336)), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(x(1600), y(6336)), 0xFFFFFFFF);  // left of it, blank
+    EXPECT_EQ(image.pixel(x(3600), y(6336)), 0xFFFFFFFF);  // right of it, blank
+    // EMF: x 4320 + 5760 x 0.01 .. 0.05, y 5760 + 2880 x 0.02 .. 0.06 twips.
+    EXPECT_EQ(image.pixel(x(4492), y(5875)), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(x(4800), y(5875)), 0xFFFFFFFF);
 }
 
 TEST_F(SamplePageTest, ASelectedBitmapIsDrawnInverted) {

@@ -72,8 +72,6 @@ struct TableViewFixture : ::testing::Test {
     }
 
     QImage grab() { return view->grab().toImage(); }
-    // Whether the painter draws the frozen bands over the scrolled page.
-    static bool paintsFrozenBands() { return false; }
     void keep(const QImage& image, const char* name) {
         const QString path = QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
         EXPECT_TRUE(image.save(path)) << path.toStdString();

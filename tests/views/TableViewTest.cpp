@@ -160,8 +160,6 @@ TEST_F(TableViewTest, FrozenHeadingsStayWhileThePageScrolls) {
     view->autoFreezeHeadings();
     ASSERT_TRUE(view->frozen);
     ASSERT_GT(view->freezeY, 0);
-    if (!paintsFrozenBands())
-        GTEST_SKIP() << "the page painter does not draw the frozen heading bands yet";
     const int bandBottom = view->geometry.toDeviceY(view->freezeY);
     const QImage before = grab().copy(0, 0, view->clientRect().width(), bandBottom);
     view->vScroll(paint::ThumbTrack, 100);
