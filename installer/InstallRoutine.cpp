@@ -1,7 +1,11 @@
 #include "installer/InstallRoutine.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +16,8 @@
 
 #include "platform/DesktopFiles.h"
 #include "platform/SafeSave.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -118,6 +124,64 @@ std::string fileUrl(const std::string& path) {
     return out;
 }
 
+// Runs program with args, XDG_DATA_HOME set to dataHome, and waits; its
+// exit code, or -1 when it could not run.
+int runWithDataHome(const std::string& program, const std::vector<std::string>& args, const std::string& dataHome) {
+    // The child's environment: ours, with XDG_DATA_HOME replaced.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) envText.emplace_back(*e);
+    envText.push_back("XDG_DATA_HOME=" + dataHome);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText{program};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (!WIFEXITED(st) || WEXITSTATUS(st) == 127) return -1;
+    return WEXITSTATUS(st);
+}
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string file = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(file.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The installed main program writes the file types itself (one writer of
+// those files); its exit code is shown and the install goes on. Then the
+// desktop's databases learn of them, where their programs are installed.
+void registerFileTypes(const std::string& mainProgram, const InstallFolders& f, const Progress& p) {
+    status(p, "Registering tabvane");
+    const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome);
+    status(p, "Tabvane5 -r ended with " + std::to_string(rc));
+    if (onPath("update-mime-database")) runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
+    if (onPath("update-desktop-database")) runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+}
+
+void removeFileTypes(const InstallFolders& f) {
+    const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
+    std::error_code ec;
+    for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon, paths.documentIcon,
+                                    paths.tableIcon})
+        fs::remove(file, ec);
+}
+
 }  // namespace
 
 InstallFolders InstallFolders::forUser() {
@@ -160,6 +224,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
     }
     const int total = static_cast<int>(rows.size());
     int done = 0;
+    std::string mainProgram;
     for (const InstallRow& row : rows) {
         status(progress, "Install " + row.description);
         std::string bytes;
@@ -178,6 +243,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             say(progress, out, "failed to open output file " + error);
             return out;
         }
+        if (row.kind == Kind::MainProgram) mainProgram = target;
         if (hasBinLink(row)) {
             const std::string link = folders.bin + "/" + row.fileName;
             std::error_code ec;
@@ -186,6 +252,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
         }
         if (progress.step) progress.step(++done, total);
     }
+    if (!mainProgram.empty()) registerFileTypes(mainProgram, folders, progress);
     status(progress, "Tabvane succesfully installed");
     out.ok = true;
     return out;
@@ -217,6 +284,8 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         }
         if (progress.step) progress.step(++done, total);
     }
+    // Left behind, the type files would point at a deleted program.
+    removeFileTypes(folders);
     // The program folder and the maker's folder go when empty; the
     // application data stays.
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +39,13 @@ protected:
 
     void SetUp() override {
         for (const InstallRow& row : installTable()) payload.write(row.source, "payload of " + row.source);
+        // A stand-in main program: "-r" writes a type file where it is told
+        // and fails, as a program that could not write would.
+        payload.write("Tabvane5", kStandIn);
     }
+    static constexpr const char* kStandIn =
+        "#!/bin/sh\nmkdir -p \"$XDG_DATA_HOME/mime/packages\"\n"
+        "echo \"$1\" > \"$XDG_DATA_HOME/mime/packages/tabvane.xml\"\nexit 1\n";
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
 };
 
@@ -49,7 +56,7 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     EXPECT_EQ(folders.program, prefix.path() + "/share/Velmora/Tabvane5");
     for (const InstallRow& row : installTable()) {
         const std::string path = installed(row.fileName);
-        EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
+        if (row.fileName != "Tabvane5") EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
         EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
     }
     // Names as the table gives them, and no temporary file left behind.
@@ -80,6 +87,10 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
         EXPECT_NE(text.find(e.exec), std::string::npos) << text;
     }
     // Status per row, events between rows, progress to the end.
+    // The installed main program wrote the file types under the data folder;
+    // its failure code is shown and the install goes on.
+    EXPECT_EQ(slurp(folders.dataHome + "/mime/packages/tabvane.xml"), "-r\n");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 1"), statuses.end());
     EXPECT_EQ(statuses.front(), "Install Support files");
     EXPECT_EQ(statuses.back(), "Tabvane succesfully installed");
     EXPECT_GE(pumps, static_cast<int>(installTable().size()));
@@ -107,7 +118,7 @@ TEST_F(Install, AFileThatCannotBeReplacedKeepsTheEarlierInstallationWhole) {
     EXPECT_FALSE(out.ok);
     ASSERT_EQ(out.messages.size(), 1u);
     EXPECT_NE(out.messages[0].find(installed("Tabvane5")), std::string::npos) << out.messages[0];
-    EXPECT_EQ(slurp(installed("Tabvane5")), "payload of Tabvane5");
+    EXPECT_EQ(slurp(installed("Tabvane5")), kStandIn);
     EXPECT_EQ(modeOf(installed("Tabvane5")), 0555u);
     for (const auto& e : fs::directory_iterator(folders.program))
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
@@ -127,6 +138,7 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     EXPECT_TRUE(fs::is_empty(folders.applications));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/ZTC")));
     EXPECT_EQ(slurp(kept), "keep");
+    EXPECT_FALSE(fs::exists(folders.dataHome + "/mime/packages/tabvane.xml"));
 
     // Nothing left to remove: said so, nothing touched.
     const Outcome again = uninstallFiles(installTable(), folders, progress);
