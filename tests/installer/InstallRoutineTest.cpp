@@ -163,3 +163,19 @@ TEST(InstallFoldersTest, PerUserFollowsTheXdgFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Payload, GreekTableMovesTheOemGreekLettersToTheWindowsGreekPage) {
+    const std::string table = slurp(TABVANE_SOURCE_DIR "/support/files/greek.trn");
+    ASSERT_EQ(table.size(), 256u);
+    const std::pair<int, int> cases[] = {{0, 0},     {65, 65},   {127, 127}, {128, 193}, {144, 209}, {145, 211},
+                                         {151, 217}, {152, 225}, {168, 241}, {169, 243}, {170, 242}, {171, 244},
+                                         {175, 248}, {176, 176}, {224, 249}, {225, 220}, {227, 222}, {228, 250},
+                                         {229, 223}, {230, 252}, {231, 253}, {232, 251}, {233, 254}, {234, 182},
+                                         {235, 184}, {237, 186}, {238, 188}, {239, 190}, {240, 191}, {241, 177},
+                                         {242, 242}, {248, 176}, {249, 163}, {250, 183}, {253, 178}, {255, 160}};
+    for (auto [from, to] : cases) EXPECT_EQ(static_cast<unsigned char>(table[from]), to) << from;
+}
+
+}  // namespace
