@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChildFrame.h"
 #include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
+#include "app/SplashDialog.h"
 #include "app/Views.h"
 #include "baselib/FileName.h"
 #include "baselib/History.h"
@@ -173,8 +175,10 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
     });
-    // 11. The splash picture: shown by a later part of the program.
+    // 11. The splash picture, when LOGO.BMP is installed; it closes itself.
     step("splash");
+    if (const std::string picture = SplashDialog::findPicture(); !picture.empty())
+        m_splash = new SplashDialog(picture, m_main.get());
     // 12. Shown, at the size and state of the last run.
     step("show");
     m_main->resize(1024, 700);
@@ -264,9 +268,14 @@ void TabvaneApp::showHelp(int id) {
                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+SplashDialog* TabvaneApp::splash() const { return m_splash; }
+
+AboutDialog* TabvaneApp::aboutBox() const { return m_about; }
+
 void TabvaneApp::exitInstance() {
     if (m_exited || m_handedOff) return;
     m_exited = true;
+    delete m_splash;
     m_instance.reset();
     delete printerFontList;
     printerFontList = nullptr;
@@ -285,6 +294,17 @@ void TabvaneApp::addAppCommands() {
     });
     // Help without a topic: the page's top.
     target.onCommand(cmd::Help, [this] { showHelp(0); });
+    // Window-modal and deleted on close, so the command returns at once.
+    target.onCommand(cmd::AppAbout, [this] {
+        if (m_about) {
+            m_about->raise();
+            return;
+        }
+        m_about = new AboutDialog(LogoFile::find(), m_main.get());
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+        m_about->setWindowModality(Qt::WindowModal);
+        m_about->show();
+    });
     target.onCommand(cmd::AppExit, [this] {
         if (m_main) m_main->close();
     });

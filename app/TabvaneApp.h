@@ -4,6 +4,7 @@
 // of the application itself (Open, recent files, Exit).
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/Prompter_qt.h"
 
+class AboutDialog;
+class SplashDialog;
 class CTabvane32Doc;
 class ChildFrame;
 class LoadingDialogQt;
@@ -77,6 +80,10 @@ public:
     void armIdle();
 
     MainFrame* mainFrame() const { return m_main.get(); }
+    // The start-up picture while it exists (LOGO.BMP found), and the About
+    // box while it is open.
+    SplashDialog* splash() const;
+    AboutDialog* aboutBox() const;
     CommandActions& actions() { return m_actions; }
     CommandTarget target;
     const std::vector<std::unique_ptr<OpenDocument>>& documents() const { return m_documents; }
@@ -118,6 +125,9 @@ private:
 
     CommandActions m_actions;
     std::unique_ptr<QtPrompter> m_prompter;
+    // Children of the main window; the splash is deleted at exit.
+    QPointer<SplashDialog> m_splash;
+    QPointer<AboutDialog> m_about;
     std::unique_ptr<MainFrame> m_main;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
     std::unique_ptr<SingleInstance> m_instance;

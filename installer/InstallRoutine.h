@@ -1,0 +1,60 @@
+#pragma once
+// Installing and uninstalling, window-free: the wizard gives a progress sink
+// and shows what comes back. Every file is written through SafeSave with its
+// mode set before the rename, so a failed install never leaves a truncated
+// program over a working one.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "installer/InstallTable.h"
+
+namespace installer {
+
+// Where an installation goes (per user, or under --prefix DIR).
+struct InstallFolders {
+    std::string program;       // DATA/Velmora/Tabvane5
+    std::string bin;           // the links ZTC and Tabvane5
+    std::string applications;  // menu entries
+    std::string appData;       // STATE/Velmora/Tabvane5, kept on uninstall
+    std::string dataHome;      // where the file types go
+
+    // $XDG_DATA_HOME (~/.local/share), ~/.local/bin, $XDG_STATE_HOME
+    // (~/.local/state).
+    static InstallFolders forUser();
+    // DIR/share/..., DIR/bin, DIR/state/...
+    static InstallFolders underPrefix(const std::string& prefix);
+};
+
+// What the routines tell the user as they go.
+struct Progress {
+    std::function<void(const std::string&)> status;    // status line
+    std::function<void(int done, int total)> step;     // after each row
+    std::function<void(const std::string&)> message;   // a box the user must see
+    std::function<void()> pump;                        // events between rows
+};
+
+struct Outcome {
+    bool ok = false;
+    std::vector<std::string> messages;  // every message shown, in order
+};
+
+// The menu entry of a row: a program runs (quoted Exec), a document opens.
+std::string menuEntryText(const InstallRow& row, const std::string& installedPath);
+// Its file name in the applications folder.
+std::string menuEntryName(const InstallRow& row);
+
+// Installs `rows` from `payload` into `folders`. A row whose file is missing
+// stops the install there with "failed to load resource <name>"; the rows
+// before it stay installed.
+Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
+                     const InstallFolders& folders, const Progress& progress);
+
+// Removes what installFiles put in place; the application data stays and the
+// user folder is never touched. A file already gone is reported and the rest
+// still goes; with nothing installed it says so and removes nothing.
+Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
+                       const Progress& progress);
+
+}  // namespace installer

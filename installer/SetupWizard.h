@@ -1,0 +1,70 @@
+#pragma once
+// tvsetup's wizard: a welcome page (offering Uninstall when the main program
+// is already installed), the install page that runs the install routine, and
+// a finish page that says how it went. Questions go through the prompter; a
+// Cancel answered Yes while installing is acted on once the routine returns.
+
+#include <QDialog>
+
+#include "installer/InstallRoutine.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class SetupWizard : public QDialog {
+    Q_OBJECT
+public:
+    enum Page { Welcome, Installing, Finish };
+    static constexpr QRgb kBackground = 0xADD8E6;  // 173,216,230
+    static constexpr QRgb kTextBack = 0xF8F8FF;    // 248,248,255
+    static constexpr QRgb kBackFace = 0x009CD8;    // 0,156,216
+    static constexpr QRgb kNextFace = 0x0097D8;    // 0,151,216
+
+    SetupWizard(std::vector<installer::InstallRow> rows, std::string payload, installer::InstallFolders folders, QWidget* parent = nullptr);
+
+    Page page() const { return m_page; }
+    // 0 after a finished install or uninstall, 1 after a failure or a cancel.
+    int exitCode() const { return m_exitCode; }
+    bool finished() const { return m_finished; }
+
+    QPushButton* backButton() const { return m_back; }
+    QPushButton* nextButton() const { return m_next; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* pageText() const { return m_text; }
+    QLabel* statusLine() const { return m_status; }
+    // The "About me!" box, shown modeless.
+    void showAboutMe();
+
+    void next();
+    void back();
+    void cancel();
+    // Removes the installation and ends the wizard.
+    void uninstall();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showPage(Page page);
+    void install();
+    void end(int code);
+    bool mainProgramInstalled() const;
+
+    std::vector<installer::InstallRow> m_rows;
+    std::string m_payload;
+    installer::InstallFolders m_folders;
+    Page m_page = Welcome;
+    bool m_busy = false;
+    bool m_cancelPending = false;
+    bool m_installFailed = false;
+    bool m_finished = false;
+    int m_exitCode = 1;
+    QLabel* m_text = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_version = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,181 @@
+// Installing into and removing from a scratch prefix, from a payload folder
+// of small stand-in files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "installer/InstallRoutine.h"
+#include "tests/common/TestFolder.h"
+
+namespace fs = std::filesystem;
+using namespace installer;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class Install : public ::testing::Test {
+protected:
+    TestFolder payload;
+    TestFolder prefix;
+    InstallFolders folders = InstallFolders::underPrefix(prefix.path());
+    std::vector<std::string> statuses;
+    std::vector<std::pair<int, int>> steps;
+    int pumps = 0;
+    Progress progress{[this](const std::string& s) { statuses.push_back(s); },
+                      [this](int d, int t) { steps.emplace_back(d, t); }, nullptr, [this] { ++pumps; }};
+
+    void SetUp() override {
+        for (const InstallRow& row : installTable()) payload.write(row.source, "payload of " + row.source);
+        // A stand-in main program: "-r" writes a type file where it is told
+        // and fails, as a program that could not write would.
+        payload.write("Tabvane5", kStandIn);
+    }
+    static constexpr const char* kStandIn =
+        "#!/bin/sh\nmkdir -p \"$XDG_DATA_HOME/mime/packages\"\n"
+        "echo \"$1\" > \"$XDG_DATA_HOME/mime/packages/tabvane.xml\"\nexit 1\n";
+    std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+};
+
+TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
+    const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+    ASSERT_TRUE(out.ok) << (out.messages.empty() ? "" : out.messages[0]);
+    EXPECT_TRUE(out.messages.empty());
+    EXPECT_EQ(folders.program, prefix.path() + "/share/Velmora/Tabvane5");
+    for (const InstallRow& row : installTable()) {
+        const std::string path = installed(row.fileName);
+        if (row.fileName != "Tabvane5") EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
+        EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
+    }
+    // Names as the table gives them, and no temporary file left behind.
+    EXPECT_TRUE(fs::exists(installed("Contents.dfn")));
+    EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders.program), fs::directory_iterator()),
+              static_cast<long>(installTable().size()));
+    EXPECT_TRUE(fs::is_directory(folders.appData));
+    for (const char* link : {"ZTC", "Tabvane5"}) {
+        EXPECT_TRUE(fs::is_symlink(folders.bin + "/" + link)) << link;
+        EXPECT_EQ(fs::read_symlink(folders.bin + "/" + link).string(), installed(link));
+    }
+    struct Entry {
+        const char* description;
+        std::string exec;
+    } entries[] = {
+        {"Tabvane 5", "Exec=\"" + installed("Tabvane5") + "\"\n"},
+        {"Uninstall tabvane", "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
+        {"Licence agreement", "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
+        // A percent sign in Exec is doubled.
+        {"Tabvane 5 table setup", "Exec=xdg-open \"file://" + installed("Table%%20Setup.pdf") + "\"\n"},
+    };
+    for (const Entry& e : entries) {
+        InstallRow row;
+        row.description = e.description;
+        const std::string text = slurp(folders.applications + "/" + menuEntryName(row));
+        EXPECT_NE(text.find("Name=" + std::string(e.description) + "\n"), std::string::npos) << e.description;
+        EXPECT_NE(text.find(e.exec), std::string::npos) << text;
+    }
+    // Status per row, events between rows, progress to the end.
+    // The installed main program wrote the file types under the data folder;
+    // its failure code is shown and the install goes on.
+    EXPECT_EQ(slurp(folders.dataHome + "/mime/packages/tabvane.xml"), "-r\n");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 1"), statuses.end());
+    EXPECT_EQ(statuses.front(), "Install Support files");
+    EXPECT_EQ(statuses.back(), "Tabvane succesfully installed");
+    EXPECT_GE(pumps, static_cast<int>(installTable().size()));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), std::make_pair(14, 14));
+}
+
+TEST_F(Install, AMissingPayloadRowStopsThereAndEarlierRowsStay) {
+    fs::remove(payload.file("ZTC"));
+    const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+    EXPECT_FALSE(out.ok);
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0], "failed to load resource ZTC");
+    EXPECT_TRUE(fs::exists(installed("Tabvane5.html")));
+    EXPECT_FALSE(fs::exists(installed("ZTC")));
+    EXPECT_FALSE(fs::exists(installed("Tabvane5")));
+}
+
+TEST_F(Install, AFileThatCannotBeReplacedKeepsTheEarlierInstallationWhole) {
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    // No write permission for anyone: refused even to root.
+    ::chmod(installed("Tabvane5").c_str(), 0555);
+    for (const InstallRow& row : installTable()) payload.write(row.source, "new " + row.source);
+    const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+    EXPECT_FALSE(out.ok);
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_NE(out.messages[0].find(installed("Tabvane5")), std::string::npos) << out.messages[0];
+    EXPECT_EQ(slurp(installed("Tabvane5")), kStandIn);
+    EXPECT_EQ(modeOf(installed("Tabvane5")), 0555u);
+    for (const auto& e : fs::directory_iterator(folders.program))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    const std::string kept = folders.appData + "/state.dat";
+    std::ofstream(kept) << "keep";
+    fs::remove(installed("Readme.txt"));  // deleted by hand
+    const Outcome out = uninstallFiles(installTable(), folders, progress);
+    EXPECT_TRUE(out.ok);
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0], "Unable to delete " + installed("Readme.txt"));
+    EXPECT_FALSE(fs::exists(folders.program));
+    EXPECT_FALSE(fs::exists(fs::path(folders.program).parent_path()));
+    EXPECT_TRUE(fs::is_empty(folders.applications));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/ZTC")));
+    EXPECT_EQ(slurp(kept), "keep");
+    EXPECT_FALSE(fs::exists(folders.dataHome + "/mime/packages/tabvane.xml"));
+
+    // Nothing left to remove: said so, nothing touched.
+    const Outcome again = uninstallFiles(installTable(), folders, progress);
+    EXPECT_FALSE(again.ok);
+    ASSERT_EQ(again.messages.size(), 1u);
+    EXPECT_EQ(again.messages[0].rfind("Tabvane is not installed", 0), 0u);
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST(InstallFoldersTest, PerUserFollowsTheXdgFolders) {
+    const InstallFolders f = InstallFolders::underPrefix("/opt/tv");
+    EXPECT_EQ(f.program, "/opt/tv/share/Velmora/Tabvane5");
+    EXPECT_EQ(f.bin, "/opt/tv/bin");
+    EXPECT_EQ(f.applications, "/opt/tv/share/applications");
+    setenv("XDG_DATA_HOME", "/x/data", 1);
+    setenv("XDG_STATE_HOME", "/x/state", 1);
+    setenv("HOME", "/x/home", 1);
+    const InstallFolders u = InstallFolders::forUser();
+    EXPECT_EQ(u.program, "/x/data/Velmora/Tabvane5");
+    EXPECT_EQ(u.appData, "/x/state/Velmora/Tabvane5");
+    EXPECT_EQ(u.bin, "/x/home/.local/bin");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Payload, GreekTableMovesTheOemGreekLettersToTheWindowsGreekPage) {
+    const std::string table = slurp(TABVANE_SOURCE_DIR "/support/files/greek.trn");
+    ASSERT_EQ(table.size(), 256u);
+    const std::pair<int, int> cases[] = {{0, 0},     {65, 65},   {127, 127}, {128, 193}, {144, 209}, {145, 211},
+                                         {151, 217}, {152, 225}, {168, 241}, {169, 243}, {170, 242}, {171, 244},
+                                         {175, 248}, {176, 176}, {224, 249}, {225, 220}, {227, 222}, {228, 250},
+                                         {229, 223}, {230, 252}, {231, 253}, {232, 251}, {233, 254}, {234, 182},
+                                         {235, 184}, {237, 186}, {238, 188}, {239, 190}, {240, 191}, {241, 177},
+                                         {242, 242}, {248, 176}, {249, 163}, {250, 183}, {253, 178}, {255, 160}};
+    for (auto [from, to] : cases) EXPECT_EQ(static_cast<unsigned char>(table[from]), to) << from;
+}
+
+}  // namespace
