@@ -1,5 +1,7 @@
 #include "views/StyleSheet.h"
 
+#include "views/ApplyStyleDialog.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QRadioButton>
@@ -53,26 +55,11 @@ std::string styleSheetCaption(const CTabvane32Doc& doc) {
 }
 
 bool askStyleScope(QWidget* parent, int mode, int& scope) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Apply Style Changes"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* group = new QButtonGroup(&dialog);
-    const std::pair<int, const char*> choices[] = {
-        {0, "Current page only"}, {2, "All pages"}, {1, "All pages, and then reload the document"}};
-    for (const auto& [value, text] : choices) {
-        if (value == 1 && mode >= 0) continue;
-        auto* b = new QRadioButton(QString::fromLatin1(text), &dialog);
-        group->addButton(b, value);
-        layout->addWidget(b);
-        b->setChecked(value == scope);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    int result = scope;
+    ApplyStyleDialog dialog(&result, mode, parent);
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (group->checkedId() >= 0) scope = group->checkedId();
+    scope = result;
     return true;
 }
 

@@ -74,8 +74,8 @@ private:
 // with " - [NAME.DFN]" when the document's template is not TABVANE.DFN.
 std::string styleSheetCaption(const CTabvane32Doc& doc);
 
-// The scope question as a small dialog of its own: current page, all pages,
-// and (mode < 0) all pages and then reload.
+// The scope question, "Apply Style Changes": current page, all pages, and
+// (mode < 0) all pages and then reload.
 bool askStyleScope(QWidget* parent, int mode, int& scope);
 
 // Document Properties (first page) and Styles (the Style page) of a view:

@@ -59,9 +59,9 @@ struct SamplePageTest : PaintFixture {
     }
 
     // Below the arrow: the placeable WMF fixture (1000 x 500 units, a blue
-    // rectangle from (100, 100) to (500, 300)) and the EMF one (1000 x 500
-    // pixels, a blue rectangle from (10, 10) to (50, 30)), each stretched
-    // over a cell twice as wide as high.
+    // rectangle from (100, 100) to (500, 300)) and the EMF one (a 20 x 10 mm
+    // frame, 100 x 50 of its pixels, a blue rectangle from (10, 10) to
+    // (50, 30)), each stretched over a cell twice as wide as high.
     void addMetafiles(ZunaPage* p) {
         append(p, cell({1440, 5760, 4320, 7200}, metafile("placeable.wmf").c_str(), ZI_PICTURE));
         append(p, cell({4320, 5760, 10080, 8640}, metafile("shapes.emf").c_str(), ZI_PICTURE));
@@ -204,9 +204,11 @@ TEST_F(SamplePageTest, MetafileRectanglesAreFilledAtTheirScaledPlace) {
     EXPECT_EQ(image.pixel(x(2304), y(6336)), 0xFF0000FF);
     EXPECT_EQ(image.pixel(x(1600), y(6336)), 0xFFFFFFFF);  // left of it, blank
     EXPECT_EQ(image.pixel(x(3600), y(6336)), 0xFFFFFFFF);  // right of it, blank
-    // EMF: x 4320 + 5760 x 0.01 .. 0.05, y 5760 + 2880 x 0.02 .. 0.06 twips.
-    EXPECT_EQ(image.pixel(x(4492), y(5875)), 0xFF0000FF);
-    EXPECT_EQ(image.pixel(x(4800), y(5875)), 0xFFFFFFFF);
+    // EMF: x 4320 + 5760 x 0.1 .. 0.5, y 5760 + 2880 x 0.2 .. 0.6 twips,
+    // filled where the fixture's later shapes leave it uncovered, and
+    // nothing left of it.
+    EXPECT_EQ(image.pixel(x(5184), y(7155)), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(x(4426), y(7306)), 0xFFFFFFFF);
 }
 
 TEST_F(SamplePageTest, ASelectedBitmapIsDrawnInverted) {
