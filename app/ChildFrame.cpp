@@ -38,6 +38,10 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     }
     target.onCommand(cmd::ChangeSplitter, [this] { changeSplitter(); });
     target.onCommand(cmd::ViewContents, [this] { showContents(); });
+    target.onCommand(cmd::FormatContents, [this] {
+        if (m_contents) m_contents->openProperties();
+    });
+    target.onUpdate(cmd::FormatContents, [this](CommandUpdate& u) { u.enable(m_contents != nullptr); });
     target.onUpdate(cmd::ViewContents,
                     [this](CommandUpdate& u) { u.enable(m_tableView && m_splitOrientation == SplitHidden); });
 }

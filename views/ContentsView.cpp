@@ -16,6 +16,7 @@
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
+#include "views/ContentsSheet.h"
 #include "views/QPainterDC.h"
 #include "views/TableView.h"
 #include "windoc/MainFrameUi.h"
@@ -73,6 +74,17 @@ ContentsView::ContentsView(CTabvane32Doc& doc, QWidget* parent)
     m_header.buttonHeadings = true;
     applySettings();
     refreshContents();
+    target.onCommand(cmd::SortAscending, [this] { sortByColumn(m_header.hitColumn, 2); });
+    target.onCommand(cmd::SortDescending, [this] { sortByColumn(m_header.hitColumn, 1); });
+    target.onCommand(cmd::ChangeColumns, [this] { openProperties(); });
+    target.onCommand(cmd::FormatContents, [this] { openProperties(); });
+    target.onCommand(cmd::ExportPageToExcel, [this] { exportCsv(); });
+    target.onCommand(cmd::ExportToRtf, [this] { exportRtf(); });
+}
+
+bool ContentsView::openProperties() {
+    ContentsSheet sheet(*this, this);
+    return sheet.exec() == QDialog::Accepted;
 }
 
 ContentsView::~ContentsView() = default;

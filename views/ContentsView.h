@@ -20,6 +20,7 @@
 #include "engine/paint/ContentsSheets.h"
 #include "export/ContentsExport.h"
 #include "windoc/ColumnHeaderModel.h"
+#include "windoc/CommandRegistry.h"
 
 class CTabvane32Doc;
 class QPainter;
@@ -69,6 +70,12 @@ public:
     // written, "" when it could not be.
     std::string exportCsv(bool open = true);
     std::string exportRtf(bool open = true);
+    // Format Contents and Change Columns: the contents property sheet; true
+    // after OK.
+    bool openProperties();
+    // The pane's own commands: sort, change columns, Format Contents, the
+    // two exports.
+    CommandTarget target;
 
     // ---- printing ------------------------------------------------------------
     int paginateContents(platform::DeviceContext& dc, const PrintInfo& info) override;
