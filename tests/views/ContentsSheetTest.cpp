@@ -23,6 +23,7 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "tests/views/PrivateUserFolder.h"
 #include "views/ContentsSheet.h"
 #include "views/ContentsView.h"
 
@@ -62,6 +63,7 @@ struct ContentsSheetTest : ::testing::Test {
     ContentsColumnsPage& columns() { return *sheet->columns; }
     QPushButton* ok() { return sheet->buttons()->button(QDialogButtonBox::Ok); }
 
+    PrivateUserFolder userFolder;  // first: the document reads its columns there
     ScriptedPrompter prompter;
     TestFolder settings;
     TestFolder folder;

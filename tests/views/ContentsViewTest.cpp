@@ -21,6 +21,7 @@
 #include "platform/Profile.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "tests/views/PrivateUserFolder.h"
 #include "views/AppPrinter.h"
 #include "views/ContentsView.h"
 #include "views/PrintCommands.h"
@@ -107,6 +108,7 @@ struct ContentsViewTest : ::testing::Test {
         return image;
     }
 
+    PrivateUserFolder userFolder;  // first: the document reads its columns there
     ScriptedPrompter prompter;
     TestFolder settings;
     TestFolder folder;
