@@ -67,7 +67,9 @@ struct ContentsView::RowPaint {
 
 ContentsView::ContentsView(CTabvane32Doc& doc, QWidget* parent)
     : QAbstractScrollArea(parent), m_doc(doc), m_grid(doc), m_header(doc.contentsColumns.columns) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Only a click gives the pane the focus: the table view stays the
+    // window's active pane when it opens.
+    setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(50, 50);
     viewport()->setMouseTracking(true);
     m_header.height = kHeaderHeight;
