@@ -16,23 +16,6 @@ namespace {
 constexpr int kMinimumPane = 50;
 }
 
-// ---- the placeholder contents pane -----------------------------------------------
-
-ContentsPlaceholder::ContentsPlaceholder(ChildFrame& frame, QWidget* parent)
-    : QWidget(parent), m_frame(frame) {
-    setMinimumSize(kMinimumPane, kMinimumPane);
-}
-
-void ContentsPlaceholder::documentChanged(DocumentChange, int) { update(); }
-int ContentsPlaceholder::splitOrientation() const { return m_frame.splitOrientation(); }
-void ContentsPlaceholder::setSplitOrientation(int layout) { m_frame.setSplitOrientation(layout); }
-
-void ContentsPlaceholder::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, tr("Contents"));
-}
-
 // ---- the frame ----------------------------------------------------------------------
 
 double ChildFrame::readPercent(const char* key) {
@@ -55,6 +38,10 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     }
     target.onCommand(cmd::ChangeSplitter, [this] { changeSplitter(); });
     target.onCommand(cmd::ViewContents, [this] { showContents(); });
+    target.onCommand(cmd::FormatContents, [this] {
+        if (m_contents) m_contents->openProperties();
+    });
+    target.onUpdate(cmd::FormatContents, [this](CommandUpdate& u) { u.enable(m_contents != nullptr); });
     target.onUpdate(cmd::ViewContents,
                     [this](CommandUpdate& u) { u.enable(m_tableView && m_splitOrientation == SplitHidden); });
 }
@@ -70,7 +57,12 @@ ChildFrame::~ChildFrame() {
 void ChildFrame::buildSplitter() {
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
-    m_contents = new ContentsPlaceholder(*this, m_splitter);
+    CTabvane32Doc& paneDoc = *m_document.doc;
+    m_contents = new ContentsView(paneDoc, m_splitter);
+    m_contents->setMinimumSize(kMinimumPane, kMinimumPane);
+    m_contents->layoutGetter = [this] { return splitOrientation(); };
+    m_contents->layoutSetter = [this](int layout) { setSplitOrientation(layout); };
+    m_contents->tableView = m_tableView;
     m_splitter->addWidget(m_contents);
     m_splitter->addWidget(m_tableView);
     m_splitter->setStretchFactor(1, 1);
@@ -168,7 +160,7 @@ void ChildFrame::setCurrentPage(int tablePage) {
 }
 
 void ChildFrame::pageShown(int listIndex) {
-    if (m_contents) m_contents->selectedPage = listIndex;
+    if (m_contents) m_contents->selectListIndex(listIndex);
 }
 
 // ---- window events --------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "engine/PropertyRecords.h"
 #include "engine/model/DocumentObserver.h"
+#include "views/ContentsView.h"
 #include "views/TableView.h"
 #include "windoc/CommandRegistry.h"
 
@@ -20,24 +21,6 @@ class ChildFrame;
 struct OpenDocument;
 
 enum SplitLayout : int { SplitHidden = 0, SplitLeft = 1, SplitTop = 2 };
-
-// The contents pane until the real one is built: the document's contents
-// view, which forwards the splitter layout to its frame so the document
-// files write and apply it.
-class ContentsPlaceholder : public QWidget, public DocumentObserver, public ContentsPaneLayout {
-public:
-    ContentsPlaceholder(ChildFrame& frame, QWidget* parent);
-    void documentChanged(DocumentChange change, int pageIndex) override;
-    int splitOrientation() const override;
-    void setSplitOrientation(int layout) override;
-    int selectedPage = 0;  // the list index whose row the pane shows selected
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    ChildFrame& m_frame;
-};
 
 // Catches the splitter layout a document file carries while it is read with
 // no window yet; the window made afterwards takes it.
@@ -58,7 +41,7 @@ public:
     OpenDocument& document() const { return m_document; }
     DocumentView* view() const { return m_view; }
     TableView* tableView() const { return m_tableView; }
-    ContentsPlaceholder* contentsPane() const { return m_contents; }
+    ContentsView* contentsPane() const { return m_contents; }
     WindowKind kind() const { return m_kind; }
     CommandTarget target;
     // The window's place before it was last minimised or maximised, or as
@@ -108,7 +91,7 @@ private:
     OpenDocument& m_document;
     DocumentView* m_view;
     TableView* m_tableView = nullptr;
-    ContentsPlaceholder* m_contents = nullptr;
+    ContentsView* m_contents = nullptr;
     QSplitter* m_splitter = nullptr;
     WindowKind m_kind;
     QRect m_normalRect;

@@ -1,5 +1,7 @@
 #include "export/TableDocumentExport.h"
 
+#include "export/ContentsExport.h"
+
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/model/ContentsObject.h"
@@ -76,7 +78,11 @@ ExportPaper TableDocumentExport::paper() {
 }
 
 RtfContentsTable TableDocumentExport::rtfContents() {
-    return m_contents ? m_contents() : rtfContentsOf(m_doc);
+    if (m_contents) return m_contents();
+    // The pane's own table has its rows' line counts, so the contents pages
+    // break where the pane breaks them.
+    if (PaneContentsTable* pane = paneContentsTableOf(m_doc)) return pane->paneRtfContents();
+    return rtfContentsOf(m_doc);
 }
 
 std::string exportTitleOf(CTabvane32Doc& doc, ZunaPage* page, int index) {

@@ -301,3 +301,44 @@ int DisplayTable::recordIndex(int i) const {
     TV_REQUIRE(i >= 0 && i < argc());
     return table.value(i) >> 8;
 }
+
+int DisplayTable::rowLines(int i) const { return value(i) & 0xFF; }
+
+void DisplayTable::setRowLines(int i, int n) {
+    const int v = value(i);
+    if (n > maxLines) n = maxLines;
+    if (n < 1) n = 1;
+    table.setValue(i, static_cast<ResizeArray::Word>((v & ~0xFF) | n));
+}
+
+void DisplayTable::setStartLine(int i, int line) {
+    TV_REQUIRE(i >= 0 && static_cast<std::size_t>(i) < m_startLines.size());
+    m_startLines[static_cast<std::size_t>(i)] = line;
+}
+
+int DisplayTable::startLine(int i) const {
+    TV_REQUIRE(i >= 0 && static_cast<std::size_t>(i) < m_startLines.size());
+    return m_startLines[static_cast<std::size_t>(i)];
+}
+
+std::string FieldTable::sortKey(int idx, const void* record, bool descending) const {
+    TV_REQUIRE(idx >= 0 && idx < argc());
+    const BaseField* f = field(idx);
+    return f ? f->sortKey(record, descending) : std::string();
+}
+
+std::string FieldTable::compositeSortKey(const void* record, bool descending,
+                                         const std::vector<int>& fieldIndexes) const {
+    if (fieldIndexes.empty()) return argc() > 0 ? sortKey(0, record, descending) : std::string();
+    std::string key;
+    for (int idx : fieldIndexes) {
+        const std::string part = idx >= 0 ? sortKey(idx, record, descending) : std::string();
+        if (key.empty()) {
+            key = part;
+        } else {
+            key += descending ? '\xFE' : '\x01';
+            key += part;
+        }
+    }
+    return key;
+}

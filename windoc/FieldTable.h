@@ -44,6 +44,15 @@ public:
 
     // The text of field idx of the record.
     std::string fieldText(int idx, const void* record) const;
+    // The sort key of field idx of the record (descending keys are inverted,
+    // so an ascending sort of them gives the descending order).
+    std::string sortKey(int idx, const void* record, bool descending) const;
+    // The sort keys of the listed fields in order (an index below 0 gives an
+    // empty key), joined by 0x01 (ascending) or 0xFE (descending); while the
+    // key is still empty the next key is taken alone. An empty list means the
+    // first field alone.
+    std::string compositeSortKey(const void* record, bool descending,
+                                 const std::vector<int>& fieldIndexes) const;
 
     // Bytes a record must have: the largest field end, a bit field counting
     // the whole 4-byte word of its group.
@@ -56,12 +65,18 @@ private:
     std::size_t m_recordSize = 0;
 };
 
-// Display order of a list of records: row i shows record recordIndex(i).
+// Display order of a list of records: row i shows record recordIndex(i). The
+// value word of a row holds the record index in its upper 24 bits and the
+// row's text lines in its low 8 bits; the key is the row's sort key, empty
+// until a sort writes one.
 class DisplayTable : public ListData {
 public:
     // Appends a row; the value word holds the record index in its upper bits.
     void add(const char* key, int value) { table.add(key, value); }
-    void clear() { table.clear(); }
+    void clear() {
+        table.clear();
+        m_startLines.clear();
+    }
 
     int argc() const override { return table.argc(); }
     const char* argv(int i) const override { return table.argv(i); }
@@ -69,9 +84,35 @@ public:
     // The record shown in row i: the value word shifted right by 8 bits.
     int recordIndex(int i) const;
 
+    // ---- row metrics ------------------------------------------------------
+    // Lines of row i (the low 8 bits of its value word).
+    int rowLines(int i) const;
+    // Stores min(n, maxLines), at least 1, keeping the record index.
+    void setRowLines(int i, int n);
+    void setMaxLines(int n) { maxLines = n < 1 ? 1 : (n > 255 ? 255 : n); }
+    // One zeroed start line per row. Start lines are 32-bit: a long contents
+    // of rows of several lines passes 32,767 lines.
+    void resetStartLines() { m_startLines.assign(static_cast<std::size_t>(argc()), 0); }
+    void setStartLine(int i, int line);
+    int startLine(int i) const;
+
+    // ---- keys -------------------------------------------------------------
+    void setKey(int i, const std::string& key) { table.set(key.c_str(), i); }
+    // Sorts the rows from `from` on by key, ignoring case, ascending; equal
+    // keys keep their order.
+    void sortByKey(int from) { table.sortNoCase(from); }
+    // The first row at or after from whose key equals key (ignoring case), -1.
+    int findKey(const char* key, int from = 0) const { return table.findNoCase(key, from) - 1; }
+
+    int maxLines = 1;  // the most lines a row may take
     int first = 1;
     int second = 0;
 
 private:
-    ListArgv<int> table;
+    class Pairs : public ListArgv<int> {
+    public:
+        using DualArgv::setValue;
+    };
+    Pairs table;
+    std::vector<int> m_startLines;
 };
