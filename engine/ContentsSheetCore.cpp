@@ -136,13 +136,6 @@ bool ContentsGeneralChoice::storeInto(CTabvane32Doc& doc) const {
     return true;
 }
 
-void rebuildContentsEntries(CTabvane32Doc& doc) {
-    doc.contents.clear();
-    int index = doc.hasAttachments ? -1 : 0;
-    for (int i = 0; i < doc.pageListSize(); ++i, ++index)
-        addContentsEntry(doc, doc.pageAt(i), index);
-}
-
 // ---- Font ---------------------------------------------------------------------------
 
 int fontSizeTenths(const std::string& text) {

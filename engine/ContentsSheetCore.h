@@ -79,9 +79,6 @@ struct ContentsGeneralChoice {
     bool storeInto(CTabvane32Doc& doc) const;
 };
 
-// The entries of every page built again, as the loader builds them.
-void rebuildContentsEntries(CTabvane32Doc& doc);
-
 // A size list entry in tenths of a point: "10.5" gives 105; 0 for no number.
 int fontSizeTenths(const std::string& text);
 // The size list entry that shows a height in tenths ("9" for 90, "10.5" for

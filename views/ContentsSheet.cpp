@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
 #include "platform/Cp1252.h"
 #include "platform/PrinterFonts.h"
 #include "platform/Profile.h"
@@ -232,7 +233,7 @@ void ContentsStylesPage::okPage() {
     doc.baseStyle = c.base;
     if (changed) {
         WaitCursor wait;
-        rebuildContentsEntries(doc);
+        rebuildContents(doc);
         doc.propertiesChanged = 1;
         doc.SetModifiedFlag(true);
         rebuilt = true;
@@ -314,7 +315,7 @@ void ContentsGeneralPage::okPage() {
     CTabvane32Doc& doc = m_pane.document();
     if (c.storeInto(doc)) {
         WaitCursor wait;
-        rebuildContentsEntries(doc);
+        rebuildContents(doc);
         doc.propertiesChanged = 1;
         doc.SetModifiedFlag(true);
         rebuilt = true;
