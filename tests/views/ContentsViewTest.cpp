@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CommandOutput.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -46,16 +48,6 @@ std::string fivePageTabFile() {
     return text;
 }
 
-std::string pdfText(const std::string& pdf) {
-    std::string out;
-    if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 // The frame's part: the page the table view shows is selected in the pane.
 struct Link : ChildFrameLink {

@@ -5,6 +5,8 @@
 // pdfinfo and pdftotext, and the first page kept as a picture (pdftoppm).
 
 #include <gtest/gtest.h>
+
+#include "tests/common/CommandOutput.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,16 +55,6 @@ std::string fivePageTabFile() {
     return text;
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 struct PdfFacts {
     int pages = 0;
@@ -70,7 +62,7 @@ struct PdfFacts {
 };
 PdfFacts pdfInfo(const std::string& pdf) {
     PdfFacts f;
-    const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+    const std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
     std::smatch m;
     if (std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) f.pages = std::stoi(m[1]);
     if (std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"))) {
@@ -82,7 +74,7 @@ PdfFacts pdfInfo(const std::string& pdf) {
 // The text of each page.
 std::vector<std::string> pdfPages(const std::string& pdf) {
     std::vector<std::string> pages;
-    std::string text = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    std::string text = commandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     std::size_t start = 0, ff;
     while ((ff = text.find('\f', start)) != std::string::npos) {
         pages.push_back(text.substr(start, ff - start));
@@ -217,7 +209,7 @@ struct PrintJobTest : ::testing::Test {
     static void keepFirstPage(const std::string& pdf, const std::string& name) {
         const std::string out = std::string(TABVANE_TEST_ARTEFACTS) + "/" + name;
         std::filesystem::copy_file(pdf, out + ".pdf", std::filesystem::copy_options::overwrite_existing);
-        run("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf + "' '" + out + "'");
+        commandOutput("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf + "' '" + out + "'");
         ASSERT_TRUE(std::filesystem::exists(out + ".png")) << out;
         QImage image(QString::fromStdString(out + ".png"));
         int dark = 0;

@@ -2,6 +2,8 @@
 // the user names, This Page of the page shown on the application's printer.
 #include <gtest/gtest.h>
 
+#include "tests/common/CommandOutput.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 #include <array>
@@ -17,16 +19,6 @@
 
 namespace {
 
-std::string pdfText(const std::string& pdf) {
-    std::string out;
-    if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 int pageCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
 
 struct TablePrintCommandsTest : ::testing::Test {
