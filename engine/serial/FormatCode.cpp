@@ -490,6 +490,10 @@ std::string applyBreakMark(std::string text) {
 // Style records.
 
 ZunaSymbol* styleForRecord(ZunaTable& table, std::string_view name, bool reset) {
+    // A style line of a damaged file may have no name. Written back as text,
+    // "S5=,G0" would read as a style named after its first format field, so
+    // every save would add one.
+    if (name.empty()) return nullptr;
     std::string key(name);
     ZunaSymbol* s = table.numbered(table.intern(key.c_str()));
     if (!s) return nullptr;

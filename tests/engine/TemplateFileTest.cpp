@@ -165,6 +165,18 @@ TEST_F(TemplateFileTest, StyleLinesResetOrAmendByTemplateOnly) {
     }
 }
 
+TEST_F(TemplateFileTest, AStyleLineWithoutANameDefinesNoStyleSoASaveAddsNone) {
+    const char* text = ";Tabrine Template\r\nS3=Normal,J1\r\nS5=\x01,G0,n16\r\n";
+    CTabvane32Doc first("*");
+    ASSERT_EQ(readTemplate(first, dir.write("s.dfn", text), nullptr, 1, 0), 0);
+    EXPECT_EQ(first.symbolTable->findStyle(""), nullptr);
+    ASSERT_EQ(writeTemplate(first, dir.path("a"), 1, nullptr), 1);
+    CTabvane32Doc second("*");
+    ASSERT_EQ(readTemplate(second, dir.path("a.DFN"), nullptr, 1, 0), 0);
+    EXPECT_EQ(second.symbolTable->findStyle("G0"), nullptr);
+    EXPECT_EQ(readBytes(dir.path("a.DFN")).find("=,"), std::string::npos);
+}
+
 TEST_F(TemplateFileTest, PicturesOfTheFirstPageBecomeLandscapeFrameLines) {
     CTabvane32Doc doc("*");
     doc.margins = {700, 800, 900, 1000};  // left right top bottom
