@@ -414,10 +414,10 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     char probe;
     if (failure.empty() && in->read(&probe, 1) < 0) failure = "is damaged";
     in->close();
-    // The head page was taken for the Attachments page when it arrived
-    // (marked -1); a C50 record that came only after the pages names a page
-    // that was read as a table page, and must not turn it into one on save.
-    doc.hasAttachments = doc.hasAttachments < 0 ? 1 : 0;
+    // The head page was taken for the Attachments page when it arrived; a C50
+    // record that came only after the pages, whatever its value, names a
+    // page already read one way and must not turn it into the other on save.
+    doc.hasAttachments = loop.tookAttachmentsPage() ? 1 : 0;
     if (!failure.empty()) {
         setError(error, failure);
         return false;

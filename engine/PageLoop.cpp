@@ -53,6 +53,7 @@ void PageLoop::handOver(ZunaPage* page) {
     if (style_.attachmentsFirst && doc_.hasAttachments > 0 && doc_.pageCount == 0) {
         addContentsEntry(doc_, page, -1);
         doc_.hasAttachments = -1;
+        tookAttachmentsPage_ = true;
         sink_.takePage(page, -1);
         return;
     }

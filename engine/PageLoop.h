@@ -69,6 +69,9 @@ public:
     bool cancelled() const { return cancelled_; }
     // Table pages handed over by this loop (the Attachments page not counted).
     int tablePages() const { return tablePages_; }
+    // Whether the head page was taken for the Attachments page. The decision
+    // is made when the page arrives; records read later cannot undo it.
+    bool tookAttachmentsPage() const { return tookAttachmentsPage_; }
 
 private:
     void handOver(ZunaPage* page);
@@ -79,6 +82,7 @@ private:
     PageSink& sink_;
     PageLoopStyle style_;
     int tablePages_ = 0;
+    bool tookAttachmentsPage_ = false;
     bool anyPage_ = false;
     bool firstPageSignalled_ = false;
     bool cancelled_ = false;

@@ -33,32 +33,41 @@ struct HostileDocumentTest : ::testing::Test {
     AnsweringHost host;
 };
 
-// C50 after the page line: the page arrived as a table page and stays one
-// through a save and a second open; the writer's own order (C50 first) still
-// opens with the Attachments page.
-TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageKeepsTheTablePage) {
-    const std::string path = dir.write("late.ztv", hostileFixture("c50-after-page.ztv"));
-    ASSERT_EQ(readBytes(path).size(), 19u);
-    {
+// The head page is taken for the Attachments page when it arrives, on the C50
+// record read before it; a C50 that comes only after the page, whatever its
+// value, leaves the page as it was read. A save and a second open keep what
+// the first open read.
+TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageChangesNothingOnSave) {
+    const std::string late = hostileFixture("c50-after-page.ztv");
+    ASSERT_EQ(late.size(), 19u);
+    const std::string page = late.substr(0, late.size() - 6);  // without "\nC50=5"
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int pages;
+        int attachments;
+    };
+    const Case cases[] = {
+        {"late", late, 1, 0},
+        {"late and negative", page + "\nC50-" + std::string(120, '4') + "5", 1, 0},
+        {"negative at the head", "\nC50=-1" + page, 1, 0},
+        {"at the head", "\nC50=5" + page, 0, 1},
+        {"at the head, cleared late", "\nC50=5" + page + "\nC50=0", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CTabvane32Doc doc("*");
-        ASSERT_TRUE(openDocument(doc, "*" + path)) << ::testing::PrintToString(host.messages);
-        EXPECT_EQ(doc.pageCount, 1);
-        EXPECT_EQ(doc.hasAttachments, 0);
+        ASSERT_TRUE(openDocument(doc, "*" + dir.write("in.ztv", c.bytes)))
+            << ::testing::PrintToString(host.messages);
+        EXPECT_EQ(doc.pageCount, c.pages);
+        EXPECT_EQ(doc.hasAttachments, c.attachments);
         std::string error;
         ASSERT_EQ(writeDocument(doc, dir.path("saved.ztv"), 1, &error), DocumentWritten) << error;
+        CTabvane32Doc again("*");
+        ASSERT_TRUE(openDocument(again, "*" + dir.path("saved.ztv")));
+        EXPECT_EQ(again.pageCount, c.pages);
+        EXPECT_EQ(again.hasAttachments, c.attachments);
     }
-    CTabvane32Doc again("*");
-    ASSERT_TRUE(openDocument(again, "*" + dir.path("saved.ztv")));
-    EXPECT_EQ(again.pageCount, 1);
-    EXPECT_EQ(again.hasAttachments, 0);
-
-    // The same page after C50 at the head is the Attachments page.
-    std::string head = hostileFixture("c50-after-page.ztv");
-    head = "\nC50=5" + head.substr(0, head.size() - 6);
-    CTabvane32Doc attached("*");
-    ASSERT_TRUE(openDocument(attached, "*" + dir.write("head.ztv", head)));
-    EXPECT_EQ(attached.pageCount, 0);
-    EXPECT_EQ(attached.hasAttachments, 1);
     EXPECT_TRUE(host.messages.empty()) << ::testing::PrintToString(host.messages);
 }
 
