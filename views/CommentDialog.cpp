@@ -4,15 +4,11 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextCursor>
-#include <QTimer>
-#include <algorithm>
 #include <QVBoxLayout>
 
 #include "platform/Cp1252.h"
 #include "views/DialogHelp.h"
-#include "windoc/Prompter.h"
-#include "windoc/TextValidator.h"
+#include "views/PlainTextValidator.h"
 
 namespace {
 
@@ -38,8 +34,7 @@ CommentDialog::CommentDialog(Kind kind, const std::string& text, QWidget* parent
     m_edit = new QPlainTextEdit(this);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setPlainText(fromDocument(text));
-    m_lastGood = m_edit->toPlainText();
-    connect(m_edit, &QPlainTextEdit::textChanged, this, &CommentDialog::checkText);
+    PlainTextValidator::install(m_edit);
     layout->addWidget(m_edit, 1);
 
     if (kind == Annotation) {
@@ -84,40 +79,6 @@ void CommentDialog::chooseStyle(int value) {
     for (int i = 0; i < 3; ++i) m_styles[i]->setChecked(i == value);
     // Without a line there is no line type to choose.
     for (QRadioButton* b : m_types) b->setEnabled(value != 0);
-}
-
-void CommentDialog::checkText() {
-    if (m_checking) return;
-    const QString now = m_edit->toPlainText();
-    // What was inserted: the text less the start and end it shares with the
-    // last accepted text.
-    int head = 0;
-    while (head < now.size() && head < m_lastGood.size() && now[head] == m_lastGood[head]) ++head;
-    int tail = 0;
-    while (tail < now.size() - head && tail < m_lastGood.size() - head &&
-           now[now.size() - 1 - tail] == m_lastGood[m_lastGood.size() - 1 - tail])
-        ++tail;
-    const std::u32string inserted = now.mid(head, now.size() - head - tail).toStdU32String();
-    const TextVerdict verdict = checkInsertedText(inserted, 0, 0);
-    if (verdict == TextVerdict::Accept) {
-        m_lastGood = now;
-        return;
-    }
-    // Put the last accepted text back, the cursor where the insertion began.
-    m_checking = true;
-    m_edit->setPlainText(m_lastGood);
-    QTextCursor c = m_edit->textCursor();
-    c.setPosition(std::min<int>(head, static_cast<int>(m_lastGood.size())));
-    m_edit->setTextCursor(c);
-    m_checking = false;
-    if (verdict == TextVerdict::RefuseTyped) {
-        if (Prompter* p = prompter()) p->beep();
-    } else if (verdict == TextVerdict::RefusePasted) {
-        QTimer::singleShot(0, [] {
-            if (Prompter* p = prompter())
-                p->messageBox(pastedTextMessage(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        });
-    }
 }
 
 void CommentDialog::accept() {

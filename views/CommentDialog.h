@@ -36,14 +36,11 @@ public:
 
 private:
     void chooseStyle(int value);
-    void checkText();
 
     Kind m_kind;
     QPlainTextEdit* m_edit;
     QGroupBox* m_typeGroup = nullptr;
     QRadioButton* m_styles[3] = {};
     QRadioButton* m_types[4] = {};
-    QString m_lastGood;
     std::string m_text;
-    bool m_checking = false;
 };
