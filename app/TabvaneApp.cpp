@@ -14,6 +14,7 @@
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChildFrame.h"
+#include "app/ExportCommands.h"
 #include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
@@ -492,6 +493,7 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
                                 selected && selected->style && selected->style->name ? selected->style->name : ""};
             runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
         });
+    addExportCommands(*view);
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);

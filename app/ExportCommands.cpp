@@ -1,0 +1,65 @@
+#include "app/ExportCommands.h"
+
+#include <utility>
+
+#include "app/DirectoryPicker.h"
+#include "app/TabvaneApp.h"
+#include "engine/Attachments.h"
+#include "engine/CTabvane32Doc.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportChoices.h"
+#include "export/TableDocumentExport.h"
+#include "platform/OpenLink.h"
+#include "views/AddAttachmentDialog.h"
+#include "views/ExportDialog.h"
+#include "views/TableView.h"
+#include "windoc/CommandRegistry.h"
+#include "windoc/WaitCursor.h"
+
+namespace {
+
+ModalRunner& modalRunner() {
+    static ModalRunner runner;
+    return runner;
+}
+
+bool runModal(QDialog& dialog) {
+    const int code = modalRunner() ? modalRunner()(dialog) : dialog.exec();
+    return code == QDialog::Accepted;
+}
+
+void exportCommand(TableView& view) {
+    ExportDialog dialog(view.document(), view.currentIndex() + 1, &view);
+    dialog.chooseFolder = [](const std::string& title, const std::string& start) {
+        return DirectoryPicker(title, start).browse();
+    };
+    if (!runModal(dialog)) return;
+    exportChosen(view.document(), dialog.choices(), dialog.outcome());
+}
+
+void addAttachmentCommand(TableView& view) {
+    AddAttachmentDialog dialog(&view);
+    if (!runModal(dialog)) return;
+    addAttachment(view.document(), dialog.path().c_str(), dialog.comment().c_str());
+}
+
+}  // namespace
+
+void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
+
+ExportResult exportChosen(CTabvane32Doc& doc, const ExportChoices& choices,
+                          const ExportDialogOutcome& outcome) {
+    WaitCursor wait;
+    TableDocumentExport source(doc);
+    return runChosenExport(source, choices, outcome, excelExportOptions,
+                           [](const std::string& path) { platform::openHyperlink(path, false); });
+}
+
+void addExportCommands(TableView& view) {
+    view.target.onCommand(cmd::Export, [&view] { exportCommand(view); });
+    view.target.onUpdate(cmd::Export, [](CommandUpdate& u) { u.enable(); });
+    view.target.onCommand(cmd::AddAttachment, [&view] { addAttachmentCommand(view); });
+    view.target.onUpdate(cmd::AddAttachment, [&view](CommandUpdate& u) {
+        u.enable(!view.documentBusy() && canAddAttachment(view.document()));
+    });
+}

@@ -1,0 +1,198 @@
+// The table view's Export and Add Attachment commands run through the
+// view's command target, with their dialogs driven through the widgets
+// instead of shown modally: each format written, what is opened afterwards
+// (captured from the desktop), and attachments entered.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/ExportCommands.h"
+#include "engine/Attachments.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
+#include "export/ExcelExportOptions.h"
+#include "platform/Profile.h"
+#include "tests/app/StartupTest.h"
+#include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/ScriptedPrompter.h"
+#include "tests/common/TestFolder.h"
+#include "views/AddAttachmentDialog.h"
+#include "views/ExportDialog.h"
+#include "views/TableView.h"
+#include "windoc/WaitCursor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readSample(const char* name) {
+    std::ifstream in(std::string(TABVANE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int waitShown = 0;
+void countShow() { ++waitShown; }
+void noHide() {}
+
+struct ExportCommandsTest : ::testing::Test {
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    FakeMainFrameUi ui;
+    UrlCatcher catcher;
+    std::unique_ptr<CTabvane32Doc> doc;
+    std::unique_ptr<TableView> view;
+    std::function<void(QDialog&)> drive;
+
+    void SetUp() override {
+        platform::setProfile(std::make_unique<platform::Profile>(folder.file("Tabvane5.INI")));
+        excelExportOptions = ExcelExportOptions{};
+        setPrompter(&prompter);
+        setMainFrameUi(&ui);
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        setModalRunner([this](QDialog& d) {
+            d.show();
+            if (drive) drive(d);
+            return d.result();
+        });
+        WaitCursor::setHooks(countShow, noHide);
+        waitShown = 0;
+        const std::string tab = folder.write("survey.tab", readSample("demo.tab"));
+        doc = std::make_unique<CTabvane32Doc>();
+        ASSERT_TRUE(doc->OnOpenDocument(tab));
+        doc->SetPathName(tab);
+        doc->opening = 0;
+        view = std::make_unique<TableView>(*doc);
+        addExportCommands(*view);
+        prompter.asked.clear();  // what opening said is not the commands'
+        prompter.unexpected = 0;
+    }
+    void TearDown() override {
+        view.reset();
+        doc.reset();
+        WaitCursor::setHooks(nullptr, nullptr);
+        setModalRunner(nullptr);
+        QDesktopServices::unsetUrlHandler("file");
+        setMainFrameUi(nullptr);
+        setPrompter(nullptr);
+        platform::setProfile(nullptr);
+        excelExportOptions = ExcelExportOptions{};
+    }
+
+    CommandState state(int id) { return routeUpdate({&view->target}, id, CommandState{}); }
+
+    // Runs Export with the format, the file split and the folder chosen.
+    void exportAs(int format, int how, const std::string& to, bool openAfter) {
+        drive = [&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(format)->click();
+            d.howButton(how)->click();
+            d.rangeButton(0)->click();
+            d.box(ExportDialog::OpenWhenExported)->setChecked(openAfter);
+            d.pathEdit()->setText(QString::fromStdString(to));
+            d.accept();
+        };
+        view->target.run(cmd::Export);
+    }
+};
+
+std::size_t filesIn(const std::string& dir) {
+    std::size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+TEST_F(ExportCommandsTest, EachFormatIsWrittenAndWhatItGivesIsOpened) {
+    enum Opened { File, Folder, Nothing };
+    const struct {
+        int format;
+        int how;
+        Opened opened;
+        const char* name;  // of the file opened, "" when not checked
+    } cases[] = {
+        {EF_CSV, 0, File, "survey.csv"},     {EF_SMART_CSV, 0, File, "survey.csv"},
+        {EF_RTF, 0, File, "survey.rtf"},     {EF_HTML, 0, File, "survey.htm"},
+        {EF_VANTEL, 0, File, "survey.csv"},  {EF_CSV, 1, Nothing, ""},
+        {EF_HTML, 1, File, ""},               {EF_RTF, 1, Folder, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string out = folder.file("out" + std::to_string(n++));
+        fs::create_directory(out);
+        catcher.urls.clear();
+        waitShown = 0;
+        exportAs(c.format, c.how, out, true);
+        const std::string label = std::to_string(c.format) + "/" + std::to_string(c.how);
+        EXPECT_GE(filesIn(out), c.how ? 3u : 1u) << label;
+        EXPECT_EQ(waitShown, 1) << label;
+        if (c.opened == Nothing) {
+            EXPECT_TRUE(catcher.urls.empty()) << label;
+            continue;
+        }
+        ASSERT_EQ(catcher.urls.size(), 1) << label;
+        const std::string opened = catcher.urls[0].toLocalFile().toStdString();
+        EXPECT_EQ(opened.rfind(out, 0), 0u) << label << " " << opened;
+        EXPECT_EQ(fs::is_directory(opened), c.opened == Folder) << label << " " << opened;
+        EXPECT_TRUE(fs::exists(opened)) << label << " " << opened;
+        if (*c.name) EXPECT_EQ(fs::path(opened).filename().string(), c.name) << label;
+    }
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+TEST_F(ExportCommandsTest, NothingIsOpenedWithoutTheBoxAndNothingWrittenOnCancel) {
+    const std::string out = folder.file("plain");
+    fs::create_directory(out);
+    exportAs(EF_HTML, 0, out, false);
+    EXPECT_TRUE(fs::exists(out + "/survey.htm"));
+    EXPECT_TRUE(catcher.urls.empty());
+
+    const std::string none = folder.file("none");
+    fs::create_directory(none);
+    drive = [&](QDialog& d) { d.reject(); };
+    view->target.run(cmd::Export);
+    EXPECT_EQ(filesIn(none), 0u);
+    EXPECT_TRUE(state(cmd::Export).enabled);
+}
+
+TEST_F(ExportCommandsTest, AddAttachmentEntersTheFileAndIsOffOnceEveryRowIsUsed) {
+    const std::string file = folder.write("report.xls", "data");
+    EXPECT_TRUE(state(cmd::AddAttachment).enabled);
+    drive = [](QDialog& d) { d.reject(); };
+    view->target.run(cmd::AddAttachment);
+    EXPECT_EQ(doc->hasAttachments, 0);
+
+    drive = [&](QDialog& dialog) {
+        auto& d = static_cast<AddAttachmentDialog&>(dialog);
+        d.commentEdit()->setPlainText(QStringLiteral("the figures"));
+        d.pathEdit()->setText(QString::fromStdString(file));
+        d.okButton()->click();
+    };
+    view->target.run(cmd::AddAttachment);
+    ASSERT_NE(doc->hasAttachments, 0);
+    std::vector<std::string> texts;
+    for (const ZunaList* e = doc->pageList->items; e; e = e->next())
+        if ((e->type == ZI_ATTACHMENT_FILE || e->type == ZI_ATTACHMENT_COMMENT) && e->hasText() &&
+            *e->textOrEmpty())
+            texts.push_back(e->textOrEmpty());
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), file), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "the figures"), texts.end());
+    EXPECT_TRUE(doc->IsModified());
+
+    for (int i = 1; i < kAttachmentRows; ++i) addAttachment(*doc, file.c_str(), "");
+    EXPECT_FALSE(state(cmd::AddAttachment).enabled);
+}
+
+}  // namespace
