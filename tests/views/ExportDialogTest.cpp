@@ -158,6 +158,16 @@ TEST_F(ExportDialogTest, ARefusedOkSaysWhyStaysOpenAndWritesNothing) {
         EXPECT_EQ(d.outcome().pages.argc(), 2) << c.pages;
         profile().deleteSection("Options");
     }
+    // The annotated-pages filter reads the document's own contents entries:
+    // the sample has no annotation box, so nothing is left.
+    prompter.asked.clear();
+    ExportDialog d(*doc, 1);
+    d.show();
+    d.rangeButton(0)->click();
+    d.box(ExportDialog::ShowAnnotated)->click();
+    d.accept();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(messages(), std::vector<std::string>{"No pages specified"});
 }
 
 TEST_F(ExportDialogTest, TwoEmptyTitleStylesAreRefusedWhenFilesAreNamedByStyles) {
