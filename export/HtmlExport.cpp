@@ -447,7 +447,7 @@ void writeHtmlTable(ExportDocument& document, HTMLGen& gen, const std::vector<Zu
                (static_cast<unsigned>(elements[end]->rect.top) & 0xFFFF) == top)
             ++end;
 
-        const std::int32_t word = first->indent();
+        const std::int32_t word = first->linkFlags();
         if (word & 0x2000) {
             gen.paragraph();
             for (int k = 0; k < (word & 0x1FFF); ++k) {

@@ -485,7 +485,7 @@ private:
             m_gen.setFont(styleNumber(*cell), cell->pointSize(nullptr), m_small);
 
             std::string text = cellText(*cell);
-            text.insert(0, static_cast<std::size_t>(cell->indent() & 0x1FFF), ' ');
+            text.insert(0, static_cast<std::size_t>(cell->linkFlags() & 0x1FFF), ' ');
             if (std::size_t tab = text.find('\t'); tab != std::string::npos) text.erase(tab, 1);
             std::string boxText;
             if (splitHere) {

@@ -117,7 +117,8 @@ void EditingTableView::invalidateDevice(const platform::Rect& r) {
 }
 
 void EditingTableView::bringToFront(ZunaList* element) {
-    if (ZunaPage* page = shownPage()) paint::bringToFront(*page, element);
+    if (ZunaPage* page = shownPage())
+        if (paint::bringToFront(*page, element)) invalidateClient();
 }
 
 void EditingTableView::setModified() {

@@ -67,6 +67,7 @@ public:
     void bringToFront(ZunaList* element) override;
     void setModified() override;
     void pictureCommitted(ZunaList* picture) override;
+    ZunaPage* editedPage() override { return shownPage(); }
 
     // ---- FormatHost -----------------------------------------------------------
     ZunaList* selection() const override { return selectedItem(); }

@@ -20,7 +20,7 @@ ZunaCell* ZunaCell::create(FreeList& cellPool, const ZunaRect& rect, StringHeade
     return new (item) ZunaCell(rect, strings, text, type, style, parent);
 }
 
-std::int32_t ZunaCell::indent() const {
+std::int32_t ZunaCell::linkFlags() const {
     return indentWord;
 }
 

@@ -20,7 +20,7 @@ public:
                             const char* text, std::int32_t type, ZunaSymbol* style,
                             ZunaCellArray* parent);
 
-    std::int32_t indent() const override;
+    std::int32_t linkFlags() const override;
     void setFaceName(ElementView* view, const char* name) override;
     void deviceRect(ElementView* view, ZunaRect& out, const platform::Point* origin) override;
     const char* text(ElementView* view) override;
@@ -42,7 +42,7 @@ public:
     void setMarks(std::int32_t count, const std::int32_t* array);
 
     ZunaCellArray* parent = nullptr;
-    // Bits 0-12 an indentation in characters; 0x2000, 0x4000, 0x8000 side-text marks.
+    // The link word linkFlags() gives.
     std::int32_t indentWord = 0;
     // Grid position; wider than a byte, since pages may hold 2000 lines.
     std::int32_t row = 0;

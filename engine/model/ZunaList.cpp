@@ -12,7 +12,7 @@ ZunaList::ZunaList(std::int32_t type_, const ZunaRect& rect_, ZunaSymbol* style_
 
 ZunaList::~ZunaList() = default;
 
-std::int32_t ZunaList::indent() const {
+std::int32_t ZunaList::linkFlags() const {
     return 0;
 }
 

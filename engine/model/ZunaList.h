@@ -47,7 +47,12 @@ public:
     ZunaList(const ZunaList&) = delete;
     ZunaList& operator=(const ZunaList&) = delete;
 
-    virtual std::int32_t indent() const;                                                    // 0
+    // The link word of a text element (0 for every other kind): bits 0-12 a
+    // count n; 0x8000 starts a group of elements that move together, whose
+    // further members follow it in the page's list with 0x4000; 0x2000 an
+    // indent of n tenths of the table width. An annotation line keeps its
+    // line style x 4 + line type here.
+    virtual std::int32_t linkFlags() const;                                                 // 0
     virtual ~ZunaList();                                                                    // 1
     virtual std::int32_t backColor(ElementView* view);                                      // 2
     virtual void setUnderline(ElementView* view, int on);                                   // 3

@@ -57,12 +57,12 @@ void CellPainter::run() {
     }
     Point origin{m_call.parentRect.left, m_call.parentRect.top};
     m_cell.deviceRect(&m_view, m_device, &origin);
-    if (m_cell.type == ZI_ANNOTATION_LINE && (m_cell.indentWord >> 2) != 0) {
+    if (m_cell.type == ZI_ANNOTATION_LINE && (m_cell.linkFlags() >> 2) != 0) {
         annotationLine();
         return;
     }
     groupValues();
-    if (!meets(m_device, m_call.clip) && !hasFlag(0x10) && !(m_cell.indentWord & 0xC000)) return;
+    if (!meets(m_device, m_call.clip) && !hasFlag(0x10) && !(m_cell.linkFlags() & 0xC000)) return;
     drawBorders();
     selectFont();
     if (m_cell.type == ZI_FRAME || m_cell.type == ZI_ANNOTATION_LINE) return;
@@ -338,7 +338,7 @@ void CellPainter::drawText() {
     const int lh = ts.lineHeight;
     const int pw = ts.percentWidth;
     int reserve = pw + m_dw8;
-    const std::int32_t link = m_cell.indentWord;
+    const std::int32_t link = m_cell.linkFlags();
     int n = link & 0x1FFF;
     if (m_call.column <= 0) {
         if (link & 0x8000) {

@@ -41,7 +41,7 @@ std::vector<Point> arrowHead(Point start, Point end, int length) {
 }
 
 void CellPainter::annotationLine() {
-    const std::int32_t word = m_cell.indentWord;
+    const std::int32_t word = m_cell.linkFlags();
     const int style = (word >> 2) & 3;
     const int lineType = word & 3;
     const ViewGeometry& g = m_view.geometry;

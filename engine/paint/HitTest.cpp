@@ -11,6 +11,7 @@
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
+#include "engine/paint/Stacking.h"
 
 namespace paint {
 
@@ -200,6 +201,18 @@ int ZunaPage::hitTest(ElementView* view, const platform::Point*, const platform:
         if (int c = e->hitTest(view, &origin, &work, &hitElement)) {
             code = c;
             result = hitElement;
+        }
+    }
+    // The other members of a selected element's group move with it: over
+    // them the pointer offers to move the selection.
+    ZunaList* selected = const_cast<ZunaList*>(view->selectedElement());
+    if (code == paint::HitSelect && selected && result != selected &&
+        view->hit.selectionKind == HitState::WholeElement) {
+        paint::MovingUnit unit;
+        if (paint::findMovingUnit(*this, selected, unit) && (unit.first->linkFlags() & 0x8000) &&
+            unit.contains(result)) {
+            code = paint::HitMove;
+            result = selected;
         }
     }
     if (code && found) *found = result;

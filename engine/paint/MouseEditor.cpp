@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/model/ZunaCellArray.h"
+#include "engine/paint/Stacking.h"
 
 namespace paint {
 
@@ -11,6 +12,12 @@ namespace {
 platform::Rect unionOf(const platform::Rect& a, const platform::Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
+}
+
+platform::Rect deviceUnion(MouseEditHost& host, const std::vector<ZunaList*>& elements) {
+    platform::Rect r = host.elementDeviceRect(elements.front());
+    for (ZunaList* e : elements) r = unionOf(r, host.elementDeviceRect(e));
+    return r;
 }
 
 platform::Rect widened(const platform::Rect& r, int by) {
@@ -159,9 +166,61 @@ bool MouseEditor::dragRange(int code) {
     return true;
 }
 
+// The members of the group that e belongs to, first to last; just e when it
+// moves alone.
+std::vector<ZunaList*> MouseEditor::groupOf(ZunaList* e) {
+    MovingUnit unit;
+    ZunaPage* page = m_host.editedPage();
+    if (!page || !findMovingUnit(*page, e, unit) || unit.first == unit.last ||
+        !(unit.first->linkFlags() & 0x8000))
+        return {e};
+    std::vector<ZunaList*> members;
+    for (ZunaList* m = unit.first;; m = m->next()) {
+        members.push_back(m);
+        if (m == unit.last) break;
+    }
+    return members;
+}
+
+// A moved group keeps its shape: every member shifts by what the group's
+// bounding box shifts, and the box stays inside the limits.
+void MouseEditor::moveGroup(const std::vector<ZunaList*>& group, ZunaList* e,
+                            const platform::Rect& limits, int sx, int sy) {
+    platform::Rect box = group.front()->rect;
+    for (ZunaList* m : group) box = unionOf(box, m->rect);
+    const platform::Rect oldDevice = deviceUnion(m_host, group);
+    const platform::Rect moved =
+        draggedRect(DragMove, box, limits, sx, sy, m_dragOffsetX + box.left - e->rect.left,
+                    m_dragOffsetY + box.top - e->rect.top, kMinElementSize);
+    const int dx = moved.left - box.left, dy = moved.top - box.top;
+    for (ZunaList* m : group) {
+        const platform::Rect r = m->rect;
+        m->setLeft(r.left + dx, 1);
+        m->setTop(r.top + dy, 1);
+        m->setRight(r.right + dx, 1);
+        m->setBottom(r.bottom + dy, 1);
+    }
+    m_host.setSkipPaper(false);
+    const platform::Rect newDevice = deviceUnion(m_host, group);
+    if (!(newDevice == oldDevice)) {
+        const int margin = m_host.paintView().geometry.lengthToDeviceX(kRepaintMargin);
+        m_host.invalidateDevice(widened(unionOf(oldDevice, newDevice), margin));
+    }
+    m_host.updateWindow();
+}
+
 void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx, int sy) {
     const HitState& hit = m_host.paintView().hit;
     const bool banded = isBanded(e);
+    if (!banded && hit.dragMode == DragMove) {
+        const std::vector<ZunaList*> group = groupOf(e);
+        if (group.size() > 1) {
+            moveGroup(group, e, limits, sx, sy);
+            m_host.setModified();
+            m_host.refreshStatus();
+            return;
+        }
+    }
     const platform::Rect old = banded ? m_bandTwips : e->rect;
     platform::Rect oldDevice;
     if (!banded) oldDevice = m_host.elementDeviceRect(e);

@@ -14,6 +14,7 @@
 // by a column selection made in another.
 
 #include <map>
+#include <vector>
 
 #include "engine/model/ElementView.h"
 #include "engine/paint/DragGeometry.h"
@@ -21,6 +22,7 @@
 #include "platform/DeviceContext.h"
 
 class ZunaList;
+class ZunaPage;
 
 namespace paint {
 
@@ -62,6 +64,9 @@ public:
     virtual void setModified() = 0;
     // A picture's rectangle was committed (its copies on other pages follow).
     virtual void pictureCommitted(ZunaList* picture) = 0;
+    // The page being edited, whose list tells which elements move together;
+    // without one every element moves alone.
+    virtual ZunaPage* editedPage() { return nullptr; }
 };
 
 class MouseEditor {
@@ -98,6 +103,9 @@ private:
     void startDrag(int x, int y);
     bool dragRange(int code);
     void dragElement(ZunaList* e, const platform::Rect& limits, int sx, int sy);
+    std::vector<ZunaList*> groupOf(ZunaList* e);
+    void moveGroup(const std::vector<ZunaList*>& group, ZunaList* e, const platform::Rect& limits,
+                   int sx, int sy);
     void showBandedDrag(ZunaList* e, const platform::Rect& moved, const platform::Rect& old);
     void commitBand(ZunaList* e);
 

@@ -6,31 +6,67 @@ namespace paint {
 
 namespace {
 
-struct Unit {
-    ZunaList* first = nullptr;
-    ZunaList* last = nullptr;
-    ZunaList* before = nullptr;  // the element in front of first, null at the head
-};
+constexpr int kGroupStart = 0x8000;
+constexpr int kGroupMember = 0x4000;
 
-// The run of elements that moves together, found in the page's list.
-bool findUnit(ZunaPage& page, ZunaList* element, Unit& unit) {
+bool startsGroup(const ZunaList* e) { return (e->linkFlags() & kGroupStart) != 0; }
+bool continuesGroup(const ZunaList* e) {
+    return e && !startsGroup(e) && (e->linkFlags() & kGroupMember) != 0;
+}
+
+}  // namespace
+
+bool MovingUnit::contains(const ZunaList* e) const {
+    for (const ZunaList* u = first; u; u = u->next()) {
+        if (u == e) return true;
+        if (u == last) break;
+    }
+    return false;
+}
+
+bool findMovingUnit(ZunaPage& page, ZunaList* element, MovingUnit& unit) {
     if (!element || element->type == ZI_ATTACHMENT_FILE || element->type == ZI_ATTACHMENT_COMMENT)
         return false;
-    ZunaList* start = element;
+    ZunaList* target = element;
     if (element->type == ZI_ANNOTATION && element->link() && element->link()->type == ZI_ANNOTATION_LINE &&
         element->link()->next() == element)
-        start = element->link();
+        target = element->link();
+    // Walk the list, remembering where the group that holds the target began.
     ZunaList* before = nullptr;
+    ZunaList* groupStart = nullptr;
+    ZunaList* beforeGroup = nullptr;
     ZunaList* e = page.items;
-    for (; e && e != start; before = e, e = e->next()) {}
+    for (; e && e != target; before = e, e = e->next()) {
+        if (startsGroup(e)) {
+            groupStart = e;
+            beforeGroup = before;
+        } else if (!continuesGroup(e)) {
+            groupStart = nullptr;
+        }
+    }
     if (!e) return false;
-    unit.first = start;
+    if (startsGroup(e)) {
+        groupStart = e;
+        beforeGroup = before;
+    } else if (!continuesGroup(e)) {
+        groupStart = nullptr;
+    }
+    if (groupStart) {
+        unit.first = groupStart;
+        unit.before = beforeGroup;
+        unit.last = groupStart;
+        while (continuesGroup(unit.last->next())) unit.last = unit.last->next();
+        return true;
+    }
+    unit.first = target;
     unit.before = before;
-    unit.last = start->type == ZI_ANNOTATION_LINE && start->next() ? start->next() : start;
+    unit.last = target->type == ZI_ANNOTATION_LINE && target->next() ? target->next() : target;
     return true;
 }
 
-void unlink(ZunaPage& page, const Unit& unit) {
+namespace {
+
+void unlink(ZunaPage& page, const MovingUnit& unit) {
     if (unit.before)
         unit.before->setNext(unit.last->next());
     else
@@ -41,8 +77,8 @@ void unlink(ZunaPage& page, const Unit& unit) {
 }  // namespace
 
 bool bringToFront(ZunaPage& page, ZunaList* element) {
-    Unit unit;
-    if (!findUnit(page, element, unit) || !unit.last->next()) return false;
+    MovingUnit unit;
+    if (!findMovingUnit(page, element, unit) || !unit.last->next()) return false;
     unlink(page, unit);
     ZunaList* tail = page.items;
     while (tail && tail->next()) tail = tail->next();
@@ -54,8 +90,8 @@ bool bringToFront(ZunaPage& page, ZunaList* element) {
 }
 
 bool sendToBack(ZunaPage& page, ZunaList* element) {
-    Unit unit;
-    if (!findUnit(page, element, unit) || !unit.before) return false;
+    MovingUnit unit;
+    if (!findMovingUnit(page, element, unit) || !unit.before) return false;
     unlink(page, unit);
     unit.last->setNext(page.items);
     page.items = unit.first;

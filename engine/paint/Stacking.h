@@ -11,6 +11,18 @@ class ZunaPage;
 
 namespace paint {
 
+// The run of the page's list that moves with an element: first to last,
+// with the element in front of first (null at the head of the list).
+struct MovingUnit {
+    ZunaList* first = nullptr;
+    ZunaList* last = nullptr;
+    ZunaList* before = nullptr;
+    bool contains(const ZunaList* e) const;
+};
+
+// False for a null element, an attachment cell or one not in the page.
+bool findMovingUnit(ZunaPage& page, ZunaList* element, MovingUnit& unit);
+
 // True when the order changed.
 bool bringToFront(ZunaPage& page, ZunaList* element);
 bool sendToBack(ZunaPage& page, ZunaList* element);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <string>
+
 #include "engine/paint/HitTest.h"
 #include "engine/paint/Stacking.h"
 #include "tests/paint/PaintFixture.h"
@@ -148,6 +152,83 @@ TEST_F(GridHit, ARangeReachingPastTheGridSelectsToItsEnd) {
     view.selection = GridSelection{1, 1, 3, 100000};
     EXPECT_TRUE(view.isInSelection(g->cell(2, 1)));
     EXPECT_FALSE(view.isInSelection(g->cell(0, 1)));
+}
+
+// A page holding two groups (a link word with 0x8000 and the 0x4000 members
+// after it) around a lone element and a stray member after it.
+struct GroupHit : HitTestTest {
+    GroupHit() {
+        const struct {
+            const char* name;
+            std::int32_t word;
+        } items[] = {{"a", 0x8000 | 3}, {"b", 0x4000 | 3}, {"c", 0x4000 | 3}, {"d", 0},
+                     {"s", 0x4000},      {"e", 0x8000 | 2}, {"f", 0x4000 | 2}};
+        int y = 2000;
+        for (const auto& item : items) {
+            ZunaCell* c = cell({2000, y, 4000, y + 200}, item.name);
+            c->indentWord = item.word;
+            append(p, c);
+            named[item.name[0]] = c;
+            y += 200;
+        }
+    }
+    std::string order() const {
+        std::string s;
+        for (ZunaList* e = p->items; e; e = e->next()) s += e->textOrEmpty();
+        return s;
+    }
+    int hitPage(int x, int y) {
+        const Point origin{0, 0}, pt{x, y};
+        return p->hitTest(&view, &origin, &pt, &view.hit.hotElement);
+    }
+    ZunaPage* p = page();
+    std::map<char, ZunaCell*> named;
+};
+
+TEST_F(GroupHit, AGroupChangesItsPlaceInTheStackWhole) {
+    EXPECT_EQ(named['b']->linkFlags(), 0x4003);
+    struct Case {
+        bool toFront;
+        char element;
+        const char* order;  // afterwards; "" when nothing changed
+    } cases[] = {
+        {true, 'b', "dsefabc"},   // a member brings its whole group
+        {true, 'a', "dsefabc"},
+        {false, 'f', "efabcds"},  // the last member sends its group back
+        {true, 'd', "abcsefd"},
+        {true, 's', "abcdefs"},   // a member without a group start moves alone
+        {true, 'e', ""},          // the group already ends the list
+        {false, 'b', ""},         // the group already heads it
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(1, k.element));
+        // A fresh order for every case.
+        ZunaList* list[] = {named['a'], named['b'], named['c'], named['d'],
+                            named['s'], named['e'], named['f']};
+        p->items = list[0];
+        for (std::size_t i = 0; i + 1 < std::size(list); ++i) list[i]->setNext(list[i + 1]);
+        list[std::size(list) - 1]->setNext(nullptr);
+        ZunaCell* e = named[k.element];
+        const bool changed = k.toFront ? paint::bringToFront(*p, e) : paint::sendToBack(*p, e);
+        EXPECT_EQ(changed, *k.order != 0);
+        if (changed) {
+            EXPECT_EQ(order(), k.order);
+        }
+    }
+}
+
+TEST_F(GroupHit, OverAnotherMemberOfTheSelectedGroupThePointerMovesIt) {
+    selectWhole(named['b']);
+    EXPECT_EQ(hitPage(3000, 2100), paint::HitMove);  // over a
+    EXPECT_EQ(view.hit.hotElement, named['b']);
+    EXPECT_EQ(hitPage(3000, 2500), paint::HitMove);  // over c
+    EXPECT_EQ(view.hit.hotElement, named['b']);
+    EXPECT_EQ(hitPage(3000, 2700), paint::HitSelect);  // d moves alone
+    EXPECT_EQ(view.hit.hotElement, named['d']);
+    EXPECT_EQ(hitPage(3000, 2900), paint::HitSelect);  // so does the stray member
+    EXPECT_EQ(hitPage(3000, 3100), paint::HitSelect);  // e belongs to another group
+    selectWhole(named['d']);
+    EXPECT_EQ(hitPage(3000, 2100), paint::HitSelect);
 }
 
 TEST(HitCursors, EachCodeHasItsCursor) {

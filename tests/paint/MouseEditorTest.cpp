@@ -169,6 +169,8 @@ struct FakeEditHost : MouseEditHost {
     void bringToFront(ZunaList*) override {}
     void setModified() override { ++modified; }
     void pictureCommitted(ZunaList*) override { ++committed; }
+    ZunaPage* editedPage() override { return page; }
+    ZunaPage* page = nullptr;
 };
 
 struct MouseEditorTest : PaintFixture {
@@ -391,4 +393,47 @@ TEST_F(MouseEditorTest, AutoScrollDirectionFollowsThePointerOutsideTheWindow) {
     EXPECT_EQ(editor.lastDragPoint(), (platform::Point{-50, 2500}));
     editor.leftButtonUp(-50, 2500);
     EXPECT_EQ(editor.scrollDirectionNow(), ScrollNone);
+}
+
+TEST_F(MouseEditorTest, AGroupMovesWholeAndKeepsItsShapeInsideTheContent) {
+    // Three lines of one caption (the first starts the group) and a lone line.
+    ZunaPage* p = page();
+    host.page = p;
+    const struct {
+        Rect rect;
+        std::int32_t word;
+    } lines[] = {{{2000, 2000, 6000, 2200}, 0x8003},
+                 {{2000, 2200, 5000, 2400}, 0x4003},
+                 {{2300, 2400, 4000, 2600}, 0x4003},
+                 {{2000, 3000, 3000, 3200}, 0}};
+    std::vector<ZunaCell*> cells;
+    for (const auto& l : lines) {
+        cells.push_back(cell(l.rect, "line"));
+        cells.back()->indentWord = l.word;
+        append(p, cells.back());
+    }
+    addElementSpots(cells[1]);
+    select(cells[1]);
+    drag(3000, 2300, {{3450, 2750}});
+    const int dx = cells[1]->rect.left - 2000, dy = cells[1]->rect.top - 2200;
+    EXPECT_NE(dx, 0);
+    EXPECT_NE(dy, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cells[i]->rect.left, lines[i].rect.left + dx) << i;
+        EXPECT_EQ(cells[i]->rect.top, lines[i].rect.top + dy) << i;
+        EXPECT_EQ(cells[i]->rect.width(), lines[i].rect.width()) << i;
+    }
+    EXPECT_EQ(cells[3]->rect, lines[3].rect);
+
+    // Far up and right: the widest line stops at the content's right edge,
+    // the first line at its top; the others keep their places beside them.
+    host.spots.clear();
+    addElementSpots(cells[1]);
+    const Rect r = cells[1]->rect;
+    drag((r.left + r.right) / 2, (r.top + r.bottom) / 2, {{30000, -5000}});
+    EXPECT_EQ(cells[0]->rect.right, 11000);
+    EXPECT_EQ(cells[0]->rect.top, 720);
+    EXPECT_EQ(cells[1]->rect.top, 920);
+    EXPECT_EQ(cells[2]->rect.left - cells[0]->rect.left, 300);
+    EXPECT_EQ(cells[3]->rect, lines[3].rect);
 }
