@@ -427,21 +427,25 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     document->templateId = t ? t->id : kTabTemplateId;
     document->kind = document->templateId == kZtvTemplateId ? WindowKind::ZtvDocument : WindowKind::TabDocument;
     document->doc = std::make_unique<CTabvane32Doc>();
+    // The window's title while the file loads.
+    document->doc->SetTitle(leafOf(path));
+    OpenDocument& d = *document;
+    m_documents.push_back(std::move(document));
+    // The window comes first, so the first page shows while the rest loads.
+    ChildFrame* frame = createFrame(d);
+    placeNewFrame(frame);
     bool read = false;
-    PendingPaneLayout pendingLayout;  // the splitter layout a document file carries
     {
         WaitCursor wait;
-        document->doc->contentsView = &pendingLayout;
-        read = document->doc->OnOpenDocument(path);
-        document->doc->contentsView = nullptr;
+        read = d.doc->OnOpenDocument(path);
     }
     if (!read) {
-        // The document told the user why; nothing else changes.
+        // The document told the user why; its window goes again.
+        discardDocument(d);
         armIdle();
         return false;
     }
-    document->doc->SetPathName(path);
-    OpenDocument& d = *document;
+    d.doc->SetPathName(path);
     d.target.onCommand(cmd::FileClose, [this, &d] { closeDocument(d); });
     d.target.onCommand(cmd::FileSave, [&d] {
         WaitCursor wait;
@@ -457,9 +461,17 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         });
     addDocument(d.doc.get());
     recentFiles().add(path);
-    m_documents.push_back(std::move(document));
-    ChildFrame* frame = createFrame(d);
-    if (pendingLayout.layout >= 0) frame->setSplitOrientation(pendingLayout.layout);
+    retitleWindows();
+    if (auto* view = dynamic_cast<TableView*>(frame->view())) {
+        // A document file brings its pages at once, without a first-page signal.
+        view->layoutView();
+        view->updateStatus();
+    }
+    armIdle();
+    return true;
+}
+
+void TabvaneApp::placeNewFrame(ChildFrame* frame) {
     if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
@@ -470,8 +482,13 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         if (p.flags & WindowPlacementRecord::Maximised) frame->showMaximized();
         if (p.flags & WindowPlacementRecord::Minimised) frame->showMinimized();
     }
-    armIdle();
-    return true;
+}
+
+void TabvaneApp::discardDocument(OpenDocument& document) {
+    // Nothing of a failed read is worth a question.
+    document.doc->SetModifiedFlag(false);
+    std::vector<ChildFrame*> frames = document.frames;
+    for (ChildFrame* f : frames) f->close();
 }
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
@@ -518,6 +535,13 @@ bool TabvaneApp::closeDocument(OpenDocument& document) {
 
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
     OpenDocument& d = frame->document();
+    if (d.doc->opening) {
+        // The read still runs on this document: stop it; the open closes the
+        // window when the read was stopped before any page.
+        allowed = false;
+        if (m_loadingDialog && m_loadingDialog->isVisible()) static_cast<QDialog*>(m_loadingDialog.get())->reject();
+        return;
+    }
     if (d.frames.size() == 1 && d.doc->IsModified() && !d.doc->SaveModified()) {
         allowed = false;
         return;

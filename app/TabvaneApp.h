@@ -111,6 +111,11 @@ private:
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
     void step(const char* name) { startupSteps.emplace_back(name); }
+    // A new document window at the size the settings or the restored
+    // placement give it.
+    void placeNewFrame(ChildFrame* frame);
+    // Closes the windows of a document whose read failed.
+    void discardDocument(OpenDocument& document);
     ChildFrame* createFrame(OpenDocument& document);
     void frameClosing(ChildFrame* frame, bool& allowed);
     void childActivated();

@@ -42,6 +42,7 @@
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/ColorCombo.h"
+#include "views/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
 #include "windoc/MenuResources.h"
@@ -317,6 +318,76 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
     EXPECT_FALSE(dialog->isVisible());
     // Stopped early: no document, or one with fewer pages than the file.
     for (const auto& d : app->documents()) EXPECT_LT(d->doc->pageCount, 120);
+}
+
+TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
+    const std::string tab = folder.write("long.tab", tabPages(60));
+    start();
+    auto* dialog = main().findChild<LoadingDialogQt*>();
+    ASSERT_NE(dialog, nullptr);
+    bool ended = false;
+    QObject::connect(dialog, &LoadingDialogQt::ended, [&] { ended = true; });
+    QImage shot;
+    int pagesAtPaint = -1;
+    prompter.onPump = [&] {
+        QCoreApplication::processEvents();
+        if (!shot.isNull() || main().children().empty()) return;
+        auto* view = dynamic_cast<TableView*>(main().children().front()->view());
+        ASSERT_NE(view, nullptr);
+        // Painted by the event loop, with a page to show and the load still on.
+        if (view->paints == 0 || view->document().pageCount == 0) return;
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(view->document().opening);
+        pagesAtPaint = view->document().pageCount;
+        shot = view->grab().toImage();
+    };
+    EXPECT_TRUE(app->OpenDocumentFile(tab));
+    prompter.onPump = nullptr;
+    EXPECT_TRUE(ended);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-page1-while-loading.png"));
+    EXPECT_GE(pagesAtPaint, 1);
+    EXPECT_LT(pagesAtPaint, 60);
+    int dark = 0;
+    for (int y = 30; y < shot.height() - 30; y += 3)
+        for (int x = 30; x < shot.width() - 30; x += 3)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 50);
+    ASSERT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(app->documents().front()->doc->pageCount, 60);
+}
+
+TEST_F(Startup, ADocumentFileOpenedInItsWindowBringsItsPaneLayoutBack) {
+    const std::string tab = folder.write("t.tab", tabPages(2));
+    start();
+    ASSERT_TRUE(app->OpenDocumentFile(tab));
+    ChildFrame* first = main().children().front();
+    first->setSplitOrientation(SplitTop);
+    const std::string ztv = folder.file("t.ztv");
+    ASSERT_TRUE(first->document().doc->OnSaveDocument(ztv));
+    platform::profile().writeInt("Preferences", "SplitOrientation", SplitLeft);
+    first->close();  // the saved document now has the file's name
+    settle();
+    ASSERT_TRUE(app->documents().empty());
+    ASSERT_TRUE(app->OpenDocumentFile(ztv));
+    settle();
+    ASSERT_EQ(app->documents().size(), 1u);
+    ChildFrame* second = app->documents().back()->frames.front();
+    EXPECT_EQ(second->splitOrientation(), SplitTop);
+    EXPECT_EQ(second->document().doc->pageCount, 2);
+}
+
+TEST_F(Startup, AFailedReadClosesTheWindowItOpened) {
+    const std::string bad = folder.write("notes.tab", "just some words\r\nand no table\r\n");
+    start();
+    prompter.onPump = [] { QCoreApplication::processEvents(); };
+    EXPECT_FALSE(app->OpenDocumentFile(bad));
+    prompter.onPump = nullptr;
+    settle();
+    EXPECT_TRUE(app->documents().empty());
+    EXPECT_TRUE(main().children().empty());
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().kind, "message");
 }
 
 TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
