@@ -38,6 +38,7 @@ platform::DeviceContext& OffscreenImage::begin(const platform::Rect& client) {
     m_image.fill(Qt::white);
     m_painter = std::make_unique<QPainter>(&m_image);
     m_dc = std::make_unique<QPainterDC>(*m_painter);
+    m_dc->shareScreenFonts(m_fonts);
     return *m_dc;
 }
 

@@ -21,6 +21,9 @@ public:
     platform::DeviceContext& begin(const platform::Rect& client) override;
     void finish(const platform::Rect& client) override;
 
+    // The window's font cache, which the picture's painter uses too.
+    void shareScreenFonts(QPainterDC::RawFontCache* cache) { m_fonts = cache; }
+
     // The last picture made (kept after finish for a look in tests).
     const QImage& image() const { return m_image; }
 
@@ -30,4 +33,5 @@ private:
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<QPainterDC> m_dc;
+    QPainterDC::RawFontCache* m_fonts = nullptr;
 };

@@ -322,10 +322,12 @@ const QRawFont& QPainterDC::rawFont() {
     const std::string file = m_measurer->fontFile(key, &faceIndex);
     // QRawFont opens the first face of a file; the faces fontconfig gives
     // for the document's fonts are single-face files.
-    auto [it, added] = m_rawFonts.try_emplace(std::make_tuple(file, faceIndex, key.em));
+    const bool paper = onPaper();
+    RawFontCache& cache = m_sharedFonts && !paper ? *m_sharedFonts : m_rawFonts;
+    auto [it, added] = cache.try_emplace(std::make_tuple(file, faceIndex, key.em));
     if (added && !file.empty()) {
         it->second.loadFromFile(QString::fromStdString(file), key.em, QFont::PreferNoHinting);
-        if (onPaper()) it->second = embeddable(it->second, key.em);
+        if (paper) it->second = embeddable(it->second, key.em);
     }
     return it->second;
 }

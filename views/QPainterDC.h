@@ -25,6 +25,12 @@ public:
     // measurer gives the font files and advances; null takes the process's
     // measurer when it is a FreeType one, else a FreeType measurer of its own.
     explicit QPainterDC(QPainter& painter, platform::FreeTypeTextMeasurer* measurer = nullptr);
+    // Fonts read from their files, by file, face and em.
+    using RawFontCache = std::map<std::tuple<std::string, int, int>, QRawFont>;
+    // A widget keeps its screen fonts across paints in its own cache, so a
+    // paint does not read and parse every font file again. Paper always
+    // loads its own.
+    void shareScreenFonts(RawFontCache* cache) { m_sharedFonts = cache; }
     ~QPainterDC() override;
     QPainterDC(const QPainterDC&) = delete;
     QPainterDC& operator=(const QPainterDC&) = delete;
@@ -89,5 +95,6 @@ private:
     platform::FreeTypeTextMeasurer* m_measurer;
     State m_state;
     std::vector<State> m_saved;
-    std::map<std::tuple<std::string, int, int>, QRawFont> m_rawFonts;
+    RawFontCache m_rawFonts;
+    RawFontCache* m_sharedFonts = nullptr;
 };

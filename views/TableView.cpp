@@ -614,9 +614,11 @@ void TableView::paintEvent(QPaintEvent* event) {
     painter.setClipRect(dirty);
     painter.fillRect(dirty, Qt::white);
     QPainterDC dc(painter);
+    dc.shareScreenFonts(&m_screenFonts);
     // NoFlicker paints into an image at this window's pixel ratio; icons are
     // asked of the desktop theme at the same ratio.
     OffscreenImage offscreen(painter, devicePixelRatioF());
+    offscreen.shareScreenFonts(&m_screenFonts);
     QtIconSource iconSource(devicePixelRatioF());
     icons = &iconSource;
     paint::PagePainter(*this, pageList())

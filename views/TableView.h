@@ -25,6 +25,7 @@
 #include "engine/paint/PaintView.h"
 #include "engine/paint/ViewSizing.h"
 #include "views/BaseView.h"
+#include "views/QPainterDC.h"
 #include "views/TableViewHooks.h"
 
 class CTabvane32Doc;
@@ -190,4 +191,6 @@ private:
     QTimer m_timer;
     void onTimer();
     int m_cursorCode = 0;
+    // The fonts of the page, read once for the view's life.
+    QPainterDC::RawFontCache m_screenFonts;
 };
