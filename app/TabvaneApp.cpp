@@ -461,7 +461,9 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         });
     addDocument(d.doc.get());
     recentFiles().add(path);
-    retitleWindows();
+    // The window was activated before it had a file: its folder and the main
+    // window's title follow now.
+    childActivated();
     if (auto* view = dynamic_cast<TableView*>(frame->view())) {
         // A document file brings its pages at once, without a first-page signal.
         view->layoutView();
