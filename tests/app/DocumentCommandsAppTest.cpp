@@ -230,3 +230,93 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
     EXPECT_EQ(catcher.urls[0].fileName().toLower(), QStringLiteral("notes.txt"));
     EXPECT_EQ(readFile(catcher.urls[0].toLocalFile().toStdString()), "minutes of the meeting\n");
 }
+
+TEST_F(DocumentCommandsApp, CommandsAskBeforeTheyLoseOrOverwriteAndRefuseBadFiles) {
+    TableView* view = startOnSample();
+    ASSERT_NE(view, nullptr);
+    CTabvane32Doc& doc = view->document();
+    ZunaPage* const pages = doc.pageList;
+
+    // A modified document: No to the orientation question keeps it as it is.
+    doc.SetModifiedFlag(true);
+    prompter.answers = {platform::IDNO};
+    app->runCommand(cmd::Landscape);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text,
+              "Changing the orientation of your document WILL LOSE ALL YOUR CHANGES. Proceed anyway?");
+    EXPECT_EQ(doc.pageList, pages);
+    EXPECT_TRUE(doc.IsModified());
+    // Yes reads it again in the new orientation.
+    prompter.answers = {platform::IDYES};
+    app->runCommand(cmd::Landscape);
+    EXPECT_NE(doc.pageList, nullptr);
+    EXPECT_NE(doc.pageList, pages);
+    EXPECT_EQ(doc.orientation, 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_LT(view->currentIndex(), view->pageListSize());
+    EXPECT_TRUE(stateOf(cmd::Landscape).checked);
+
+    // Save Template: the extension is forced, and the forced name is what
+    // the overwrite question names.
+    prompter.asked.clear();
+    prompter.files = {folder.file("house"), folder.file("house")};
+    prompter.answers = {platform::IDNO};
+    app->runCommand(cmd::SaveTemplate);
+    ASSERT_TRUE(std::filesystem::exists(folder.file("house.DFN")));
+    EXPECT_EQ(prompter.saveRequests.back().initialName, "TABVANE.DFN");
+    app->runCommand(cmd::SaveTemplate);
+    ASSERT_EQ(prompter.asked.back().kind, "yesno");
+    EXPECT_EQ(prompter.asked.back().text, folder.file("house.DFN") + " already exists.\nDo you want to replace it?");
+
+    // Apply Template, after the properties changed with the orientation,
+    // asks first; it refuses what is not a template, and Insert Picture what
+    // is not a picture.
+    prompter.files = {folder.write("notes.DFN", "just text\r\n")};
+    prompter.answers = {platform::IDYES, platform::IDOK};
+    app->runCommand(cmd::ApplyTemplate);
+    ASSERT_EQ(prompter.openRequests.size(), 1u);
+    EXPECT_EQ(prompter.openRequests.back().title, "Apply Template");
+    EXPECT_EQ(prompter.asked.back().text, "The file is not a template file, or is corrupted.");
+    prompter.files = {folder.write("broken.png", "not a picture")};
+    prompter.answers = {platform::IDOK};
+    app->runCommand(cmd::InsertPicture);
+    EXPECT_EQ(prompter.asked.back().text, "The file 'broken.png' is not in a supported image format.");
+    EXPECT_EQ(itemOfType(view->shownPage(), ZI_PICTURE), nullptr);
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+TEST_F(DocumentCommandsApp, ADoubleClickEditsAnAnnotationAndAnAttachmentComment) {
+    TableView* view = startOnSample();
+    ASSERT_NE(view, nullptr);
+    CTabvane32Doc& doc = view->document();
+    dialogs.annotations = {{"first", 0, 2}};
+    app->runCommand(cmd::InsertAnnotation);
+    ZunaList* box = itemOfType(view->shownPage(), ZI_ANNOTATION);
+    ASSERT_NE(box, nullptr);
+    box->setText("one\rtwo", *doc.strings);
+    doc.SetModifiedFlag(false);
+
+    // Opened with line breaks whole; an unchanged answer changes nothing.
+    view->selectElement(box, HitState::WholeElement);
+    dialogs.annotations = {{"one\r\ntwo", 0, 2}};
+    view->leftDoubleClick(QPoint(), {});
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "one\r\ntwo");
+    EXPECT_FALSE(doc.IsModified());
+    // A new line style goes to the line and the profile.
+    dialogs.annotations = {{"one\r\ntwo", 1, 0}};
+    view->leftDoubleClick(QPoint(), {});
+    EXPECT_EQ(static_cast<ZunaCell*>(box->link())->indentWord, 0 * 4 + 1);
+    EXPECT_EQ(platform::profile().getInt("Settings", "LineStyle", -1), 0);
+    EXPECT_TRUE(doc.IsModified());
+
+    addAttachment(doc, folder.write("a.txt", "a").c_str(), "old");
+    ZunaList* comment = itemOfType(doc.pageList, ZI_ATTACHMENT_COMMENT);
+    ASSERT_NE(comment, nullptr);
+    view->gotoPage(0);
+    view->selectElement(comment, HitState::WholeElement);
+    const std::string longComment(5000, 'c');
+    dialogs.comments = {longComment};
+    view->leftDoubleClick(QPoint(), {});
+    EXPECT_EQ(std::string(comment->textOrEmpty()), longComment);
+}
