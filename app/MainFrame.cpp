@@ -62,7 +62,10 @@ public:
     void applyOrDefineStyle(const std::string& name) override {
         if (FormatCommands* f = formatting()) f->applyOrDefineStyle(name);
     }
-    void insertPicture(const std::string&) override {}
+    void insertPicture(const std::string& path) override {
+        TableView* view = frame ? frame->tableView() : nullptr;
+        if (view && view->hooks.elements) view->hooks.elements->placePicture(path);
+    }
 
 private:
     // The formatting boxes act on the selection of the window's table view.

@@ -37,6 +37,7 @@
 #include "views/StyleSheet.h"
 #include "windoc/CustomColours.h"
 #include "windoc/WaitCursor.h"
+#include "views/DocumentCommandHandlers.h"
 #include "views/EditingTableView.h"
 #include "windoc/WaitCursor_qt.h"
 
@@ -495,6 +496,7 @@ void TabvaneApp::discardDocument(OpenDocument& document) {
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     auto* view = new EditingTableView(*document.doc, nullptr);
+    new DocumentCommandHandlers(*view);  // a child of the view
     view->contextMenu = [this, view](const QPoint& at) {
         const auto& popup = menuResource(kMenuViewContext);
         if (popup.empty()) return;

@@ -519,7 +519,10 @@ void TableView::rightButtonDown(const QPoint& p, Qt::KeyboardModifiers) {
         }
 }
 
-void TableView::leftDoubleClick(const QPoint&, Qt::KeyboardModifiers) {}
+void TableView::leftDoubleClick(const QPoint&, Qt::KeyboardModifiers) {
+    // The first click selected what was double-clicked.
+    if (selected && hooks.elements && !documentBusy()) hooks.elements->openElement(selectedItem());
+}
 
 void TableView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();

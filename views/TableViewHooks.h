@@ -30,7 +30,8 @@ public:
 };
 
 // The element operations the view's commands run on the document: Delete
-// (the Delete key and Delete Picture) and Insert Picture.
+// (the Delete key and Delete Picture), Insert Picture, a picture file opened
+// while the view is active, and the double-click on a selected element.
 class ElementCommands {
 public:
     virtual ~ElementCommands() = default;
@@ -38,6 +39,10 @@ public:
     virtual bool deleteElement(ZunaList* element) = 0;
     // Asks for a picture file and places it on the shown page; true when placed.
     virtual bool insertPicture(int pageIndex) = 0;
+    // Places the picture file at path on the shown page; true when placed.
+    virtual bool placePicture(const std::string&) { return false; }
+    // Opens or edits the selected element that was double-clicked.
+    virtual void openElement(ZunaList*) {}
 };
 
 // The view's set of these; any may be null (the command then beeps or does

@@ -25,7 +25,7 @@ namespace docfiles_test {
 struct AnsweringHost : platform::BatchHost {
     int messageBox(const std::string& text, unsigned) override {
         messages.push_back(text);
-        return platform::IDOK;
+        return boxAnswer;
     }
     int askYesNo(const std::string& text, int) override {
         questions.push_back(text);
@@ -44,6 +44,7 @@ struct AnsweringHost : platform::BatchHost {
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<platform::SaveFileRequest> saveRequests;
+    int boxAnswer = platform::IDOK;
     int yesNo = platform::IDYES;
     int yesNoCancel = platform::IDNO;
     std::string chosenPath;

@@ -1,0 +1,116 @@
+#include "engine/DocumentCommands.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/DocumentReload.h"
+#include "engine/TemplateFile.h"
+#include "engine/model/ZunaSymbol.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/TabLoader.h"
+#include "platform/Folders.h"
+
+namespace {
+
+// The orientation request the loader reads (the requested orientation with
+// the advice switched off, or 0 for automatic) and the plain value.
+int requestOf(PageOrientation o) {
+    const int plain = static_cast<int>(o);
+    return plain == 0 ? 0 : plain | kNoOrientationAdvice;
+}
+
+bool alreadyIs(const CTabvane32Doc& doc, PageOrientation o) {
+    if (o == PageOrientation::Automatic) return doc.orientationRequest == 0;
+    return (doc.orientationRequest & 3) == static_cast<int>(o);
+}
+
+bool isLoaded(const CTabvane32Doc& doc) {
+    return !doc.GetPathName().empty() && doc.pageList != nullptr;
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
+}
+
+}  // namespace
+
+CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation,
+                                 platform::Host& host) {
+    if (!isLoaded(doc) || alreadyIs(doc, orientation)) return CommandOutcome::NotRun;
+    if (doc.IsModified() && host.askYesNo(kOrientationLosesChanges) != platform::IDYES)
+        return CommandOutcome::Cancelled;
+    const int oldRequest = doc.orientationRequest;
+    const int oldPlain = doc.orientation;
+    doc.orientationRequest = requestOf(orientation);
+    doc.orientation = static_cast<int>(orientation);
+    if (!reloadDocument(doc, ReloadStyles::FromTemplates)) {
+        doc.orientationRequest = oldRequest;
+        doc.orientation = oldPlain;
+        return CommandOutcome::Failed;
+    }
+    // The layout now differs from the one the properties were saved with.
+    doc.propertiesChanged = 1;
+    return CommandOutcome::Done;
+}
+
+CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, platform::Host& host) {
+    const std::string target = platform::forceExtension(absolute(chosen), "DFN");
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec) &&
+        host.askYesNo(target + " already exists.\nDo you want to replace it?") != platform::IDYES)
+        return CommandOutcome::Cancelled;
+    std::string error;
+    if (writeTemplate(doc, target, 1, nullptr, &error) != 1) {
+        host.messageBox("Can't write the template " + target + ": " + error + ".",
+                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return CommandOutcome::Failed;
+    }
+    return CommandOutcome::Done;
+}
+
+bool confirmApplyTemplate(CTabvane32Doc& doc, platform::Host& host) {
+    return doc.propertiesChanged == 0 ||
+           host.askYesNo(kTemplateLosesPropertyChanges) == platform::IDYES;
+}
+
+CommandOutcome applyTemplate(CTabvane32Doc& doc, const std::string& path, platform::Host& host) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return CommandOutcome::NotRun;
+    const bool modified = doc.IsModified();
+    const platform::Rect printArea = doc.printArea;
+    const int pageWidth = doc.pageWidth, pageHeight = doc.pageHeight;
+    if (doc.readTemplate(path, nullptr, 1, 0) != 0) {
+        host.messageBox(kNotATemplate, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return CommandOutcome::Failed;
+    }
+    doc.templatePath = absolute(path);
+    doc.templateIsGlobal = 0;
+    doc.printArea = printArea;
+    doc.pageWidth = pageWidth;
+    doc.pageHeight = pageHeight;
+    doc.scaleStyleSizes();
+    std::vector<BaseSymbol*> styles;
+    doc.symbolTable->forEach([&](BaseSymbol* b) {
+        if (static_cast<ZunaSymbol*>(b)->type == SY_STYLE_ID) styles.push_back(b);
+    });
+    for (BaseSymbol* style : styles) doc.applyStyleToAllPages(style);
+    doc.SetModifiedFlag(modified);
+    if (doc.fromDocumentFile) return CommandOutcome::Done;
+    if (modified && host.askYesNo(kTemplateReloadLosesChanges) != platform::IDYES)
+        return CommandOutcome::Done;
+    // The styles just applied are the ones the layout must use.
+    if (reloadDocument(doc, ReloadStyles::Keep)) {
+        doc.propertiesChanged = 0;
+        doc.stylesChanged = 0;
+        doc.stylesRedefined = 0;
+    }
+    return CommandOutcome::Done;
+}
+
+std::string saveAsProposal(const std::string& documentPath) {
+    return platform::forceExtension(std::filesystem::path(documentPath).filename().string(), "ztv");
+}

@@ -1,0 +1,158 @@
+// Inserting and deleting pictures with a scripted host: sizing from the
+// file, the all-pages question, one group number for every copy, and delete
+// with its questions taking one copy or all of them.
+
+#include <cstdint>
+#include <fstream>
+
+#include "DocFileFixture.h"
+#include "engine/PictureCommands.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/model/DocumentProperties.h"
+#include "engine/model/ZunaPage.h"
+#include "platform/Folders.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+void put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// A 24-bit BMP of width x height black pixels.
+std::string bmpBytes(int width, int height) {
+    const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t pixels = row * static_cast<std::uint32_t>(height);
+    std::string s = "BM";
+    put32(s, 54 + pixels);
+    put32(s, 0);
+    put32(s, 54);
+    put32(s, 40);
+    put32(s, static_cast<std::uint32_t>(width));
+    put32(s, static_cast<std::uint32_t>(height));
+    put16(s, 1);
+    put16(s, 24);
+    put32(s, 0);
+    put32(s, pixels);
+    put32(s, 2835);
+    put32(s, 2835);
+    put32(s, 0);
+    put32(s, 0);
+    s.append(pixels, '\0');
+    return s;
+}
+
+std::vector<ZunaList*> picturesOf(ZunaPage* page) {
+    std::vector<ZunaList*> out;
+    for (ZunaList* e = page->items; e; e = e->next())
+        if (e->type == ZI_PICTURE) out.push_back(e);
+    return out;
+}
+
+struct PictureCommandsTest : ::testing::Test {
+    PictureCommandsTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+        const std::string bytes =
+            readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
+        const std::string path = dir.write("survey.tab", bytes);
+        EXPECT_TRUE(openDocument(doc, path));
+        doc.SetPathName(path);
+        doc.SetModifiedFlag(false);
+        doc.printArea = {720, 1080, 720 + 10800, 1080 + 14400};
+    }
+    ~PictureCommandsTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+    ZunaPage* page(int i) { return doc.pageAt(i); }
+    int picturesEverywhere() {
+        int n = 0;
+        for (int i = 0; i < doc.pageListSize(); ++i) n += static_cast<int>(picturesOf(page(i)).size());
+        return n;
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    AnsweringHost host;
+    CTabvane32Doc doc{"*"};
+};
+
+TEST_F(PictureCommandsTest, ABitmapIsShrunkToTheContentRectangleOnTheCurrentPage) {
+    const std::string bmp = dir.write("wide.bmp", bmpBytes(960, 480));
+    host.yesNoCancel = platform::IDNO;
+    ASSERT_EQ(placePicture(doc, page(1), bmp, host), CommandOutcome::Done);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "Do you want the image 'wide.bmp' to be placed on all pages?");
+    const auto placed = picturesOf(page(1));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->rect, (platform::Rect{720, 1080, 720 + 10800, 1080 + 5400}));
+    EXPECT_EQ(std::string(placed[0]->textOrEmpty()), bmp);
+    EXPECT_FALSE(placed[0]->hasFlag(ElementFlag::PictureOnAllPages));
+    EXPECT_EQ(picturesEverywhere(), 1);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(PictureCommandsTest, AnUnreadableFileIsReportedAndNothingIsPlaced) {
+    const std::string bad = dir.write("bad.png", "not a picture");
+    EXPECT_EQ(placePicture(doc, page(0), bad, host), CommandOutcome::Failed);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "The file 'bad.png' is not in a supported image format.");
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(picturesEverywhere(), 0);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(PictureCommandsTest, CancelPlacesNothing) {
+    const std::string bmp = dir.write("p.bmp", bmpBytes(96, 96));
+    host.yesNoCancel = platform::IDCANCEL;
+    EXPECT_EQ(placePicture(doc, page(0), bmp, host), CommandOutcome::Cancelled);
+    EXPECT_EQ(picturesEverywhere(), 0);
+}
+
+TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
+    const std::string bmp = dir.write("logo.bmp", bmpBytes(96, 96));
+    const std::int32_t group = pictureSequenceNumber();
+    host.yesNoCancel = platform::IDYES;
+    ASSERT_EQ(placePicture(doc, page(0), bmp, host), CommandOutcome::Done);
+    const int pages = doc.pageListSize();
+    ASSERT_EQ(picturesEverywhere(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const auto placed = picturesOf(page(i));
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0]->format().justification, group);
+        EXPECT_TRUE(placed[0]->hasFlag(ElementFlag::PictureOnAllPages));
+        EXPECT_EQ(placed[0]->rect, (platform::Rect{720, 1080, 720 + 1440, 1080 + 1440}));
+    }
+    EXPECT_EQ(pictureSequenceNumber(), group + 1);
+
+    // OK, then No: only the current page's copy goes.
+    host.questions.clear();
+    host.yesNoCancel = platform::IDNO;
+    EXPECT_EQ(deletePicture(doc, page(1), picturesOf(page(1))[0], host), CommandOutcome::Done);
+    EXPECT_EQ(host.messages.back(), "Are you sure you want to delete this picture?");
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(picturesEverywhere(), pages - 1);
+    EXPECT_TRUE(picturesOf(page(1)).empty());
+
+    // Cancel keeps everything.
+    host.yesNoCancel = platform::IDCANCEL;
+    EXPECT_EQ(deletePicture(doc, page(0), picturesOf(page(0))[0], host), CommandOutcome::Cancelled);
+    EXPECT_EQ(picturesEverywhere(), pages - 1);
+
+    // Yes: every copy goes.
+    host.yesNoCancel = platform::IDYES;
+    EXPECT_EQ(deletePicture(doc, page(0), picturesOf(page(0))[0], host), CommandOutcome::Done);
+    EXPECT_EQ(picturesEverywhere(), 0);
+}
+
+}  // namespace
