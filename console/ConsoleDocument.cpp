@@ -7,6 +7,7 @@
 #include "engine/PageSink.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentFileStream.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
 #include "export/CsvStream.h"
@@ -135,6 +136,19 @@ void ConsoleDocument::streamHtmlOneFile(const std::string& name,
     auto stream = std::make_unique<HtmlOneFileStream>(m_engine->doc, name, std::move(makeFolder));
     HtmlOneFileStream* sink = stream.get();
     m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
+void ConsoleDocument::streamDocument(const std::string& name) {
+    auto stream = std::make_unique<DocumentFileStream>(m_engine->doc);
+    DocumentFileStream* sink = stream.get();
+    m_engine->finish = [sink, name] {
+        std::string error;
+        if (sink->finish(name, &error) == DocumentWritten) return true;
+        say("can't write the document: " +
+            (error.empty() ? std::string("unknown error") : error) + "\n");
+        return false;
+    };
     m_engine->stream = std::move(stream);
 }
 
