@@ -53,7 +53,11 @@ struct ConsoleDocument::Engine {
     std::function<bool()> finish;
 };
 
-ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
+ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {
+    // The converter writes the contents only as the contents CSV and the
+    // HTML index: small entries, so thousands of pages take little room.
+    m_engine->doc.compactContents = true;
+}
 
 ConsoleDocument::~ConsoleDocument() = default;
 
