@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times ZTC on generated TAB files (bench/make_bench_tab.py: the large tables
-# and the small-table mode) to .ztv, CSV and HTML (-h), beside gzip -6 -c of
+# and the small-table mode) to .ztv, CSV, smart CSV and HTML (-h and -h1),
+# beside gzip -6 -c of
 # the same file in the same run, on one core (taskset to the first CPU of
 # the affinity mask) and on all the cores the run may use. Prints for each:
 # pages per second, the ratio to gzip -6, the peak memory (/usr/bin/time -v)
@@ -64,29 +65,31 @@ for kind in $kinds; do
     declare -A modes=(
       [ztv]="-o$work/out.ztv"
       [csv]="-c -o$work/out.csv"
+      [smart]="-s -o$work/out.csv"
       [html]="-h $work/site"
+      [html1]="-h1 $work/one.htm"
     )
     for core in $cores; do
       pin=()
       [ "$core" = one ] && pin=(taskset -c "$first_cpu")
       args=(--runs "$runs" --warmup 1 --export-json "$work/times.json"
             -n gzip "${pin[*]} gzip -6 -c $tab")
-      for mode in ztv csv html; do
+      for mode in ztv csv smart html html1; do
         args+=(-n "$mode" "${pin[*]} $ztc ${modes[$mode]} $tab")
       done
       hyperfine -N "${args[@]}" >/dev/null 2>&1 ||
         hyperfine "${args[@]}" >/dev/null
       declare -A mem=()
-      for mode in ztv csv html; do
+      for mode in ztv csv smart html html1; do
         # shellcheck disable=SC2086
         mem[$mode]=$(measure "${pin[@]}" "$ztc" ${modes[$mode]} "$tab")
       done
       python3 - "$work/times.json" "$kind" "$pages" "$core" \
-        "${mem[ztv]}" "${mem[csv]}" "${mem[html]}" <<'PY'
+        "${mem[ztv]}" "${mem[csv]}" "${mem[smart]}" "${mem[html]}" "${mem[html1]}" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 kind, pages, core = sys.argv[2], int(sys.argv[3]), sys.argv[4]
-mem = dict(zip(["ztv", "csv", "html"], sys.argv[5:8]))
+mem = dict(zip(["ztv", "csv", "smart", "html", "html1"], sys.argv[5:10]))
 gzip = next(r["mean"] for r in results if r["command"] == "gzip")
 for r in results:
     peak, spill = mem.get(r["command"], "- -").split()

@@ -7,6 +7,7 @@
 #include "engine/PageSink.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentFileStream.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
 #include "export/CsvStream.h"
@@ -52,7 +53,11 @@ struct ConsoleDocument::Engine {
     std::function<bool()> finish;
 };
 
-ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {}
+ConsoleDocument::ConsoleDocument() : m_engine(std::make_unique<Engine>()) {
+    // The converter writes the contents only as the contents CSV and the
+    // HTML index: small entries, so thousands of pages take little room.
+    m_engine->doc.compactContents = true;
+}
 
 ConsoleDocument::~ConsoleDocument() = default;
 
@@ -135,6 +140,19 @@ void ConsoleDocument::streamHtmlOneFile(const std::string& name,
     auto stream = std::make_unique<HtmlOneFileStream>(m_engine->doc, name, std::move(makeFolder));
     HtmlOneFileStream* sink = stream.get();
     m_engine->finish = [sink] { return sink->finish().ok; };
+    m_engine->stream = std::move(stream);
+}
+
+void ConsoleDocument::streamDocument(const std::string& name) {
+    auto stream = std::make_unique<DocumentFileStream>(m_engine->doc);
+    DocumentFileStream* sink = stream.get();
+    m_engine->finish = [sink, name] {
+        std::string error;
+        if (sink->finish(name, &error) == DocumentWritten) return true;
+        say("can't write the document: " +
+            (error.empty() ? std::string("unknown error") : error) + "\n");
+        return false;
+    };
     m_engine->stream = std::move(stream);
 }
 

@@ -55,6 +55,11 @@ public:
     // contents at the head of the file are known; makeFolder runs before
     // the file is written.
     void streamHtmlOneFile(const std::string& name, std::function<void()> makeFolder);
+    // The same for the .ztv document at name (its extension made "ztv"), as
+    // writeDocument writes it after a whole load: the pages wait, as
+    // byte-code, in a spill file in the private temporary folder until the
+    // style numbers the head gives are known.
+    void streamDocument(const std::string& name);
     // A stream was set up for the next load.
     bool streaming() const;
     // After a streamed load: puts the file in place when keep is set (false,

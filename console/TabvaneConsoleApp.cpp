@@ -239,6 +239,8 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
             FileName output(target.c_str());
             makeDirectoryPath(output.directory());
         });
+    } else if (m_options.htmlMode == 0) {
+        doc.streamDocument(outputs.main);
     }
 
     say(quoted("parsing '%s' ... ", table.fileName()));

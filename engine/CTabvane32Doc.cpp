@@ -113,6 +113,7 @@ int CTabvane32Doc::readTemplate(const std::string& path, void* parent, int templ
 
 ContentsCsvResult CTabvane32Doc::writeContentsCsv(const std::string& name,
                                                   const std::string& tablePath) const {
+    if (compactContents) return ::writeContentsCsv(contentsLines, GetPathName(), tablePath, name);
     return ::writeContentsCsv(contents, GetPathName(), tablePath, name);
 }
 
@@ -211,6 +212,7 @@ void CTabvane32Doc::resetStorage() {
     deletePages();
     createStorage();
     contents.clear();
+    contentsLines.clear();
     contentsColumns.display.clear();
     // The Attachments page went with the pages; a reloaded table document
     // must not take its first table for it.
@@ -229,6 +231,7 @@ void CTabvane32Doc::swapLoadedState(CTabvane32Doc& other) {
     std::swap(pagePool, other.pagePool);
     std::swap(symbolTable, other.symbolTable);
     contents.swap(other.contents);
+    contentsLines.swap(other.contentsLines);
     std::swap(pictureList, other.pictureList);
     std::swap(pageCount, other.pageCount);
     std::swap(printArea, other.printArea);

@@ -11,11 +11,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/ContentsCsv.h"
+#include "engine/ContentsLine.h"
 #include "engine/model/ContentsTable.h"
 #include "engine/model/DocumentObserver.h"
 #include "engine/model/DocumentProperties.h"
@@ -140,6 +142,13 @@ public:
     std::unique_ptr<FreeList> pagePool;      // ZunaPage items
     int keepStylesOnReload = 0;              // a re-open that keeps the current styles
     ContentsTable contents;
+    // With compactContents set (before a load), the loaders keep each
+    // entry as a ContentsLine in contentsLines instead of in contents: all
+    // that the contents CSV and the HTML index read, at a small part of a
+    // fixed record's size. The converter sets it; the windowed program,
+    // whose contents pane reads the records, does not.
+    bool compactContents = false;
+    std::vector<ContentsLine> contentsLines;
     ContentsColumns contentsColumns;
     ContentsTable* contentsTable = &contents;
     DocumentObserver* contentsView = nullptr;  // set by the contents pane

@@ -36,21 +36,29 @@ std::string withoutLastExtension(std::string name) {
 
 }  // namespace
 
-std::string contentsCsvLine(const ContentsObject& entry, char separator) {
+std::string contentsCsvLine(const ContentsLine& entry, char separator) {
     char page[16];
-    std::snprintf(page, sizeof page, "%d", entry.Page);
+    std::snprintf(page, sizeof page, "%d", entry.page);
     char significant[16];
     std::snprintf(significant, sizeof significant, "%d", entry.significant);
-    const std::string base = decimalCommaBase(entry.Base, separator);
+    const std::string base = decimalCommaBase(entry.base.c_str(), separator);
 
     std::string line;
-    const char* fields[] = {page,        entry.BaseDescription, entry.Title,
-                            entry.Table, base.c_str(),          significant};
+    const char* fields[] = {page,
+                            entry.baseDescription.c_str(),
+                            entry.title.c_str(),
+                            entry.table.c_str(),
+                            base.c_str(),
+                            significant};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         if (i) line.push_back(separator);
         appendQuotedField(line, fields[i], '"', separator, true);
     }
     return line;
+}
+
+std::string contentsCsvLine(const ContentsObject& entry, char separator) {
+    return contentsCsvLine(ContentsLine::of(entry), separator);
 }
 
 std::string contentsCsvPath(const std::string& documentPath, const std::string& tablePath,
@@ -71,8 +79,12 @@ std::string contentsCsvPath(const std::string& documentPath, const std::string& 
     return fullPathIn(withoutLastExtension(table.fileName()) + "-Contents.CSV", table.directory());
 }
 
-ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,
-                                   const std::string& tablePath, const std::string& name) {
+namespace {
+
+// The file of `count` lines, line(i, separator) giving each.
+ContentsCsvResult writeLines(int count, const std::function<std::string(int, char)>& line,
+                             const std::string& documentPath, const std::string& tablePath,
+                             const std::string& name) {
     const std::string separators = platform::listSeparator();
     const char separator = separators.empty() ? ',' : separators[0];
 
@@ -80,11 +92,31 @@ ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::str
     result.path = contentsCsvPath(documentPath, tablePath, name);
     platform::OutputFile file(result.path);
     if (file.open()) {
-        for (int i = 0; i < contents.argc(); ++i)
-            if (!file.write(contentsCsvLine(*contents.object(i), separator)) || !file.write("\r\n"))
-                break;
+        for (int i = 0; i < count; ++i)
+            if (!file.write(line(i, separator)) || !file.write("\r\n")) break;
         result.ok = file.commit();
     }
     if (!result.ok) result.reason = file.reason();
     return result;
+}
+
+}  // namespace
+
+ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,
+                                   const std::string& tablePath, const std::string& name) {
+    return writeLines(
+        contents.argc(),
+        [&](int i, char separator) { return contentsCsvLine(*contents.object(i), separator); },
+        documentPath, tablePath, name);
+}
+
+ContentsCsvResult writeContentsCsv(const std::vector<ContentsLine>& contents,
+                                   const std::string& documentPath, const std::string& tablePath,
+                                   const std::string& name) {
+    return writeLines(
+        static_cast<int>(contents.size()),
+        [&](int i, char separator) {
+            return contentsCsvLine(contents[static_cast<std::size_t>(i)], separator);
+        },
+        documentPath, tablePath, name);
 }

@@ -3,7 +3,11 @@
 // index the converted tables: one line per entry with the page number, base
 // description, title, table, base and significance mark.
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/ContentsLine.h"
 
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ContentsTable.h"
@@ -11,6 +15,7 @@
 // One line: six quoted fields (quotes doubled, CRs dropped, LFs kept) joined
 // by separator. With ';' as the separator the base's first '.' becomes ','
 // when a digit follows it, so spreadsheets of that locale read a number.
+std::string contentsCsvLine(const ContentsLine& entry, char separator);
 std::string contentsCsvLine(const ContentsObject& entry, char separator);
 
 // The file the contents CSV goes to.
@@ -38,3 +43,6 @@ struct ContentsCsvResult {
 // written completely.
 ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,
                                    const std::string& tablePath, const std::string& name);
+ContentsCsvResult writeContentsCsv(const std::vector<ContentsLine>& contents,
+                                   const std::string& documentPath, const std::string& tablePath,
+                                   const std::string& name);

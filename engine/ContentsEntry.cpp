@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -290,33 +292,76 @@ std::unique_ptr<ContentsObject> attachmentsEntry() {
 
 }  // namespace
 
-std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
-                                                  const ZunaTable& symbols,
-                                                  const ContentsTable& contents, ZunaPage* page,
-                                                  int index) {
+namespace {
+
+// What the duplicate check needs of the entry before a page's: its table text
+// (as stored, cut to its field) and the marks it takes over.
+struct EarlierEntry {
+    const char* table;
+    int* annotated;
+    int* significant;
+};
+
+// The entry of page, or null when it repeats the table of the entry before
+// it while duplicates are hidden (that entry then takes over its marks).
+// earlier(index) finds the last entry of a page before index, if any.
+using FindEarlier = std::function<std::optional<EarlierEntry>(int index)>;
+
+std::unique_ptr<ContentsObject> makeEntry(const DocumentProperties& doc, const ZunaTable& symbols,
+                                          bool anyEntry, ZunaPage* page, int index,
+                                          const FindEarlier& earlier) {
     if (index == -1) return attachmentsEntry();
     if (!page) return nullptr;
     EntryTexts e = buildEntry(doc, symbols, page, index, ExportOptions{});
 
-    if (doc.noDuplicates && contents.argc() > 0 && !e.table.empty()) {
-        ContentsObject* earlier = nullptr;
-        for (int i = contents.argc() - 1; i >= 0 && !earlier; --i) {
-            ContentsObject* o = contents.object(i);
-            if (o && o->pageIndex < index) earlier = o;
-        }
+    if (doc.noDuplicates && anyEntry && !e.table.empty()) {
+        const std::optional<EarlierEntry> before = earlier(index);
         // The stored table text is cut to its field: compare what was stored.
         std::string_view table =
             std::string_view(e.table).substr(0, sizeof(ContentsObject::Table) - 1);
         while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
-        if (earlier && platform::equalsNoCase(table, earlier->Table)) {
-            if (e.annotated) earlier->annotated = 1;
-            if (e.significant) earlier->significant = 1;
+        if (before && platform::equalsNoCase(table, before->table)) {
+            if (e.annotated) *before->annotated = 1;
+            if (e.significant) *before->significant = 1;
             return nullptr;
         }
     }
     return std::make_unique<ContentsObject>(e.pageText.c_str(), e.table.c_str(), e.title.c_str(),
                                             e.baseDescription.c_str(), e.base.c_str(), e.annotated,
                                             e.significant, index, nullptr, e.annotation.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
+                                                  const ZunaTable& symbols,
+                                                  const ContentsTable& contents, ZunaPage* page,
+                                                  int index) {
+    return makeEntry(doc, symbols, contents.argc() > 0, page, index,
+                     [&](int at) -> std::optional<EarlierEntry> {
+                         for (int i = contents.argc() - 1; i >= 0; --i) {
+                             ContentsObject* o = contents.object(i);
+                             if (o && o->pageIndex < at)
+                                 return EarlierEntry{o->Table, &o->annotated, &o->significant};
+                         }
+                         return std::nullopt;
+                     });
+}
+
+int addContentsEntry(std::vector<ContentsLine>& contents, const DocumentProperties& doc,
+                     const ZunaTable& symbols, ZunaPage* page, int index) {
+    std::unique_ptr<ContentsObject> entry =
+        makeEntry(doc, symbols, !contents.empty(), page, index,
+                  [&](int at) -> std::optional<EarlierEntry> {
+                      for (auto it = contents.rbegin(); it != contents.rend(); ++it)
+                          if (it->pageIndex < at)
+                              return EarlierEntry{it->table.c_str(), &it->annotated,
+                                                  &it->significant};
+                      return std::nullopt;
+                  });
+    if (!entry) return 0;
+    contents.push_back(ContentsLine::of(*entry));
+    return 1;
 }
 
 int addContentsEntry(const DocumentProperties& doc, const ZunaTable& symbols,
@@ -353,6 +398,8 @@ std::unique_ptr<ContentsObject> makeContentsEntry(CTabvane32Doc& doc, ZunaPage* 
 }
 
 int addContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index) {
+    if (doc.compactContents)
+        return addContentsEntry(doc.contentsLines, doc, *doc.symbolTable, page, index);
     return addContentsEntry(doc, *doc.symbolTable, doc.contents, page, index);
 }
 

@@ -9,7 +9,9 @@
 // table and contents list, and over the document itself.
 
 #include <memory>
+#include <vector>
 
+#include "engine/ContentsLine.h"
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ContentsTable.h"
 #include "engine/model/DocumentProperties.h"
@@ -33,6 +35,11 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
 int addContentsEntry(const DocumentProperties& doc, const ZunaTable& symbols,
                      ContentsTable& contents, ZunaPage* page, int index);
 
+// addContentsEntry into a list of small entries (see ContentsLine.h), with the
+// same duplicate check.
+int addContentsEntry(std::vector<ContentsLine>& contents, const DocumentProperties& doc,
+                     const ZunaTable& symbols, ZunaPage* page, int index);
+
 // The entry the exporters name their files by: as makeContentsEntry, plus an
 // export title joined from the texts in the export title styles of [Options]
 // (ExportTitle1..ExportTitle4, ExportUseStyles, ExportJoinTitles). Never
@@ -41,7 +48,8 @@ std::unique_ptr<ContentsObject> makeExportContentsEntry(
     const DocumentProperties& doc, const ZunaTable& symbols, ZunaPage* page, int index,
     const platform::Profile& profile = platform::profile());
 
-// The same over a document, its properties, symbol table and contents list.
+// The same over a document, its properties, symbol table and contents list
+// (addContentsEntry: contentsLines when the document keeps them compact).
 std::unique_ptr<ContentsObject> makeContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index);
 int addContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index);
 std::unique_ptr<ContentsObject> makeExportContentsEntry(

@@ -269,6 +269,22 @@ bool readEmbeddedFile(CodeInput& in, std::string* extracted, std::string* error)
 }
 
 int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std::string* error) {
+    ElementCodeWriter writer;
+    DocumentPagesWriter pages;
+    pages.numberStyles = [&doc](ElementCodeWriter& w) {
+        return !doc.symbolTable || w.numberStyles(*doc.symbolTable, doc.pageList);
+    };
+    pages.write = [&doc](FileBuff& file, ElementCodeWriter& w, int&) {
+        for (ZunaList* page = doc.pageList; page; page = page->next())
+            if (writeElementCode(file, *page, w) != 1) return false;
+        return true;
+    };
+    return writeDocumentWith(doc, path, noPrompt, writer, pages, error);
+}
+
+int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
+                      ElementCodeWriter& writer, const DocumentPagesWriter& pages,
+                      std::string* error) {
     doc.opening = 1;
     struct Done {
         CTabvane32Doc& d;
@@ -292,9 +308,8 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
 
     // Styles get the numbers their references can carry before anything is
     // written; too many referenced styles fail the save here.
-    ElementCodeWriter writer;
     writer.documentPath = doc.GetPathName();
-    if (doc.symbolTable && !writer.numberStyles(*doc.symbolTable, doc.pageList)) {
+    if (!pages.numberStyles(writer)) {
         setError(error, "the pages use more styles than a document can name");
         return DocumentWriteFailed;
     }
@@ -324,8 +339,8 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
             out.put(lettered('H', doc.paperSize));
         }
         ok = ok && out.ok();
-        for (ZunaList* page = doc.pageList; ok && page; page = page->next())
-            ok = writeElementCode(file, *page, writer) == 1;
+        int pagesError = 0;
+        ok = ok && pages.write(file, writer, pagesError);
         for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
             if (!ok) break;
             if (!writeEmbeddedFile(file, f)) {
@@ -339,7 +354,7 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
         }
         if (file.close() != 0) ok = false;
         if (!ok && failure.empty()) {
-            save.writeFailed(file.writeError());
+            save.writeFailed(pagesError ? pagesError : file.writeError());
             failure = save.error();
         }
     }

@@ -8,12 +8,15 @@
 // The table document's writeDocument and readDocument forward here.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 class CTabvane32Doc;
 class DocumentObserver;
 class CodeInput;
+class ElementCodeWriter;
+class FileBuff;
 
 // The 19 bytes a compressed document begins with, written uncompressed.
 inline constexpr std::string_view kCompressedDocumentHeader = "ZTV COMPRESSED: 1\r\n";
@@ -35,6 +38,22 @@ enum DocumentWriteResult : int {
 // After a save the document is unmodified and named by the target.
 int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt,
                   std::string* error = nullptr);
+
+// The pages of a document being written, for a writer that does not take
+// them from the document's page list: numberStyles gives the writer its
+// style numbers (false: too many styles, the user has been told); write
+// puts the pages' byte-code into the file after the style records, false
+// when that failed (error: the system's error number when it was not the
+// file's own write that failed).
+struct DocumentPagesWriter {
+    std::function<bool(ElementCodeWriter&)> numberStyles;
+    std::function<bool(FileBuff&, ElementCodeWriter&, int& error)> write;
+};
+// writeDocument with the pages given by pages, written with writer (which
+// may have collected files to embed already).
+int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
+                      ElementCodeWriter& writer, const DocumentPagesWriter& pages,
+                      std::string* error = nullptr);
 
 // Reads a document file into doc, whose templates have been applied. With
 // templateOnly pages are skipped and picture lines (K) are taken. False, with

@@ -235,6 +235,28 @@ bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
     return true;
 }
 
+std::vector<TemplatePicturePlacement> freshPageTemplatePictures(const CTabvane32Doc& doc,
+                                                                std::int32_t firstGroup) {
+    std::vector<TemplatePicturePlacement> out;
+    if (!doc.pictureList) return out;
+    std::int32_t group = firstGroup;
+    for (int i = 0; i < doc.pictureList->argc(); ++i) {
+        TemplatePicture picture;
+        if (!readTemplatePicture(doc, doc.pictureList->argv(i), picture)) continue;
+        // A page has the picture already when an earlier entry placed its file.
+        bool present = false;
+        for (const TemplatePicturePlacement& placed : out)
+            present = present ||
+                      ::strcasecmp(placed.file.c_str(), picture.stored.c_str()) == 0 ||
+                      (!picture.file.empty() &&
+                       ::strcasecmp(placed.file.c_str(), picture.file.c_str()) == 0);
+        if (!present && !picture.file.empty() && ::access(picture.file.c_str(), R_OK) == 0)
+            out.push_back({picture.rect, picture.file, group});
+        ++group;
+    }
+    return out;
+}
+
 std::int32_t& pictureSequenceNumber() {
     static std::int32_t number = 0;
     return number;

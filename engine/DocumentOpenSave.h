@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/DeviceContext.h"
 
 class CTabvane32Doc;
 class PageSink;
@@ -55,6 +58,21 @@ bool saveModified(CTabvane32Doc& doc);
 // gets the current value, then it is incremented (one number per picture,
 // shared by all its copies).
 std::int32_t& pictureSequenceNumber();
+
+// A template picture as it goes on a page that has none yet.
+struct TemplatePicturePlacement {
+    platform::Rect rect;
+    std::string file;
+    std::int32_t group = 0;  // its picture sequence number
+};
+// The template pictures (doc.pictureList) as placing them on every page
+// would put them on a fresh page now, given the sequence number the first
+// would take: an entry with a path takes the next number, and one whose
+// file cannot be found or read, or whose file an earlier entry placed, is
+// placed on no page (the messages are those of openDocument's placing,
+// given there).
+std::vector<TemplatePicturePlacement> freshPageTemplatePictures(const CTabvane32Doc& doc,
+                                                                std::int32_t firstGroup);
 
 // Where global-template writes go: TABVANE.DFN in the user folder, whatever
 // folder the global template was read from (the program folder is read-only).

@@ -35,16 +35,17 @@ Int clampedTo(double value) {
 
 }  // namespace
 
+void scaleFormatSizes(CellFormat& f, double zoom) {
+    // The size is stored negated; the scaled height is at least 10.
+    const auto n = std::max<std::int32_t>(
+        10, clampedTo<std::int32_t>(0.5 + -static_cast<double>(f.font.size) * zoom));
+    f.font.size = -n;
+    f.pointsAfter = clampedTo<std::int16_t>(f.pointsAfter * zoom + 0.5);
+}
+
 void CTabvane32Doc::scaleStyleSizes() {
     const double z = zoom;
-    forEachStyle(symbolTable.get(), [z](ZunaSymbol& s) {
-        CellFormat& f = *s.format;
-        // The size is stored negated; the scaled height is at least 10.
-        const auto n = std::max<std::int32_t>(
-            10, clampedTo<std::int32_t>(0.5 + -static_cast<double>(f.font.size) * z));
-        f.font.size = -n;
-        f.pointsAfter = clampedTo<std::int16_t>(f.pointsAfter * z + 0.5);
-    });
+    forEachStyle(symbolTable.get(), [z](ZunaSymbol& s) { scaleFormatSizes(*s.format, z); });
 }
 
 void CTabvane32Doc::resetStyleSizes() {

@@ -12,3 +12,8 @@
 // values, so two unset colours agree). The border and the unscaled sizes are
 // not compared. 1 when they agree, else 0.
 int cellFormatEquals(const CellFormat& a, const CellFormat& b);
+
+// Scales the font size and the space after of a style's format by zoom, as
+// the document's scaleStyleSizes does to every style once a TAB file is
+// laid out.
+void scaleFormatSizes(CellFormat& format, double zoom);

@@ -1,7 +1,10 @@
 #include "export/GeneratorOutput.h"
 
 #include "baselib/FileName.h"
+#include <memory>
+
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 
 std::string makeOutputPath(std::string_view name, std::string_view folder) {
     const std::string n(name);
@@ -13,14 +16,19 @@ std::string makeOutputPath(std::string_view name, std::string_view folder) {
 }
 
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string* reason) {
+                    std::string* reason, platform::OutputFileSet* files) {
     if (path.empty()) return false;
-    platform::OutputFile file(path);
-    if (file.open()) {
+    auto file = std::make_unique<platform::OutputFile>(path);
+    if (file->open()) {
         for (const std::string& line : lines)
-            if (!file.write(line) || !file.write("\r\n")) break;
-        if (file.commit()) return true;
+            if (!file->write(line) || !file->write("\r\n")) break;
+        if (!files && file->commit()) return true;
+        if (files) {
+            if (files->hold(std::move(file))) return true;
+            if (reason) *reason = files->reason();
+            return false;
+        }
     }
-    if (reason) *reason = file.reason();
+    if (reason) *reason = file->reason();
     return false;
 }

@@ -218,6 +218,15 @@ bool HTMLGen::close() {
     return !m_writeFailed;
 }
 
+bool HTMLGen::closeInto(platform::OutputFileSet& files) {
+    if (!m_opened || m_closed) return !m_writeFailed;
+    m_closed = true;
+    endPage();
+    m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure, &files);
+    m_lines.clear();
+    return !m_writeFailed;
+}
+
 std::vector<std::string> HTMLGen::takeLines() {
     std::vector<std::string> out;
     out.swap(m_lines);

@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class OutputFileSet;
+}
+
 // Builds one HTML 4.0 page in memory and writes it to one file when it is
 // destroyed (or closed). It knows nothing of documents: callers pass finished
 // markup to text() and escape document text themselves. Flags remember the
@@ -61,6 +65,9 @@ public:
     // call writes; false when the file could not be written. A generator
     // never opened writes nothing.
     bool close();
+    // close() for a file put in place with others (platform/OutputFileSet):
+    // the file is written and held in files, not yet under its name.
+    bool closeInto(platform::OutputFileSet& files);
     // For a file assembled in parts: the lines pushed so far, taken out of
     // the generator (the current line stays).
     std::vector<std::string> takeLines();

@@ -13,6 +13,7 @@
 #include "export/TableDocumentExport.h"
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
 
 class HtmlHeldPages : public TableDocumentExport {
@@ -46,7 +47,8 @@ HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
     : m_doc(doc),
       m_output(std::move(output)),
       m_makeFolder(std::move(makeFolder)),
-      m_pages(std::make_unique<HtmlHeldPages>(doc)) {}
+      m_pages(std::make_unique<HtmlHeldPages>(doc)),
+      m_files(std::make_unique<platform::OutputFileSet>()) {}
 
 // The loader calls endOfPages before it drops the pages' storage: no page
 // is held by now.
@@ -84,7 +86,7 @@ void HtmlPageFilesStream::writeHeld(const std::string& next) {
         HTMLGen gen;
         writeHtmlPageFile(*m_pages, gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "",
                           m_index, next, i, *m_settings);
-        if (!gen.close()) {
+        if (!gen.closeInto(*m_files)) {
             m_failedPath = gen.path();
             m_failure = gen.writeFailure();
         }
@@ -104,10 +106,18 @@ ExportResult HtmlPageFilesStream::finish() {
                                                    e.pageIndex < static_cast<int>(m_names.size());
                                return listed ? m_names[e.pageIndex] : std::string();
                            });
-        if (gen.close()) return ExportResult{true, m_index};
-        m_failedPath = gen.path();
-        m_failure = gen.writeFailure();
+        if (gen.closeInto(*m_files)) {
+            // Every file is whole on the disk: they go under their names
+            // together, after one sync.
+            if (m_files->placeAll()) return ExportResult{true, m_index};
+            m_failedPath = m_files->failedTarget();
+            m_failure = m_files->reason();
+        } else {
+            m_failedPath = gen.path();
+            m_failure = gen.writeFailure();
+        }
     }
+    m_files->abandonAll();
     if (m_failedPath.empty()) return ExportResult{false, {}};
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
                      m_failedPath.c_str(), m_failure.c_str());

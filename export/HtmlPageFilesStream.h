@@ -3,7 +3,9 @@
 // until the next one comes, then written and destroyed; the files are those
 // exportHtml writes for every page of the loaded document.
 //  - HtmlPageFilesStream: a file for each page with its Previous, Index and
-//    Next links (the next page gives the name), then the index page.
+//    Next links (the next page gives the name), then the index page; the
+//    files wait whole beside their names and are put in place together at
+//    the end, so a run that fails leaves the old set of files whole.
 //  - HtmlOneFileStream: one file, the contents at its head and the pages
 //    after it; the pages wait in a spill file in the private temporary
 //    folder until the contents are known.
@@ -28,6 +30,10 @@ class ZunaPage;
 // the pages held, by their position, and as many pages as came so far.
 class HtmlHeldPages;
 
+namespace platform {
+class OutputFileSet;
+}
+
 class HtmlPageFilesStream : public PageSink {
 public:
     // output: the name exportHtml is given (the index is named after it).
@@ -40,9 +46,10 @@ public:
     int pagesHeld() const override { return 1; }
     void endOfPages() override;
 
-    // Writes the index page (after a load that gave pages) and reports a
-    // file that could not be written, as exportHtml does; the pages after
-    // such a file and the index are not written.
+    // Writes the index page (after a load that gave pages), then puts every
+    // file under its name, or reports a file that could not be written, as
+    // exportHtml does: then no file of the set is replaced. A stream
+    // destroyed unfinished leaves the old files too.
     ExportResult finish();
 
 private:
@@ -52,6 +59,7 @@ private:
     std::string m_output;
     std::function<void()> m_makeFolder;
     std::unique_ptr<HtmlHeldPages> m_pages;
+    std::unique_ptr<platform::OutputFileSet> m_files;  // written, not yet in place
     std::optional<ExportFileNamer> m_namer;
     std::optional<HtmlPageSettings> m_settings;
     std::string m_folder;

@@ -15,10 +15,14 @@ namespace {
 // The text of an entry's index link: its title; without one (a page whose
 // titles are all centred) its table number, or its page number, so no link
 // is left empty and unclickable.
+std::string linkText(const char* title, const char* table, int page) {
+    if (title[0]) return title;
+    if (table[0]) return table;
+    return "Page " + std::to_string(page);
+}
+
 std::string linkText(const ContentsObject& entry) {
-    if (entry.Title[0]) return entry.Title;
-    if (entry.Table[0]) return entry.Table;
-    return "Page " + std::to_string(entry.Page);
+    return linkText(entry.Title, entry.Table, entry.Page);
 }
 
 }  // namespace
@@ -66,6 +70,13 @@ const DocumentProperties& TableDocumentExport::properties() {
 
 std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
     std::vector<ExportContentsEntry> out;
+    if (m_doc.compactContents) {
+        for (const ContentsLine& entry : m_doc.contentsLines)
+            out.push_back(ExportContentsEntry{
+                entry.page, linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
+                entry.pageIndex});
+        return out;
+    }
     for (int i = 0; i < m_doc.contents.argc(); ++i) {
         const ContentsObject* entry = m_doc.contents.object(i);
         if (entry) out.push_back(ExportContentsEntry{entry->Page, linkText(*entry), entry->pageIndex});

@@ -43,7 +43,7 @@ bool OutputFile::write(std::string_view bytes) {
     return true;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::closeWritten() {
     if (!m_file) {
         if (m_error.empty()) m_error = "cannot save " + m_save.target() + ": nothing was written";
         return false;
@@ -60,12 +60,26 @@ bool OutputFile::commit() {
     }
     if (!flushed) return failed(flushError);
     if (!closed) return failed(closeError);
-    if (!m_save.commit()) {
-        m_error = m_save.error();
-        m_reason = m_save.reason();
-        return false;
-    }
     return true;
+}
+
+bool OutputFile::saveStep(bool done) {
+    if (done) return true;
+    m_error = m_save.error();
+    m_reason = m_save.reason();
+    return false;
+}
+
+bool OutputFile::commit() {
+    return closeWritten() && saveStep(m_save.commit());
+}
+
+bool OutputFile::ready() {
+    return closeWritten() && saveStep(m_save.ready());
+}
+
+bool OutputFile::place() {
+    return saveStep(m_save.place());
 }
 
 void OutputFile::abandon() {

@@ -34,6 +34,11 @@ public:
     // Closes the file and, when every byte reached it, puts it under the
     // target's name. False (with error()) otherwise; the old file stays.
     bool commit();
+    // commit() for a file put in place with others after one sync of their
+    // file system (see OutputFileSet): ready() closes the file and gives it
+    // its permissions, place() renames it onto the target.
+    bool ready();
+    bool place();
     // Drops what was written; the old file stays.
     void abandon();
 
@@ -44,6 +49,8 @@ public:
 
 private:
     bool failed(int err);
+    bool closeWritten();
+    bool saveStep(bool done);
 
     SafeSave m_save;
     std::FILE* m_file = nullptr;

@@ -196,7 +196,7 @@ bool SafeSave::keepBackup(const std::string& backup) {
     return true;
 }
 
-bool SafeSave::commit(const std::string& backup) {
+bool SafeSave::finalise(bool sync) {
     const std::string what = "cannot save " + m_target;
     if (m_temp.empty()) return fail(what + ": nothing was written", 0);
     // The final mode goes on after the writer is done (a read-only old file
@@ -209,13 +209,26 @@ bool SafeSave::commit(const std::string& backup) {
         ::close(fd);
         return fail(what, err);
     }
-    if (::fsync(fd) != 0) {
+    if (sync && ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         return fail(what, err);
     }
     ::close(fd);
+    return true;
+}
 
+bool SafeSave::commit(const std::string& backup) {
+    return finalise(true) && place(backup);
+}
+
+bool SafeSave::ready() {
+    return finalise(false);
+}
+
+bool SafeSave::place(const std::string& backup) {
+    const std::string what = "cannot save " + m_target;
+    if (m_temp.empty()) return fail(what + ": nothing was written", 0);
     struct stat st {};
     const bool targetExists = ::stat(m_destination.c_str(), &st) == 0;
     if (targetExists && !backup.empty() && backup != m_target && backup != m_destination &&
@@ -241,6 +254,14 @@ void SafeSave::abandon() {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
     m_tempCleanup.clear();
+}
+
+bool syncFileSystemOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace platform

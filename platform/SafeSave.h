@@ -57,6 +57,13 @@ public:
     // exists at every moment. False (with error()) when a step failed; the old
     // files are then as they were and the temporary file is gone.
     bool commit(const std::string& backup = std::string());
+    // commit() in two steps, for files put in place together after one sync
+    // of their file system (syncFileSystemOf) rather than one each: ready()
+    // gives the temporary file its final permissions; place() then keeps the
+    // backup and renames the file onto the target. Both false (with error())
+    // when the step failed; the old files are then as they were.
+    bool ready();
+    bool place(const std::string& backup = std::string());
     // For a write that has nothing to write: removes the file the target
     // leads to (a link stays), refusing what create() refuses. True when no
     // such file is left.
@@ -79,6 +86,7 @@ public:
     const std::string& destination() const { return m_destination; }
 
 private:
+    bool finalise(bool sync);
     bool fail(const std::string& what, int err);
     bool failWith(const std::string& what, const std::string& reason);
     bool checkDestination();
@@ -93,5 +101,9 @@ private:
     std::string m_error;
     std::string m_reason;
 };
+
+// Forces everything written to the file system that holds path (a file or
+// folder) to the disk: one syncfs. False when it could not.
+bool syncFileSystemOf(const std::string& path);
 
 }  // namespace platform

@@ -105,7 +105,6 @@ void forEachElementStyle(const ZunaPage* pages, F&& visit) {
 }  // namespace
 
 bool ElementCodeWriter::numberStyles(const ZunaTable& table, const ZunaPage* pages) {
-    m_numbers.clear();
     std::set<const ZunaSymbol*> used;
     // Neighbouring elements mostly share a style: only a change of style
     // reaches the set, which otherwise sees every element of every page.
@@ -117,6 +116,12 @@ bool ElementCodeWriter::numberStyles(const ZunaTable& table, const ZunaPage* pag
         last = s;
         used.insert(s);
     });
+    return numberStyles(table, used);
+}
+
+bool ElementCodeWriter::numberStyles(const ZunaTable& table,
+                                     const std::set<const ZunaSymbol*>& used) {
+    m_numbers.clear();
     int next = 0;
     table.forEach([&](BaseSymbol* b) {
         auto* s = static_cast<ZunaSymbol*>(b);
@@ -172,7 +177,9 @@ std::uint16_t low16(std::int64_t v) {
 }
 
 void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
-    if (cell.style) {
+    if (cell.style && w.deferredStyles) {
+        w.deferredStyles->push_back({out.size(), cell.style});
+    } else if (cell.style) {
         int n = w.styleNumber(cell.style);
         if (n >= 1 && n <= 127)
             writeStyleCode(out, n);
@@ -186,8 +193,10 @@ void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
         else
             writeCodeString(out, text);
     }
-    writeFormatCode(out, cell.format(),
-                    cell.style && cell.style->format ? cell.style->format : nullptr);
+    const CellFormat* base = cell.style && cell.style->format ? cell.style->format : nullptr;
+    if (cell.style && w.styleBase)
+        if (const CellFormat* scaled = w.styleBase(*cell.style)) base = scaled;
+    writeFormatCode(out, cell.format(), base);
 }
 
 void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
@@ -272,6 +281,7 @@ void writePage(std::string& out, const ZunaPage& page, ElementCodeWriter& w) {
         writeCodeNumber(out, low16(page.wtBaseRow));
         writeCodeNumber(out, low16(page.unwBaseRow));
     }
+    w.pageItemsOffset = out.size();
     for (const ZunaList* e = page.items; e; e = e->next()) writeElementCode(out, *e, w);
     put(out, 0x4E);
     put(out, '\n');

@@ -15,6 +15,7 @@
 // read of it stays behind in the document.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -68,6 +69,9 @@ public:
     // the numbers after them. More than 127 referenced styles cannot be
     // written: the user is told and the result is false.
     bool numberStyles(const ZunaTable& table, const ZunaPage* pages);
+    // The same for pages already written (see deferredStyles), given the
+    // styles they referenced.
+    bool numberStyles(const ZunaTable& table, const std::set<const ZunaSymbol*>& used);
     // The file number of a style: the one numberStyles gave, else the
     // style's own number.
     int styleNumber(const ZunaSymbol* style) const;
@@ -83,6 +87,23 @@ public:
     // Set when a style had no number 1..127 and its elements were written
     // without their style: a save must not claim success then.
     bool styleOverflow = false;
+
+    // Pages written before every page is known, when the style numbers are
+    // not yet: with deferredStyles set, a cell's style reference is not
+    // written but noted here, at the offset of the output where it belongs,
+    // for the caller to insert once the numbers are given.
+    struct StyleReference {
+        std::size_t offset;
+        const ZunaSymbol* style;
+    };
+    std::vector<StyleReference>* deferredStyles = nullptr;
+    // The format a cell's format is written as a difference from, in place
+    // of its style's own (which may not yet be scaled as it will be once the
+    // document is loaded); null or giving null: the style's.
+    std::function<const CellFormat*(const ZunaSymbol&)> styleBase;
+    // Where the last page written began its elements, as an offset of its
+    // output: the elements of a page follow its rectangle (and base rows).
+    std::size_t pageItemsOffset = 0;
 
     // The writer the elements' writeCode slot uses: the one installed, or a
     // process-wide default.

@@ -290,3 +290,30 @@ TEST_F(ZtcHostile, ShellReportsDeathBySignal) {
 }
 
 }  // namespace
+
+// The page files and the index of -h go under their names together at the
+// end: a file that cannot be written part way through leaves the whole old
+// set as it was, the files before it too, and no temporary file.
+TEST_F(ZtcHostile, AFailedPageFileLeavesTheOldSetWhole) {
+    dir.write("big.tab", manyTables(3));
+    ASSERT_EQ(dir.run({"-h", "site", "big.tab"}).exitCode, 0);
+    std::vector<std::string> set;
+    for (const std::string& name : dir.files())
+        if (name.rfind("site/", 0) == 0) set.push_back(name);
+    ASSERT_GE(set.size(), 5u);  // the index and a file a page
+    for (const std::string& name : set) dir.write(name, "old " + name);
+
+    // A page file in the middle of the run is read-only: refused for root too.
+    const std::string refused = "site/big-Page 4.htm";
+    ASSERT_TRUE(dir.exists(refused));
+    ::chmod(dir.at(refused).c_str(), 0444);
+    const ZtcRun r = dir.run({"-h", "site", "big.tab"});
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("Cannot write the file " + dir.at(refused)), std::string::npos) << r.out;
+    for (const std::string& name : set) EXPECT_EQ(dir.read(name), "old " + name);
+    std::vector<std::string> after;
+    for (const std::string& name : dir.files())
+        if (name.rfind("site/", 0) == 0) after.push_back(name);
+    EXPECT_EQ(after, set);
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}

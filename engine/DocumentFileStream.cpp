@@ -1,0 +1,235 @@
+#include "engine/DocumentFileStream.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "baselib/BlockHeader.h"
+#include "baselib/FileBuff.h"
+#include "baselib/FreeList.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/StyleSizes.h"
+#include "engine/model/CellFormat.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "engine/serial/ElementCode.h"
+#include "engine/serial/FormatCode.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+constexpr std::size_t kSpillBuffer = 1 << 20;
+
+// Numbers in the spill: 7 bits a byte, low bits first, the top bit set on
+// every byte but the last.
+void putNumber(std::string& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>(0x80 | (v & 0x7F)));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+bool getNumber(std::FILE* in, std::uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        const int c = std::getc(in);
+        if (c == EOF) return false;
+        v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+        if (!(c & 0x80)) return true;
+    }
+    return false;
+}
+
+std::string spillName() {
+    static std::atomic<int> serial{0};
+    return platform::makeTempFolder() + "/document-pages-" + std::to_string(++serial) + ".spill";
+}
+
+}  // namespace
+
+// One page as the spill holds it: its byte-code without style references,
+// where its elements begin, and each reference left out (its offset in the
+// bytes and the number the spill gave its style).
+struct DocumentFileStream::PageRecord {
+    std::size_t itemsOffset = 0;
+    std::vector<std::pair<std::size_t, std::uint32_t>> references;
+    std::string bytes;
+};
+
+DocumentFileStream::DocumentFileStream(CTabvane32Doc& doc)
+    : m_doc(doc), m_writer(std::make_unique<ElementCodeWriter>()) {
+    m_writer->styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
+        if (!style.format) return nullptr;
+        std::unique_ptr<CellFormat>& scaled = m_scaled[&style];
+        if (!scaled) {
+            scaled = std::make_unique<CellFormat>(*style.format);
+            scaleFormatSizes(*scaled, m_doc.zoom);
+        }
+        return scaled.get();
+    };
+}
+
+DocumentFileStream::~DocumentFileStream() {
+    removeSpill();
+}
+
+void DocumentFileStream::removeSpill() {
+    if (m_spill) std::fclose(m_spill);
+    m_spill = nullptr;
+    if (!m_spillPath.empty()) std::remove(m_spillPath.c_str());
+    m_spillPath.clear();
+}
+
+bool DocumentFileStream::spill(const std::string& bytes) {
+    if (m_spillError != 0) return false;
+    if (!m_spill) {
+        m_spillPath = spillName();
+        m_spill = std::fopen(m_spillPath.c_str(), "w+b");
+        if (!m_spill) {
+            m_spillError = errno ? errno : EIO;
+            return false;
+        }
+        std::setvbuf(m_spill, nullptr, _IOFBF, kSpillBuffer);
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_spill) != bytes.size()) {
+        m_spillError = errno ? errno : EIO;
+        return false;
+    }
+    m_spillBytes += bytes.size();
+    return true;
+}
+
+void DocumentFileStream::takePage(ZunaPage* page, int) {
+    std::vector<ElementCodeWriter::StyleReference> references;
+    std::string code;
+    m_writer->deferredStyles = &references;
+    writeElementCode(code, *page, *m_writer);
+    m_writer->deferredStyles = nullptr;
+    destroyElement(page);
+    ++m_pages;
+
+    std::string head;
+    putNumber(head, m_writer->pageItemsOffset);
+    putNumber(head, code.size());
+    putNumber(head, references.size());
+    std::size_t at = 0;
+    for (const auto& ref : references) {
+        auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
+        if (added) m_styles.push_back(ref.style);
+        putNumber(head, ref.offset - at);
+        putNumber(head, it->second);
+        at = ref.offset;
+    }
+    if (spill(head)) spill(code);
+}
+
+void DocumentFileStream::endOfPages() {
+    // Placing the template pictures after the load numbers them from here.
+    m_firstPictureGroup = pictureSequenceNumber();
+}
+
+bool DocumentFileStream::readRecord(std::FILE* in, PageRecord& record) {
+    std::uint64_t items = 0, size = 0, count = 0;
+    if (!getNumber(in, items) || !getNumber(in, size) || !getNumber(in, count)) return false;
+    if (items > size) return false;
+    record.itemsOffset = items;
+    record.references.clear();
+    std::uint64_t at = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t step = 0, id = 0;
+        if (!getNumber(in, step) || !getNumber(in, id)) return false;
+        at += step;
+        if (at < items || at > size || id >= m_styles.size()) return false;
+        record.references.emplace_back(at, static_cast<std::uint32_t>(id));
+    }
+    record.bytes.resize(size);
+    return std::fread(record.bytes.data(), 1, size, in) == size;
+}
+
+// The code of the template pictures a fresh page gets, in the order placing
+// leaves them at the head of the page's elements (the last placed first).
+std::string DocumentFileStream::pictureCode(ElementCodeWriter& writer) {
+    std::string code;
+    const std::vector<TemplatePicturePlacement> pictures =
+        freshPageTemplatePictures(m_doc, m_firstPictureGroup);
+    if (pictures.empty()) return code;
+    FreeList cells{pictures.size(), sizeof(ZunaCell)};
+    ZunaStrings strings{CTabvane32Doc::StringBlockBytes};
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        ZunaCell* cell = ZunaCell::create(cells, it->rect, strings, it->file.c_str(), ZI_PICTURE,
+                                          nullptr, nullptr);
+        if (!cell) continue;
+        cell->addFlags(ElementFlag::PictureOnAllPages);
+        cell->editFormat().justification = it->group;
+        writeElementCode(code, *cell, writer);
+        destroyElement(cell);
+    }
+    return code;
+}
+
+bool DocumentFileStream::copyPages(FileBuff& file, ElementCodeWriter& writer, int& error) {
+    // A spill that could not be written or read back is a write of the
+    // document that failed, with its reason.
+    if (m_spillError != 0) {
+        error = m_spillError;
+        return false;
+    }
+    if (m_pages == 0) return true;
+    // The references' numbers, now that every style is known.
+    std::vector<std::string> styleCodes(m_styles.size());
+    for (std::size_t i = 0; i < m_styles.size(); ++i) {
+        const int n = writer.styleNumber(m_styles[i]);
+        if (n >= 1 && n <= 127)
+            writeStyleCode(styleCodes[i], n);
+        else
+            writer.styleOverflow = true;
+    }
+    if (std::fflush(m_spill) != 0 || std::fseek(m_spill, 0, SEEK_SET) != 0) {
+        error = errno ? errno : EIO;
+        return false;
+    }
+    const std::string pictures = pictureCode(writer);
+    PageRecord record;
+    std::string page;
+    for (int i = 0; i < m_pages; ++i) {
+        if (!readRecord(m_spill, record)) {
+            error = std::ferror(m_spill) && errno ? errno : EIO;
+            return false;
+        }
+        page.clear();
+        page.append(record.bytes, 0, record.itemsOffset);
+        page += pictures;
+        std::size_t at = record.itemsOffset;
+        for (const auto& [offset, id] : record.references) {
+            page.append(record.bytes, at, offset - at);
+            page += styleCodes[id];
+            at = offset;
+        }
+        page.append(record.bytes, at, std::string::npos);
+        if (file.write(page) != static_cast<int>(page.size())) return false;
+    }
+    return true;
+}
+
+int DocumentFileStream::finish(const std::string& path, std::string* error) {
+    m_writer->styleBase = nullptr;  // the document's styles are scaled by now
+    DocumentPagesWriter pages;
+    pages.numberStyles = [this](ElementCodeWriter& writer) {
+        if (!m_doc.symbolTable) return true;
+        const std::set<const ZunaSymbol*> used(m_styles.begin(), m_styles.end());
+        return writer.numberStyles(*m_doc.symbolTable, used);
+    };
+    pages.write = [this](FileBuff& file, ElementCodeWriter& writer, int& error) {
+        return copyPages(file, writer, error);
+    };
+    const int result = writeDocumentWith(m_doc, path, 1, *m_writer, pages, error);
+    removeSpill();
+    return result;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The .ztv document written while a TAB file loads, so that no page is held:
+// each page's byte-code goes to a spill file in the private temporary folder
+// as soon as the page is laid out, and the page is freed. Its style
+// references are left out and noted with their places, since the numbers a
+// document gives its styles depend on every page; finish() numbers them,
+// then writes the head, the style records and the pages with their
+// references put back through the compressor. The file is the one
+// writeDocument gives for the whole loaded document:
+//  - cells are written as differences from their styles scaled by the zoom
+//    of the load, as the document's styles are once it is loaded;
+//  - the head, written last, has the page size of the last page built;
+//  - the template pictures, which openDocument places on every page after
+//    the load (with their messages), are put on each page as it is copied,
+//    where placing would have put them, with the same group numbers.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/PageSink.h"
+
+class CTabvane32Doc;
+class ElementCodeWriter;
+class FileBuff;
+class CellFormat;
+class ZunaSymbol;
+
+class DocumentFileStream : public PageSink {
+public:
+    explicit DocumentFileStream(CTabvane32Doc& doc);
+    // Removes the spill file.
+    ~DocumentFileStream() override;
+    DocumentFileStream(const DocumentFileStream&) = delete;
+    DocumentFileStream& operator=(const DocumentFileStream&) = delete;
+
+    void takePage(ZunaPage* page, int index) override;
+    int pagesHeld() const override { return 0; }
+    void endOfPages() override;
+
+    // Writes the document at path as writeDocument(doc, path, 1, error)
+    // writes the loaded document (DocumentWriteResult), through a temporary
+    // file: a failure leaves any old file. The spill file is removed.
+    int finish(const std::string& path, std::string* error = nullptr);
+
+    // Bytes the spill file has taken so far.
+    std::uint64_t spillBytes() const { return m_spillBytes; }
+
+private:
+    struct PageRecord;
+    bool spill(const std::string& bytes);
+    bool readRecord(std::FILE* in, PageRecord& record);
+    bool copyPages(FileBuff& file, ElementCodeWriter& writer, int& error);
+    std::string pictureCode(ElementCodeWriter& writer);
+    void removeSpill();
+
+    CTabvane32Doc& m_doc;
+    std::unique_ptr<ElementCodeWriter> m_writer;
+    // The styles the pages referenced, by the number noted in the spill.
+    std::vector<const ZunaSymbol*> m_styles;
+    std::unordered_map<const ZunaSymbol*, std::uint32_t> m_styleIds;
+    // The styles' formats scaled by the zoom, made as the pages first need them.
+    std::unordered_map<const ZunaSymbol*, std::unique_ptr<CellFormat>> m_scaled;
+    std::string m_spillPath;
+    std::FILE* m_spill = nullptr;
+    std::uint64_t m_spillBytes = 0;
+    int m_spillError = 0;  // why the spill could not be written (errno)
+    int m_pages = 0;
+    std::int32_t m_firstPictureGroup = 0;
+};

@@ -1,0 +1,69 @@
+// A document that keeps its contents entries small (the converter's) lists
+// the same entries as one that keeps the fixed records: the same texts, the
+// same duplicate merging, the same contents CSV.
+
+#include "DocFileFixture.h"
+#include "engine/ContentsCsv.h"
+#include "engine/DocumentOpenSave.h"
+#include "platform/Folders.h"
+
+using namespace docfiles_test;
+
+namespace {
+
+struct ContentsLineTest : ::testing::Test {
+    ContentsLineTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+    }
+    ~ContentsLineTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    AnsweringHost host;
+};
+
+TEST_F(ContentsLineTest, SmallEntriesListWhatTheRecordsList) {
+    // The survey's third page continues the table of the second.
+    const std::string tab = dir.write(
+        "t.tab", readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab"));
+    std::vector<int> entries;
+    for (const char* duplicates : {"K87=0", "K87=1"}) {
+        SCOPED_TRACE(duplicates);
+        std::ofstream(platform::userFilePath("TABVANE.DFN"), std::ios::binary)
+            << ";Tabrine Template\r\n" << duplicates << "\r\n";
+        CTabvane32Doc records("*");
+        ASSERT_TRUE(openDocument(records, tab));
+        CTabvane32Doc small("*");
+        small.compactContents = true;
+        ASSERT_TRUE(openDocument(small, tab));
+
+        EXPECT_EQ(small.contents.argc(), 0);
+        entries.push_back(records.contents.argc());
+        ASSERT_EQ(static_cast<int>(small.contentsLines.size()), records.contents.argc());
+        for (int i = 0; i < records.contents.argc(); ++i) {
+            const ContentsObject& want = *records.contents.object(i);
+            const ContentsLine& got = small.contentsLines[static_cast<std::size_t>(i)];
+            EXPECT_EQ(got.page, want.Page);
+            EXPECT_EQ(got.table, want.Table);
+            EXPECT_EQ(got.title, want.Title);
+            EXPECT_EQ(got.baseDescription, want.BaseDescription);
+            EXPECT_EQ(got.base, want.Base);
+            EXPECT_EQ(got.annotated, want.annotated);
+            EXPECT_EQ(got.significant, want.significant);
+            EXPECT_EQ(got.pageIndex, want.pageIndex);
+        }
+        ASSERT_TRUE(records.writeContentsCsv(dir.path("records.csv"), tab).ok);
+        ASSERT_TRUE(small.writeContentsCsv(dir.path("small.csv"), tab).ok);
+        EXPECT_EQ(readBytes(dir.path("small.csv")), readBytes(dir.path("records.csv")));
+    }
+    EXPECT_LT(entries[1], entries[0]);  // the continued table was merged
+}
+
+}  // namespace
