@@ -8,13 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,9 +27,9 @@
 #include "engine/PageSink.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutText.h"
-#include "engine/model/ZunaList.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/ParsedPage.h"
@@ -47,9 +47,10 @@ constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
 constexpr int kLineSize = 4096;
 // Pass 1's parses kept for pass 2, from the first page on, up to this many
-// bytes: a file of small pages is parsed once, a large file costs no more
-// memory than this.
-constexpr std::size_t kKeptParseBytes = 64u << 20;
+// bytes. Measured on the generated bench files with 64 MiB, keeping them cost
+// more than parsing again saves (the kept pages scatter the heap that every
+// page's storage is then carved from), so none are kept.
+constexpr std::size_t kKeptParseBytes = 0;
 // Pages worked on ahead of the one the calling thread waits for, per worker.
 constexpr int kAheadPerWorker = 3;
 constexpr const char* kNotATableFile = "The table file %s is not in a format Tabvane can read.";

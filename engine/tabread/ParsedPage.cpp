@@ -79,6 +79,11 @@ struct FreeItem {
     FreeItem* next;
 };
 thread_local FreeItem* freeItems = nullptr;
+// A page parsed on one thread may be deleted on another: the list of the
+// deleting thread keeps no more than the items of a large page, the rest
+// go back to the heap.
+constexpr int kMaxFreeItems = 1 << 15;
+thread_local int freeItemCount = 0;
 
 }  // namespace
 
@@ -86,6 +91,7 @@ void* ItemHeader::operator new(std::size_t size) {
     if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItems) {
         FreeItem* item = freeItems;
         freeItems = item->next;
+        --freeItemCount;
         return item;
     }
     return ::operator new(size);
@@ -93,8 +99,9 @@ void* ItemHeader::operator new(std::size_t size) {
 
 void ItemHeader::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (kKeepFreeItems && size == sizeof(ItemHeader)) {
+    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItemCount < kMaxFreeItems) {
         freeItems = new (p) FreeItem{freeItems};
+        ++freeItemCount;
         return;
     }
     ::operator delete(p);
