@@ -542,6 +542,10 @@ public:
     ZunaPage* buildPage() override {
         const std::size_t index = next_++;
         if (spans_[index].result != 0) return nullptr;
+        // The oldest storage holds a page the sink is done with; it goes
+        // before the next page is built, whose storage then reuses its memory.
+        if (pagesHeld_ != PageSink::kAllPages)
+            while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
         ZunaPage* page = nullptr;
         std::unique_ptr<PageStorage> storage;
         if (!workers_) {
@@ -563,8 +567,6 @@ public:
                 doc_.pagePool->adopt(storage->pages);
                 doc_.strings->adopt(storage->strings);
             } else {
-                // The oldest storage holds a page the sink is done with.
-                while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
                 storage_.push_back(std::move(storage));
             }
         }
