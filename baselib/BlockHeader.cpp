@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "baselib/Require.h"
 
@@ -39,6 +40,20 @@ void* BlockHeader::allocAligned(std::size_t bytes, std::size_t alignment) {
     auto addr = reinterpret_cast<std::uintptr_t>(alloc(count));
     addr = (addr + pad) & ~static_cast<std::uintptr_t>(pad);
     return reinterpret_cast<void*>(addr);
+}
+
+void BlockHeader::adopt(BlockHeader& other) {
+    TV_REQUIRE(other.elem_size == elem_size);
+    if (&other == this || !other.head) return;
+    if (!head) {
+        head = std::exchange(other.head, nullptr);
+        return;
+    }
+    // The head keeps handing out its rest; the adopted blocks follow it.
+    SingleList* last = other.head;
+    while (last->next) last = last->next;
+    last->next = head->next;
+    head->next = std::exchange(other.head, nullptr);
 }
 
 char* StringHeader::copyString(std::string_view text) {

@@ -26,6 +26,10 @@ public:
     // two), for records kept in a pool of one-byte elements.
     void* allocAligned(std::size_t bytes, std::size_t alignment);
 
+    // Takes over every block of other, which is left empty: what was handed
+    // out from it now lives as long as this header. Same element size.
+    void adopt(BlockHeader& other);
+
     // Builds a T in the pool. The pool never runs destructors: the owner
     // destroys such objects in place (or T is trivially destructible).
     template <class T, class... Args>

@@ -9,6 +9,7 @@ namespace {
 // The items of a free list block follow the node header.
 class ItemBlock : public Glist {
 public:
+    std::size_t count = 0;  // items in the block: lists that adopt blocks hold several sizes
     char* items() { return reinterpret_cast<char*>(this) + headerSpace(sizeof(ItemBlock)); }
 };
 
@@ -36,6 +37,7 @@ void* FreeList::alloc() {
         // Every item is linked below and cleared when handed out: the block
         // need not come zeroed.
         auto* b = new (perBlock * itemSize, Glist::unzeroed) ItemBlock();
+        b->count = perBlock;
         b->next = blocks;
         blocks = b;
         // Pushed in address order, so the item at the highest address is
@@ -51,13 +53,31 @@ void* FreeList::alloc() {
     return item;
 }
 
+void FreeList::adopt(FreeList& other) {
+    TV_REQUIRE(other.itemSize == itemSize);
+    if (&other == this || !other.blocks) return;
+    SingleList* last = other.blocks;
+    while (last->next) last = last->next;
+    last->next = blocks;
+    blocks = other.blocks;
+    other.blocks = nullptr;
+    if (FreeItem* f = other.freeHead) {
+        while (f->link) f = f->link;
+        f->link = freeHead;
+        freeHead = other.freeHead;
+        other.freeHead = nullptr;
+    }
+    inUse += other.inUse;
+    other.inUse = 0;
+}
+
 void FreeList::free(void* item, bool quiet) {
     const auto p = reinterpret_cast<std::uintptr_t>(item);
     for (SingleList* n = blocks; n; n = n->next) {
         auto* b = static_cast<ItemBlock*>(n);
         TV_REQUIRE(b->magic == GlistMagic);
         const auto start = reinterpret_cast<std::uintptr_t>(b->items());
-        const std::size_t area = itemSize * perBlock;
+        const std::size_t area = itemSize * b->count;
         if (p >= start && p - start < area) {
             // An address inside an item but not at its start is not an item.
             if ((p - start) % itemSize != 0) break;

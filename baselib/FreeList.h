@@ -27,6 +27,11 @@ public:
     // stops the program, unless `quiet` is set, when it is ignored.
     void free(void* item, bool quiet = false);
 
+    // Takes over every block of other (items in use and free ones), which
+    // is left empty: objects built in other's items now belong to this list.
+    // Both lists must have the same item size; their blocks may differ.
+    void adopt(FreeList& other);
+
     // Builds a T in a fresh item.
     template <class T, class... Args>
     T* create(Args&&... args) {

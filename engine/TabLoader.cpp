@@ -1,10 +1,20 @@
 #include "engine/TabLoader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,11 +22,14 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
 #include "engine/layout/LayoutEngine.h"
+#include "engine/layout/LayoutText.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/ParsedPage.h"
@@ -32,6 +45,14 @@ namespace {
 constexpr const char* kDefaultMapping = "<default>";
 constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
+constexpr int kLineSize = 4096;
+// Pass 1's parses kept for pass 2, from the first page on, up to this many
+// bytes. Measured on the generated bench files with 64 MiB, keeping them cost
+// more than parsing again saves (the kept pages scatter the heap that every
+// page's storage is then carved from), so none are kept.
+constexpr std::size_t kKeptParseBytes = 0;
+// Pages worked on ahead of the one the calling thread waits for, per worker.
+constexpr int kAheadPerWorker = 3;
 constexpr const char* kNotATableFile = "The table file %s is not in a format Tabvane can read.";
 constexpr const char* kBannerNotEnded =
     "The table file %s has no page: its first line starts a banner block that no form feed "
@@ -93,7 +114,7 @@ public:
     }
 
     bool open(const std::string& path) {
-        const int opened = openTabFile(file_, path);
+        const int opened = openTabFile(file_, path, &offset_);
         bannerUnended_ = opened == kBannerUnended;
         return opened == 0;
     }
@@ -101,12 +122,26 @@ public:
     bool bannerUnended() const { return bannerUnended_; }
 
     // 0 when a page was parsed, 1 when the file gives no further page.
-    int parse(int pagesSoFar) {
+    // ownStrings: the page keeps its texts (see ParsedPage::ownStrings).
+    int parse(int pagesSoFar, bool ownStrings = false) {
         page_ = std::make_unique<ParsedPage>();
+        if (ownStrings) page_->ownStrings();
         context_.pagesSoFar = pagesSoFar;
-        result_ = parseTabPage(*file_, *page_, doc_, context_);
+        start_ = offset_;
+        // The lines as parseTabPage(FileBuff&) reads them, counted.
+        const TabLineSource source = [this](std::string& line) {
+            if (!file_->readLine(line, kLineSize, true, false)) return false;
+            offset_ += line.size();
+            return true;
+        };
+        result_ = parseTabPage(source, *page_, doc_, context_);
         return result_;
     }
+    // The bytes of the file the last parse read.
+    std::uint64_t start() const { return start_; }
+    std::uint64_t end() const { return offset_; }
+    // The page of the last parse, which must own its strings.
+    std::unique_ptr<ParsedPage> takePage() { return std::move(page_); }
     // The last parse gave a page.
     bool parsed() const { return result_ == 0; }
     void release() {
@@ -123,6 +158,8 @@ private:
     std::unique_ptr<ParsedPage> page_;
     int result_ = 1;
     bool bannerUnended_ = false;
+    std::uint64_t offset_ = 0;
+    std::uint64_t start_ = 0;
 };
 
 // Where one page is built when it is not kept: the document's pools in
@@ -203,6 +240,463 @@ private:
     std::vector<int> pagesWithoutTable_;
 };
 
+// One step of pass 1: a page, or lines the parser passed over, and the bytes
+// of the file it was read from, so that pass 2 can parse the page again on
+// any thread, or take pass 1's parse when it was kept.
+struct PageSpan {
+    int result = 0;      // 0 a page, -1 passed over
+    int tableIndex = 0;  // pages before it in the file (the parser's pagesSoFar)
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::unique_ptr<ParsedPage> kept;
+};
+
+// The file opened once for reading pages by their bytes, from any thread.
+class SpanFile {
+public:
+    explicit SpanFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~SpanFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SpanFile(const SpanFile&) = delete;
+    SpanFile& operator=(const SpanFile&) = delete;
+
+    // Parses the page of span into page: the bytes read again and cut into
+    // lines as the file reader cuts them (at LF, or after 4095 bytes). A
+    // file changed since pass 1 gives what its bytes give now; false when
+    // they give no page.
+    bool parse(const PageSpan& span, ParsedPage& page, const DocumentProperties& doc,
+               int noAutoFirstSpan) const {
+        std::string bytes;
+        if (!read(span.start, span.end, bytes)) return false;
+        std::size_t pos = 0;
+        const TabLineSource source = [&](std::string& line) {
+            line.clear();
+            if (pos >= bytes.size()) return false;
+            const std::size_t avail = std::min(bytes.size() - pos, std::size_t(kLineSize - 1));
+            const void* lf = std::memchr(bytes.data() + pos, '\n', avail);
+            const std::size_t take =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (bytes.data() + pos)) + 1
+                   : avail;
+            line.assign(bytes, pos, take);
+            pos += take;
+            return true;
+        };
+        TabParseContext context;
+        context.pagesSoFar = span.tableIndex;
+        context.noAutoFirstSpan = noAutoFirstSpan;
+        return parseTabPage(source, page, doc, context) == 0;
+    }
+
+private:
+    bool read(std::uint64_t start, std::uint64_t end, std::string& out) const {
+        out.resize(end > start ? static_cast<std::size_t>(end - start) : 0);
+        std::size_t got = 0;
+        while (fd_ >= 0 && got < out.size()) {
+            const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got,
+                                      static_cast<off_t>(start + got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got == out.size() && fd_ >= 0;
+    }
+
+    int fd_;
+};
+
+// The text scale pass 1 carries from page to page, for each orientation.
+struct TrialRatios {
+    double landscape = 1.0;
+    double portrait = 1.0;
+    bool operator==(const TrialRatios&) const = default;
+};
+
+// Pass 1's trial fits of one page from the ratios of the pages before it:
+// the ratios after it. The page is laid out as the parser gave it.
+TrialRatios trialFits(ParsedPage& page, const LayoutDocument& layoutDoc, TrialRatios from) {
+    LayoutDocument own(layoutDoc);
+    PageStorage scratch;  // a trial builds nothing
+    page.clearLayoutMarks();
+    int orientation = OrientLandscape;
+    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
+               &from.landscape, 1, &orientation);
+    orientation = OrientPortrait;
+    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
+               &from.portrait, 1, &orientation);
+    return from;
+}
+
+// Pass 1: every page parsed in file order on the calling thread and fitted
+// on trial, on the workers when there are any. A page's trial starts from
+// the ratios the pages before it left; the workers start from the latest
+// ratios known, and a page whose start turns out different is fitted again.
+// The host sees the steps in file order, as in a load without workers.
+class PassOne {
+public:
+    // threads: the workers to fit on; 1 fits every page on the calling thread.
+    PassOne(const DocumentProperties& props, int noAutoFirstSpan, const LayoutDocument& layoutDoc,
+            int threads)
+        : pass_(props, noAutoFirstSpan),
+          layoutDoc_(layoutDoc),
+          ahead_(threads > 1 ? threads * kAheadPerWorker : 1),
+          workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
+    ~PassOne() {
+        // The workers give up the pages not yet fitted, and are joined
+        // before the pages go.
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        workers_.reset();
+    }
+
+    bool open(const std::string& path) { return pass_.open(path); }
+    bool bannerUnended() const { return pass_.bannerUnended(); }
+
+    // Runs the pass: false when the user cancelled.
+    bool run() {
+        platform::Host& host = platform::host();
+        for (;;) {
+            fill();
+            if (window_.empty()) break;
+            Slot& slot = *window_.front();
+            if (host.cancelRequested()) return false;
+            const bool landscapeBetter = ratios_.landscape >= ratios_.portrait;
+            host.progress(format("Pass 1: Page %d, ratio = %.2f%%, %s", measured_ + 1,
+                                 (landscapeBetter ? ratios_.landscape : ratios_.portrait) * 100,
+                                 landscapeBetter ? "Landscape" : "Portrait"));
+            PageSpan span{slot.result, slot.tableIndex, slot.start, slot.end, nullptr};
+            if (slot.result == 0) {
+                ratios_ = settle(slot);
+                ++measured_;
+                const std::size_t bytes = slot.page->heldBytes();
+                if (keptBytes_ + bytes <= kKeptParseBytes) {
+                    keptBytes_ += bytes;
+                    slot.page->clearLayoutMarks();
+                    span.kept = std::move(slot.page);
+                }
+            }
+            spans_.push_back(std::move(span));
+            window_.pop_front();
+            if (measured_ % kPumpEvery == 0) host.pumpMessages();
+        }
+        return true;
+    }
+
+    int measured() const { return measured_; }
+    TrialRatios ratios() const { return ratios_; }
+    // Why the parser stopped.
+    ParseStop stop() { return pass_.page().stop; }
+    std::vector<PageSpan>& spans() { return spans_; }
+
+private:
+    enum class State { Queued, Running, Done };
+    struct Slot {
+        int result = 0;
+        int tableIndex = 0;
+        std::uint64_t start = 0, end = 0;
+        std::unique_ptr<ParsedPage> page;
+        // Under the mutex:
+        State state = State::Queued;
+        TrialRatios want;  // where the next fit starts
+        TrialRatios from;  // where the done fit started
+        TrialRatios got;
+    };
+
+    // Parses on until the window is full or the file ends.
+    void fill() {
+        while (!ended_ && static_cast<int>(window_.size()) < ahead_) {
+            const int result = pass_.parse(tablesParsed_, true);
+            if (result > 0) {
+                ended_ = true;
+                return;
+            }
+            auto slot = std::make_unique<Slot>();
+            slot->result = result;
+            slot->tableIndex = tablesParsed_;
+            slot->start = pass_.start();
+            slot->end = pass_.end();
+            if (result == 0) {
+                ++tablesParsed_;
+                slot->page = pass_.takePage();
+                slot->want = latest_;
+                if (workers_) submit(*slot);
+            }
+            window_.push_back(std::move(slot));
+        }
+    }
+
+    void submit(Slot& slot) {
+        workers_->submit([this, &slot] { fitOnWorker(slot); });
+    }
+
+    void fitOnWorker(Slot& slot) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (stopping_) {
+                slot.state = State::Done;
+                slot.from = TrialRatios{-1, -1};  // never settled from
+                break;
+            }
+            const TrialRatios from = slot.want;
+            slot.state = State::Running;
+            lock.unlock();
+            const TrialRatios got = trialFits(*slot.page, layoutDoc_, from);
+            lock.lock();
+            slot.from = from;
+            slot.got = got;
+            if (slot.want == from) {
+                slot.state = State::Done;
+                break;
+            }
+        }
+        done_.notify_all();
+    }
+
+    // The ratios after the slot's page, fitted from the ratios before it.
+    TrialRatios settle(Slot& slot) {
+        if (!workers_) return trialFits(*slot.page, layoutDoc_, ratios_);
+        TrialRatios from, got;
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return slot.state == State::Done; });
+            from = slot.from;
+            got = slot.got;
+        }
+        if (!(from == ratios_)) got = trialFits(*slot.page, layoutDoc_, ratios_);
+        if (!(got == latest_)) restart(got);
+        return got;
+    }
+
+    // The ratios changed: the pages ahead start again from the new ones.
+    void restart(TrialRatios now) {
+        std::lock_guard lock(mutex_);
+        latest_ = now;
+        for (std::size_t i = 1; i < window_.size(); ++i) {
+            Slot& s = *window_[i];
+            if (s.result != 0) continue;
+            s.want = now;
+            if (s.state == State::Done && !(s.from == now)) {
+                s.state = State::Queued;
+                submit(s);
+            }
+        }
+    }
+
+    Pass pass_;
+    const LayoutDocument& layoutDoc_;
+    const int ahead_;
+    std::deque<std::unique_ptr<Slot>> window_;
+    std::vector<PageSpan> spans_;
+    TrialRatios ratios_;  // after the pages settled
+    TrialRatios latest_;  // where new fits start
+    int measured_ = 0;
+    int tablesParsed_ = 0;
+    bool ended_ = false;
+    std::size_t keptBytes_ = 0;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stopping_ = false;
+    std::unique_ptr<LoaderWorkers> workers_;  // last: joined first
+};
+
+// Pass 2 from pass 1's spans: each page parsed again (or taken from pass 1)
+// and laid out with the zoom and orientation pass 1 chose, on the workers
+// when there are any. The calling thread hands the pages over in file
+// order; it carries the title state from page to page and lays a page out
+// again when the state it was handed turns out to differ in a part the page
+// read.
+class SpanPages : public PageSource {
+public:
+    SpanPages(CTabvane32Doc& doc, LayoutDocument& layoutDoc, std::vector<PageSpan>& spans,
+              const std::string& path, int noAutoFirstSpan, int orientation, int pagesHeld,
+              int threads)
+        : doc_(doc),
+          layoutDoc_(layoutDoc),
+          spans_(spans),
+          file_(path),
+          noAutoFirstSpan_(noAutoFirstSpan),
+          orientation_(orientation),
+          pagesHeld_(pagesHeld),
+          ahead_(threads * kAheadPerWorker),
+          carried_(layoutTextState()),
+          workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
+    ~SpanPages() override {
+        if (workers_) {
+            // The pages not yet begun are given up; the workers are joined
+            // before the pages built but never handed over go.
+            stopping_.store(true);
+            workers_.reset();
+            layoutTextState() = carried_;
+        }
+        for (auto& [index, slot] : slots_)
+            if (slot->page) destroyElement(slot->page);
+    }
+
+    const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
+
+    bool nextPage(PageLoop& loop) override {
+        if (next_ >= spans_.size()) return false;
+        return !loop.stopRequested();
+    }
+    ZunaPage* buildPage() override {
+        const std::size_t index = next_++;
+        if (spans_[index].result != 0) return nullptr;
+        // The oldest storage holds a page the sink is done with; it goes
+        // before the next page is built, whose storage then reuses its memory.
+        if (pagesHeld_ != PageSink::kAllPages)
+            while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
+        ZunaPage* page = nullptr;
+        std::unique_ptr<PageStorage> storage;
+        if (!workers_) {
+            if (pagesHeld_ != PageSink::kAllPages) storage = std::make_unique<PageStorage>();
+            std::unique_ptr<ParsedPage> parsed = parsedPage(index);
+            if (!parsed) return nullptr;
+            page = layout(*parsed, layoutDoc_, storage.get());
+            if (page) geometry(layoutDoc_);
+            if (page && parsed->noTable) pagesWithoutTable_.push_back(built_ + 1);
+        } else {
+            page = handOver(index, storage);
+        }
+        if (!page) return nullptr;
+        ++built_;
+        if (storage) {
+            if (pagesHeld_ == PageSink::kAllPages) {
+                doc_.cellPool->adopt(storage->cells);
+                doc_.arrayPool->adopt(storage->arrays);
+                doc_.pagePool->adopt(storage->pages);
+                doc_.strings->adopt(storage->strings);
+            } else {
+                storage_.push_back(std::move(storage));
+            }
+        }
+        return page;
+    }
+    bool endsAtNoPage() const override { return false; }
+
+private:
+    struct Slot {
+        std::unique_ptr<ParsedPage> parsed;
+        std::unique_ptr<PageStorage> storage;
+        LayoutTextState in, out;
+        ZunaPage* page = nullptr;
+        LayoutDocument layoutDoc;
+        bool done = false;
+        explicit Slot(const LayoutDocument& d) : layoutDoc(d) {}
+    };
+
+    // Null when the page cannot be read again.
+    std::unique_ptr<ParsedPage> parsedPage(std::size_t index) {
+        PageSpan& span = spans_[index];
+        if (span.kept) return std::move(span.kept);
+        auto parsed = std::make_unique<ParsedPage>();
+        parsed->ownStrings();
+        if (!file_.parse(span, *parsed, doc_, noAutoFirstSpan_)) return nullptr;
+        return parsed;
+    }
+
+    // storage null: the document's own pools.
+    ZunaPage* layout(ParsedPage& parsed, LayoutDocument& layoutDoc, PageStorage* storage) {
+        double scale = doc_.zoom;
+        int orientation = orientation_;
+        if (!storage)
+            return layoutPage(parsed, layoutDoc, *doc_.cellPool, *doc_.pagePool, *doc_.arrayPool,
+                              *doc_.strings, &scale, 0, &orientation);
+        return layoutPage(parsed, layoutDoc, storage->cells, storage->pages, storage->arrays,
+                          storage->strings, &scale, 0, &orientation);
+    }
+
+    void geometry(const LayoutDocument& layoutDoc) {
+        doc_.printArea = layoutDoc.printArea;
+        doc_.pageWidth = layoutDoc.pageWidth;
+        doc_.pageHeight = layoutDoc.pageHeight;
+    }
+
+    // Gives the workers the pages up to the window's end.
+    void dispatch(std::size_t upTo) {
+        upTo = std::min(upTo, spans_.size());
+        for (; dispatched_ < upTo; ++dispatched_) {
+            if (spans_[dispatched_].result != 0) continue;
+            auto slot = std::make_unique<Slot>(layoutDoc_);
+            slot->parsed = spans_[dispatched_].kept ? std::move(spans_[dispatched_].kept) : nullptr;
+            slot->in = carried_;
+            slot->in.startPage();
+            Slot& s = *slot;
+            const std::size_t index = dispatched_;
+            slots_.emplace(index, std::move(slot));
+            workers_->submit([this, &s, index] { buildOnWorker(s, index); });
+        }
+    }
+
+    void buildOnWorker(Slot& s, std::size_t index) {
+        if (!s.parsed && !stopping_.load()) {
+            s.parsed = std::make_unique<ParsedPage>();
+            s.parsed->ownStrings();
+            if (!file_.parse(spans_[index], *s.parsed, doc_, noAutoFirstSpan_)) s.parsed.reset();
+        }
+        if (s.parsed && !stopping_.load()) {
+            s.out = s.in;
+            s.layoutDoc.textState = &s.out;
+            s.storage = std::make_unique<PageStorage>();
+            s.page = layout(*s.parsed, s.layoutDoc, s.storage.get());
+        }
+        std::lock_guard lock(mutex_);
+        s.done = true;
+        done_.notify_all();
+    }
+
+    ZunaPage* handOver(std::size_t index, std::unique_ptr<PageStorage>& storage) {
+        dispatch(index + static_cast<std::size_t>(ahead_));
+        const auto found = slots_.find(index);
+        Slot& s = *found->second;
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return s.done; });
+        }
+        const unsigned read = s.out.readBeforeWritten;
+        if (s.page && read && !s.in.sameParts(carried_, read)) {
+            // Laid out from a title state the pages before it did not leave.
+            if (s.page) destroyElement(s.page);
+            s.page = nullptr;
+            s.parsed->clearLayoutMarks();
+            s.in = carried_;
+            s.out = carried_;
+            s.layoutDoc.textState = &s.out;
+            s.storage = std::make_unique<PageStorage>();
+            s.page = layout(*s.parsed, s.layoutDoc, s.storage.get());
+        }
+        ZunaPage* page = std::exchange(s.page, nullptr);
+        if (page) {
+            carried_.takeWritten(s.out);
+            geometry(s.layoutDoc);
+            if (s.parsed->noTable) pagesWithoutTable_.push_back(built_ + 1);
+            storage = std::move(s.storage);
+        }
+        slots_.erase(found);
+        return page;
+    }
+
+    CTabvane32Doc& doc_;
+    LayoutDocument& layoutDoc_;
+    std::vector<PageSpan>& spans_;
+    SpanFile file_;
+    int noAutoFirstSpan_;
+    int orientation_;
+    int pagesHeld_;
+    const int ahead_;
+    LayoutTextState carried_;
+    std::size_t next_ = 0;
+    std::size_t dispatched_ = 0;
+    int built_ = 0;
+    std::map<std::size_t, std::unique_ptr<Slot>> slots_;
+    std::deque<std::unique_ptr<PageStorage>> storage_;
+    std::vector<int> pagesWithoutTable_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::atomic<bool> stopping_{false};
+    std::unique_ptr<LoaderWorkers> workers_;  // last: joined first
+};
+
 PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
     PageLoopStyle style;
     style.progressText = [=](int number) {
@@ -277,46 +771,30 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     host.pumpMessages();
     LayoutDocument layoutDoc(props, *doc.symbolTable);
 
+    const int threads = std::max(1, loaderWorkerCount());
     int measured = 0;
     bool bannerUnended = false;
+    std::vector<PageSpan> spans;
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
-        Pass pass(props, noAutoFirstSpan);
+        PassOne pass(props, noAutoFirstSpan, layoutDoc, threads);
         bool cancelled = false;
         const bool opened = pass.open(path);
         bannerUnended = pass.bannerUnended();
         if (opened) {
-            int result = pass.parse(0);
-            while (result < 1) {
-                if (host.cancelRequested()) {
-                    cancelled = true;
-                    break;
-                }
-                const bool landscapeBetter = landscapeRatio >= portraitRatio;
-                host.progress(format("Pass 1: Page %d, ratio = %.2f%%, %s", measured + 1,
-                                     (landscapeBetter ? landscapeRatio : portraitRatio) * 100,
-                                     landscapeBetter ? "Landscape" : "Portrait"));
-                if (result == 0) {
-                    int orientation = OrientLandscape;
-                    layoutPage(pass.page(), layoutDoc, *doc.cellPool, *doc.pagePool, *doc.arrayPool,
-                               *doc.strings, &landscapeRatio, 1, &orientation);
-                    orientation = OrientPortrait;
-                    layoutPage(pass.page(), layoutDoc, *doc.cellPool, *doc.pagePool, *doc.arrayPool,
-                               *doc.strings, &portraitRatio, 1, &orientation);
-                    ++measured;
-                }
-                pass.release();
-                if (measured % kPumpEvery == 0) host.pumpMessages();
-                result = pass.parse(measured);
-            }
+            cancelled = !pass.run();
+            measured = pass.measured();
             if (!cancelled && measured > 0) {
-                const ParseStop stop = pass.page().stop;
+                const ParseStop stop = pass.stop();
                 if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
                     status.stoppedAtPage = measured + 1;
                     status.reason = parseStopText(stop);
                 }
             }
+            landscapeRatio = pass.ratios().landscape;
+            portraitRatio = pass.ratios().portrait;
+            spans = std::move(pass.spans());
         }
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
@@ -333,23 +811,33 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
 
     // Pass 2: the pages for real.
-    PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen,
-                  sink ? sink->pagesHeld() : PageSink::kAllPages);
+    const int pagesHeld = sink ? sink->pagesHeld() : PageSink::kAllPages;
     DocumentPageSink documentSink(doc);
     PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
-    const bool opened = pages.open(path);
-    bannerUnended = pages.bannerUnended();
-    if (opened) {
-        loop.run(pages);
-        if (!loop.cancelled() && props.fixedScale && loop.tablePages() > 0) {
-            const ParseStop stop = pages.stop();
-            if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
-                status.stoppedAtPage = loop.tablePages() + 1;
-                status.reason = parseStopText(stop);
+    std::vector<int> pagesWithoutTable;
+    if (props.fixedScale) {
+        // Without pass 1 the page ends are not known ahead: the file is read
+        // in one line.
+        PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen, pagesHeld);
+        const bool opened = pages.open(path);
+        bannerUnended = pages.bannerUnended();
+        if (opened) {
+            loop.run(pages);
+            if (!loop.cancelled() && loop.tablePages() > 0) {
+                const ParseStop stop = pages.stop();
+                if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
+                    status.stoppedAtPage = loop.tablePages() + 1;
+                    status.reason = parseStopText(stop);
+                }
             }
         }
+        pagesWithoutTable = pages.pagesWithoutTable();
+    } else {
+        SpanPages pages(doc, layoutDoc, spans, path, noAutoFirstSpan, chosen, pagesHeld, threads);
+        loop.run(pages);
+        pagesWithoutTable = pages.pagesWithoutTable();
     }
-    status.pagesWithoutTable = pages.pagesWithoutTable();
+    status.pagesWithoutTable = std::move(pagesWithoutTable);
     const int built = loop.tablePages();
     const bool cancelled = loop.cancelled();
     if (props.fixedScale && built == 0 && !cancelled) {

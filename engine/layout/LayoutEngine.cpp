@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "baselib/Require.h"
+#include "engine/layout/LayoutText.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/model/CellFormat.h"
 #include "engine/model/DocumentProperties.h"
@@ -84,6 +85,7 @@ PageLayout::PageLayout(ParsedPage& page_, LayoutDocument& doc_, FreeList& cellPo
       pagePool(pagePool_),
       arrayPool(arrayPool_),
       strings(strings_),
+      textState(doc_.textState ? *doc_.textState : layoutTextState()),
       callerScale(callerScale_),
       trial(trial_) {
     page.orientation = orientation;

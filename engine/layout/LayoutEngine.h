@@ -13,6 +13,7 @@
 
 class DocumentProperties;
 class FreeList;
+struct LayoutTextState;
 class ParsedPage;
 class StringHeader;
 class ZunaPage;
@@ -31,6 +32,10 @@ struct LayoutDocument {
     // Styles of the 64 default names (createDefaultStyles must have run: the
     // layout measures with its width tables).
     ZunaTable& symbolTable;
+
+    // What the title lines carry from page to page; null: the one state of
+    // layouts run in a line (layoutTextState).
+    LayoutTextState* textState = nullptr;
 
     // Written by a real layout: the printable area (page less margins) and
     // the page size, in twips.

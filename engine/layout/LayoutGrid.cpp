@@ -43,6 +43,7 @@ bool styleNamed(const ZunaList* e, const char* name) {
 }  // namespace
 
 ZunaPage* PageLayout::build() {
+    textState.startPage();
     doc.pageWidth = pageW;
     doc.pageHeight = pageH;
     doc.printArea = printRect;
@@ -66,7 +67,7 @@ ZunaPage* PageLayout::build() {
             static_cast<std::uint16_t>((zp->format().border & ~0xFu) | nibble);
         // A table page makes its first split title a main title, even when
         // the table has no rows to put into a grid.
-        mainTitlePending() = 1;
+        textState.setPending(1);
         if (page.ngroups > 0) {
             ZunaCellArray* grid = buildGrid(tableRect);
             grid->editFormat().border =

@@ -36,16 +36,6 @@ constexpr int StyleRightTitle = 44;
 constexpr int StyleLeftMainTitle = 49;
 constexpr int StyleRightMainTitle = 50;
 
-struct TextState {
-    int mainTitlePending = 0;
-    std::string titleBuffer;
-    std::string footerBuffer;
-};
-TextState& state() {
-    static TextState s;
-    return s;
-}
-
 void keepContinuation(std::string& buffer, std::string_view text) {
     buffer.assign(text.substr(0, std::min(text.size(), ContinuationLimit)));
 }
@@ -104,12 +94,29 @@ void pushHead(ZunaPage* zp, ZunaList* e) {
 
 }  // namespace
 
+LayoutTextState& layoutTextState() {
+    static LayoutTextState s;
+    return s;
+}
+
 int& mainTitlePending() {
-    return state().mainTitlePending;
+    return layoutTextState().mainTitlePending;
 }
 
 void resetLayoutTextState() {
-    state() = TextState{};
+    layoutTextState() = LayoutTextState{};
+}
+
+bool LayoutTextState::sameParts(const LayoutTextState& o, unsigned parts) const {
+    return (!(parts & Pending) || mainTitlePending == o.mainTitlePending) &&
+           (!(parts & TitleBuffer) || titleBuffer == o.titleBuffer) &&
+           (!(parts & FooterBuffer) || footerBuffer == o.footerBuffer);
+}
+
+void LayoutTextState::takeWritten(const LayoutTextState& from) {
+    if (from.written & Pending) mainTitlePending = from.mainTitlePending;
+    if (from.written & TitleBuffer) titleBuffer = from.titleBuffer;
+    if (from.written & FooterBuffer) footerBuffer = from.footerBuffer;
 }
 
 ZunaCell* makeTopText(ZunaTable& table, double scale, int y, const platform::Rect& printRect,
@@ -138,7 +145,9 @@ public:
           zp(zp_),
           footer(footer_),
           lines(footer_ ? l.page.notelines : l.page.titlelines),
-          buffer(footer_ ? state().footerBuffer : state().titleBuffer) {
+          state(l.textState),
+          bufferPart(footer_ ? LayoutTextState::FooterBuffer : LayoutTextState::TitleBuffer),
+          buffer(footer_ ? l.textState.footerBuffer : l.textState.titleBuffer) {
         pos = footer ? l.fit.footerH : l.printRect.top + TitleBlockStart;
     }
 
@@ -164,7 +173,7 @@ public:
                 last = leftLine(i, text, word, n, height);
             } else if (position == LW_Centred) {
                 last = make(text, word, &height);
-                mainTitlePending() = 0;
+                state.setPending(0);
             } else {
                 last = split(text, word, height);
             }
@@ -253,8 +262,11 @@ private:
         if (word & LW_Continued) {
             cell->indentWord = n | 0x8000;
             keepContinuation(buffer, text);
+            state.written |= bufferPart;
         }
         if (word & LW_Continues) {
+            state.note(bufferPart);
+            state.written |= bufferPart;
             buffer.resize(std::min(buffer.size(), static_cast<std::size_t>(n)));
             int h = 0, w = 0;
             measureTextById(buffer, &h, &w, layoutMeasureId(static_cast<int>(word & LW_StyleMask)),
@@ -274,7 +286,7 @@ private:
         const std::uint32_t own = word & ~LW_Position;
         const bool bold = text.find('\x06') != std::string::npos ||
                           static_cast<int>(word & LW_StyleMask) == StyleBoldFooter;
-        const bool main = mainTitlePending() || (word & LW_MainTitle);
+        const bool main = state.readPending() || (word & LW_MainTitle);
         const std::size_t caret = text.find('^');
         const std::size_t gt = text.find('>', caret == std::string::npos ? 0 : caret + 1);
         auto part = [&](std::string_view t, std::uint32_t w, int& h) { return make(t, w, &h); };
@@ -300,7 +312,7 @@ private:
                      part(all.substr(caret + 1, gt - caret - 1), word2(midStyle, LW_Centred), h));
             h = 0;
             ZunaCell* right = part(all.substr(gt + 1), word2(rightStyle, LW_Right), h);
-            mainTitlePending() = 0;
+            state.setPending(0);
             height = h;
             return right;
         }
@@ -313,9 +325,9 @@ private:
         const std::string_view tail = std::string_view(text).substr(cut + 1);
         if (caret != std::string::npos) {
             int style = footer ? (bold ? StyleBoldCenterFooter : StyleCenterFooter)
-                               : (mainTitlePending() ? StyleMainTitle : StyleSubTitle);
+                               : (state.readPending() ? StyleMainTitle : StyleSubTitle);
             rest = part(tail, word2(style, LW_Centred), h);
-            mainTitlePending() = 0;
+            state.setPending(0);
         } else {
             int style = footer ? (bold ? StyleBoldRightFooter : StyleRightFooter) : StyleRightTitle;
             rest = part(tail, word2(style, LW_Right), h);
@@ -328,6 +340,8 @@ private:
     ZunaPage* zp;
     const bool footer;
     const LineList& lines;
+    LayoutTextState& state;
+    const LayoutTextState::Part bufferPart;
     std::string& buffer;
     int pos;             // titles: the top of the next line; footers: its distance from the bottom
     int ruleBefore = 0;  // the line being placed follows a rule (footers)

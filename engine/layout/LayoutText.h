@@ -4,6 +4,7 @@
 // lines and level indents.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/DeviceContext.h"
@@ -28,9 +29,45 @@ inline constexpr std::uint32_t LW_Continued = 0x1000;  // the next line continue
 inline constexpr std::uint32_t LW_Continues = 0x2000;  // this line continues the one before
 inline constexpr std::uint32_t LW_MainTitle = 0x4000;
 
-// Set when a page's grid is built; cleared by a centred line and by a split
-// line with a middle part, above the table or below it. A page without a table keeps what the page
-// before left, so that its first centred split part is still a main title.
+// What the title and footer lines carry from page to page: whether the next
+// split title is a main title, and the texts continued lines continue.
+// A load lays its pages out in page order against one such state; a page
+// laid out apart from the others is handed the state the pages before it
+// left, and tells which parts it read before it wrote them (it must be laid
+// out again when those turn out different) and which it wrote.
+struct LayoutTextState {
+    // Set when a page's grid is built; cleared by a centred line and by a
+    // split line with a middle part, above the table or below it. A page
+    // without a table keeps what the page before left, so that its first
+    // centred split part is still a main title.
+    int mainTitlePending = 0;
+    std::string titleBuffer;
+    std::string footerBuffer;
+
+    enum Part : unsigned { Pending = 1, TitleBuffer = 2, FooterBuffer = 4 };
+    unsigned readBeforeWritten = 0;  // parts whose incoming value the page used
+    unsigned written = 0;            // parts the page set
+
+    void startPage() { readBeforeWritten = written = 0; }
+    int readPending() {
+        note(Pending);
+        return mainTitlePending;
+    }
+    void setPending(int v) {
+        mainTitlePending = v;
+        written |= Pending;
+    }
+    void note(Part p) {
+        if (!(written & p)) readBeforeWritten |= p;
+    }
+    // The parts of `part` are equal in both.
+    bool sameParts(const LayoutTextState& o, unsigned parts) const;
+    // Takes over the parts `from` wrote.
+    void takeWritten(const LayoutTextState& from);
+};
+
+// The state of the loads that are laid out in one line (and of tests).
+LayoutTextState& layoutTextState();
 int& mainTitlePending();
 // Forgets the continuation texts and sets mainTitlePending back to 0 (for a
 // fresh load and for tests).

@@ -51,6 +51,7 @@ public:
     FreeList& pagePool;
     FreeList& arrayPool;
     StringHeader& strings;
+    LayoutTextState& textState;
     const double callerScale;
     const int trial;
 

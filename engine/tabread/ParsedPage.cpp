@@ -56,10 +56,7 @@ std::string parseStopMessage(int pageNumber, ParseStop why) {
 
 ParsedPage::ParsedPage() = default;
 
-ParsedPage::~ParsedPage() {
-    for (HeadRow& h : headrows) deleteGroups(h.groups);
-    deleteGroups(groups);
-}
+
 
 // Chains can be thousands long: walk them instead of recursing.
 namespace {
@@ -82,6 +79,11 @@ struct FreeItem {
     FreeItem* next;
 };
 thread_local FreeItem* freeItems = nullptr;
+// A page parsed on one thread may be deleted on another: the list of the
+// deleting thread keeps no more than the items of a large page, the rest
+// go back to the heap.
+constexpr int kMaxFreeItems = 1 << 15;
+thread_local int freeItemCount = 0;
 
 }  // namespace
 
@@ -89,6 +91,7 @@ void* ItemHeader::operator new(std::size_t size) {
     if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItems) {
         FreeItem* item = freeItems;
         freeItems = item->next;
+        --freeItemCount;
         return item;
     }
     return ::operator new(size);
@@ -96,8 +99,9 @@ void* ItemHeader::operator new(std::size_t size) {
 
 void ItemHeader::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (kKeepFreeItems && size == sizeof(ItemHeader)) {
+    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItemCount < kMaxFreeItems) {
         freeItems = new (p) FreeItem{freeItems};
+        ++freeItemCount;
         return;
     }
     ::operator delete(p);
@@ -123,42 +127,104 @@ void deleteGroups(ItemHeadHeader* head) {
 // ---------------------------------------------------------------------------
 // Parser string pool: 8192-byte blocks; a longer text gets a block of its own.
 
-namespace {
-struct StringPool {
+class ParserStrings {
+public:
     static constexpr size_t kBlock = 8192;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    size_t used = kBlock;  // of the newest block; full before the first one
 
     const char* save(std::string_view s) {
         size_t need = s.size() + 1;
         char* p;
         if (need > kBlock) {
-            blocks.insert(blocks.begin(), std::make_unique<char[]>(need));
-            p = blocks.front().get();
+            large_.push_back(std::make_unique<char[]>(need));
+            p = large_.back().get();
+            bytes_ += need;
         } else {
-            if (blocks.empty() || used + need > kBlock) {
-                blocks.push_back(std::make_unique<char[]>(kBlock));
-                used = 0;
+            if (blocks_.empty() || used_ + need > kBlock) {
+                blocks_.push_back(std::make_unique<char[]>(kBlock));
+                used_ = 0;
+                bytes_ += kBlock;
             }
-            p = blocks.back().get() + used;
-            used += need;
+            p = blocks_.back().get() + used_;
+            used_ += need;
         }
         if (!s.empty()) std::memcpy(p, s.data(), s.size());
         p[s.size()] = 0;
         return p;
     }
+    size_t bytes() const { return bytes_; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::unique_ptr<char[]>> large_;
+    size_t used_ = kBlock;  // of the newest block; full before the first one
+    size_t bytes_ = 0;
 };
-StringPool* g_pool = nullptr;
+
+namespace {
+// Each thread parses into a pool of its own, unless a scope names another.
+thread_local std::unique_ptr<ParserStrings> g_pool;
+thread_local ParserStrings* g_current = nullptr;
 }  // namespace
 
 const char* saveParserString(std::string_view text) {
-    if (!g_pool) g_pool = new StringPool;
+    if (g_current) return g_current->save(text);
+    if (!g_pool) g_pool = std::make_unique<ParserStrings>();
     return g_pool->save(text);
 }
 
 void deleteParserStrings() {
-    delete g_pool;
-    g_pool = nullptr;
+    g_pool.reset();
+}
+
+ParserStringsScope::ParserStringsScope(ParserStrings* pool) : previous_(g_current) {
+    if (pool) g_current = pool;
+}
+
+ParserStringsScope::~ParserStringsScope() {
+    g_current = previous_;
+}
+
+ParsedPage::~ParsedPage() {
+    for (HeadRow& h : headrows) deleteGroups(h.groups);
+    deleteGroups(groups);
+}
+
+void ParsedPage::ownStrings() {
+    if (!strings_) strings_ = std::make_unique<ParserStrings>();
+}
+
+namespace {
+template <class F>
+void forEachItem(const std::vector<HeadRow>& headrows, ItemHeadHeader* groups, F&& f) {
+    for (const HeadRow& h : headrows)
+        for (ItemHeadHeader* g = h.groups; g; g = g->next)
+            for (ItemHeader* it = g->items; it; it = it->next) f(*it);
+    for (ItemHeadHeader* g = groups; g; g = g->next)
+        for (ItemHeader* it = g->items; it; it = it->next) f(*it);
+}
+
+size_t lineBytes(const LineList& l) {
+    size_t n = 0;
+    for (int i = 0; i < l.argc(); ++i) n += sizeof(std::string) + 8 + l.text(i).capacity();
+    return n;
+}
+}  // namespace
+
+void ParsedPage::clearLayoutMarks() {
+    forEachItem(headrows, groups, [](ItemHeader& it) { it.flags &= ~IF_LongLeft; });
+}
+
+size_t ParsedPage::heldBytes() const {
+    size_t n = sizeof(ParsedPage) + (strings_ ? strings_->bytes() : 0);
+    forEachItem(headrows, groups, [&n](ItemHeader& it) {
+        n += sizeof(ItemHeader) + it.marks.capacity() * sizeof(int);
+    });
+    for (ItemHeadHeader* g = groups; g; g = g->next) n += sizeof(ItemHeadHeader);
+    n += lineBytes(titlelines) + lineBytes(headlines) + lineBytes(lines) + lineBytes(notelines);
+    for (const HeadRow& h : headrows) n += lineBytes(h.texts) + h.colmarks.capacity() * sizeof(int);
+    n += (colstart.capacity() + colsaved.capacity() + colfont.capacity() + colframe.capacity()) *
+         sizeof(int);
+    return n;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // into a page element; nothing of it is stored in a document.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,8 @@ const char* parseStopText(ParseStop why);
 // it are not shown." Empty for None and EndOfFile, which are no fault.
 std::string parseStopMessage(int pageNumber, ParseStop why);
 
+class ParserStrings;
+
 class ParsedPage {
 public:
     ParsedPage();
@@ -161,6 +164,21 @@ public:
 
     // Text form of the whole page, one fact a line, for tests and diagnosis.
     std::string dump() const;
+
+    // Gives the page a string pool of its own: the texts parsed into it then
+    // live as long as the page, not until deleteParserStrings, so the page
+    // can be kept, and parsed on another thread than the one that lays it out.
+    void ownStrings();
+    // The page's own pool, or null when its texts go to the thread's pool.
+    ParserStrings* strings() const { return strings_.get(); }
+    // Clears the marks a layout leaves on the items (IF_LongLeft), so the
+    // page is laid out again as it came from the parser.
+    void clearLayoutMarks();
+    // About how many bytes the page holds (its texts, items and lines).
+    std::size_t heldBytes() const;
+
+private:
+    std::unique_ptr<ParserStrings> strings_;
 };
 
 // Deletes an item chain from its head.
@@ -169,6 +187,21 @@ void deleteItems(ItemHeader* head);
 void deleteGroups(ItemHeadHeader* head);
 
 // The parser's string pool: item texts live here until the loader has laid
-// the page out and calls deleteParserStrings.
+// the page out and calls deleteParserStrings. Each thread has a pool of its
+// own; while a page that owns its strings is parsed, its pool is used instead
+// (ParserStringsScope).
 const char* saveParserString(std::string_view text);
 void deleteParserStrings();
+
+// Sends the texts saved on this thread to pool for the scope's lifetime (a
+// null pool keeps where they go).
+class ParserStringsScope {
+public:
+    explicit ParserStringsScope(ParserStrings* pool);
+    ~ParserStringsScope();
+    ParserStringsScope(const ParserStringsScope&) = delete;
+    ParserStringsScope& operator=(const ParserStringsScope&) = delete;
+
+private:
+    ParserStrings* previous_;
+};

@@ -9,10 +9,15 @@ void dropLineEnd(std::string& s) {
 }
 }  // namespace
 
-int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path) {
+int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path,
+                std::uint64_t* firstPage) {
+    std::uint64_t offset = 0;
+    if (!firstPage) firstPage = &offset;
+    *firstPage = 0;
     file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
     std::string line;
     if (!file->readLine(line, kLineSize, true, false)) return 1;
+    *firstPage += line.size();
     dropLineEnd(line);
     if (line == "^L") return 0;
     std::string_view head(line);
@@ -20,12 +25,14 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path) {
     if (!(line.empty() || head.substr(0, 7) == "Quantum")) {
         // No banner: the first page begins with the first line.
         file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
+        *firstPage = 0;
         return 0;
     }
     // The banner line's own form feed ends it: the banner is that one line.
     if (line.find('\f') != std::string::npos) return 0;
     for (;;) {
         if (!file->readLine(line, kLineSize, true, false)) return kBannerUnended;
+        *firstPage += line.size();
         dropLineEnd(line);
         if (line == "^L") return 0;
         if (line.find('\f') != std::string::npos) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a TAB file for one reading pass.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 // block ("Quantum" on the first line, or an empty first line, up to the first
 // line holding a form feed or a line "^L"; the first line's own form feed
 // ends it too). 0 when ready; 1 when the file gave no line; kBannerUnended when
-// it ended inside the banner. file is replaced in every case.
+// it ended inside the banner. file is replaced in every case. firstPage,
+// when given, receives the byte offset where the first page begins.
 inline constexpr int kBannerUnended = 2;
-int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path);
+int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path,
+                std::uint64_t* firstPage = nullptr);

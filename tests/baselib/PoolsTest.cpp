@@ -141,3 +141,42 @@ TEST(FreeList, ForeignAddressIsIgnoredQuietlyAndFatalOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page built in pools of its own and then handed to the document's: the
+// adopting list frees the adopted items and hands out their spare ones;
+// the adopting string pool keeps filling its own head block.
+TEST(FreeList, AdoptedBlocksOfAnotherSizeBelongToTheAdoptingList) {
+    FreeList mine(4, 32), page(1, 32);
+    void* own = mine.alloc();
+    void* built = page.alloc();
+    void* second = page.alloc();  // a second one-item block
+    page.free(second);
+    mine.adopt(page);
+    EXPECT_EQ(page.blocks, nullptr);
+    EXPECT_EQ(page.inUse, 0u);
+    EXPECT_EQ(mine.inUse, 2u);
+    mine.free(built);  // would stop the program were the block not adopted
+    mine.free(own);
+    EXPECT_EQ(mine.inUse, 0u);
+    // The adopted spare items are handed out again.
+    std::vector<void*> items;
+    for (int i = 0; i < 6; ++i) items.push_back(mine.alloc());
+    EXPECT_NE(std::find(items.begin(), items.end(), second), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), built), items.end());
+}
+
+TEST(StringPool, AdoptedBlocksFollowTheHeadThatKeepsFilling) {
+    StringHeader mine(64), page(64);
+    char* a = mine.copyString("first");
+    char* b = page.copyString("page text");
+    mine.adopt(page);
+    EXPECT_EQ(page.head, nullptr);
+    EXPECT_EQ(blockCount(mine), 2u);
+    char* c = mine.copyString("next");
+    EXPECT_EQ(c, a + 6);  // still the old head
+    EXPECT_STREQ(b, "page text");
+}
+
+}  // namespace

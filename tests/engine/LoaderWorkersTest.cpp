@@ -1,0 +1,189 @@
+// A load on several workers is the load on one: the same host calls in the
+// same order, the same pages and the same document file; a cancel in pass 2
+// keeps the pages handed over before it in both.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/DocumentFile.h"
+#include "engine/LoaderWorkers.h"
+#include "engine/TabLoader.h"
+#include "platform/Host.h"
+#include "platform/TextMeasure.h"
+#include "tests/common/TestFolder.h"
+
+namespace {
+
+// Every host call, in order, with its text.
+struct CallRecorder : platform::Host {
+    void progress(const std::string& text) override {
+        calls.push_back("progress " + text);
+        if (text.rfind(cancelBefore, 0) == 0 && !cancelBefore.empty()) cancelNow = true;
+    }
+    bool cancelRequested() override {
+        calls.push_back("cancel?");
+        if (!cancelNow) return false;
+        calls.push_back("cancelled");
+        return true;
+    }
+    void pumpMessages() override { calls.push_back("pump"); }
+    int messageBox(const std::string& text, unsigned) override {
+        calls.push_back("message " + text);
+        return platform::IDOK;
+    }
+    int askYesNo(const std::string& text, int answer) override {
+        calls.push_back("ask " + text);
+        return answer;
+    }
+    int askYesNoCancel(const std::string& text, int answer) override {
+        calls.push_back("ask " + text);
+        return answer;
+    }
+    bool chooseSaveFile(const platform::SaveFileRequest&, std::string&) override { return false; }
+    void firstPageReady() override { calls.push_back("first page"); }
+
+    std::vector<std::string> calls;
+    // The next cancel question after a progress line starting so says yes.
+    std::string cancelBefore;
+    bool cancelNow = false;
+};
+
+// A table of `columns` figure columns under one heading level.
+std::string table(int number, int columns, int rows) {
+    std::ostringstream out;
+    out << "TABLE " << number << "\n";
+    out << "Q" << number << ". Question " << number << "\n\n";
+    std::string head(25, ' '), rule(25, ' ');
+    for (int c = 0; c < columns; ++c) {
+        std::string label = c == 0 ? "TOTAL" : "COL" + std::to_string(c);
+        head += std::string(8 - label.size(), ' ') + label;
+        rule += "   -----";
+    }
+    out << head << "\n" << rule << "\n\n";
+    std::string base = "BASE" + std::string(21, ' ');
+    for (int c = 0; c < columns; ++c) base += "     " + std::to_string(100 + c);
+    out << base << "\n\n";
+    for (int r = 0; r < rows; ++r) {
+        std::string label = "Answer " + std::to_string(r + 1);
+        std::string line = label + std::string(25 - label.size(), ' ');
+        std::string pct(25, ' ');
+        for (int c = 0; c < columns; ++c) {
+            const int n = (number * 7 + r * 13 + c * 5) % 90 + 10;
+            line += "      " + std::to_string(n);
+            pct += "     " + std::to_string(n / 2) + "%";
+        }
+        out << line << "\n" << pct << "\n";
+    }
+    out << "\nFootnote to table " << number << "\n";
+    return out.str();
+}
+
+// Pages whose tables widen twice along the file, so that pass 1's ratio
+// changes while pages are fitted ahead of it.
+std::string generatedFile(int pages) {
+    std::string text = "Quantum generated\n\f\n";
+    for (int p = 1; p <= pages; ++p) {
+        const int columns = p < pages / 3 ? 3 : p < 2 * pages / 3 ? 8 : 14;
+        text += table(p, columns, 3 + p % 9);
+        if (p < pages) text += "\f\n";
+    }
+    return text;
+}
+
+struct Loaded {
+    TabLoadStatus status;
+    std::vector<std::string> calls;
+    std::string document;  // the .ztv written from it
+    int pageCount = 0;
+};
+
+struct LoaderWorkersTest : ::testing::Test {
+    LoaderWorkersTest() {
+        measurer.setAllWidths(1200);
+        platform::setTextMeasurer(&measurer);
+        path = folder.write("generated.tab", generatedFile(60));
+    }
+    ~LoaderWorkersTest() override {
+        setLoaderWorkerCountForTesting(0);
+        platform::setHost(nullptr);
+        platform::setTextMeasurer(nullptr);
+    }
+
+    Loaded load(int workers, const std::string& cancelBefore = {}) {
+        setLoaderWorkerCountForTesting(workers);
+        CallRecorder host;
+        host.cancelBefore = cancelBefore;
+        platform::setHost(&host);
+        Loaded out;
+        CTabvane32Doc doc{"*"};
+        out.status = loadTabFile(doc, path, false, 0);
+        out.pageCount = doc.pageCount;
+        platform::BatchHost quiet;
+        platform::setHost(&quiet);
+        const std::string ztv = folder.file("out" + std::to_string(workers) + ".ztv");
+        EXPECT_EQ(writeDocument(doc, ztv, 1), DocumentWritten);
+        std::ifstream in(ztv, std::ios::binary);
+        out.document.assign(std::istreambuf_iterator<char>(in), {});
+        platform::setHost(nullptr);
+        out.calls = std::move(host.calls);
+        return out;
+    }
+
+    TestFolder folder;
+    platform::FixedWidthTextMeasurer measurer;
+    std::string path;
+};
+
+void expectSame(const Loaded& one, const Loaded& many) {
+    EXPECT_EQ(one.status.result, many.status.result);
+    EXPECT_EQ(one.status.pages, many.status.pages);
+    EXPECT_EQ(one.status.zoom, many.status.zoom);
+    EXPECT_EQ(one.status.orientation, many.status.orientation);
+    EXPECT_EQ(one.status.pagesWithoutTable, many.status.pagesWithoutTable);
+    EXPECT_EQ(one.pageCount, many.pageCount);
+    EXPECT_EQ(one.calls, many.calls);
+    EXPECT_FALSE(one.document.empty());
+    EXPECT_TRUE(one.document == many.document) << "the documents written differ";
+}
+
+TEST_F(LoaderWorkersTest, FourWorkersLoadAsOne) {
+    const Loaded one = load(1);
+    ASSERT_EQ(one.status.result, TabLoadResult::Loaded);
+    ASSERT_EQ(one.status.pages, 60);
+    // The ratio changed along the file: the speculative fits were redone.
+    EXPECT_LT(one.status.zoom, 1.0);
+    expectSame(one, load(4));
+}
+
+TEST_F(LoaderWorkersTest, ACancelInPassTwoKeepsThePagesBeforeItWithAnyWorkers) {
+    // The user stops while the page named is built: it is the last one kept.
+    for (const char* at : {"Pass 2: Page 1 of", "Pass 2: Page 17 of", "Pass 2: Page 59 of"}) {
+        SCOPED_TRACE(at);
+        const Loaded one = load(1, at);
+        ASSERT_EQ(one.status.result, TabLoadResult::CancelledPass2);
+        const Loaded many = load(4, at);
+        expectSame(one, many);
+    }
+    EXPECT_EQ(load(4, "Pass 2: Page 17 of").status.pages, 17);
+}
+
+TEST_F(LoaderWorkersTest, ACancelInPassOneGivesNoPagesWithAnyWorkers) {
+    const Loaded one = load(1, "Pass 1: Page 30,");
+    EXPECT_EQ(one.status.result, TabLoadResult::CancelledPass1);
+    expectSame(one, load(4, "Pass 1: Page 30,"));
+}
+
+TEST(LoaderWorkerCount, FollowsTheAffinityMask) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(affinityCpuCount(), CPU_COUNT(&set));
+}
+
+}  // namespace
