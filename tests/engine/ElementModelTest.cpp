@@ -377,7 +377,6 @@ TEST_F(ElementModelTest, MarksAndValidation) {
     sel = ZunaRect{};
     EXPECT_EQ(g->selectedRect(&view, sel), 0);
     EXPECT_EQ(sel, (ZunaRect{110, 210, 130, 220}));
-    destroyElement(c);
 }
 
 namespace {
