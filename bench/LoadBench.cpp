@@ -1,16 +1,33 @@
 // Loads a TAB file into a table document the way both programs do (both
-// passes, layout, contents entries) and reports pages per second and the
-// process's peak memory. Usage: load_bench FILE [RUNS]
+// passes, layout, contents entries) and reports pages per second, the
+// process's peak memory, and the resident memory while the last document is
+// still held, as the windowed program holds it (pages, styles and contents;
+// the loader's work storage already gone). Usage: load_bench FILE [RUNS]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
+
+namespace {
+
+// Resident memory of this process in bytes, from /proc/self/statm (pages).
+long long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return -1;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -20,12 +37,14 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
 
+    const long long before = residentBytes();
     double best = 0;
     int pages = 0;
+    long long held = 0;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        CTabvane32Doc doc("*");
-        const TabLoadStatus status = loadTabFile(doc, path, false, 0);
+        auto doc = std::make_unique<CTabvane32Doc>("*");
+        const TabLoadStatus status = loadTabFile(*doc, path, false, 0);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (status.result != TabLoadResult::Loaded) {
@@ -34,10 +53,14 @@ int main(int argc, char** argv) {
         }
         pages = status.pages;
         if (run == 0 || seconds < best) best = seconds;
+        // Measured with the document still open; the next run starts afresh.
+        held = residentBytes() - before;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("load: %d pages, best of %d: %.3f s, %.0f pages/s, peak memory %ld MB\n", pages,
                 runs, best, pages / best, usage.ru_maxrss / 1024);
+    std::printf("held document: %.0f MB resident (%.0f bytes a page)\n", held / 1e6,
+                pages ? static_cast<double>(held) / pages : 0.0);
     return 0;
 }

@@ -2,7 +2,8 @@
 # Times loading a generated TAB file (bench/make_bench_tab.py, 2,000 pages by
 # default) into a table document, beside a plain `wc -l` of the same file in
 # the same run: the floor for reading its bytes. Prints pages per second and
-# peak memory. Usage: bench/load_bench.sh [pages] [runs]
+# peak memory, and the resident memory of the loaded document while it is
+# held. Usage: bench/load_bench.sh [pages] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

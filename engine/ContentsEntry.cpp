@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/CellTags.h"
 #include "engine/model/HeadingText.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
@@ -202,6 +203,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     }
 
     const char* titleJoin = doc.titlesOnSeparateLines ? " /\n" : " ";
+    CellTags tags;  // the joined row labels, for this entry only
     for (ZunaList* e = page->items; e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
@@ -216,26 +218,26 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             if (!cell) continue;
             if (cell->hasFlag(ElementFlag::Heading)) break;
             const char* cellText = cell->textOrEmpty();
-            if (cell->nmarks != 0 || std::strchr(cellText, '\n') || std::strchr(cellText, 0x01))
+            if (cell->nmarks() != 0 || std::strchr(cellText, '\n') || std::strchr(cellText, 0x01))
                 continue;
             if (next) {
                 const char* nextText = next->textOrEmpty();
-                if (next->nmarks != 0 || std::strchr(nextText, '\n') || std::strchr(nextText, 0x01))
+                if (next->nmarks() != 0 || std::strchr(nextText, '\n') || std::strchr(nextText, 0x01))
                     continue;
             }
             if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
                 cell->style == next->style) {
-                cell->setTag(joinHeadingText(cellText, next->tag(), 0));
-                next->clearTag();
+                tags.set(cell, joinHeadingText(cellText, tags.get(next), 0));
+                tags.clear(next);
             } else {
-                cell->setTag(cellText);
+                tags.set(cell, cellText);
             }
         }
 
         for (int r = 0; r < rows; ++r) {
             ZunaCell* head = grid->cell(r, 0);
             if (head) {
-                std::string text = head->takeTag();
+                std::string text = tags.take(head);
                 if (!text.empty() && isInAny(head, st.title)) {
                     if (out.title.empty())
                         out.title = text;

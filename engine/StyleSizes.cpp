@@ -73,6 +73,8 @@ int CTabvane32Doc::applyStyleOnPage(ZunaPage* page, BaseSymbol* style) {
             apply(*e);
         }
     }
+    // The cells given the style's format alike share it again, as after loading.
+    if (used && symbolTable) page->shareFormats(*symbolTable);
     return used;
 }
 

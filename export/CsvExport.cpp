@@ -83,10 +83,10 @@ public:
 
     std::vector<std::string> run() {
         m_arrays = pageGrids(m_page);
-        mergeColumnHeadings(m_arrays, m_s.JoinLiterally);
+        mergeColumnHeadings(m_arrays, m_s.JoinLiterally, m_tags);
         m_width = m_arrays.empty() ? 0 : m_arrays.back()->columns();
         if (m_s.JoinLeft) {
-            joinLeftHeadings(m_arrays, m_emptyLine);
+            joinLeftHeadings(m_arrays, m_emptyLine, m_tags);
             // The width the totals column is looked for within: the last
             // grid's, or with joined labels the last grid's that has columns.
             for (ZunaCellArray* a : m_arrays)
@@ -131,11 +131,11 @@ private:
                 ZunaCell* cell = a.cell(r, c);
                 if (c == 0 && cell->style == m_emptyLine) m_emptyLineRow = true;
                 if (c > 0 && cell->style == m_emptyLine) {
-                    clearExportRow(a, r);
+                    clearExportRow(a, r, m_tags);
                     dropped = true;
                     break;
                 }
-                if (m_s.JoinLeft && c == 0 && !cell->tag().empty() && !m_emptyLineRow &&
+                if (m_s.JoinLeft && c == 0 && !m_tags.get(cell).empty() && !m_emptyLineRow &&
                     labelPath(a, r, *cell))
                     continue;
                 ordinaryCell(*cell, c);
@@ -151,7 +151,7 @@ private:
             } else if (m_line.find_first_not_of(std::string(" \"") + m_sep) != std::string::npos) {
                 m_rows.emplace_back(m_line, rowFlag);
             }
-            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k);
+            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k, m_tags);
             r += m_joined + 1;
         }
     }
@@ -171,11 +171,11 @@ private:
     void ordinaryCell(ZunaCell& cell, int c) {
         if (cell.rect.right == cell.rect.left) {
             ++m_pending;
-            cell.clearTag();
+            m_tags.clear(&cell);
             return;
         }
         bool force = (c == 0 || m_emptyLineRow) && !m_smart;
-        std::string text = " " + cell.tag().substr(0, kMaxCellText);
+        std::string text = " " + m_tags.get(&cell).substr(0, kMaxCellText);
         cleanFirst(text);
         if (c > 0 && holds(text, '%')) m_noPercent = false;
         if (!m_emptyLineRow && c != 0) applySettings(text);
@@ -192,7 +192,7 @@ private:
             if (c < m_width - 1) m_line += m_sep;
             m_pending = 0;
         }
-        cell.clearTag();
+        m_tags.clear(&cell);
     }
 
     void applySettings(std::string& text) const {
@@ -234,14 +234,14 @@ private:
         for (int r2 = r + 1; r2 < a.rows(); ++r2) {
             ZunaCell* c0 = a.cell(r2, 0);
             if (c0->style == m_emptyLine) break;
-            if (c0->tag().empty() || c0->style != cell.style) {
+            if (m_tags.get(c0).empty() || c0->style != cell.style) {
                 if (m_joined > 0) break;
                 return false;
             }
             bool percentSeen = false;
             bool hasData = false;
             for (int c = 1; c < a.columns(); ++c) {
-                const std::string s = a.cell(r2, c)->tag();
+                const std::string& s = m_tags.get(a.cell(r2, c));
                 if (s.empty()) continue;
                 hasData = true;
                 if (holds(s, '%')) {
@@ -257,16 +257,17 @@ private:
             if ((n > 2 && label[n - 1] != ' ' && label[n - 1] != '-') ||
                 (n >= 2 && label[n - 2] == ' ' && label[n - 1] == '-'))
                 label += ' ';
-            std::size_t from = c0->tag().find_first_not_of(' ');
-            if (from != std::string::npos) label.append(c0->tag(), from);
-            c0->clearTag();
+            const std::string& joined = m_tags.get(c0);
+            std::size_t from = joined.find_first_not_of(' ');
+            if (from != std::string::npos) label.append(joined, from);
+            m_tags.clear(c0);
             ++m_joined;
         }
         if (m_smart) mark(label, cell);
         cleanAll(label);
         appendQuotedField(m_line, label.c_str(), '"', m_sep, !m_smart);
         if (m_width > 1) m_line += m_sep;
-        cell.clearTag();
+        m_tags.clear(&cell);
         return true;
     }
 
@@ -352,6 +353,7 @@ private:
     bool m_smart;
 
     std::vector<ZunaCellArray*> m_arrays;
+    CellTags m_tags;  // the page's export strings
     std::vector<std::pair<std::string, int>> m_rows;  // line, 1 when no data cell held a '%'
     bool m_metTable = false;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;

@@ -33,9 +33,9 @@ struct CsvPageSettings {
 // The lines of one page, without their CR LF: the heading lines, an empty
 // line, the table rows, an empty line, the footing lines; in smart mode the
 // line "[numcol] n" first. separator is the list separator: its first
-// character separates fields, the whole text pads placed headings. Every
-// cell's export string (tag) is empty again afterwards. A null page gives the
-// lines of a page without elements.
+// character separates fields, the whole text pads placed headings. The page
+// itself is left as it was. A null page gives the lines of a page without
+// elements.
 std::vector<std::string> csvPageLines(ZunaPage* page, ZunaTable& symbols,
                                       const std::string& separator, const CsvPageSettings& settings,
                                       bool smart);

@@ -1,18 +1,28 @@
 #include "export/HTMLGen.h"
 
 #include <cassert>
-#include <cstdio>
+#include <charconv>
 
 #include "export/GeneratorOutput.h"
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-    const int n = std::snprintf(nullptr, 0, fmt, args...);
-    std::string out(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) std::snprintf(out.data(), out.size() + 1, fmt, args...);
-    return out;
+// The tags of every cell are put together by hand: formatting calls for each
+// cell cost more than the rest of its tag.
+void appendInt(std::string& out, int value) {
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
+}
+
+// As "%06x" writes an int: its unsigned value in lower-case hex, at least
+// six digits.
+void appendHex6(std::string& out, int value) {
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(value), 16).ptr;
+    const auto n = static_cast<std::size_t>(end - buf);
+    if (n < 6) out.append(6 - n, '0');
+    out.append(buf, n);
 }
 
 }  // namespace
@@ -117,11 +127,20 @@ void HTMLGen::centerOff() {
 }
 
 void HTMLGen::font(int size, const char* face, int colour) {
-    std::string tag = "<font ";
-    if (colour > 0) tag += format("color=\"#%06x\" ", colour);
-    if (face != nullptr) tag += format("face=\"%s\" ", face);
-    tag += format("size=%d>", size);
-    m_line += tag;
+    m_line += "<font ";
+    if (colour > 0) {
+        m_line += "color=\"#";
+        appendHex6(m_line, colour);
+        m_line += "\" ";
+    }
+    if (face != nullptr) {
+        m_line += "face=\"";
+        m_line += face;
+        m_line += "\" ";
+    }
+    m_line += "size=";
+    appendInt(m_line, size);
+    m_line += '>';
     ++m_fonts;
 }
 
@@ -159,12 +178,23 @@ void HTMLGen::endRow() {
 void HTMLGen::beginCell(double width, int span, int colour) {
     assert(m_td == false);
     const int w = int(width + 0.5);
-    std::string tag = "<td ALIGN=RIGHT";
-    if (span > 1) tag += format(" COLSPAN=\"%d\"", span);
-    if (m_cellWidths != 0) tag += format(" WIDTH=\"%d%%\"", w);
-    if (colour >= 0) tag += format(" BGCOLOR=\"#%06x\"", colour);
-    tag += ">";
-    m_line += tag;
+    m_line += "<td ALIGN=RIGHT";
+    if (span > 1) {
+        m_line += " COLSPAN=\"";
+        appendInt(m_line, span);
+        m_line += '"';
+    }
+    if (m_cellWidths != 0) {
+        m_line += " WIDTH=\"";
+        appendInt(m_line, w);
+        m_line += "%\"";
+    }
+    if (colour >= 0) {
+        m_line += " BGCOLOR=\"#";
+        appendHex6(m_line, colour);
+        m_line += '"';
+    }
+    m_line += '>';
     m_td = true;
 }
 

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
@@ -143,8 +146,9 @@ public:
         // Multi-line column headings end up in their lowest cell; with
         // JoinLeft the label column is joined upwards into the first row of
         // each label.
-        mergeColumnHeadings(arrays, m_settings.JoinLiterally);
-        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine);
+        m_tags.reset();
+        mergeColumnHeadings(arrays, m_settings.JoinLiterally, m_tags);
+        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine, m_tags);
         m_gen.paragraph();
 
         m_tableWidth = width;
@@ -159,7 +163,7 @@ public:
         m_gen.endTable();
         m_gen.endLine(0);
         writeHtmlTable(m_doc, m_gen, texts.footings, page->rect.right, left);
-        clearExportStrings(arrays);
+        clearExportStrings(arrays, m_tags);
     }
 
 private:
@@ -177,9 +181,9 @@ private:
         return widthOf(cell) * 100.0 / m_tableWidth;
     }
 
-    static bool restEmpty(ZunaCellArray& a, int r, int from) {
+    bool restEmpty(ZunaCellArray& a, int r, int from) const {
         for (int c = from; c < a.columns(); ++c)
-            if (!a.cell(r, c)->tag().empty()) return false;
+            if (!m_tags.get(a.cell(r, c)).empty()) return false;
         return true;
     }
 
@@ -216,7 +220,7 @@ private:
                 centred = true;
             } else if (c > 0 && cell->style == m_emptyLine) {
                 endRow();
-                clearExportRow(a, r);
+                clearExportRow(a, r, m_tags);
                 ended = true;
                 break;
             }
@@ -227,12 +231,12 @@ private:
             }
             if (widthOf(cell) == 0) {
                 ++zeroWidth;
-                cell->clearTag();
+                m_tags.clear(cell);
                 continue;
             }
             if (m_settings.TotalsOnly && c != 0 && c != m_totalsColumn) {
                 zeroWidth = 0;
-                cell->clearTag();
+                m_tags.clear(cell);
                 continue;
             }
             if (!open) {
@@ -241,18 +245,18 @@ private:
             }
             const bool rest = restEmpty(a, r, c + 1);
             bool written = false;
-            if (m_settings.JoinLeft && c == 0 && !centred && !cell->tag().empty())
+            if (m_settings.JoinLeft && c == 0 && !centred && !m_tags.get(cell).empty())
                 written = writeLabel(a, r, rest, joined);
             if (!written) writeCell(a, r, c, zeroWidth, rest, centred, continuation);
             zeroWidth = 0;
-            cell->clearTag();
+            m_tags.clear(cell);
             if (rest) {
                 endRow();
                 ended = true;
             }
         }
         if (!ended) endRow();
-        for (int j = 1; j <= joined && r + j < a.rows(); ++j) clearExportRow(a, r + j);
+        for (int j = 1; j <= joined && r + j < a.rows(); ++j) clearExportRow(a, r + j, m_tags);
         return joined;
     }
 
@@ -264,7 +268,7 @@ private:
         // The label starts from the cell's string, which already holds the
         // continuation rows that the upward join took in; their own strings
         // are empty by now and add nothing.
-        std::string label = cell->tag();
+        std::string label = m_tags.get(cell);
         int n = 0;
         for (int r2 = r + 1; r2 < a.rows(); ++r2) {
             ZunaCell* next = a.cell(r2, 0);
@@ -273,7 +277,7 @@ private:
                 if (n == 0) return false;
                 break;
             }
-            const std::string nextTag = next->tag();
+            const std::string nextTag = m_tags.get(next);
             std::string_view more = nextTag;
             while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
             ++n;
@@ -284,7 +288,7 @@ private:
                 label.size() >= 2 && label.compare(label.size() - 2, 2, " -") == 0;
             if ((label.size() > 2 && !endsBlankOrHyphen) || endsBlankHyphen) label += ' ';
             label += more;
-            next->clearTag();
+            m_tags.clear(next);
         }
         cleanAll(label);
         if (rest)
@@ -292,8 +296,7 @@ private:
         else
             m_gen.beginCell(share(cell), 0, htmlColour(cell->backColor(nullptr)));
         if (!label.empty()) {
-            const std::string face = faceOf(cell);
-            m_gen.font(-2, face.c_str(), htmlColour(cell->textColor(nullptr)));
+            m_gen.font(-2, faceOfCell(*cell).c_str(), htmlColour(cell->textColor(nullptr)));
             m_gen.text(htmlEscape(label));
             m_gen.closeFonts();
         }
@@ -307,7 +310,7 @@ private:
                    bool continuation) {
         ZunaCell* cell = a.cell(r, c);
         ZunaCell* stub = a.cell(r, 0);
-        std::string text = cell->tag().substr(0, 4094);
+        std::string text = m_tags.get(cell).substr(0, 4094);
         cleanFirst(text);
 
         int textColour = cell->textColor(nullptr);
@@ -364,8 +367,7 @@ private:
         if (underline) m_gen.underlineOn();
         if (bold) m_gen.boldOn();
         if (italic) m_gen.italicOn();
-        const std::string face = faceOf(cell);
-        m_gen.font(styleKind(m_table, cell->style), face.c_str(), htmlColour(textColour));
+        m_gen.font(kindOf(cell->style), faceOfCell(*cell).c_str(), htmlColour(textColour));
         if (centred) {
             m_gen.centerOn();
             m_gen.boldOn();
@@ -392,12 +394,33 @@ private:
         m_gen.endLine(0);
     }
 
+    // The style kind of a style, found once a page: the first look-up walks
+    // (and interns) the style names as styleKind does, later ones are alike.
+    int kindOf(const ZunaSymbol* style) {
+        for (const auto& [s, kind] : m_kinds)
+            if (s == style) return kind;
+        const int kind = styleKind(m_table, style);
+        m_kinds.emplace_back(style, kind);
+        return kind;
+    }
+
+    // A cell's face name escaped for an attribute, made once a page a face.
+    const std::string& faceOfCell(ZunaCell& cell) {
+        const ZunaSymbol* face = cell.format().font.face;
+        for (const auto& [f, text] : m_faces)
+            if (f == face) return text;
+        return m_faces.emplace_back(face, faceOf(&cell)).second;
+    }
+
     ExportDocument& m_doc;
     const DocumentProperties& m_props;
     ZunaTable& m_table;
     HTMLGen& m_gen;
     const HtmlPageSettings& m_settings;
     ZunaSymbol* m_emptyLine = nullptr;
+    CellTags m_tags;  // the page's export strings
+    std::vector<std::pair<const ZunaSymbol*, int>> m_kinds;
+    std::vector<std::pair<const ZunaSymbol*, std::string>> m_faces;
     int m_tableWidth = 0;
     int m_totalsColumn = -1;
     int m_labelled = 0;

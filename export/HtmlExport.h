@@ -46,8 +46,7 @@ std::string htmlFileLink(std::string_view path);
 int htmlColour(int colourRef);
 
 // Writes the page at a 0-based position of the page list (past the end: the
-// last page) into an open generator. Every cell's export string (tag) is
-// empty again afterwards.
+// last page) into an open generator. The page itself is left as it was.
 void writeHtmlPage(ExportDocument& document, HTMLGen& gen, int pageIndex,
                    const HtmlPageSettings& settings);
 

@@ -39,49 +39,52 @@ std::vector<ZunaCellArray*> pageGrids(ZunaPage* page) {
     return out;
 }
 
-void mergeColumnHeadings(const std::vector<ZunaCellArray*>& grids, int joinLiterally) {
+void mergeColumnHeadings(const std::vector<ZunaCellArray*>& grids, int joinLiterally,
+                         CellTags& tags) {
     for (ZunaCellArray* a : grids) {
         for (int r = 0; r < a->rows(); ++r) {
             for (int c = 0; c < a->columns(); ++c) {
                 ZunaCell* cell = a->cell(r, c);
                 if (!isHeading(cell) || r == 0 ||
                     BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
-                    cell->setTag(cell->textOrEmpty());
+                    tags.set(cell, cell->textOrEmpty());
                 } else {
                     ZunaCell* above = a->cell(r - 1, c);
-                    cell->setTag(joinHeadingText(above->tag(), cell->textOrEmpty(), joinLiterally));
-                    above->clearTag();
+                    tags.set(cell,
+                             joinHeadingText(tags.get(above), cell->textOrEmpty(), joinLiterally));
+                    tags.clear(above);
                 }
             }
         }
     }
 }
 
-void joinLeftHeadings(const std::vector<ZunaCellArray*>& grids, const ZunaSymbol* emptyLine) {
+void joinLeftHeadings(const std::vector<ZunaCellArray*>& grids, const ZunaSymbol* emptyLine,
+                      CellTags& tags) {
     for (ZunaCellArray* a : grids) {
         if (a->columns() == 0) continue;
         for (int r = a->rows() - 1; r >= 0; --r) {
             ZunaCell* cell = a->cell(r, 0);
             if (isHeading(cell)) break;
             ZunaCell* below = r + 1 < a->rows() ? a->cell(r + 1, 0) : nullptr;
-            if (!below || cell->nmarks != 0 || below->nmarks != 0) continue;
+            if (!below || cell->nmarks() != 0 || below->nmarks() != 0) continue;
             if (breaksLine(cell) || breaksLine(below)) continue;
             if (cell->style == emptyLine || below->style == emptyLine ||
                 cell->style != below->style)
                 continue;
-            cell->setTag(joinHeadingText(cell->textOrEmpty(), below->tag(), 0));
-            below->clearTag();
+            tags.set(cell, joinHeadingText(cell->textOrEmpty(), tags.get(below), 0));
+            tags.clear(below);
         }
     }
 }
 
-void clearExportRow(ZunaCellArray& grid, int row) {
-    for (int c = 0; c < grid.columns(); ++c) grid.cell(row, c)->clearTag();
+void clearExportRow(ZunaCellArray& grid, int row, CellTags& tags) {
+    for (int c = 0; c < grid.columns(); ++c) tags.clear(grid.cell(row, c));
 }
 
-void clearExportStrings(const std::vector<ZunaCellArray*>& grids) {
+void clearExportStrings(const std::vector<ZunaCellArray*>& grids, CellTags& tags) {
     for (ZunaCellArray* a : grids)
-        for (int r = 0; r < a->rows(); ++r) clearExportRow(*a, r);
+        for (int r = 0; r < a->rows(); ++r) clearExportRow(*a, r, tags);
 }
 
 TotalsCell findTotalsCell(const std::vector<ZunaCellArray*>& grids, int columnLimit) {

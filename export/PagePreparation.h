@@ -3,11 +3,14 @@
 // grids, gather the column headings that the print-out broke over several
 // rows into their lowest cell, join the left headings that run on over
 // several rows, find the totals column, and take the texts above and below
-// the table in reading order. Every step works on the cells' export strings
-// (ZunaList::tag), which the drivers empty again once a cell is written.
+// the table in reading order. Every step works on the cells' export strings,
+// which the driver keeps for the page in its own CellTags and empties again
+// once a cell is written.
 
 #include <climits>
 #include <vector>
+
+#include "engine/model/CellTags.h"
 
 class ZunaCellArray;
 class ZunaList;
@@ -22,18 +25,20 @@ std::vector<ZunaCellArray*> pageGrids(ZunaPage* page);
 // gets the text above joined with its own (joinHeadingText with
 // joinLiterally) and the cell above is emptied. A heading split over several
 // rows so ends up whole in its lowest cell.
-void mergeColumnHeadings(const std::vector<ZunaCellArray*>& grids, int joinLiterally);
+void mergeColumnHeadings(const std::vector<ZunaCellArray*>& grids, int joinLiterally,
+                         CellTags& tags);
 
 // For the label column of each grid, from the last row up to the first
 // heading cell: a label joins the export string of the label below into its
 // own text when both have the same style (not emptyLine), neither has stub
 // alignment marks and neither text breaks a line; the label below is
 // emptied.
-void joinLeftHeadings(const std::vector<ZunaCellArray*>& grids, const ZunaSymbol* emptyLine);
+void joinLeftHeadings(const std::vector<ZunaCellArray*>& grids, const ZunaSymbol* emptyLine,
+                      CellTags& tags);
 
 // Empties the export strings of one row, or of every cell of the grids.
-void clearExportRow(ZunaCellArray& grid, int row);
-void clearExportStrings(const std::vector<ZunaCellArray*>& grids);
+void clearExportRow(ZunaCellArray& grid, int row, CellTags& tags);
+void clearExportStrings(const std::vector<ZunaCellArray*>& grids, CellTags& tags);
 
 // The first cell, row by row through the grids, that lies in a totals column
 // (row class bit), looked for after column 0 and before columnLimit.

@@ -78,12 +78,13 @@ public:
         m_emptyLine = style("EmptyLine");
         const std::vector<ZunaCellArray*> arrays = pageGrids(page);
 
-        mergeColumnHeadings(arrays, m_settings.JoinLiterally);
-        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine);
+        m_tags.reset();
+        mergeColumnHeadings(arrays, m_settings.JoinLiterally, m_tags);
+        if (m_settings.JoinLeft) joinLeftHeadings(arrays, m_emptyLine, m_tags);
         if (m_settings.TotalsOnly) m_totalsColumn = findTotalsCell(arrays).column;
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
-        clearExportStrings(arrays);
+        clearExportStrings(arrays, m_tags);
 
         std::vector<std::string> out;
         ZunaSymbol* tableTitle = style("TableTitle");
@@ -155,9 +156,9 @@ private:
             if (code == "RH") code = "RW";
             bool figures = false;
             for (int c = 1; c < a.columns() && !figures; ++c)
-                figures = !a.cell(r2, c)->tag().empty();
-            if (next->tag().empty() || next->style != cell->style || figures) break;
-            const std::string nextTag = next->tag();
+                figures = !m_tags.get(a.cell(r2, c)).empty();
+            if (m_tags.get(next).empty() || next->style != cell->style || figures) break;
+            const std::string nextTag = m_tags.get(next);
             std::string_view more = nextTag;
             while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
             const bool endsBlankHyphen =
@@ -166,7 +167,7 @@ private:
                 heading.size() <= 2 || heading.back() == ' ' || heading.back() == '-';
             if (!noBlank || endsBlankHyphen) heading += ' ';
             heading += more;
-            next->clearTag();
+            m_tags.clear(next);
             ++n;
         }
         if (r2 < a.rows() && !stoppedByEmptyLine && n == 0) return false;
@@ -191,7 +192,7 @@ private:
             if (c == 0 && cell->style == m_emptyLine) emptyLineRow = true;
             if (c > 0 && cell->style == m_emptyLine && !blankAdded) {
                 // One empty line of the table, however many of its cells say so.
-                clearExportRow(a, r);
+                clearExportRow(a, r, m_tags);
                 if (m_wroteRow) m_rows.emplace_back("BL,,,,,,,,");
                 blankAdded = true;
                 m_percentRow = false;
@@ -209,14 +210,14 @@ private:
 
             std::string field;
             bool haveField = false;
-            if (m_settings.JoinLeft && c == 0 && !emptyLineRow && !cell->tag().empty())
+            if (m_settings.JoinLeft && c == 0 && !emptyLineRow && !m_tags.get(cell).empty())
                 haveField = joinLeft(a, r, code, field, joined);
             if (!haveField) {
                 if (cell->rect.right - cell->rect.left == 0) {
                     ++pending;
                     continue;
                 }
-                field = " " + cell->tag().substr(0, 4095);
+                field = " " + m_tags.get(cell).substr(0, 4095);
                 cleanFirst(field);
                 if (c > 0 && field.find('%') != std::string::npos) noPercent = false;
                 if (m_settings.SuppressSignifInExcel && c > 0 && !emptyLineRow) {
@@ -261,6 +262,7 @@ private:
     const VantelPageSettings& m_settings;
     ExportDocument& m_doc;
     ZunaSymbol* m_emptyLine = nullptr;
+    CellTags m_tags;  // the page's export strings
     int m_totalsColumn = -1;
     bool m_wroteRow = false;
     bool m_percentRow = false;

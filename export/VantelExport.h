@@ -30,8 +30,7 @@ inline constexpr const char kVantelEnd[] = "EN,,,,,,,,";
 // The records of the page at a 0-based position of the page list (past the
 // end: the last page), TB to TE, without their CR LF. separator is the list
 // separator; its first character separates the fields of row records. Rows
-// are built without any length limit. Every cell's export string (tag) is
-// empty again afterwards.
+// are built without any length limit. The page itself is left as it was.
 std::vector<std::string> vantelPageLines(ExportDocument& document, int pageIndex,
                                          const std::string& separator,
                                          const VantelPageSettings& settings);

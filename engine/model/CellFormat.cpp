@@ -1,5 +1,9 @@
 #include "engine/model/CellFormat.h"
 
+#include <mutex>
+#include <new>
+#include <vector>
+
 #include "baselib/Require.h"
 #include "engine/model/ZunaSymbol.h"
 
@@ -109,4 +113,88 @@ void CellFormat::copyFrom(const CellFormat& source, std::int32_t keepSizes) {
     font.escapement = source.font.escapement;
     textColour.setRgb(static_cast<std::uint32_t>(source.textColour.rgb()));
     backColour.setRgb(static_cast<std::uint32_t>(source.backColour.rgb()));
+}
+
+// ---------------------------------------------------------------------------
+
+std::size_t CellFormatHash::operator()(const CellFormat& f) const {
+    // FNV-1a over the fields (not the bytes: the padding is undefined).
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(reinterpret_cast<std::uintptr_t>(f.font.face));
+    mix(static_cast<std::uint32_t>(f.font.size) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.font.unscaledSize)) << 32);
+    mix(f.font.escapement | static_cast<std::uint64_t>(f.font.flags) << 8);
+    mix(f.textColour.word | static_cast<std::uint64_t>(f.backColour.word) << 32);
+    mix(f.border | static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.justification)) << 16);
+    mix(static_cast<std::uint16_t>(f.pointsAfter) |
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(f.unscaledPointsAfter)) << 16);
+    return static_cast<std::size_t>(h);
+}
+
+const CellFormat& defaultCellFormat() {
+    static const CellFormat format;
+    return format;
+}
+
+namespace {
+
+// Freed copies go on a free stack, ready for the next copy; the blocks live
+// as long as the process, so copies never reach the general heap one by one.
+class OwnFormatStore {
+public:
+    CellFormat* take(const CellFormat& from) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_free) grow();
+        Slot* slot = m_free;
+        m_free = slot->next;
+        return new (slot->bytes) CellFormat(from);
+    }
+    void give(CellFormat* format) {
+        format->~CellFormat();
+        std::lock_guard<std::mutex> guard(m_lock);
+        Slot* slot = new (format) Slot;
+        slot->next = m_free;
+        m_free = slot;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(CellFormat) unsigned char bytes[sizeof(CellFormat)];
+    };
+    static constexpr std::size_t kPerBlock = 4096;
+
+    void grow() {
+        auto* block = new Slot[kPerBlock];
+        m_blocks.push_back(block);
+        for (std::size_t i = kPerBlock; i-- > 0;) {
+            block[i].next = m_free;
+            m_free = &block[i];
+        }
+    }
+
+    std::mutex m_lock;
+    Slot* m_free = nullptr;
+    std::vector<Slot*> m_blocks;
+};
+
+OwnFormatStore& ownFormats() {
+    static OwnFormatStore* store = new OwnFormatStore;  // never destroyed: elements may outlive statics
+    return *store;
+}
+
+}  // namespace
+
+CellFormat* newOwnFormat(const CellFormat& from) {
+    return ownFormats().take(from);
+}
+
+void freeOwnFormat(CellFormat* format) {
+    if (format) ownFormats().give(format);
 }

@@ -3,6 +3,7 @@
 // points to: font, packed colours, borders, justification and the additional
 // line height.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/DeviceContext.h"
@@ -124,7 +125,24 @@ public:
     std::int32_t justification = 0;
     std::int16_t pointsAfter = 0;  // tenths of a point; the layout adds 2 twips each
     std::int16_t unscaledPointsAfter = 0;
+
+    // Every field alike, the colours' high halves too.
+    bool operator==(const CellFormat&) const = default;
 };
+
+struct CellFormatHash {
+    std::size_t operator()(const CellFormat& f) const;
+};
+
+// The format of a new element, shared by every element that has not changed
+// it: CellFormat() as it is, never written.
+const CellFormat& defaultCellFormat();
+
+// The private format copies of elements (ZunaList::editFormat) come from one
+// store for the process, so that an element copies its format without reaching
+// its document; the store may be used from any thread.
+CellFormat* newOwnFormat(const CellFormat& from);
+void freeOwnFormat(CellFormat* format);
 
 // The process-wide face symbol "Arial": not in any table, type font face.
 ZunaSymbol* defaultFaceSymbol();

@@ -49,9 +49,16 @@ ZunaCellArray* ZunaCell::parentArray() const {
 }
 
 void ZunaCell::setMarks(std::int32_t count, const std::int32_t* array) {
-    nmarks = count > 0 ? count : 0;
-    if (count <= 0) return;
-    marks.assign(static_cast<std::size_t>(count) + 1, 0);
-    if (array)
-        for (std::int32_t i = 0; i < count; ++i) marks[i] = array[i];
+    if (parent) parent->setCellMarks(row, column, count, array);
+}
+
+std::int32_t ZunaCell::nmarks() const {
+    const ZunaCellArray::CellMarks* m = parent ? parent->cellMarks(row, column) : nullptr;
+    return m ? m->count : 0;
+}
+
+const std::vector<std::int32_t>& ZunaCell::marks() const {
+    static const std::vector<std::int32_t> none;
+    const ZunaCellArray::CellMarks* m = parent ? parent->cellMarks(row, column) : nullptr;
+    return m ? m->values : none;
 }

@@ -38,15 +38,18 @@ public:
     std::int32_t validate(ElementView* view, const platform::Point* origin) override;
 
     // Stub alignment marks: a non-zero count replaces the old marks with the
-    // first `count` entries of `array` (and a closing 0).
+    // first `count` entries of `array` (and a closing 0). Only grid cells
+    // carry them (their grid keeps them); other elements ignore this.
     void setMarks(std::int32_t count, const std::int32_t* array);
+    // How many marks count (0 none) and the stored entries (nmarks() + 1 once
+    // set; a later count of 0 leaves them as they were).
+    std::int32_t nmarks() const;
+    const std::vector<std::int32_t>& marks() const;
 
-    ZunaCellArray* parent = nullptr;
     // The link word linkFlags() gives.
     std::int32_t indentWord = 0;
     // Grid position; wider than a byte, since pages may hold 2000 lines.
     std::int32_t row = 0;
     std::int32_t column = 0;
-    std::int32_t nmarks = 0;
-    std::vector<std::int32_t> marks;  // nmarks + 1 entries once set
+    ZunaCellArray* parent = nullptr;
 };

@@ -71,8 +71,7 @@ ZunaCellArray::ZunaCellArray(const ZunaRect& rect_, std::int32_t rows, std::int3
 }
 
 ZunaCellArray::~ZunaCellArray() {
-    // The cells' memory stays in the pool, but their marks and work strings
-    // are theirs to release.
+    // The cells' memory stays in the pool, but their destructors run.
     for (std::int32_t r = 0; r < m_rows; ++r)
         for (std::int32_t c = 0; c < m_columns; ++c) destroyElement(m_cells[r][c]);
 }
@@ -85,6 +84,26 @@ ZunaCellArray* ZunaCellArray::create(FreeList& arrayPool, const ZunaRect& rect, 
     void* item = arrayPool.alloc();
     if (!item) return nullptr;
     return new (item) ZunaCellArray(rect, rows, columns, style, cellPool, strings);
+}
+
+const ZunaCellArray::CellMarks* ZunaCellArray::cellMarks(std::int32_t r, std::int32_t c) const {
+    if (m_marks.empty()) return nullptr;
+    auto it = m_marks.find({r, c});
+    return it == m_marks.end() ? nullptr : &it->second;
+}
+
+void ZunaCellArray::setCellMarks(std::int32_t r, std::int32_t c, std::int32_t count,
+                                 const std::int32_t* array) {
+    if (count <= 0) {
+        auto it = m_marks.find({r, c});
+        if (it != m_marks.end()) it->second.count = 0;
+        return;
+    }
+    CellMarks& m = m_marks[{r, c}];
+    m.count = count;
+    m.values.assign(static_cast<std::size_t>(count) + 1, 0);
+    if (array)
+        for (std::int32_t i = 0; i < count; ++i) m.values[i] = array[i];
 }
 
 std::unique_ptr<std::int32_t[]> ZunaCellArray::rowEdges() const {

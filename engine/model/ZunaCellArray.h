@@ -4,7 +4,10 @@
 // has selected; moving an edge of the grid rescales its rows or columns.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "baselib/Require.h"
 #include "engine/model/ZunaCell.h"
@@ -49,6 +52,16 @@ public:
     // keepSpans every cell takes its own two edges (a grid that had no width
     // has only collapsed cells, and no spans to keep).
     void setColumnEdges(const std::int32_t* edges, bool keepSpans = true);
+
+    // The stub alignment marks of cell (r, c) (ZunaCell::setMarks): kept here
+    // rather than in every cell, since few cells have any.
+    struct CellMarks {
+        std::int32_t count = 0;
+        std::vector<std::int32_t> values;
+    };
+    const CellMarks* cellMarks(std::int32_t r, std::int32_t c) const;
+    void setCellMarks(std::int32_t r, std::int32_t c, std::int32_t count,
+                      const std::int32_t* array);
 
     std::int32_t backColor(ElementView* view) override;
     void setUnderline(ElementView* view, int on) override;
@@ -109,4 +122,5 @@ private:
     std::int32_t m_rows = 0;
     std::int32_t m_columns = 0;
     ZunaCell*** m_cells = nullptr;  // rows of cell pointers, in the arena
+    std::map<std::pair<std::int32_t, std::int32_t>, CellMarks> m_marks;  // by (row, column)
 };

@@ -2,39 +2,50 @@
 
 #include "baselib/BlockHeader.h"
 #include "engine/model/ZunaSymbol.h"
+#include "engine/model/ZunaTable.h"
 
 std::uint32_t RenderBorder = 0;
 
 ZunaList::ZunaList(std::int32_t type_, const ZunaRect& rect_, ZunaSymbol* style_)
     : style(style_), rect(rect_), type(type_) {
-    if (style && style->format) m_format.copyFrom(*style->format, 0);
+    if (style && style->format) editFormat().copyFrom(*style->format, 0);
 }
 
-ZunaList::~ZunaList() = default;
+ZunaList::~ZunaList() {
+    if (ownsFormat()) freeOwnFormat(formatPointer());
+}
+
+void ZunaList::shareFormat(ZunaTable& table) {
+    if (!ownsFormat()) return;
+    const CellFormat* shared = table.sharedFormat(format());
+    freeOwnFormat(formatPointer());
+    m_formatBits = reinterpret_cast<std::uintptr_t>(shared);
+}
 
 std::int32_t ZunaList::linkFlags() const {
     return 0;
 }
 
 std::int32_t ZunaList::backColor(ElementView*) {
-    return m_format.backColour.rgb();
+    return format().backColour.rgb();
 }
 
 void ZunaList::setUnderline(ElementView*, int on) {
-    m_format.font.setFlag(CellFont::Underline, on);
+    editFormat().font.setFlag(CellFont::Underline, on);
 }
 
 void ZunaList::setBold(ElementView*, int on) {
-    m_format.font.setWeightNibble(on ? 7 : 4);
+    editFormat().font.setWeightNibble(on ? 7 : 4);
 }
 
 void ZunaList::setItalic(ElementView*, int on) {
-    m_format.font.setFlag(CellFont::Italic, on);
+    editFormat().font.setFlag(CellFont::Italic, on);
 }
 
 void ZunaList::setPointSize(ElementView*, std::int32_t points10, int alsoUnscaled) {
-    m_format.font.size = -points10;
-    if (alsoUnscaled) m_format.font.unscaledSize = -points10;
+    CellFormat& f = editFormat();
+    f.font.size = -points10;
+    if (alsoUnscaled) f.font.unscaledSize = -points10;
 }
 
 void ZunaList::setLeft(std::int32_t value, int) {
@@ -55,27 +66,27 @@ void ZunaList::getRect(ElementView*, ZunaRect& out) {
 }
 
 std::int32_t ZunaList::textColor(ElementView*) {
-    return m_format.textColour.rgb();
+    return format().textColour.rgb();
 }
 
 void ZunaList::setTextColor(ElementView*, std::uint32_t rgb) {
-    m_format.textColour.setRgb(rgb);
+    editFormat().textColour.setRgb(rgb);
 }
 
 void ZunaList::setBackColor(ElementView*, std::uint32_t rgb) {
-    m_format.backColour.setRgb(rgb);
+    editFormat().backColour.setRgb(rgb);
 }
 
 int ZunaList::isBold(ElementView*) {
-    return m_format.font.weightNibble() * 100 >= 700 ? 1 : 0;
+    return format().font.weightNibble() * 100 >= 700 ? 1 : 0;
 }
 
 int ZunaList::isItalic(ElementView*) {
-    return m_format.font.isItalic() ? 1 : 0;
+    return format().font.isItalic() ? 1 : 0;
 }
 
 int ZunaList::isUnderline(ElementView*) {
-    return m_format.font.isUnderline() ? 1 : 0;
+    return format().font.isUnderline() ? 1 : 0;
 }
 
 const char* ZunaList::styleName(ElementView*) {
@@ -84,31 +95,33 @@ const char* ZunaList::styleName(ElementView*) {
 
 void ZunaList::setStyle(ElementView*, ZunaSymbol* symbol) {
     style = symbol;
-    if (symbol && symbol->format) m_format.copyFrom(*symbol->format, 0);
+    if (symbol && symbol->format) editFormat().copyFrom(*symbol->format, 0);
 }
 
 const char* ZunaList::faceName(ElementView*) {
-    return m_format.font.faceName();
+    return format().font.faceName();
 }
 
 std::int32_t ZunaList::pointSize(ElementView*) {
-    return -m_format.font.size;
+    return -format().font.size;
 }
 
 std::int32_t ZunaList::vertAlign(ElementView*) {
-    return m_format.justification & 0xF0;
+    return format().justification & 0xF0;
 }
 
 void ZunaList::setVertAlign(ElementView*, std::int32_t v) {
-    m_format.justification = (m_format.justification & 0x0F) | v;
+    CellFormat& f = editFormat();
+    f.justification = (f.justification & 0x0F) | v;
 }
 
 std::int32_t ZunaList::horzAlign(ElementView*) {
-    return m_format.justification & 0x0F;
+    return format().justification & 0x0F;
 }
 
 void ZunaList::setHorzAlign(ElementView*, std::int32_t h) {
-    m_format.justification = (m_format.justification & 0xF0) | h;
+    CellFormat& f = editFormat();
+    f.justification = (f.justification & 0xF0) | h;
 }
 
 const char* ZunaList::text(ElementView*) {

@@ -21,6 +21,7 @@ class PrintInfo;
 class StringHeader;
 class ZunaCellArray;
 class ZunaSymbol;
+class ZunaTable;
 
 using ZunaRect = platform::Rect;
 
@@ -122,14 +123,20 @@ public:
     void setRowClass(RowClass bits) { m_rowClass = bits; }
     void addRowClass(RowClass bits) { m_rowClass |= bits; }
 
-    const CellFormat& format() const { return m_format; }
-    CellFormat& editFormat() { return m_format; }
-
-    // The exporters' work string; never stored.
-    const std::string& tag() const { return m_tag; }
-    void setTag(std::string text) { m_tag = std::move(text); }
-    void clearTag() { m_tag.clear(); }
-    std::string takeTag() { return std::exchange(m_tag, std::string()); }
+    // The format may be shared with other elements (see shareFormat): read it
+    // through format(), and change it only through editFormat(), which first
+    // gives the element a copy of its own.
+    const CellFormat& format() const { return *formatPointer(); }
+    CellFormat& editFormat() {
+        if (!ownsFormat())
+            m_formatBits = reinterpret_cast<std::uintptr_t>(newOwnFormat(format())) | kOwnFormat;
+        return *formatPointer();
+    }
+    // Gives up the element's own copy for the table's shared record of an
+    // equal format, until the next editFormat(). A loaded page's elements
+    // mostly repeat a few formats.
+    void shareFormat(ZunaTable& table);
+    bool ownsFormat() const { return (m_formatBits & kOwnFormat) != 0; }
 
     // Next item of a page; in a grid the cell to the right.
     ZunaList* next() const { return m_next; }
@@ -141,16 +148,27 @@ public:
 
     ZunaSymbol* style = nullptr;
     ZunaRect rect;  // twips; grid cells relative to their grid
+
+private:
+    // Bit 0 set: the format is the element's own copy; else it is shared.
+    static constexpr std::uintptr_t kOwnFormat = 1;
+    CellFormat* formatPointer() const {
+        return reinterpret_cast<CellFormat*>(m_formatBits & ~kOwnFormat);
+    }
+
+    ZunaList* m_next = nullptr;
+    ZunaList* m_link = nullptr;
+    std::uintptr_t m_formatBits = reinterpret_cast<std::uintptr_t>(&defaultCellFormat());
+    char* m_content = nullptr;  // the text (in the arena), null when empty
+
+public:
+    // The 4-byte fields come last, so that a grid cell's own fields fill the
+    // end of the element (millions of cells are held at once).
     std::int32_t type = ZI_TEXT;
 
 private:
-    ZunaList* m_next = nullptr;
-    ZunaList* m_link = nullptr;
-    CellFormat m_format;
     ElementFlag m_flags = ElementFlag::None;
-    std::string m_tag;
     RowClass m_rowClass = RowClass::None;
-    char* m_content = nullptr;  // the text (in the arena), null when empty
 };
 
 // Runs an element's destructor in place (its memory belongs to a pool).

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "baselib/FreeList.h"
+#include "engine/model/ZunaCellArray.h"
 #include "platform/Cp1252.h"
 
 ZunaPage::ZunaPage(const ZunaRect& rect_, std::int32_t baseRow_, std::int32_t wtBaseRow_,
@@ -93,4 +94,15 @@ ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
     found->setNext(nullptr);
     found->setLink(nullptr);
     return found;
+}
+
+void ZunaPage::shareFormats(ZunaTable& table) {
+    shareFormat(table);
+    for (ZunaList* e = items; e; e = e->next()) {
+        e->shareFormat(table);
+        if (e->type != ZI_CELL_ARRAY) continue;
+        auto* grid = static_cast<ZunaCellArray*>(e);
+        for (std::int32_t r = 0; r < grid->rows(); ++r)
+            for (std::int32_t c = 0; c < grid->columns(); ++c) grid->cell(r, c)->shareFormat(table);
+    }
 }

@@ -52,6 +52,9 @@ public:
     // Unlinks the first picture element of that path (compared without regard
     // to case) and id from both lists; returns it, or null when none matches.
     ZunaList* removePicture(const char* path, std::int32_t pictureId);
+    // The page, its elements and every grid cell give up their own format
+    // copies for the table's shared records (ZunaList::shareFormat).
+    void shareFormats(ZunaTable& table);
 
     ZunaList* items = nullptr;     // head of the item list
     ZunaList* pictures = nullptr;  // head of the picture list (through link)

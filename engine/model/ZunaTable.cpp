@@ -231,6 +231,10 @@ CellFormat* ZunaTable::newFormat() {
     return create<CellFormat>();
 }
 
+const CellFormat* ZunaTable::sharedFormat(const CellFormat& format) {
+    return &*m_sharedFormats.insert(format).first;
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "baselib/SymbolObj.h"
 #include "engine/model/CellFormat.h"
@@ -37,12 +38,20 @@ public:
     // A new format in the table's own blocks; it lives as long as the table.
     CellFormat* newFormat();
 
+    // The table's one read-only record equal to `format`, made on first use;
+    // it lives as long as the table. Elements of the table's pages share
+    // these in place of copies of their own (ZunaList::shareFormat).
+    const CellFormat* sharedFormat(const CellFormat& format);
+
     // A table of its own with the same symbols in the same chain order
     // (so writers list them alike), numbers and formats, the formats' faces
     // those of the copy. A reload that keeps the styles starts from it.
     std::unique_ptr<ZunaTable> copy() const;
 
     std::int32_t nextNumber = 0;
+
+private:
+    std::unordered_set<CellFormat, CellFormatHash> m_sharedFormats;  // nodes never move
 };
 
 // Keyword codes of the style language, stored as the keyword symbols' type.

@@ -51,9 +51,10 @@ void CellPainter::run() {
     m_gridStyle = inGrid() && m_grid ? (m_grid->format().border & 0xFFFF) : 0;
     if (m_call.column == 0) {
         m_pass.row.subColumnEdges.clear();
-        if (m_cell.nmarks >= 3 && m_cell.marks.size() >= static_cast<size_t>(m_cell.nmarks))
-            m_pass.row.subColumnEdges.assign(m_cell.marks.begin(),
-                                             m_cell.marks.begin() + m_cell.nmarks);
+        const std::int32_t n = m_cell.nmarks();
+        const std::vector<std::int32_t>& marks = m_cell.marks();
+        if (n >= 3 && marks.size() >= static_cast<size_t>(n))
+            m_pass.row.subColumnEdges.assign(marks.begin(), marks.begin() + n);
     }
     Point origin{m_call.parentRect.left, m_call.parentRect.top};
     m_cell.deviceRect(&m_view, m_device, &origin);

@@ -218,12 +218,13 @@ void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
         put(out, 0x03);
         writeCodeNumber(out, rowClass);
     }
-    if (cell.nmarks > 0) {
+    if (const std::int32_t count = cell.nmarks(); count > 0) {
+        const std::vector<std::int32_t>& marks = cell.marks();
         auto n = static_cast<std::int32_t>(std::min<std::size_t>(
-            {static_cast<std::size_t>(cell.nmarks), cell.marks.size(), 16383}));
+            {static_cast<std::size_t>(count), marks.size(), 16383}));
         put(out, 0x04);
         writeCodeNumber(out, static_cast<std::uint16_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) writeCodeNumber(out, low16(cell.marks[i]));
+        for (std::int32_t i = 0; i < n; ++i) writeCodeNumber(out, low16(marks[i]));
     }
     std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
     bool indent = (k & 0xFFFF) != 0;

@@ -192,10 +192,11 @@ struct DocumentRoundTrip : ::testing::Test {
                     EXPECT_EQ(withoutLineFeeds(ca.textOrEmpty()), cb.textOrEmpty()) << cat;
                     EXPECT_EQ(ca.indentWord, cb.indentWord) << cat;
                     EXPECT_EQ(toBits(ca.rowClass()), toBits(cb.rowClass())) << cat;
-                    EXPECT_EQ(ca.nmarks, cb.nmarks) << cat;
-                    if (ca.nmarks == cb.nmarks && ca.nmarks > 0) {
-                        EXPECT_TRUE(std::equal(ca.marks.begin(), ca.marks.begin() + ca.nmarks,
-                                               cb.marks.begin()))
+                    EXPECT_EQ(ca.nmarks(), cb.nmarks()) << cat;
+                    if (ca.nmarks() == cb.nmarks() && ca.nmarks() > 0) {
+                        EXPECT_TRUE(std::equal(ca.marks().begin(),
+                                               ca.marks().begin() + ca.nmarks(),
+                                               cb.marks().begin()))
                             << cat;
                     }
                     expectSameFormat(ca.format(), cb.format(), cat);

@@ -361,10 +361,10 @@ TEST_F(ElementCodeTest, RoundTripOfEveryElementKind) {
                 << where;
         }
     // Column 0 takes the marks last read, also in the rows below.
-    ASSERT_EQ(bg->cell(0, 0)->nmarks, 3);
-    EXPECT_EQ(bg->cell(0, 0)->marks[2], 12);
-    EXPECT_EQ(bg->cell(2, 0)->nmarks, 3);
-    EXPECT_EQ(bg->cell(0, 1)->nmarks, 0);
+    ASSERT_EQ(bg->cell(0, 0)->nmarks(), 3);
+    EXPECT_EQ(bg->cell(0, 0)->marks()[2], 12);
+    EXPECT_EQ(bg->cell(2, 0)->nmarks(), 3);
+    EXPECT_EQ(bg->cell(0, 1)->nmarks(), 0);
 }
 
 TEST_F(ElementCodeTest, StylesReferencedByPagesGetTheSmallNumbers) {

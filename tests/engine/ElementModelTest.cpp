@@ -5,6 +5,7 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
+#include "engine/model/CellTags.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -329,27 +330,29 @@ TEST_F(ElementModelTest, PagesKeepItemsAndPicturesAndRemovePicturesByPathAndId) 
 
     // Destroying the page destroys its items: their work strings and marks
     // are released (the leak checker of the test build watches this).
-    title->setTag(std::string(200, 'x'));
     std::int32_t m[] = {4, 9, 12};
-    footer->setMarks(3, m);
+    footer->setMarks(3, m);  // outside a grid: kept nowhere
+    EXPECT_EQ(footer->nmarks(), 0);
     ZunaCellArray* g =
         ZunaCellArray::create(arrayPool, {0, 0, 100, 100}, 2, 2, nullptr, cellPool, strings);
     g->cell(1, 0)->setMarks(3, m);
-    g->cell(1, 1)->setTag(std::string(300, 'y'));
     p->appendItem(g);
 }
 
 TEST_F(ElementModelTest, MarksAndValidation) {
-    ZunaCell* c = cell("x");
+    ZunaCellArray* marked = grid({0, 0, 400, 300}, 3, 2);
+    ZunaCell* c = marked->cell(1, 0);
     std::int32_t m[] = {4, 9, 12};
     c->setMarks(3, m);
-    EXPECT_EQ(c->nmarks, 3);
-    EXPECT_EQ(c->marks, (std::vector<std::int32_t>{4, 9, 12, 0}));
+    EXPECT_EQ(c->nmarks(), 3);
+    EXPECT_EQ(c->marks(), (std::vector<std::int32_t>{4, 9, 12, 0}));
+    EXPECT_EQ(marked->cell(0, 0)->nmarks(), 0);  // the grid keeps them by cell
+    EXPECT_EQ(marked->cell(1, 1)->nmarks(), 0);
     c->setMarks(0, nullptr);  // a zero count keeps the old array
-    EXPECT_EQ(c->nmarks, 0);
-    EXPECT_EQ(c->marks.size(), 4u);
+    EXPECT_EQ(c->nmarks(), 0);
+    EXPECT_EQ(c->marks().size(), 4u);
     c->setMarks(-5, m);
-    EXPECT_EQ(c->nmarks, 0);
+    EXPECT_EQ(c->nmarks(), 0);
 
     // In a grid at (1000, 2000), zoom 100 and 1 device unit per 10 twips:
     // margin ((100 x 80 + 500) / 100) x 1000 / 10000 = 8.
@@ -374,5 +377,69 @@ TEST_F(ElementModelTest, MarksAndValidation) {
     sel = ZunaRect{};
     EXPECT_EQ(g->selectedRect(&view, sel), 0);
     EXPECT_EQ(sel, (ZunaRect{110, 210, 130, 220}));
-    destroyElement(c);
 }
+
+namespace {
+
+TEST_F(ElementModelTest, PageFormatsShareUntilAWriteCopiesThem) {
+    ZunaTable table;
+    ZunaPage* p = page();
+    ZunaCellArray* g = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool,
+                                             strings);
+    p->appendItem(g);
+    // New cells share the default until written.
+    EXPECT_FALSE(g->cell(0, 0)->ownsFormat());
+    EXPECT_EQ(&g->cell(0, 0)->format(), &defaultCellFormat());
+    for (int c = 0; c < 3; ++c) g->cell(0, c)->setBold(nullptr, 1);
+    g->cell(1, 2)->setTextColor(nullptr, 0x0000FF);
+    EXPECT_TRUE(g->cell(0, 1)->ownsFormat());
+
+    p->shareFormats(table);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_FALSE(g->cell(r, c)->ownsFormat()) << r << c;
+    EXPECT_FALSE(g->ownsFormat());
+    EXPECT_EQ(&g->cell(0, 0)->format(), &g->cell(0, 2)->format());
+    EXPECT_NE(&g->cell(0, 0)->format(), &g->cell(1, 2)->format());
+    EXPECT_EQ(g->cell(1, 2)->textColor(nullptr), 0x0000FF);
+    EXPECT_EQ(table.sharedFormat(g->cell(0, 1)->format()), &g->cell(0, 1)->format());
+
+    // Every writer copies first: the cells that shared keep their values.
+    g->cell(0, 1)->setBold(nullptr, 0);
+    g->cell(0, 2)->setHorzAlign(nullptr, JUSTIFY_RIGHT);
+    EXPECT_EQ(g->cell(0, 0)->isBold(nullptr), 1);
+    EXPECT_EQ(g->cell(0, 0)->horzAlign(nullptr), JUSTIFY_LEFT);
+    EXPECT_EQ(g->cell(0, 1)->isBold(nullptr), 0);
+    EXPECT_EQ(g->cell(0, 2)->horzAlign(nullptr), JUSTIFY_RIGHT);
+    EXPECT_TRUE(g->cell(0, 2)->isBold(nullptr));
+}
+
+TEST(CellTagsTest, StringsAreKeptByGridAndCell) {
+    FreeList cellPool{64, sizeof(ZunaCell)};
+    FreeList arrayPool{8, sizeof(ZunaCellArray)};
+    ZunaStrings strings;
+    auto* g = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool, strings);
+    auto* h = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool, strings);
+    ZunaCell* free = ZunaCell::create(cellPool, {0, 0, 10, 10}, strings, "x", ZI_TEXT, nullptr,
+                                      nullptr);
+    CellTags tags;
+    EXPECT_TRUE(tags.empty());
+    tags.set(g->cell(1, 2), "label");
+    tags.set(h->cell(1, 2), "other grid");
+    tags.set(free, "nowhere");  // outside a grid nothing is kept
+    EXPECT_EQ(tags.get(g->cell(1, 2)), "label");
+    EXPECT_EQ(tags.get(h->cell(1, 2)), "other grid");
+    EXPECT_EQ(tags.get(g->cell(0, 2)), "");
+    EXPECT_EQ(tags.get(free), "");
+    EXPECT_EQ(tags.take(g->cell(1, 2)), "label");
+    EXPECT_EQ(tags.get(g->cell(1, 2)), "");
+    tags.clear(h->cell(1, 2));
+    EXPECT_TRUE(tags.empty());
+    tags.set(g->cell(0, 0), "again");
+    tags.reset();
+    EXPECT_EQ(tags.get(g->cell(0, 0)), "");
+    destroyElement(free);
+    destroyElement(g);
+    destroyElement(h);
+}
+
+}  // namespace

@@ -158,7 +158,7 @@ std::string cellLine(const ZunaList* e) {
     if (e->type == ZI_TEXT || e->type == ZI_FRAME) {
         auto* c = static_cast<const ZunaCell*>(e);
         if (c->indentWord) s += " indent=" + hex(static_cast<std::uint32_t>(c->indentWord));
-        if (c->nmarks) s += " marks=" + std::to_string(c->nmarks);
+        if (c->nmarks()) s += " marks=" + std::to_string(c->nmarks());
     }
     if (e->hasText()) s += " \"" + printable(e->textOrEmpty()) + "\"";
     return s;

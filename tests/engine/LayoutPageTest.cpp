@@ -457,7 +457,7 @@ TEST_F(LayoutPage, BodyCellsCarryTagsRulesMarksAndFill) {
               "  [2,1] 4653,400,9306,600 EmptyLine flags=0x2000 border=1001 just=3 size=80 "
               "back=0x201808\n"
               "  [2,2] 9306,400,13959,600 EmptyLine flags=0x2000 border=0011 just=3 size=80\n");
-    EXPECT_EQ(g->cell(1, 0)->marks, (std::vector<std::int32_t>{0x21, 0x140, 0}));
+    EXPECT_EQ(g->cell(1, 0)->marks(), (std::vector<std::int32_t>{0x21, 0x140, 0}));
 }
 
 TEST_F(LayoutPage, UStylesRunDownThroughPercentageRowsKeepingTheirColours) {

@@ -54,12 +54,6 @@ TEST_F(ContentsEntryTest, TitleJoinsCandidatesInReadingOrderThenRowHeadings) {
         ASSERT_TRUE(e);
         EXPECT_STREQ(e->Title, c.title) << c.concatenate << c.separateLines;
         EXPECT_EQ(e->Page, 5);
-        // The work strings are left empty for the exporters.
-        for (ZunaList* it = p->items; it; it = it->next())
-            if (it->type == ZI_CELL_ARRAY) {
-                auto* g = static_cast<ZunaCellArray*>(it);
-                for (int r = 0; r < g->rows(); ++r) EXPECT_EQ(g->cell(r, 0)->tag(), "");
-            }
     }
 }
 

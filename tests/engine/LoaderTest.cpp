@@ -9,6 +9,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/TabPageParser.h"
@@ -344,3 +345,42 @@ TEST(LoaderCharacterTables, TrnFileOfExactly256BytesReplacesTheTable) {
 }
 
 }  // namespace
+
+TEST_F(LoaderTest, LoadedPagesShareTheirFormatsAndAnEditCopiesOnlyItsCell) {
+    ASSERT_EQ(load(fixture("survey.tab")).result, TabLoadResult::Loaded);
+    ZunaCellArray* grid = nullptr;
+    int owning = 0;
+    for (ZunaList* p = doc.pageList; p; p = p->next())
+        for (ZunaList* e = static_cast<ZunaPage*>(p)->items; e; e = e->next()) {
+            owning += e->ownsFormat() ? 1 : 0;
+            if (e->type != ZI_CELL_ARRAY) continue;
+            grid = static_cast<ZunaCellArray*>(e);
+            for (int r = 0; r < grid->rows(); ++r)
+                for (int c = 0; c < grid->columns(); ++c)
+                    owning += grid->cell(r, c)->ownsFormat() ? 1 : 0;
+        }
+    EXPECT_EQ(owning, 0);
+    ASSERT_NE(grid, nullptr);
+
+    // Two cells whose formats are alike share one record; making one bold
+    // gives it a copy and leaves the other as it was.
+    std::vector<ZunaCell*> cells;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->columns(); ++c) cells.push_back(grid->cell(r, c));
+    ZunaCell* a = nullptr;
+    ZunaCell* b = nullptr;
+    for (std::size_t i = 0; i < cells.size() && !a; ++i)
+        for (std::size_t k = i + 1; k < cells.size() && !a; ++k)
+            if (cells[i]->format() == cells[k]->format()) {
+                a = cells[i];
+                b = cells[k];
+            }
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(&a->format(), &b->format());
+    const CellFormat before = b->format();
+    a->setBold(nullptr, !a->isBold(nullptr));
+    EXPECT_TRUE(a->ownsFormat());
+    EXPECT_NE(a->isBold(nullptr), b->isBold(nullptr));
+    EXPECT_TRUE(b->format() == before);
+    EXPECT_FALSE(b->ownsFormat());
+}

@@ -133,7 +133,6 @@ TEST_F(CsvExportTest, TwoPagesIntoOneFileMatchTheGoldenFiles) {
         EXPECT_EQ(r.path, out);
         EXPECT_EQ(readFile(out), readFile(fs::path(TABVANE_TEST_DATA) / "export/data" / c.golden))
             << c.golden;
-        EXPECT_EQ(leftoverTags(), Lines{}) << c.golden;
     }
 }
 
@@ -347,7 +346,6 @@ TEST_F(CsvExportTest, RowsFollowTheExportSettings) {
         EXPECT_EQ(Lines(lines.begin() + 1, lines.end() - 1), c.rows) << c.what;
         EXPECT_EQ(lines.front(), "") << c.what;
         EXPECT_EQ(lines.back(), "") << c.what;
-        EXPECT_EQ(leftoverTags(), Lines{}) << c.what;
     }
 }
 
@@ -411,7 +409,6 @@ TEST_F(CsvExportTest, SmartCellsCarryTheirStylesAndSpanEnds) {
         ASSERT_EQ(lines.size(), 3 + c.rows.size()) << c.what;
         EXPECT_EQ(lines[0], "[numcol] " + std::to_string(c.texts[0].size() - 1)) << c.what;
         EXPECT_EQ(Lines(lines.begin() + 2, lines.end() - 1), c.rows) << c.what;
-        EXPECT_EQ(leftoverTags(), Lines{}) << c.what;
     }
 }
 
@@ -482,7 +479,6 @@ TEST_F(CsvExportTest, DriversWriteOneFilePerPageOrOneForASinglePage) {
     EXPECT_TRUE(smartNone.ok);
     EXPECT_EQ(smartNone.path, out);
     EXPECT_EQ(readFile(out), endfile);
-    EXPECT_EQ(leftoverTags(), Lines{});
 }
 
 TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsAFailureToldToTheUser) {
@@ -501,7 +497,6 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsAFailureToldToTheUser) {
     EXPECT_FALSE(single.ok);
     ASSERT_EQ(host.messages.size(), 3u);
     EXPECT_NE(host.messages[0].find(missing), std::string::npos);
-    EXPECT_EQ(leftoverTags(), Lines{});
 }
 
 TEST_F(CsvExportTest, RelativePageFileNamesLandInThePrivateTemporaryFolder) {

@@ -56,21 +56,6 @@ struct CsvPageFixture : ::testing::Test {
         return t;
     }
 
-    // Every export string of every grid cell of the document's pages.
-    std::vector<std::string> leftoverTags() const {
-        std::vector<std::string> out;
-        for (ZunaPage* p : doc.pages)
-            for (ZunaList* e = p->items; e; e = e->next()) {
-                if (!e->tag().empty()) out.push_back(e->tag());
-                if (e->type != ZI_CELL_ARRAY) continue;
-                auto* g = static_cast<ZunaCellArray*>(e);
-                for (int r = 0; r < g->rows(); ++r)
-                    for (int c = 0; c < g->columns(); ++c)
-                        if (!g->cell(r, c)->tag().empty()) out.push_back(g->cell(r, c)->tag());
-            }
-        return out;
-    }
-
     FreeList cellPool{290, sizeof(ZunaCell)};
     FreeList arrayPool{64, sizeof(ZunaCellArray)};
     FreeList pagePool{64, sizeof(ZunaPage)};

@@ -74,7 +74,6 @@ TEST_F(HtmlExportTest, ThreeModesMatchTheirGoldenFiles) {
     EXPECT_EQ(anchors.path, out);
     expectGolden(anchors.path, "html/anchors.htm");
 
-    EXPECT_EQ(leftoverTags(), std::vector<std::string>{});
 }
 
 }  // namespace
@@ -247,7 +246,6 @@ TEST_F(HtmlExportTest, CellsSpanAndShareTheTableWidth) {
     EXPECT_EQ(all.find(">x<"), std::string::npos) << all;
     // The totals figure ends its row: no filler for the columns left out.
     EXPECT_NE(all.find("size=1>9</font></td>\n</tr>"), std::string::npos) << all;
-    EXPECT_EQ(leftoverTags(), std::vector<std::string>{});
 }
 
 TEST_F(HtmlExportTest, JoinedLabelsKeepTheirContinuationText) {
@@ -262,7 +260,6 @@ TEST_F(HtmlExportTest, JoinedLabelsKeepTheirContinuationText) {
     EXPECT_NE(all.find("size=-2>Satisfied with the service</font>"), std::string::npos) << all;
     EXPECT_EQ(all.find(">the service<"), std::string::npos) << all;
     EXPECT_NE(all.find(">12<"), std::string::npos) << all;
-    EXPECT_EQ(leftoverTags(), std::vector<std::string>{});
 }
 
 TEST_F(HtmlExportTest, HeadingLinesPutTextsInSlotsByPosition) {

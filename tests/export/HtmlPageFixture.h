@@ -143,21 +143,6 @@ struct PageFixture : ::testing::Test {
         return t;
     }
 
-    // Export strings left in any cell of the document's pages.
-    std::vector<std::string> leftoverTags() const {
-        std::vector<std::string> out;
-        for (ZunaPage* p : doc.pages)
-            for (ZunaList* e = p->items; e; e = e->next()) {
-                if (!e->tag().empty()) out.push_back(e->tag());
-                if (e->type != ZI_CELL_ARRAY) continue;
-                auto* g = static_cast<ZunaCellArray*>(e);
-                for (int r = 0; r < g->rows(); ++r)
-                    for (int c = 0; c < g->columns(); ++c)
-                        if (!g->cell(r, c)->tag().empty()) out.push_back(g->cell(r, c)->tag());
-            }
-        return out;
-    }
-
     // A table page of a survey: titles above, a heading over two rows, a base
     // row, labelled rows with percentage rows under them, a label broken over
     // two rows, an empty line, and a footer.

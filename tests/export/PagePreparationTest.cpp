@@ -13,7 +13,8 @@ using namespace htmltest;
 namespace {
 
 struct PagePreparationTest : PageFixture {
-    std::string tagOf(ZunaCellArray* g, int r, int c) { return g->cell(r, c)->tag(); }
+    CellTags tags;
+    std::string tagOf(ZunaCellArray* g, int r, int c) { return tags.get(g->cell(r, c)); }
 };
 
 TEST_F(PagePreparationTest, HeadingsSplitOverRowsEndUpInOneCell) {
@@ -34,7 +35,7 @@ TEST_F(PagePreparationTest, HeadingsSplitOverRowsEndUpInOneCell) {
     const std::vector<ZunaCellArray*> grids = pageGrids(p);
     ASSERT_EQ(grids, std::vector<ZunaCellArray*>{g});
 
-    mergeColumnHeadings(grids, 1);
+    mergeColumnHeadings(grids, 1, tags);
     EXPECT_EQ(tagOf(g, 0, 1), "");
     EXPECT_EQ(tagOf(g, 1, 1), "Northern");
     EXPECT_EQ(tagOf(g, 1, 2), "Verygood");  // literally: no blank put in
@@ -42,7 +43,7 @@ TEST_F(PagePreparationTest, HeadingsSplitOverRowsEndUpInOneCell) {
     EXPECT_EQ(tagOf(g, 1, 3), "Ruled");
     EXPECT_EQ(tagOf(g, 2, 0), "Mean age of");
 
-    joinLeftHeadings(grids, style("EmptyLine"));
+    joinLeftHeadings(grids, style("EmptyLine"), tags);
     EXPECT_EQ(tagOf(g, 2, 0), "Mean age of respondents");
     EXPECT_EQ(tagOf(g, 3, 0), "");
     EXPECT_EQ(tagOf(g, 4, 0), "Own");  // a label of another style is not joined
@@ -50,8 +51,8 @@ TEST_F(PagePreparationTest, HeadingsSplitOverRowsEndUpInOneCell) {
     EXPECT_EQ(tagOf(g, 6, 0), "empty line");
     EXPECT_EQ(tagOf(g, 1, 0), "");  // the walk ends at the heading rows
 
-    clearExportStrings(grids);
-    EXPECT_TRUE(leftoverTags().empty());
+    clearExportStrings(grids, tags);
+    EXPECT_TRUE(tags.empty());
 }
 
 TEST_F(PagePreparationTest, TotalsCellIsTheFirstByRowsWithinTheLimit) {

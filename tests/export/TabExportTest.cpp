@@ -114,14 +114,6 @@ TEST_F(TabExportTest, ExportsOfALoadedFileMatchTheGoldenFiles) {
         ASSERT_TRUE(r.ok) << c.golden;
         EXPECT_EQ(r.path, (dir / "cars.csv").string());
         EXPECT_EQ(readFile(r.path), readFile(data(c.golden))) << c.golden;
-        for (int i = 0; i < doc.pageListSize(); ++i)
-            for (ZunaList* e = doc.pageAt(i)->items; e; e = e->next()) {
-                if (e->type != ZI_CELL_ARRAY) continue;
-                auto* g = static_cast<ZunaCellArray*>(e);
-                for (int row = 0; row < g->rows(); ++row)
-                    for (int col = 0; col < g->columns(); ++col)
-                        EXPECT_EQ(g->cell(row, col)->tag(), "") << c.golden;
-            }
     }
 }
 

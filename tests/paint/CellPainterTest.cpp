@@ -16,6 +16,13 @@ struct CellPainterTest : PaintFixture {
         c->indentWord = link;
         return c;
     }
+    // A stub: the one cell of a grid (its grid keeps the alignment marks).
+    ZunaCell* stubCell(const char* text) {
+        ZunaCell* c = grid({0, 0, 2000, 1200}, 1, 1)->cell(0, 0);
+        c->rect = {1000, 1000, 2000, 1200};
+        setText(c, text);
+        return c;
+    }
     std::string onlyText() {
         auto t = callsStarting("textOut");
         return t.empty() ? std::string() : t.front();
@@ -77,7 +84,7 @@ TEST_F(CellPainterTest, ALongTextIsCutAndNeverClipped) {
 }
 
 TEST_F(CellPainterTest, SubColumnsSplitTheStubAtItsEdges) {
-    ZunaCell* c = textCell("Alpha     Beta      Gamma");
+    ZunaCell* c = stubCell("Alpha     Beta      Gamma");
     std::int32_t marks[] = {0 * 16 + 0, 10 * 16 + 8, 20 * 16 + 4, 25 * 16};
     c->setMarks(4, marks);
     drawCell(c, 0, -1, 0);
@@ -88,7 +95,7 @@ TEST_F(CellPainterTest, SubColumnsSplitTheStubAtItsEdges) {
     EXPECT_EQ(t[2], "textOut 1887,1000 \"Gamma\"");  // centred in 800..1000
     // An edge that does not follow a blank: the text is drawn whole.
     dc.clear();
-    ZunaCell* whole = textCell("AlphaBetaGamma");
+    ZunaCell* whole = stubCell("AlphaBetaGamma");
     std::int32_t bad[] = {0, 5 * 16, 9 * 16, 14 * 16};
     whole->setMarks(4, bad);
     drawCell(whole, 0, -1, 0);
