@@ -142,6 +142,7 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About me!"));
     EXPECT_EQ(about->size(), dialogUnits(about->font(), 0, 0, 235, 55).size());
+    about->grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about-me.png"));
     const auto labels = about->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
         return l->text() == QStringLiteral("Tabvane installer Version 1.2");
