@@ -12,9 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
+#include "platform/Profile.h"
 #include "platform/SafeSave.h"
 
 extern char** environ;
@@ -58,11 +59,16 @@ void status(const Progress& p, const std::string& text) {
     if (p.pump) p.pump();
 }
 
+// The programs are large: read in one go, not byte by byte.
 bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    return in.gcount() == size;
 }
 
 // Writes bytes to target through SafeSave, ending with mode.
@@ -87,6 +93,17 @@ bool writeSafely(const std::string& target, const std::string& bytes, mode_t mod
         return false;
     }
     return true;
+}
+
+// The settings file seeds a new user's profile; once the sample document is
+// installed it names it, so the first start opens it and lists it under
+// File.
+constexpr const char* kSettingsFile = "tabvane5.ini";
+constexpr const char* kSampleDocument = "Sample.ztv";
+
+bool installsSample(const std::vector<InstallRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const InstallRow& r) { return platform::equalsNoCase(r.fileName, kSampleDocument); });
 }
 
 bool hasMenuEntry(const InstallRow& row) { return row.kind == Kind::MenuEntry || row.kind == Kind::MainProgram; }
@@ -196,13 +213,26 @@ InstallFolders InstallFolders::underPrefix(const std::string& prefix) {
     return foldersFrom(prefix + "/share", prefix + "/bin", prefix + "/state");
 }
 
+std::string settingsNamingSample(const std::string& settings, const std::string& samplePath) {
+    platform::Profile profile;
+    profile.parse(settings);
+    profile.writeString("Recent File List", "File1", samplePath);
+    // A document window with a valid position, no view numbers.
+    profile.writeString("Positions", "Win1", "0,0,900,600,4,0,0,0,0,0,0,0," + samplePath);
+    return profile.text();
+}
+
 std::string menuEntryName(const InstallRow& row) {
+    // The main program's entry is the one its own "-r" writes, under the
+    // same name, so the menu shows it once.
+    if (row.kind == Kind::MainProgram) return std::string(platform::desktop::kDesktopId);
     std::string name = "tabvane5-";
     for (char c : row.description) name += std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '-';
     return name + ".desktop";
 }
 
 std::string menuEntryText(const InstallRow& row, const std::string& installedPath) {
+    if (row.kind == Kind::MainProgram) return platform::desktop::desktopEntryText(installedPath);
     std::string exec;
     if (row.fileName == "tvsetup")
         exec = platform::desktop::execQuote(installedPath) + " --uninstall";
@@ -233,6 +263,8 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             return out;
         }
         const std::string target = targetOf(row, folders);
+        if (platform::equalsNoCase(row.fileName, kSettingsFile) && installsSample(rows))
+            bytes = settingsNamingSample(bytes, folders.program + "/" + kSampleDocument);
         std::string error;
         if (!writeSafely(target, bytes, row.program ? 0755 : 0644, error)) {
             say(progress, out, "failed to open output file " + target + ": " + error);
@@ -254,6 +286,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
     }
     if (!mainProgram.empty()) registerFileTypes(mainProgram, folders, progress);
     status(progress, "Tabvane succesfully installed");
+    say(progress, out, "Tabvane succesfully installed");
     out.ok = true;
     return out;
 }
@@ -265,17 +298,22 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     for (const InstallRow& row : rows)
         if (row.kind != Kind::AppData && fs::exists(fs::symlink_status(targetOf(row, folders)))) any = true;
     if (!any) {
-        say(progress, out, "Tabvane is not installed in " + folders.program);
+        say(progress, out, "Unable to locate Tabvane install\n\nHave you installed it?");
         return out;
     }
+    status(progress, "Removing Tabvane");
     const int total = static_cast<int>(rows.size());
     int done = 0;
+    int errors = 0;
     for (const InstallRow& row : rows) {
         status(progress, "Remove " + row.description);
         std::error_code ec;
         if (row.kind != Kind::AppData) {
             const std::string target = targetOf(row, folders);
-            if (!fs::remove(target, ec)) say(progress, out, "Unable to delete " + target);
+            if (!fs::remove(target, ec)) {
+                say(progress, out, "Failed to delete " + row.fileName);
+                ++errors;
+            }
         }
         if (hasMenuEntry(row)) fs::remove(folders.applications + "/" + menuEntryName(row), ec);
         if (hasBinLink(row)) {
@@ -291,7 +329,8 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     std::error_code ec;
     fs::remove(folders.program, ec);
     fs::remove(fs::path(folders.program).parent_path(), ec);
-    status(progress, "Tabvane removed");
+    // Errors were each reported; the run itself went through.
+    say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");
     out.ok = true;
     return out;
 }

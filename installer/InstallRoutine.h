@@ -42,6 +42,9 @@ struct Outcome {
 
 // The menu entry of a row: a program runs (quoted Exec), a document opens.
 std::string menuEntryText(const InstallRow& row, const std::string& installedPath);
+// The default settings text with the installed sample document as the
+// first recent file and the window reopened at the first start.
+std::string settingsNamingSample(const std::string& settings, const std::string& samplePath);
 // Its file name in the applications folder.
 std::string menuEntryName(const InstallRow& row);
 

@@ -2,8 +2,9 @@
 // The one list of what tvsetup installs: each row names the installed file,
 // the description the status line and the menu entry use, what kind of file
 // it is, and the file it comes from in the payload (the build tree's folder
-// beside the executables). Install, uninstall and the build's copy all walk
-// it. Plain C++: no window.
+// beside the executables). The rows are written in InstallTable.txt, which
+// the build also reads to put every payload file in place; install and
+// uninstall walk them. Plain C++: no window.
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "installer/SetupWizard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStyle>
 
 #include <filesystem>
 
@@ -29,7 +29,15 @@ const char* kFinished =
     "installed in %1 or contact support@velmora.example.\n\nThank you for choosing Tabvane from Velmora "
     "https://www.velmora.example/.";
 const char* kFailed = "The Tabvane installation failed: %1\n\nThe files installed before the failure are in %2.";
-const char* kRemoved = "Tabvane has been removed.";
+
+// Dialog units of a font: x times its average width / 4, y times its
+// height / 8.
+struct DialogUnits {
+    explicit DialogUnits(const QFont& font) : ax(QFontMetrics(font).averageCharWidth()), ay(QFontMetrics(font).height()) {}
+    QRect rect(int x, int y, int cx, int cy) const { return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8}; }
+    int ax;
+    int ay;
+};
 
 QString css(QRgb c) { return QColor(c).name(); }
 
@@ -55,7 +63,11 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
     pal.setColor(QPalette::Window, QColor(kBackground));
     setPalette(pal);
 
-    auto* layout = new QVBoxLayout(this);
+    // The controls sit where the dialog's design puts them, in dialog units
+    // of the dialog font (x times the average width / 4, y times the height
+    // / 8), on a client area of 299 x 250 units.
+    const DialogUnits du(font());
+    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(du.rect(x, y, cx, cy)); };
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
@@ -64,35 +76,47 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
     QPalette textPal = m_text->palette();
     textPal.setColor(QPalette::Window, QColor(kTextBack));
     m_text->setPalette(textPal);
-    layout->addStretch(1);
-    layout->addWidget(m_text, 2);
+    place(m_text, 7, 47, 285, 71);
     m_status = new QLabel(this);
-    layout->addWidget(m_status);
+    place(m_status, 7, 173, 161, 15);
     m_progress = new QProgressBar(this);
-    layout->addWidget(m_progress);
-    layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
+    m_progress->setTextVisible(false);
+    place(m_progress, 7, 193, 285, 9);
+    m_logo = new QLabel(QStringLiteral("Tabvane 5"), this);
+    m_logo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont logoFont = font();
+    logoFont.setPointSize(20);
+    logoFont.setBold(true);
+    m_logo->setFont(logoFont);
+    m_logo->setStyleSheet(QStringLiteral("color: %1;").arg(css(kNextFace)));
+    place(m_logo, 192, 7, 100, 39);
     m_version = new QLabel(QStringLiteral("V5.1"), this);
+    place(m_version, 7, 228, 22, 15);
     m_back = new QPushButton(QStringLiteral("Back"), this);
     m_next = new QPushButton(QStringLiteral("Next"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     colourButton(m_back, kBackFace);
     colourButton(m_next, kNextFace);
     colourButton(m_cancel, kNextFace);
-    buttons->addWidget(m_version);
-    buttons->addWidget(m_back);
-    buttons->addStretch(1);
-    buttons->addWidget(m_next);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    place(m_back, 33, 227, 50, 16);
+    place(m_next, 125, 227, 50, 16);
+    place(m_cancel, 216, 227, 50, 16);
+    m_next->setDefault(true);
     connect(m_next, &QPushButton::clicked, this, &SetupWizard::next);
     connect(m_back, &QPushButton::clicked, this, &SetupWizard::back);
     connect(m_cancel, &QPushButton::clicked, this, &SetupWizard::cancel);
+    setFixedSize(du.rect(0, 0, 299, 250).size());
 
-    // 299 x 250 dialog units with the dialog font.
-    const QFontMetrics fm(font());
-    resize(299 * fm.averageCharWidth() / 4, 250 * fm.height() / 8);
+    // The window menu of the design carried "About the install..."; here the
+    // wizard's own context menu does.
+    m_aboutAction = new QAction(QStringLiteral("&About the install..."), this);
+    connect(m_aboutAction, &QAction::triggered, this, &SetupWizard::showAboutMe);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    addAction(m_aboutAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     showPage(Welcome);
 }
 
@@ -216,7 +240,6 @@ void SetupWizard::uninstall() {
     m_status->show();
     const Outcome out = uninstallFiles(m_rows, m_folders, progress);
     m_busy = false;
-    if (out.ok && prompter()) prompter()->messageBox(kRemoved, 0);
     end(out.ok ? 0 : 1);
 }
 
@@ -226,9 +249,28 @@ void SetupWizard::end(int code) {
     done(code == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void SetupWizard::showAboutMe() {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About me!"),
-                                QStringLiteral("Tabvane installer Version 1.2"), QMessageBox::Ok, this);
+QDialog* SetupWizard::showAboutMe() {
+    // 235 x 55 dialog units: the icon at 11,17, the text at 40,10 and OK at
+    // 178,7, in dialog units of the application font.
+    auto* box = new QDialog(this);
+    box->setWindowTitle(QStringLiteral("About me!"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("aboutMe"));
+    const DialogUnits du(box->font());
+    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(du.rect(x, y, cx, cy)); };
+    auto* icon = new QLabel(box);
+    const QIcon windowIcon = QApplication::windowIcon().isNull()
+                                 ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                                 : QApplication::windowIcon();
+    icon->setPixmap(windowIcon.pixmap(32, 32));
+    place(icon, 11, 17, 20, 20);
+    auto* text = new QLabel(QStringLiteral("Tabvane installer Version 1.2"), box);
+    place(text, 40, 10, 119, 8);
+    auto* ok = new QPushButton(QStringLiteral("OK"), box);
+    ok->setDefault(true);
+    place(ok, 178, 7, 50, 14);
+    connect(ok, &QPushButton::clicked, box, &QDialog::accept);
+    box->setFixedSize(du.rect(0, 0, 235, 55).size());
     box->show();
+    return box;
 }

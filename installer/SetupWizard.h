@@ -8,6 +8,7 @@
 
 #include "installer/InstallRoutine.h"
 
+class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,8 +34,12 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* pageText() const { return m_text; }
     QLabel* statusLine() const { return m_status; }
-    // The "About me!" box, shown modeless.
-    void showAboutMe();
+    // The "About me!" box, shown modeless (its opener is the wizard's
+    // context menu entry "About the install...").
+    QDialog* showAboutMe();
+    QAction* aboutAction() const { return m_aboutAction; }
+    QLabel* versionText() const { return m_version; }
+    QProgressBar* progressBar() const { return m_progress; }
 
     void next();
     void back();
@@ -63,6 +68,8 @@ private:
     QLabel* m_text = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_version = nullptr;
+    QLabel* m_logo = nullptr;
+    QAction* m_aboutAction = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_next = nullptr;

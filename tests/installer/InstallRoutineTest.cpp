@@ -52,13 +52,20 @@ protected:
 TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
     ASSERT_TRUE(out.ok) << (out.messages.empty() ? "" : out.messages[0]);
-    EXPECT_TRUE(out.messages.empty());
+    EXPECT_EQ(out.messages, std::vector<std::string>{"Tabvane succesfully installed"});
     EXPECT_EQ(folders.program, prefix.path() + "/share/Velmora/Tabvane5");
     for (const InstallRow& row : installTable()) {
         const std::string path = installed(row.fileName);
-        if (row.fileName != "Tabvane5") EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
+        if (row.fileName != "Tabvane5" && row.fileName != "tabvane5.ini")
+            EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
         EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
     }
+    // The settings name the installed sample: the first start opens it.
+    const std::string settings = slurp(installed("tabvane5.ini"));
+    EXPECT_EQ(settings.rfind("payload of tabvane5.ini\r\n", 0), 0u) << settings;
+    EXPECT_NE(settings.find("[Recent File List]\r\nFile1=" + installed("Sample.ztv") + "\r\n"), std::string::npos);
+    EXPECT_NE(settings.find("[Positions]\r\nWin1=0,0,900,600,4,0,0,0,0,0,0,0," + installed("Sample.ztv") + "\r\n"),
+              std::string::npos);
     // Names as the table gives them, and no temporary file left behind.
     EXPECT_TRUE(fs::exists(installed("Contents.dfn")));
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));
@@ -71,17 +78,23 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     }
     struct Entry {
         const char* description;
+        Kind kind;
         std::string exec;
     } entries[] = {
-        {"Tabvane 5", "Exec=\"" + installed("Tabvane5") + "\"\n"},
-        {"Uninstall tabvane", "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
-        {"Licence agreement", "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
+        // The main program's entry is the one "-r" writes too: it opens the
+        // chosen files.
+        {"Tabvane 5", Kind::MainProgram, "Exec=\"" + installed("Tabvane5") + "\" %F\n"},
+        {"Uninstall tabvane", Kind::MenuEntry, "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
+        {"Licence agreement", Kind::MenuEntry, "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
         // A percent sign in Exec is doubled.
-        {"Tabvane 5 table setup", "Exec=xdg-open \"file://" + installed("Table%%20Setup.pdf") + "\"\n"},
+        {"Tabvane 5 table setup", Kind::MenuEntry,
+         "Exec=xdg-open \"file://" + installed("Table%%20Setup.pdf") + "\"\n"},
     };
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders.applications), fs::directory_iterator()), 5);
     for (const Entry& e : entries) {
         InstallRow row;
         row.description = e.description;
+        row.kind = e.kind;
         const std::string text = slurp(folders.applications + "/" + menuEntryName(row));
         EXPECT_NE(text.find("Name=" + std::string(e.description) + "\n"), std::string::npos) << e.description;
         EXPECT_NE(text.find(e.exec), std::string::npos) << text;
@@ -131,8 +144,7 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     fs::remove(installed("Readme.txt"));  // deleted by hand
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
-    ASSERT_EQ(out.messages.size(), 1u);
-    EXPECT_EQ(out.messages[0], "Unable to delete " + installed("Readme.txt"));
+    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt", "Unable to remove Tabvane"}));
     EXPECT_FALSE(fs::exists(folders.program));
     EXPECT_FALSE(fs::exists(fs::path(folders.program).parent_path()));
     EXPECT_TRUE(fs::is_empty(folders.applications));
@@ -144,7 +156,7 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     const Outcome again = uninstallFiles(installTable(), folders, progress);
     EXPECT_FALSE(again.ok);
     ASSERT_EQ(again.messages.size(), 1u);
-    EXPECT_EQ(again.messages[0].rfind("Tabvane is not installed", 0), 0u);
+    EXPECT_EQ(again.messages[0], "Unable to locate Tabvane install\n\nHave you installed it?");
     EXPECT_TRUE(fs::exists(kept));
 }
 

@@ -1,11 +1,16 @@
 // tvsetup's wizard offscreen, questions answered by a scripted prompter.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
+#include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "installer/SetupWizard.h"
@@ -84,7 +89,8 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     prompter.answers = {platform::IDYES};
     QTimer::singleShot(0, w.get(), [&] { w->cancel(); });
     w->next();
-    EXPECT_EQ(prompter.asked.size(), 2u);
+    ASSERT_GE(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, "Do you want to cancel the install?");
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));  // the routine ran to its end
     EXPECT_TRUE(w->finished());
     EXPECT_EQ(w->exitCode(), 1);
@@ -103,6 +109,49 @@ TEST_F(Wizard, AFailedInstallSaysSoOnTheFinishPageAndEndsWithOne) {
     EXPECT_EQ(prompter.asked[0].text, "failed to load resource greek.trn");
     w->next();
     EXPECT_EQ(w->exitCode(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Dialog units of a font, as the wizard's design gives its sizes.
+QRect dialogUnits(const QFont& font, int x, int y, int cx, int cy) {
+    const QFontMetrics fm(font);
+    const int ax = fm.averageCharWidth();
+    const int ay = fm.height();
+    return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8};
+}
+
+TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
+    auto w = make();
+    // "Calibri" 10 is looked up through its metric twin.
+    EXPECT_EQ(w->font().family(), QStringLiteral("Carlito"));
+    EXPECT_EQ(w->size(), dialogUnits(w->font(), 0, 0, 299, 250).size());
+    EXPECT_EQ(w->nextButton()->geometry(), dialogUnits(w->font(), 125, 227, 50, 16));
+    EXPECT_EQ(w->cancelButton()->geometry(), dialogUnits(w->font(), 216, 227, 50, 16));
+    EXPECT_EQ(w->progressBar()->geometry(), dialogUnits(w->font(), 7, 193, 285, 9));
+    EXPECT_EQ(w->versionText()->text(), QStringLiteral("V5.1"));
+
+    ASSERT_TRUE(w->actions().contains(w->aboutAction()));
+    EXPECT_EQ(w->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(w->aboutAction()->text(), QStringLiteral("&About the install..."));
+    w->aboutAction()->trigger();
+    QPointer<QDialog> about = w->findChild<QDialog*>(QStringLiteral("aboutMe"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About me!"));
+    EXPECT_EQ(about->size(), dialogUnits(about->font(), 0, 0, 235, 55).size());
+    about->grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about-me.png"));
+    const auto labels = about->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->text() == QStringLiteral("Tabvane installer Version 1.2");
+    }));
+    auto* ok = about->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry().topLeft(), dialogUnits(about->font(), 178, 7, 0, 0).topLeft());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(!about || !about->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+# The install table (installer/InstallTable.txt) read once for the build:
+# tvsetup compiles its rows in, and support/ makes or copies every payload
+# file beside the built programs, so a build tree installs as shipped.
+#
+# tabvane_install_table(<prefix>) sets <prefix>_SOURCES (payload names) and
+# <prefix>_ROWS_CPP (the rows as C++ initialisers).
+function(tabvane_install_table prefix)
+  set(manifest ${PROJECT_SOURCE_DIR}/installer/InstallTable.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(STRINGS ${manifest} lines REGEX "^[^#]")
+  set(sources "")
+  set(rows "")
+  foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" fields "${line}")
+    list(LENGTH fields n)
+    if(NOT n EQUAL 5)
+      message(FATAL_ERROR "InstallTable.txt: a row needs five fields: ${line}")
+    endif()
+    list(GET fields 0 name)
+    list(GET fields 1 description)
+    list(GET fields 2 kind)
+    list(GET fields 3 source)
+    list(GET fields 4 mode)
+    if(NOT kind MATCHES "^[12367]$" OR NOT mode MATCHES "^(program|file)$")
+      message(FATAL_ERROR "InstallTable.txt: bad kind or mode: ${line}")
+    endif()
+    set(program false)
+    if(mode STREQUAL "program")
+      set(program true)
+    endif()
+    list(APPEND sources "${source}")
+    string(APPEND rows "{\"${name}\", \"${description}\", Kind(${kind}), \"${source}\", ${program}},\n")
+  endforeach()
+  set(${prefix}_SOURCES "${sources}" PARENT_SCOPE)
+  set(${prefix}_ROWS_CPP "${rows}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,255 @@
+// The built payload installed for a user whose HOME and XDG folders are
+// scratch folders, with the real programs: the installed Tabvane5 writes the
+// file types with "-r", the installed ZTC converts the installed sample.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "installer/InstallRoutine.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/common/TestFolder.h"
+
+namespace fs = std::filesystem;
+using namespace installer;
+
+namespace {
+
+// Whole files in one read: the programs are large.
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The exit code of a shell command, -1 when it did not end normally.
+int run(const std::string& command) {
+    const int st = std::system(command.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+bool hasHiddenFile(const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.') return true;
+    return false;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    TestFolder home;
+    TestFolder scratch;
+    const std::string payload = platform::programFolder();
+    InstallFolders folders;
+    std::vector<std::string> statuses;
+    Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr, nullptr};
+
+    void SetUp() override {
+        setVariable("HOME", home.path());
+        setVariable("XDG_DATA_HOME", home.file("data"));
+        setVariable("XDG_STATE_HOME", home.file("state"));
+        setVariable("XDG_CONFIG_HOME", home.file("config"));
+        folders = InstallFolders::forUser();
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        // An installed program left read-only must not stop the clean-up.
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(home.path(), ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+    // The installed ZTC, through its link, converting the installed sample.
+    int convertSample(const std::string& extra = "") const {
+        return run(quoted(folders.bin + "/ZTC") + extra + " " + quoted(installed("SAMPLE.TAB")) + " -o" +
+                   quoted(scratch.file("converted")) + " > " + quoted(scratch.file("ztc.log")));
+    }
+
+private:
+    void setVariable(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
+    const Outcome out = installFiles(installTable(), payload, folders, progress);
+    ASSERT_TRUE(out.ok) << out.messages[0];
+    EXPECT_EQ(folders.program, home.path() + "/data/Velmora/Tabvane5");
+
+    // Every row, byte for byte, with its mode; the settings name the sample.
+    for (const InstallRow& row : installTable()) {
+        const std::string path = installed(row.fileName);
+        const std::string source = slurp(payload + "/" + row.source);
+        ASSERT_FALSE(source.empty()) << row.source;
+        const std::string expected =
+            row.fileName == "tabvane5.ini" ? settingsNamingSample(source, installed("Sample.ztv")) : source;
+        EXPECT_TRUE(slurp(path) == expected) << row.fileName;
+        EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
+    }
+    EXPECT_FALSE(hasHiddenFile(folders.program));
+    EXPECT_EQ(slurp(installed("Tabvane.dfn")).rfind(";Tabrine Template\r\n", 0), 0u);
+    EXPECT_TRUE(fs::is_directory(home.path() + "/state/Velmora/Tabvane5"));
+    for (const char* link : {"ZTC", "Tabvane5"})
+        EXPECT_EQ(fs::read_symlink(home.path() + "/.local/bin/" + link).string(), installed(link));
+
+    // The real Tabvane5 -r wrote the file types into the data folder.
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 0"), statuses.end());
+    const platform::desktop::Paths types = platform::desktop::pathsUnder(home.file("data"));
+    EXPECT_NE(slurp(types.mimePackage).find("application/x-tabvane"), std::string::npos);
+    EXPECT_NE(slurp(types.desktopEntry).find("Exec=\"" + installed("Tabvane5") + "\" %F\n"), std::string::npos)
+        << slurp(types.desktopEntry);
+    for (const std::string& icon : {types.appIcon, types.documentIcon, types.tableIcon})
+        EXPECT_TRUE(fs::exists(icon)) << icon;
+    for (const InstallRow& row : installTable()) {
+        if (row.kind == Kind::MenuEntry) {
+            EXPECT_TRUE(fs::exists(folders.applications + "/" + menuEntryName(row))) << row.description;
+        }
+    }
+
+    // The installed programs carry no path into the build tree.
+    for (const char* program : {"ZTC", "Tabvane5"}) {
+        const std::string dynamic = commandOutput("readelf -d " + quoted(installed(program)));
+        ASSERT_NE(dynamic.find("NEEDED"), std::string::npos) << program;
+        EXPECT_EQ(dynamic.find("RPATH"), std::string::npos) << dynamic;
+        EXPECT_EQ(dynamic.find("RUNPATH"), std::string::npos) << dynamic;
+        EXPECT_EQ(dynamic.find("libtv_"), std::string::npos) << dynamic;
+    }
+
+    // ZTC from the installed folder converts the installed sample, also with
+    // the installed global template named as the template to use.
+    ASSERT_EQ(convertSample(), 0) << slurp(scratch.file("ztc.log"));
+    EXPECT_EQ(slurp(scratch.file("converted.ztv")).rfind(platform::desktop::kDocumentMagic, 0), 0u);
+    EXPECT_EQ(convertSample(" -d" + quoted(installed("Tabvane.dfn"))), 0) << slurp(scratch.file("ztc.log"));
+
+    // The guide is a PDF with its text.
+    EXPECT_NE(pdfText(installed("Table Setup.pdf")).find("Tabvane 5 table setup"), std::string::npos);
+}
+
+TEST_F(EndToEnd, APayloadRowLeftOutStopsTheInstallAtThatRow) {
+    const std::vector<InstallRow>& rows = installTable();
+    const std::size_t left = 9;
+    ASSERT_EQ(rows[left].fileName, "Tabvane.dfn");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (i != left) fs::create_symlink(payload + "/" + rows[i].source, scratch.file(rows[i].source));
+
+    const Outcome out = installFiles(rows, scratch.path(), folders, progress);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.messages, std::vector<std::string>{"failed to load resource Tabvane.dfn"});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(fs::exists(installed(rows[i].fileName)), i < left) << rows[i].fileName;
+    // The file types come after the files: not written.
+    EXPECT_FALSE(fs::exists(platform::desktop::pathsUnder(home.file("data")).mimePackage));
+}
+
+TEST_F(EndToEnd, AReadOnlyTargetLeavesTheEarlierInstallationWorking) {
+    ASSERT_TRUE(installFiles(installTable(), payload, folders, progress).ok);
+    const std::string ztc = installed("ZTC");
+    ASSERT_EQ(::chmod(ztc.c_str(), 0555), 0);
+    const std::string before = slurp(ztc);
+
+    const Outcome again = installFiles(installTable(), payload, folders, progress);
+    EXPECT_FALSE(again.ok);
+    ASSERT_EQ(again.messages.size(), 1u);
+    EXPECT_EQ(again.messages[0].rfind("failed to open output file " + ztc, 0), 0u) << again.messages[0];
+    EXPECT_TRUE(slurp(ztc) == before);
+    EXPECT_FALSE(hasHiddenFile(folders.program));
+    EXPECT_EQ(convertSample(), 0) << slurp(scratch.file("ztc.log"));
+    EXPECT_EQ(run(quoted(installed("Tabvane5")) + " -r"), 0);
+}
+
+TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUserFolder) {
+    ASSERT_TRUE(installFiles(installTable(), payload, folders, progress).ok);
+    const std::string data = folders.appData + "/recent.dat";
+    std::ofstream(data) << "kept";
+    fs::create_directories(home.file("config/tabvane"));
+    const std::string profile = home.file("config/tabvane/Tabvane5.INI");
+    std::ofstream(profile) << "[Settings]\r\n";
+    fs::remove(installed("Readme.txt"));  // deleted by hand
+
+    const Outcome out = uninstallFiles(installTable(), folders, progress);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt", "Unable to remove Tabvane"}));
+    EXPECT_FALSE(fs::exists(folders.program));
+    EXPECT_FALSE(fs::exists(home.file("data/Velmora")));
+    const platform::desktop::Paths types = platform::desktop::pathsUnder(home.file("data"));
+    for (const std::string& file : {types.mimePackage, types.desktopEntry, types.appIcon, types.documentIcon,
+                                    types.tableIcon})
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const InstallRow& row : installTable())
+        EXPECT_FALSE(fs::exists(folders.applications + "/" + menuEntryName(row))) << row.description;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/ZTC")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/Tabvane5")));
+    EXPECT_EQ(slurp(data), "kept");
+    EXPECT_EQ(slurp(profile), "[Settings]\r\n");
+}
+
+// What the build makes for the payload, read as the programs read it.
+TEST(Payload, DefaultSettingsCarryEveryKeyWithItsDefaultAndNoBuildFolder) {
+    const std::string text = slurp(platform::programFolder() + "/tabvane5.ini");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "CR LF lines";
+    EXPECT_EQ(text.find(TABVANE_SOURCE_DIR), std::string::npos);
+    platform::Profile ini;
+    ini.parse(text);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } keys[] = {
+        {"Settings", "WindowPos", "75,75,1440,760,1"},
+        {"Settings", "ShowBorder", "0"},
+        {"Settings", "DefaultScale", "1000"},
+        {"Settings", "CellMargin", "25"},
+        {"Settings", "FillColor", "12632256"},
+        {"Settings", "SmartFooters", "1"},
+        {"Settings", "ThinLine", "150"},
+        {"Settings", "ThickLine", "250"},
+        {"Settings", "NoFlicker", "1"},
+        {"Settings", "TableLeftmargin", "0.50"},
+        {"Settings", "TablePaper", "1"},
+        {"Settings", "Header", "%f - %d"},
+        {"Settings", "Footer", "Page %p of %l"},
+        {"Settings", "Maximized", "0"},
+        {"Values", "Range1Color", "65535"},
+        {"Values", "Range3Color", "16711935"},
+        {"Values", "Range1Low", "0"},
+        {"Values", "FullUnderline", "1"},
+        {"Values", "PercentColor", "0"},
+        {"Values", "ShadeFollowAbsolute", "0"},
+        {"CustColors", "Color0", "16777215"},
+        {"CustColors", "Color15", "16777215"},
+    };
+    for (const auto& k : keys) EXPECT_EQ(ini.getString(k.section, k.key, "(none)"), k.value) << k.key;
+    // The installer adds the sample; the build's file names no document.
+    EXPECT_FALSE(ini.hasSection("Recent File List"));
+    EXPECT_FALSE(ini.hasSection("Positions"));
+    EXPECT_FALSE(ini.hasKey("FileOpenPath", "FileOpenPath"));
+}
+
+}  // namespace
