@@ -421,7 +421,7 @@ void ContentsView::scrollContentsBy(int, int) {
 // ---- input -----------------------------------------------------------------------
 
 void ContentsView::mousePressEvent(QMouseEvent* event) {
-    setFocus();
+    setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         m_header.xOrigin = leftMargin() - m_xScroll;
