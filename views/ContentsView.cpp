@@ -705,11 +705,11 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
 
 void ContentsView::endContentsPrinting() { m_printPages.clear(); }
 
-bool ContentsView::printContents(bool pdf) {
+bool ContentsView::printContents() {
     if (!tableView) return false;
     const std::shared_ptr<PrintableView> printing = contentsPrinting(*tableView, *this);
     PrintJob job(*printing, applicationPrinter());
-    return job.run(pdf ? PrintCommand::Pdf : PrintCommand::AllPages);
+    return job.run(PrintCommand::AllPages);
 }
 
 ContentsPreview* ContentsView::openPreview() {

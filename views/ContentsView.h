@@ -112,9 +112,9 @@ public:
     void endContentsPrinting() override;
     // The page text of sheet m: "Page 4", or its Roman numeral.
     std::string sheetPageText(int m) const;
-    // The pane's Print: the contents alone, through the print dialog (Pdf:
-    // into a PDF file the user names); true when every sheet was printed.
-    bool printContents(bool pdf = false);
+    // The pane's Print: the contents alone, through the print dialog; true
+    // when every sheet was printed.
+    bool printContents();
     // The pane's Print Preview: a preview window of the contents sheets
     // (the one already open is brought forward).
     ContentsPreview* openPreview();
