@@ -1,16 +1,22 @@
 #include "app/ChildFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QMenu>
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
 
+#include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
+#include "windoc/CommandRegistry_qt.h"
 #include "windoc/MainFrameUi.h"
+#include "windoc/MenuResources.h"
 
 namespace {
 constexpr int kMinimumPane = 50;
@@ -47,6 +53,8 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
 }
 
 ChildFrame::~ChildFrame() {
+    // The panes go before the frame's own connections do.
+    disconnect(m_focusWatch);
     if (m_contents) {
         CTabvane32Doc& doc = *m_document.doc;
         doc.observers.remove(m_contents);
@@ -71,6 +79,28 @@ void ChildFrame::buildSplitter() {
     doc.contentsView = m_contents;
     doc.observers.add(m_contents);
     m_tableView->frame = this;
+    // Ctrl+F in either pane opens the main window's Find dialog; the pane's
+    // menus carry the commands of the active pane's route.
+    auto openFind = [this] {
+        if (auto* main = qobject_cast<MainFrame*>(window())) emit main->findRequested();
+    };
+    m_contents->openFindDialog = openFind;
+    if (!m_tableView->openFindDialog) m_tableView->openFindDialog = openFind;
+    m_contents->contextMenu = [this](int resource, const QPoint& at) {
+        auto* main = qobject_cast<MainFrame*>(window());
+        const auto& popup = menuResource(resource);
+        if (!main || popup.empty()) return;
+        QMenu* menu = main->actions().makePopup(popup.front(), m_contents);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        main->actions().updateMenu(menu);
+        menu->popup(at);
+    };
+    // The pane a click gave the focus stays the active pane until the table
+    // view takes it (a menu or a dialog taking the focus changes nothing).
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_tableView && (now == m_tableView || m_tableView->isAncestorOf(now))) m_contentsActive = false;
+    });
+    m_contents->installEventFilter(this);
     m_splitter->installEventFilter(this);
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this](int pos, int index) { splitterMoved(pos, index); });
@@ -142,6 +172,28 @@ void ChildFrame::showContents() {
 
 void ChildFrame::activateTablePane() {
     if (m_tableView && m_tableView->isVisible()) m_tableView->setFocus();
+    m_contentsActive = false;
+}
+
+void ChildFrame::contentsFocused(QFocusEvent* event) {
+    // A click makes the pane the active pane. The focus Qt hands out when the
+    // window is activated goes on to the table view unless the pane was the
+    // active pane already: the table view is the window's first pane.
+    if (event->reason() == Qt::MouseFocusReason) {
+        m_contentsActive = true;
+    } else if (!m_contentsActive && m_tableView && m_tableView->isVisible()) {
+        QMetaObject::invokeMethod(
+            m_tableView, [table = m_tableView] { table->setFocus(); }, Qt::QueuedConnection);
+    }
+}
+
+bool ChildFrame::contentsActive() const {
+    return m_contentsActive && m_contents && m_splitOrientation != SplitHidden;
+}
+
+std::vector<const CommandTarget*> ChildFrame::viewTargets() {
+    if (contentsActive()) return m_contents->routeTargets();
+    return {m_view ? &m_view->target : nullptr};
 }
 
 void ChildFrame::setZoom(int percent) {
@@ -193,6 +245,7 @@ void ChildFrame::resizeEvent(QResizeEvent* event) {
 }
 
 bool ChildFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_contents && event->type() == QEvent::FocusIn) contentsFocused(static_cast<QFocusEvent*>(event));
     // The pane keeps its share of the window; nothing is recorded.
     if (watched == m_splitter && event->type() == QEvent::Resize) applySizes();
     return QMdiSubWindow::eventFilter(watched, event);

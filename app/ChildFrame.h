@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QSplitter>
+#include <vector>
 
 #include "engine/PropertyRecords.h"
 #include "engine/model/DocumentObserver.h"
@@ -60,6 +61,13 @@ public:
     double vertPercent() const { return m_vertPercent; }
     QSplitter* splitter() const { return m_splitter; }
 
+    // ---- the active pane ----------------------------------------------------
+    // The contents pane is the active pane: it was clicked last and shows.
+    bool contentsActive() const;
+    // The targets the window's command route begins with: the table view's,
+    // or the active contents pane's (which passes the table view's commands on).
+    std::vector<const CommandTarget*> viewTargets();
+
     // ---- forwarders: the table pane becomes active, then the view acts ----
     void setZoom(int percent);
     void setCenterMargin(int margin);
@@ -86,6 +94,7 @@ private:
     void applySizes();
     void splitterMoved(int pos, int index);
     void activateTablePane();
+    void contentsFocused(QFocusEvent* event);
     static double readPercent(const char* key);
 
     OpenDocument& m_document;
@@ -100,4 +109,6 @@ private:
     int m_splitOrientation = SplitLeft;
     bool m_closing = false;
     bool m_sizing = false;
+    bool m_contentsActive = false;
+    QMetaObject::Connection m_focusWatch;
 };

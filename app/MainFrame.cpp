@@ -138,9 +138,12 @@ FindDialog* MainFrame::lastFindDialog() const {
 }
 
 void MainFrame::forwardFind(const QString& text, bool matchCase, bool down) {
-    if (ChildFrame* child = activeChild())
-        if (auto* receiver = dynamic_cast<FindReceiver*>(child->view()))
-            receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+    if (ChildFrame* child = activeChild()) {
+        // The contents pane searches its rows while it is the active pane.
+        FindReceiver* receiver = child->contentsActive() ? child->contentsPane()
+                                                         : dynamic_cast<FindReceiver*>(child->view());
+        if (receiver) receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+    }
     emit findForwarded(text, matchCase, down);
 }
 

@@ -43,6 +43,7 @@ public:
     ~MainFrame() override;
 
     DocumentArea* area() const { return m_area; }
+    CommandActions& actions() const { return m_actions; }
     ChildFrame* activeChild() const;
     QList<ChildFrame*> children(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const;
     CommandTarget target;

@@ -388,7 +388,11 @@ void TabvaneApp::onIdleUpdate() {
 CommandRoute TabvaneApp::activeRoute() const {
     CommandRoute route;
     ChildFrame* child = m_main ? m_main->activeChild() : nullptr;
-    route.push_back(child && child->view() ? &child->view()->target : nullptr);
+    if (child) {
+        for (const CommandTarget* t : child->viewTargets()) route.push_back(t);
+    } else {
+        route.push_back(nullptr);
+    }
     route.push_back(child ? &child->document().target : nullptr);
     route.push_back(child ? &child->target : nullptr);
     route.push_back(m_main ? &m_main->target : nullptr);

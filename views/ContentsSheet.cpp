@@ -3,20 +3,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "platform/Cp1252.h"
 #include "platform/PrinterFonts.h"
 #include "platform/Profile.h"
+#include "platform/SystemColours.h"
 #include "views/ContentsView.h"
+#include "views/MemDCButton.h"
+#include "views/QPainterDC.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/TextValidator_qt.h"
 #include "windoc/WaitCursor.h"
@@ -331,20 +338,69 @@ ContentsFontPage::ContentsFontPage(ContentsView& pane) : CZtvPropertyPage("Font"
     sizes = new QListWidget(this);
     bold = new QCheckBox("Bold", this);
     italic = new QCheckBox("Italic", this);
+    example = new CMemDCButton(this);
+    example->setMinimumSize(240, 48);
+    example->installEventFilter(this);
     grid->addWidget(new QLabel("Font", this), 0, 0);
     grid->addWidget(new QLabel("Size", this), 0, 1);
     grid->addWidget(faces, 1, 0);
     grid->addWidget(sizes, 1, 1);
     grid->addWidget(bold, 2, 0);
     grid->addWidget(italic, 2, 1);
+    grid->addWidget(new QLabel("Example", this), 3, 0);
+    grid->addWidget(example, 4, 0, 1, 2);
     connect(sizes, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty()) working.lfHeight = fontSizeTenths(text.toStdString());
+        if (text.isEmpty()) return;
+        working.lfHeight = fontSizeTenths(text.toStdString());
+        drawExample();
     });
     connect(faces, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty()) working.setFaceName(bytes(text));
+        if (text.isEmpty()) return;
+        working.setFaceName(bytes(text));
+        drawExample();
     });
-    connect(bold, &QCheckBox::clicked, this, [this](bool on) { working.lfWeight = on ? 700 : 400; });
-    connect(italic, &QCheckBox::clicked, this, [this](bool on) { working.lfItalic = on ? 1 : 0; });
+    connect(bold, &QCheckBox::clicked, this, [this](bool on) {
+        working.lfWeight = on ? 700 : 400;
+        drawExample();
+    });
+    connect(italic, &QCheckBox::clicked, this, [this](bool on) {
+        working.lfItalic = on ? 1 : 0;
+        drawExample();
+    });
+}
+
+bool ContentsFontPage::eventFilter(QObject* watched, QEvent* event) {
+    // The example keeps its centre when the page is laid out again.
+    if (watched == example && event->type() == QEvent::Resize) drawExample();
+    return CZtvPropertyPage::eventFilter(watched, event);
+}
+
+void ContentsFontPage::drawExample() {
+    // The box is drawn at its laid-out size; a resize since asks for a new surface.
+    const QSize size = example->size();
+    if (example->surface().isNull() || example->surface().deviceIndependentSize().toSize() != size)
+        example->createMemDC();
+    QPainter painter(&example->surface());
+    {
+        QPainterDC dc(painter);
+        const platform::Rect box{0, 0, size.width(), size.height()};
+        dc.fillRect(box, {platform::BrushStyle::Solid, platform::systemColour(platform::SystemColour::Window)});
+        // The working height is in tenths of a point: a point font at 96
+        // pixels an inch.
+        platform::LogFont f = working;
+        const int tenths = std::max(1, std::abs(f.lfHeight));
+        f.lfHeight = -std::max(1, (tenths * 96 + 360) / 720);
+        dc.selectFont(f);
+        dc.setTextColour(platform::systemColour(platform::SystemColour::WindowText));
+        dc.setBackMode(platform::BackMode::Transparent);
+        const std::string text = "Example - " + working.faceName();
+        const platform::Size extent = dc.textExtent(text);
+        dc.textOut({box.left + (box.right - box.left - extent.cx) / 2 + 2,
+                    box.top + (box.bottom - box.top - extent.cy) / 2 + 2},
+                   text);
+    }
+    painter.end();
+    example->update();
 }
 
 void ContentsFontPage::initPage() {
@@ -366,6 +422,7 @@ void ContentsFontPage::initPage() {
     const int height = start.lfHeight < 0 ? -start.lfHeight : start.lfHeight;
     sizes->setCurrentRow(fontSizeIndex(height));
     working = start;
+    drawExample();
 }
 
 void ContentsFontPage::okPage() { m_pane.document().contentsFont = working; }

@@ -13,6 +13,7 @@
 #include "views/PropertySheet.h"
 
 class ContentsView;
+class CMemDCButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -91,12 +92,18 @@ class ContentsFontPage : public CZtvPropertyPage {
 public:
     explicit ContentsFontPage(ContentsView& pane);
     void initPage() override;
+    void activatePage() override { drawExample(); }
     void okPage() override;
+    // "Example - <face>" in the working font, centred in the example box
+    // with a 2-pixel offset, as the pane will draw it.
+    void drawExample();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QListWidget* faces;
     QListWidget* sizes;
     QCheckBox* bold;
     QCheckBox* italic;
+    CMemDCButton* example;
     platform::LogFont working;
 
 private:

@@ -1,9 +1,11 @@
 #include "views/ContentsView.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -11,15 +13,22 @@
 #include <ctime>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
+#include "views/AppPrinter.h"
+#include "views/ContentsPreview.h"
 #include "views/ContentsSheet.h"
+#include "views/PrintCommands.h"
+#include "views/PrintJob.h"
+#include "views/PrintableView.h"
 #include "views/QPainterDC.h"
 #include "views/TableView.h"
 #include "windoc/MainFrameUi.h"
+#include "windoc/MenuResources.h"
 #include "windoc/PrintSettings.h"
 #include "windoc/Prompter.h"
 
@@ -76,12 +85,92 @@ ContentsView::ContentsView(CTabvane32Doc& doc, QWidget* parent)
     m_header.buttonHeadings = true;
     applySettings();
     refreshContents();
+    addCommands();
+}
+
+const std::vector<int>& ContentsView::forwardedCommands() {
+    static const std::vector<int> ids = {
+        cmd::FileSaveAs,       cmd::FilePrintPreview, cmd::FilePrint,          cmd::ToolbarPrint,
+        cmd::AddAttachment,    cmd::DocumentProperties, cmd::GotoPage,         cmd::FindNext,
+        cmd::FindPrevious,     cmd::InsertAnnotation, cmd::InsertPicture,      cmd::TwoTablesPerPage,
+        cmd::AutoFreeze,       cmd::AutoOrientation,  cmd::CellOutlines,       cmd::Landscape,
+        cmd::Portrait,         cmd::FormatBorders,    cmd::FormatCell,         cmd::FormatStyles,
+    };
+    return ids;
+}
+
+void ContentsView::addCommands() {
     target.onCommand(cmd::SortAscending, [this] { sortByColumn(m_header.hitColumn, 2); });
     target.onCommand(cmd::SortDescending, [this] { sortByColumn(m_header.hitColumn, 1); });
     target.onCommand(cmd::ChangeColumns, [this] { openProperties(); });
     target.onCommand(cmd::FormatContents, [this] { openProperties(); });
     target.onCommand(cmd::ExportPageToExcel, [this] { exportCsv(); });
     target.onCommand(cmd::ExportToRtf, [this] { exportRtf(); });
+    target.onCommand(cmd::ContentsPrint, [this] { printContents(); });
+    target.onCommand(cmd::ContentsPreview, [this] { openPreview(); });
+
+    // Page stepping: the table view becomes the active pane and steps.
+    target.onCommand(cmd::NextPage, [this] {
+        if (!tableView) return;
+        tableView->setFocus();
+        tableView->nextPage();
+    });
+    target.onUpdate(cmd::NextPage, [this](CommandUpdate& u) {
+        u.enable(tableView && tableView->navigation().canNext(tableView->currentIndex()));
+    });
+    target.onCommand(cmd::PreviousPage, [this] {
+        if (!tableView) return;
+        tableView->setFocus();
+        tableView->previousPage();
+    });
+    target.onUpdate(cmd::PreviousPage, [this](CommandUpdate& u) {
+        u.enable(tableView && tableView->navigation().canPrevious(tableView->currentIndex()));
+    });
+
+    // The states the forwarded commands show while the pane is active.
+    for (int id : {int(cmd::FileSave), int(cmd::AddAttachment), int(cmd::FormatBorders), int(cmd::FormatStyles)})
+        target.onUpdate(id, [](CommandUpdate& u) { u.enable(); });
+    target.onUpdate(cmd::FilePrintPreview,
+                    [](CommandUpdate& u) { u.check(startupSettings().printPreview != 0); });
+    target.onUpdate(cmd::TwoTablesPerPage, [this](CommandUpdate& u) { u.check(m_doc.twoPage != 0); });
+    target.onUpdate(cmd::AutoFreeze, [](CommandUpdate& u) { u.check((TableView::autoFreeze() & 1) != 0); });
+    target.onUpdate(cmd::CellOutlines, [](CommandUpdate& u) { u.check(startupSettings().showBorder != 0); });
+    const int orientations[] = {cmd::AutoOrientation, cmd::Landscape, cmd::Portrait};
+    for (int i = 0; i < 3; ++i)
+        target.onUpdate(orientations[i], [this, i](CommandUpdate& u) {
+            u.check((m_doc.orientation & 3) == i);
+            u.enable(m_doc.fromDocumentFile == 0);
+        });
+    target.onUpdate(cmd::FormatCell,
+                    [this](CommandUpdate& u) { u.enable(tableView && tableView->selectedItem() != nullptr); });
+}
+
+void ContentsView::syncForwarded() {
+    // Only what the table view handles now is passed on; anything else goes
+    // on along the route (the document, the frames) as it would from the
+    // table view. The targets change only when that set changes.
+    std::vector<int> now;
+    if (tableView)
+        for (int id : forwardedCommands())
+            if (tableView->target.hasHandler(id)) now.push_back(id);
+    if (now == m_forwardedNow) return;
+    for (int id : m_forwardedNow)
+        if (std::find(now.begin(), now.end(), id) == now.end()) m_forward.removeCommand(id);
+    for (int id : now)
+        if (!m_forward.hasHandler(id))
+            m_forward.onCommand(id, [this, id] {
+                if (tableView && tableView->target.hasHandler(id)) tableView->target.run(id);
+            });
+    m_forwardedNow = std::move(now);
+}
+
+std::vector<const CommandTarget*> ContentsView::routeTargets() {
+    syncForwarded();
+    return {&target, &m_forward};
+}
+
+int ContentsView::contextMenuResourceAt(const QPoint& at) {
+    return at.y() < kHeaderHeight ? kMenuContentsHeading : kMenuContentsColumn;
 }
 
 bool ContentsView::openProperties() {
@@ -332,7 +421,7 @@ void ContentsView::scrollContentsBy(int, int) {
 // ---- input -----------------------------------------------------------------------
 
 void ContentsView::mousePressEvent(QMouseEvent* event) {
-    setFocus();
+    setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         m_header.xOrigin = leftMargin() - m_xScroll;
@@ -390,6 +479,10 @@ void ContentsView::keyPressEvent(QKeyEvent* event) {
     int code = -1;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->key() == Qt::Key_F && ctrl) {
+        if (openFindDialog) openFindDialog();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -408,10 +501,33 @@ void ContentsView::keyPressEvent(QKeyEvent* event) {
     const GridKeyResult r = m_grid.onKey(code);
     if (r.beep)
         if (Prompter* p = prompter()) p->beep();
-    if (r.rowChanged)
-        if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, m_grid.statusText());
+    if (r.rowChanged) updateStatus();
     syncScroll();
     viewport()->update();
+}
+
+void ContentsView::contextMenuEvent(QContextMenuEvent* event) {
+    // The heading strip has its menu, the rows theirs; the commands go to
+    // the active pane, which the press made this one.
+    const int resource = contextMenuResourceAt(event->pos());
+    if (resource == kMenuContentsHeading) {
+        m_header.xOrigin = leftMargin() - m_xScroll;
+        m_header.findBorder(event->pos().x());  // the heading sorted by
+    }
+    if (contextMenu) contextMenu(resource, event->globalPos());
+}
+
+void ContentsView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    updateStatus();
+}
+
+void ContentsView::updateStatus() {
+    if (tableView) {
+        tableView->updateStatus();
+    } else if (MainFrameUi* ui = mainFrameUi()) {
+        ui->setStatusText(0, m_grid.statusText());
+    }
 }
 
 void ContentsView::wheelEvent(QWheelEvent* event) {
@@ -445,6 +561,11 @@ bool ContentsView::find(const std::string& text, bool down) {
     syncScroll();
     viewport()->update();
     return true;
+}
+
+void ContentsView::findReplace(const std::string& text, bool, bool down) {
+    addFindHistory(text.c_str());
+    find(text, down);
 }
 
 void ContentsView::openFile(const std::string& path) {
@@ -583,3 +704,28 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
 }
 
 void ContentsView::endContentsPrinting() { m_printPages.clear(); }
+
+bool ContentsView::printContents() {
+    if (!tableView) return false;
+    const std::shared_ptr<PrintableView> printing = contentsPrinting(*tableView, *this);
+    PrintJob job(*printing, applicationPrinter());
+    return job.run(PrintCommand::AllPages);
+}
+
+ContentsPreview* ContentsView::openPreview() {
+    if (!m_preview) {
+        // The preview lays the sheets out on the printer's paper in the
+        // orientation the document asks for, as the print will.
+        QPrinter& printer = applicationPrinter();
+        applyOrientationRule(printer, pageListOf(m_doc));
+        auto* preview = new ContentsPreview(*this, printer, this);
+        preview->setWindowFlag(Qt::Window);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->onPrint = [this] { printContents(); };
+        preview->onClosed = [this] { setFocus(); };
+        m_preview = preview;
+    }
+    m_preview->show();
+    m_preview->raise();
+    return m_preview.data();
+}

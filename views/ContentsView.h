@@ -9,6 +9,7 @@
 // windoc/ColumnHeaderModel.h); this widget paints and routes input.
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,10 +20,13 @@
 #include "engine/model/DocumentObserver.h"
 #include "engine/paint/ContentsSheets.h"
 #include "export/ContentsExport.h"
+#include "views/ContentsPreview.h"
+#include "views/FindDialog.h"
 #include "windoc/ColumnHeaderModel.h"
 #include "windoc/CommandRegistry.h"
 
 class CTabvane32Doc;
+
 class QPainter;
 class TableView;
 
@@ -30,7 +34,8 @@ class ContentsView : public QAbstractScrollArea,
                      public DocumentObserver,
                      public ContentsPaneLayout,
                      public paint::ContentsSheets,
-                     public PaneContentsTable {
+                     public PaneContentsTable,
+                     public FindReceiver {
 public:
     explicit ContentsView(CTabvane32Doc& doc, QWidget* parent = nullptr);
     ~ContentsView() override;
@@ -46,6 +51,13 @@ public:
     std::function<int()> layoutGetter;
     std::function<void(int)> layoutSetter;
     TableView* tableView = nullptr;
+    // Ctrl+F: the window opens its Find dialog, whose Find Next comes back
+    // through findReplace while the pane is active.
+    std::function<void()> openFindDialog;
+    // The right button: the window shows menu resource (kMenuContentsColumn
+    // or kMenuContentsHeading) at a global point; its commands take the
+    // route of the active pane.
+    std::function<void(int resource, const QPoint& global)> contextMenu;
 
     // ---- what the document and the frame call ------------------------------
     void documentChanged(DocumentChange change, int pageIndex) override;
@@ -66,6 +78,9 @@ public:
     void sortByColumn(int column, int mode);
     // Searches from the selected row; without a hit the user is told.
     bool find(const std::string& text, bool down);
+    // The Find dialog's Find Next: the text joins the find history, then
+    // the rows are searched (case never matters here).
+    void findReplace(const std::string& text, bool matchCase, bool down) override;
     // The exports into the private temporary folder, opened after; the path
     // written, "" when it could not be.
     std::string exportCsv(bool open = true);
@@ -74,8 +89,22 @@ public:
     // after OK.
     bool openProperties();
     // The pane's own commands: sort, change columns, Format Contents, the
-    // two exports.
+    // two exports, its print and preview, page stepping, and the states it
+    // gives the table view's commands it passes on.
     CommandTarget target;
+    // The table view's commands the pane passes on while it is active, so
+    // that menus and toolbars work whichever pane has the focus.
+    static const std::vector<int>& forwardedCommands();
+    // The targets an active pane begins its window's route with: its own,
+    // then those of the forwarded commands the table view handles now.
+    std::vector<const CommandTarget*> routeTargets();
+    // The menu resource the right button shows at a viewport point: the
+    // heading strip's or the rows'.
+    static int contextMenuResourceAt(const QPoint& viewportPoint);
+
+    // The status bar describes the page the table view shows, also while
+    // the pane is active; a pane without a table view shows its own row.
+    void updateStatus();
 
     // ---- printing ------------------------------------------------------------
     int paginateContents(platform::DeviceContext& dc, const PrintInfo& info) override;
@@ -83,6 +112,13 @@ public:
     void endContentsPrinting() override;
     // The page text of sheet m: "Page 4", or its Roman numeral.
     std::string sheetPageText(int m) const;
+    // The pane's Print: the contents alone, through the print dialog; true
+    // when every sheet was printed.
+    bool printContents();
+    // The pane's Print Preview: a preview window of the contents sheets
+    // (the one already open is brought forward).
+    ContentsPreview* openPreview();
+    ContentsPreview* preview() const { return m_preview.data(); }
 
     RtfContentsTable paneRtfContents() override;
 
@@ -102,9 +138,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void addCommands();
+    void syncForwarded();
     struct RowPaint;
     void remeasure();
     void updateScrollBars();
@@ -123,4 +163,8 @@ private:
     // The contents print layout of the job in progress.
     std::vector<GridPage> m_printPages;
     int m_printLineHeight = 0;
+    // The forwarded commands as the table view handles them now.
+    CommandTarget m_forward;
+    std::vector<int> m_forwardedNow;
+    QPointer<ContentsPreview> m_preview;
 };

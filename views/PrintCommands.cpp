@@ -27,8 +27,22 @@ public:
         if (printedPage) m_view.update();
     }
 
-private:
+protected:
     TableView& m_view;
+};
+
+// The contents alone: the pane's sheets, none of the table view's pages.
+class ContentsPrinting : public TablePrinting {
+public:
+    ContentsPrinting(TableView& view, paint::ContentsSheets& contents) : TablePrinting(view), m_contents(contents) {}
+    paint::ContentsSheets* contentsSheets() override { return &m_contents; }
+    bool printsContentsOnly() override { return true; }
+    // The screen keeps painting: the job draws no table page.
+    void beginPrinting() override {}
+    void endPrinting(bool) override {}
+
+private:
+    paint::ContentsSheets& m_contents;
 };
 
 }  // namespace
@@ -47,4 +61,8 @@ void addPrintCommands(CommandTarget& target, std::shared_ptr<PrintableView> view
 
 void addTablePrintCommands(TableView& view) {
     addPrintCommands(view.target, std::make_shared<TablePrinting>(view));
+}
+
+std::shared_ptr<PrintableView> contentsPrinting(TableView& view, paint::ContentsSheets& contents) {
+    return std::make_shared<ContentsPrinting>(view, contents);
 }

@@ -110,6 +110,8 @@ bool hasPrinter(const QPrinter& printer) {
 
 }  // namespace
 
+PrintInfo printInfoOf(QPagedPaintDevice& device, bool pdf) { return infoOf(device, pdf); }
+
 struct PrintJob::Device {
     QPagedPaintDevice* paint = nullptr;
     QPrinter* printer = nullptr;
@@ -158,11 +160,13 @@ bool PrintJob::run(PrintCommand command) {
                      : command == PrintCommand::AllPages ? paint::printmode::kDialog
                                                          : paint::printmode::kNoDialog;
     paint::SheetPlanInput plan;
-    plan.pageCount = static_cast<int>(pages.pages.size());
+    const bool contentsOnly = m_view.printsContentsOnly();
+    plan.pageCount = contentsOnly ? 0 : static_cast<int>(pages.pages.size());
     plan.hasAttachmentsPage = pages.hasAttachments;
     plan.twoUp = pages.twoTablesPerPage;
     plan.printMode = mode;
-    plan.printContents = m_view.printContentsWithTables() && m_view.contentsSheets() != nullptr;
+    plan.printContents =
+        (contentsOnly || m_view.printContentsWithTables()) && m_view.contentsSheets() != nullptr;
     plan.contentsFirst = platform::profile().getInt("Options", "PrintTOCFirst", 0) != 0;
     // Nothing to print: no table sheet and no contents to print on its own.
     if (paint::planSheets(plan).empty() && !plan.printContents) return false;

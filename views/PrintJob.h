@@ -11,12 +11,18 @@
 #include <string>
 
 #include "engine/paint/PagePainter.h"
+#include "engine/paint/PrintInfo.h"
 #include "engine/paint/PrintPlan.h"
 #include "views/PrintProgressDialog.h"
 #include "windoc/PrinterSetup.h"
 
+class QPagedPaintDevice;
 class QPrinter;
 class PrintableView;
+
+// What the painters and the print scaling read of a paper device (a PDF
+// writer has no unprintable margins).
+PrintInfo printInfoOf(QPagedPaintDevice& device, bool pdf);
 
 enum class PrintCommand {
     AllPages,  // the print dialog, then every sheet

@@ -25,6 +25,8 @@ public:
     virtual bool printContentsWithTables() = 0;
     // The contents pane's sheets, or null when there is no pane.
     virtual paint::ContentsSheets* contentsSheets() = 0;
+    // The job prints the contents alone (the pane's own Print), no tables.
+    virtual bool printsContentsOnly() { return false; }
     // The window the progress dialog is modal to.
     virtual QWidget* printWindow() = 0;
     // A job begins: the screen painter must not draw meanwhile.

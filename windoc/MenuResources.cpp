@@ -57,18 +57,32 @@ std::vector<MenuItem> viewContextMenu() {
                    item(cmd::AutoOrientation), item(cmd::Landscape), item(cmd::Portrait), separator(),
                    item(cmd::DeletePicture), item(cmd::SendToBack)})};
 }
+
+// The contents pane's menus: the heading strip's, and the rows'.
+std::vector<MenuItem> contentsHeadingMenu() {
+    return {popup("Heading", {item(cmd::SortAscending), item(cmd::SortDescending), item(cmd::ChangeColumns)})};
+}
+
+std::vector<MenuItem> contentsColumnMenu() {
+    return {popup("Contents", {item(cmd::ContentsPrint), item(cmd::ContentsPreview), item(cmd::EditFind),
+                               item(cmd::ExportPageToExcel), item(cmd::ExportToRtf)})};
+}
 }  // namespace
 
 const std::vector<MenuItem>& menuResource(int id) {
     static const std::vector<MenuItem> main = mainMenu();
     static const std::vector<MenuItem> document = documentMenu();
     static const std::vector<MenuItem> context = viewContextMenu();
+    static const std::vector<MenuItem> contentsHeading = contentsHeadingMenu();
+    static const std::vector<MenuItem> contentsColumn = contentsColumnMenu();
     static const std::vector<MenuItem> none;
     switch (id) {
         case kMenuMain: return main;
         case kMenuTabDocument:
         case kMenuZtvDocument: return document;
         case kMenuViewContext: return context;
+        case kMenuContentsColumn: return contentsColumn;
+        case kMenuContentsHeading: return contentsHeading;
         default: return none;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's menus by resource id: 128 (the main window with no document),
 // 129 and 130 (document windows of TAB and .ztv files), 135 (the table view's
-// context menu). Window-free, so what each menu holds can be tested; the
+// context menu), 158 and 164 (the contents pane's menus of its rows and of its
+// heading strip). Window-free, so what each menu holds can be tested; the
 // windowed program builds its QMenus from these.
 
 #include <string>
@@ -16,7 +17,8 @@ struct MenuItem {
 };
 
 // The top-level popups of a menu bar, or the one popup of a context menu
-// (135). An unknown id gives no items.
+// (135; the contents pane's 158 for its rows and 164 for its heading strip).
+// An unknown id gives no items.
 const std::vector<MenuItem>& menuResource(int id);
 
 enum : int {
@@ -24,4 +26,6 @@ enum : int {
     kMenuTabDocument = 129,
     kMenuZtvDocument = 130,
     kMenuViewContext = 135,
+    kMenuContentsColumn = 158,
+    kMenuContentsHeading = 164,
 };

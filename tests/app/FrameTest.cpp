@@ -20,6 +20,7 @@
 #include "app/Views.h"
 #include "engine/model/ZunaPage.h"
 #include "views/EditingTableView.h"
+#include "views/ContentsView.h"
 #include "views/FindDialog.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -442,4 +443,56 @@ TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
     view->document().SetModifiedFlag(false);  // closing asks nothing
     main().area()->closeAllSubWindows();
     settle();
+}
+
+TEST_F(Frame, TheClickedContentsPaneTakesTheRouteTheMenusAndFind) {
+    start({copySample("demo.tab", "pane.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    ChildFrame* child = main().children().front();
+    ContentsView* pane = child->contentsPane();
+    ASSERT_NE(pane, nullptr);
+    QApplication::setActiveWindow(&main());
+    settle();
+    EXPECT_FALSE(child->contentsActive());
+    // The pane's own commands are on the route only while it is active.
+    EXPECT_FALSE(routeUpdate(app->activeRoute(), cmd::SortAscending, {}).enabled);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(60, pane->rowTop(1) + 2));
+    settle();
+    ASSERT_TRUE(child->contentsActive());
+    EXPECT_EQ(pane->grid().currentRow, 1);
+    EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::SortAscending, {}).enabled);
+    app->actions().updateAll();
+    EXPECT_TRUE(app->actions().action(cmd::ContentsPreview)->isEnabled());
+    EXPECT_FALSE(app->actions().action(cmd::FormatCell)->isEnabled());
+
+    // Ctrl+F opens the main window's Find dialog; its Find Next searches the
+    // pane's rows from the selected one.
+    const auto& columns = pane->document().contentsColumns.columns.columns;
+    int title = 0;
+    for (int c = 0; c < columns.argc(); ++c)
+        if (columns[c]->heading == "Title") title = c;
+    const std::string wanted = pane->grid().cellText(2, title);
+    ASSERT_FALSE(wanted.empty());
+    FindDialog* before = main().lastFindDialog();
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    FindDialog* find = main().lastFindDialog();
+    ASSERT_NE(find, nullptr);
+    EXPECT_NE(find, before);
+    find->textEdit()->setText(QString::fromStdString(wanted));
+    find->findNextButton()->click();
+    EXPECT_EQ(pane->grid().currentRow, 2);
+    find->close();
+    settle();
+    QApplication::setActiveWindow(&main());  // no window manager gives it back
+    activate(child);
+    EXPECT_TRUE(child->contentsActive());
+
+    // Next Page from the pane: the table view steps and is the active pane again.
+    TableView* table = child->tableView();
+    const int shown = table->currentIndex();
+    app->runCommand(cmd::NextPage);
+    settle();
+    EXPECT_EQ(table->currentIndex(), shown + 1);
+    EXPECT_FALSE(child->contentsActive());
+    EXPECT_FALSE(routeUpdate(app->activeRoute(), cmd::SortAscending, {}).enabled);
 }

@@ -2,13 +2,15 @@
 // buttons and their disabled states, OK writing CONTENTS.HDG in the user
 // folder with format words 0 or 2, the Styles page's refusals, the General
 // page rebuilding the entries only for "Hide duplicate tables", the Font
-// page's sizes.
+// page's sizes and its example.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include "tests/views/PrivateUserFolder.h"
 #include "views/ContentsSheet.h"
 #include "views/ContentsView.h"
+#include "views/MemDCButton.h"
 
 namespace {
 
@@ -191,6 +194,58 @@ TEST_F(ContentsSheetTest, OnlyHideDuplicatesRebuildsTheEntries) {
     EXPECT_NE(doc.contents.object(0), first) << "entries built again";
     EXPECT_STREQ(doc.contentsHeader.c_str(), "Wave 3");
     EXPECT_EQ(doc.numberContentsPages, 0);
+}
+
+namespace {
+// The box around the pixels that are not the window's white.
+QRect inkOf(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+}  // namespace
+
+TEST_F(ContentsSheetTest, TheFontPageDrawsItsExampleCentredInTheWorkingFont) {
+    sheet->resize(520, 480);
+    sheet->show();
+    ASSERT_TRUE(sheet->selectPage(3));
+    QCoreApplication::processEvents();
+    ContentsFontPage& page = *sheet->font;
+    auto selectText = [](QListWidget* list, const char* text) {
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << text;
+        list->setCurrentItem(found.front());
+    };
+    selectText(page.faces, "Arial");
+    selectText(page.sizes, "9");
+    const QImage& surface = page.example->surface();
+    ASSERT_FALSE(surface.isNull());
+    const QImage small = surface.copy();
+    const QRect nine = inkOf(small);
+    ASSERT_TRUE(nine.isValid());
+    // Centred, moved 2 pixels right and down.
+    const int width = page.example->width(), height = page.example->height();
+    ASSERT_EQ(surface.width(), width);  // drawn at the box's laid-out size
+    EXPECT_NEAR(nine.center().x(), width / 2 + 2, 3);
+    EXPECT_NEAR(nine.center().y(), height / 2 + 2, 4);
+    EXPECT_EQ(small.pixel(1, 1), qRgb(255, 255, 255));
+
+    // A bigger size and bold redraw it at once, larger and heavier.
+    selectText(page.sizes, "14");
+    page.bold->click();
+    EXPECT_EQ(page.working.lfWeight, 700);
+    const QImage large = surface.copy();
+    large.save(QString(TABVANE_TEST_ARTEFACTS) + "/contents-font-example.png");
+    const QRect fourteen = inkOf(large);
+    EXPECT_GT(fourteen.height(), nine.height());
+    EXPECT_GT(fourteen.width(), nine.width());
+    EXPECT_NEAR(fourteen.center().x(), width / 2 + 2, 3);
+    // The pane's font changes only with OK.
+    EXPECT_NE(doc.contentsFont.lfHeight, 140);
+    ASSERT_TRUE(sheet->pressOk());
+    EXPECT_EQ(doc.contentsFont.lfHeight, 140);
 }
 
 TEST(ContentsFontSizes, TenthsOfAPoint) {

@@ -1,16 +1,21 @@
 // The contents pane offscreen: its selection follows the table view, a
 // double click and Enter open the entry's page, sorting keeps the Attachments
 // row first, Find wraps and reports a miss, the heading strip resizes and
-// sorts under the mouse, and the contents print alone and before or after the
-// tables of a table print job (read back with pdftotext).
+// sorts under the mouse, the table view's commands work from the pane with
+// the pane's states, its menus and Ctrl+F, the status bar, and the contents
+// print alone (its own Print and its preview) and before or after the tables
+// of a table print job (read back with pdftotext).
 
 #include <gtest/gtest.h>
 
 #include "tests/common/CommandOutput.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -20,7 +25,9 @@
 
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
+#include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/views/PrivateUserFolder.h"
@@ -29,6 +36,7 @@
 #include "views/PrintCommands.h"
 #include "views/TableView.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/MenuResources.h"
 
 namespace {
 
@@ -61,6 +69,7 @@ struct Link : ChildFrameLink {
 struct ContentsViewTest : ::testing::Test {
     ContentsViewTest() {
         setPrompter(&prompter);
+        setMainFrameUi(&ui);
         resetApplicationPrinter();
         platform::setProfile(std::make_unique<platform::Profile>(settings.file("Tabvane5.INI")));
         path = folder.write("survey.tab", fivePageTabFile());
@@ -83,8 +92,20 @@ struct ContentsViewTest : ::testing::Test {
         pane.reset();
         table.reset();
         resetApplicationPrinter();
+        setMainFrameUi(nullptr);
         setPrompter(nullptr);
         platform::setProfile(nullptr);
+    }
+    // The route of the window while the pane is the active pane.
+    CommandRoute route() { return pane->routeTargets(); }
+    CommandState state(int id) { return routeUpdate(route(), id, {}); }
+    // Paper jobs go to a PDF file in place of a printer.
+    std::string printToFile(const char* name) {
+        const std::string pdf = folder.file(name);
+        applicationPrinter().setOutputFormat(QPrinter::PdfFormat);
+        applicationPrinter().setOutputFileName(QString::fromStdString(pdf));
+        prompter.printDialogs.push_back([](PrintRequest&) { return true; });
+        return pdf;
     }
     int column(const char* heading) {
         const auto& cols = doc.contentsColumns.columns.columns;
@@ -102,6 +123,7 @@ struct ContentsViewTest : ::testing::Test {
 
     PrivateUserFolder userFolder;  // first: the document reads its columns there
     ScriptedPrompter prompter;
+    FakeMainFrameUi ui;
     TestFolder settings;
     TestFolder folder;
     std::string path;
@@ -203,4 +225,135 @@ TEST_F(ContentsViewTest, TheContentsPrintBeforeOrAfterTheTables) {
         EXPECT_NE(text.find("Alpha brands"), std::string::npos);
         EXPECT_EQ(contents < tables, first == 1) << text;
     }
+}
+
+TEST_F(ContentsViewTest, TheTableViewsCommandsRunFromThePaneWithThePanesStates) {
+    // Page stepping: enabled by the page shown, and the table view steps.
+    EXPECT_FALSE(state(cmd::PreviousPage).enabled);
+    EXPECT_TRUE(state(cmd::NextPage).enabled);
+    ASSERT_TRUE(routeCommand(route(), cmd::NextPage));
+    EXPECT_EQ(table->currentIndex(), 1);
+    table->gotoPage(4);
+    EXPECT_FALSE(state(cmd::NextPage).enabled);
+    EXPECT_TRUE(state(cmd::PreviousPage).enabled);
+
+    // A forwarded command runs the table view's handler; its check mark
+    // follows the document.
+    EXPECT_FALSE(state(cmd::TwoTablesPerPage).checked);
+    ASSERT_TRUE(routeCommand(route(), cmd::TwoTablesPerPage));
+    EXPECT_NE(doc.twoPage, 0);
+    EXPECT_TRUE(state(cmd::TwoTablesPerPage).checked);
+    routeCommand(route(), cmd::TwoTablesPerPage);
+
+    struct Case {
+        int id;
+        bool enabled;
+        bool checked;
+    };
+    doc.orientation = 1;
+    startupSettings().showBorder = 1;
+    for (const Case& c : {Case{cmd::Landscape, true, true}, Case{cmd::Portrait, true, false},
+                          Case{cmd::AutoOrientation, true, false}, Case{cmd::CellOutlines, true, true},
+                          Case{cmd::FileSave, true, false}, Case{cmd::FormatBorders, true, false},
+                          Case{cmd::FormatCell, false, false}}) {
+        const CommandState s = state(c.id);
+        EXPECT_EQ(s.enabled, c.enabled) << c.id;
+        EXPECT_EQ(s.checked, c.checked) << c.id;
+    }
+    doc.fromDocumentFile = true;  // a saved document keeps its orientation
+    EXPECT_FALSE(state(cmd::Portrait).enabled);
+
+    // Only what the table view handles is passed on; the rest of its
+    // commands are not the pane's.
+    EXPECT_FALSE(routeCommand(route(), cmd::FreezeHeadingsHere));
+    EXPECT_FALSE(routeCommand(route(), cmd::InsertAnnotation));
+    int annotations = 0;
+    table->target.onCommand(cmd::InsertAnnotation, [&] { ++annotations; });
+    EXPECT_TRUE(routeCommand(route(), cmd::InsertAnnotation));
+    EXPECT_EQ(annotations, 1);
+}
+
+TEST_F(ContentsViewTest, TheMenusCtrlFAndTheStatusBar) {
+    pane->show();
+    int shown = 0, resource = 0;
+    pane->contextMenu = [&](int id, const QPoint&) {
+        ++shown;
+        resource = id;
+    };
+    // The heading strip's menu sorts by the heading under the mouse.
+    const int title = column("Title");
+    pane->header().xOrigin = ContentsView::kTagMargin;
+    const QPoint heading(pane->header().columnLeft(title) + 10, 5);
+    QContextMenuEvent onHeading(QContextMenuEvent::Mouse, heading, pane->viewport()->mapToGlobal(heading));
+    QCoreApplication::sendEvent(pane->viewport(), &onHeading);
+    EXPECT_EQ(resource, kMenuContentsHeading);
+    ASSERT_TRUE(routeCommand(route(), cmd::SortDescending));
+    EXPECT_EQ(pane->grid().cellText(0, title).rfind("Echo", 0), 0u);
+    const QPoint row(100, pane->rowTop(1) + 2);
+    QContextMenuEvent onRow(QContextMenuEvent::Mouse, row, pane->viewport()->mapToGlobal(row));
+    QCoreApplication::sendEvent(pane->viewport(), &onRow);
+    EXPECT_EQ(resource, kMenuContentsColumn);
+    EXPECT_EQ(shown, 2);
+
+    // Ctrl+F asks the window for its Find dialog, whose Find Next searches
+    // the rows, upwards from the first row round to the last.
+    int finds = 0;
+    pane->openFindDialog = [&] { ++finds; };
+    QTest::keyClick(pane.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(finds, 1);
+    pane->grid().selectRow(0);
+    pane->findReplace("BRANDS", true, false);
+    EXPECT_EQ(pane->grid().currentRow, 4);
+    prompter.answers.push_back(platform::IDOK);
+    pane->findReplace("zulu", false, true);
+    EXPECT_EQ(ui.status[0], "Can't find 'zulu'");
+
+    // Moving in the pane, the status bar describes the page the table view
+    // shows, never the pane's rows.
+    table->gotoPage(2);
+    ui.status[1].clear();
+    QTest::keyClick(pane.get(), Qt::Key_Up);
+    EXPECT_EQ(ui.status[1], table->statusText());
+    EXPECT_FALSE(ui.status[1].empty());
+    EXPECT_EQ(ui.status[0].find("Object"), std::string::npos);
+}
+
+TEST_F(ContentsViewTest, ThePanesPrintPrintsTheContentsAlone) {
+    const std::string pdf = printToFile("contents.pdf");
+    ASSERT_TRUE(routeCommand(route(), cmd::ContentsPrint));
+    // The print dialog offered the contents sheets only.
+    ASSERT_EQ(prompter.printRequests.size(), 1u);
+    EXPECT_EQ(prompter.printRequests[0].maxPage, 1);
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Page I"), std::string::npos) << text;
+    for (const char* word : kWords) EXPECT_NE(text.find(std::string(word) + " brands"), std::string::npos);
+    EXPECT_EQ(text.find("FEMALE"), std::string::npos) << "a table page was printed";
+    // File Print from the pane prints the tables, as the table view does.
+    addTablePrintCommands(*table);
+    const std::string tables = printToFile("tables.pdf");
+    ASSERT_TRUE(routeCommand(route(), cmd::FilePrint));
+    EXPECT_NE(pdfText(tables).find("FEMALE"), std::string::npos);
+}
+
+TEST_F(ContentsViewTest, ThePreviewShowsTheContentsSheetsAndPrintsThem) {
+    ASSERT_TRUE(routeCommand(route(), cmd::ContentsPreview));
+    ContentsPreview* preview = pane->preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    preview->preview()->updatePreview();
+    EXPECT_EQ(preview->preview()->pageCount(), 1);
+    const QImage shown = preview->grab().toImage();
+    shown.save(QString(TABVANE_TEST_ARTEFACTS) + "/contents-preview.png");
+    // Opening it again brings the same window forward.
+    routeCommand(route(), cmd::ContentsPreview);
+    EXPECT_EQ(pane->preview(), preview);
+
+    // Its Print prints the contents, not the tables, and closes it.
+    const std::string pdf = printToFile("from-preview.pdf");
+    preview->printButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pane->preview(), nullptr);
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Alpha brands"), std::string::npos) << text;
+    EXPECT_EQ(text.find("FEMALE"), std::string::npos);
 }

@@ -88,7 +88,16 @@ inline const std::vector<MenuTable>& menuTables() {
         {32800, "Delete Picture"}, {32801, "Send to Back"},
         {-1, ""},
     };
+    static const FlatMenu contentsColumn = {
+        {0, "Contents"}, {32834, "Print"}, {32831, "Preview"}, {57636, "Find"},
+        {32823, "Export Page to Excel"}, {32841, "Export to RTF"}, {-1, ""},
+    };
+    static const FlatMenu contentsHeading = {
+        {0, "Heading"}, {32817, "Sort Ascending"}, {32818, "Sort Descending"}, {32819, "Change Columns"}, {-1, ""},
+    };
     static const std::vector<MenuTable> tables = {
-        {kMenuMain, main}, {kMenuTabDocument, document}, {kMenuZtvDocument, document}, {kMenuViewContext, context}};
+        {kMenuMain, main},           {kMenuTabDocument, document},
+        {kMenuZtvDocument, document}, {kMenuViewContext, context},
+        {kMenuContentsColumn, contentsColumn}, {kMenuContentsHeading, contentsHeading}};
     return tables;
 }
