@@ -778,23 +778,28 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
-        PassOne pass(props, noAutoFirstSpan, layoutDoc, threads);
         bool cancelled = false;
-        const bool opened = pass.open(path);
-        bannerUnended = pass.bannerUnended();
-        if (opened) {
-            cancelled = !pass.run();
-            measured = pass.measured();
-            if (!cancelled && measured > 0) {
-                const ParseStop stop = pass.stop();
-                if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
-                    status.stoppedAtPage = measured + 1;
-                    status.reason = parseStopText(stop);
+        {
+            // Its workers may still be fitting pages ahead when a cancel
+            // stops the pass: they are joined at the end of this scope,
+            // before anything they read (the style metrics) is freed.
+            PassOne pass(props, noAutoFirstSpan, layoutDoc, threads);
+            const bool opened = pass.open(path);
+            bannerUnended = pass.bannerUnended();
+            if (opened) {
+                cancelled = !pass.run();
+                measured = pass.measured();
+                if (!cancelled && measured > 0) {
+                    const ParseStop stop = pass.stop();
+                    if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
+                        status.stoppedAtPage = measured + 1;
+                        status.reason = parseStopText(stop);
+                    }
                 }
+                landscapeRatio = pass.ratios().landscape;
+                portraitRatio = pass.ratios().portrait;
+                spans = std::move(pass.spans());
             }
-            landscapeRatio = pass.ratios().landscape;
-            portraitRatio = pass.ratios().portrait;
-            spans = std::move(pass.spans());
         }
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
