@@ -146,32 +146,47 @@ namespace {
 
 // Freed copies go on a free stack, ready for the next copy; the blocks live
 // as long as the process, so copies never reach the general heap one by one.
+// The loader's workers make cells and the calling thread frees them, so each
+// thread keeps a stack of its own and trades whole batches with the shared
+// one: a lock for every copy made every core wait on the others.
+union FormatSlot {
+    FormatSlot* next;
+    alignas(CellFormat) unsigned char bytes[sizeof(CellFormat)];
+};
+
 class OwnFormatStore {
 public:
-    CellFormat* take(const CellFormat& from) {
+    static constexpr std::size_t kBatch = 256;
+
+    // Up to kBatch free slots, linked; grows the store when it has none.
+    FormatSlot* takeBatch() {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_free) grow();
-        Slot* slot = m_free;
-        m_free = slot->next;
-        return new (slot->bytes) CellFormat(from);
+        FormatSlot* head = m_free;
+        FormatSlot* last = head;
+        for (std::size_t n = 1; n < kBatch && last->next; ++n) last = last->next;
+        m_free = last->next;
+        last->next = nullptr;
+        return head;
     }
-    void give(CellFormat* format) {
-        format->~CellFormat();
+    FormatSlot* takeOne() {
         std::lock_guard<std::mutex> guard(m_lock);
-        Slot* slot = new (format) Slot;
-        slot->next = m_free;
-        m_free = slot;
+        if (!m_free) grow();
+        FormatSlot* slot = m_free;
+        m_free = slot->next;
+        return slot;
+    }
+    void giveBatch(FormatSlot* head, FormatSlot* last) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        last->next = m_free;
+        m_free = head;
     }
 
 private:
-    union Slot {
-        Slot* next;
-        alignas(CellFormat) unsigned char bytes[sizeof(CellFormat)];
-    };
     static constexpr std::size_t kPerBlock = 4096;
 
     void grow() {
-        auto* block = new Slot[kPerBlock];
+        auto* block = new FormatSlot[kPerBlock];
         m_blocks.push_back(block);
         for (std::size_t i = kPerBlock; i-- > 0;) {
             block[i].next = m_free;
@@ -180,8 +195,8 @@ private:
     }
 
     std::mutex m_lock;
-    Slot* m_free = nullptr;
-    std::vector<Slot*> m_blocks;
+    FormatSlot* m_free = nullptr;
+    std::vector<FormatSlot*> m_blocks;
 };
 
 OwnFormatStore& ownFormats() {
@@ -189,12 +204,76 @@ OwnFormatStore& ownFormats() {
     return *store;
 }
 
+// Set when a thread's stack is gone: elements freed later in that thread's
+// exit (statics of the main thread) use the shared stack directly.
+thread_local bool t_formatStackGone = false;
+
+class ThreadFormatStack {
+public:
+    ~ThreadFormatStack() {
+        t_formatStackGone = true;
+        if (m_free) ownFormats().giveBatch(m_free, lastOf(m_free));
+    }
+    CellFormat* take(const CellFormat& from) {
+        if (!m_free) {
+            m_free = ownFormats().takeBatch();
+            m_count = countOf(m_free);
+        }
+        FormatSlot* slot = m_free;
+        m_free = slot->next;
+        --m_count;
+        return new (slot->bytes) CellFormat(from);
+    }
+    void give(CellFormat* format) {
+        format->~CellFormat();
+        auto* slot = new (format) FormatSlot;
+        slot->next = m_free;
+        m_free = slot;
+        if (++m_count >= 2 * OwnFormatStore::kBatch) handBackBatch();
+    }
+
+private:
+    // Keeps one batch and hands the rest back, so a thread that only frees
+    // (the one writing pages) does not hoard what the workers need.
+    void handBackBatch() {
+        FormatSlot* last = m_free;
+        for (std::size_t n = 1; n < OwnFormatStore::kBatch; ++n) last = last->next;
+        FormatSlot* rest = last->next;
+        last->next = nullptr;
+        ownFormats().giveBatch(rest, lastOf(rest));
+        m_count = OwnFormatStore::kBatch;
+    }
+    static FormatSlot* lastOf(FormatSlot* slot) {
+        while (slot->next) slot = slot->next;
+        return slot;
+    }
+    static std::size_t countOf(FormatSlot* slot) {
+        std::size_t n = 0;
+        for (; slot; slot = slot->next) ++n;
+        return n;
+    }
+
+    FormatSlot* m_free = nullptr;
+    std::size_t m_count = 0;
+};
+
+ThreadFormatStack* threadFormats() {
+    if (t_formatStackGone) return nullptr;
+    thread_local ThreadFormatStack stack;
+    return &stack;
+}
+
 }  // namespace
 
 CellFormat* newOwnFormat(const CellFormat& from) {
-    return ownFormats().take(from);
+    if (ThreadFormatStack* stack = threadFormats()) return stack->take(from);
+    return new (ownFormats().takeOne()->bytes) CellFormat(from);
 }
 
 void freeOwnFormat(CellFormat* format) {
-    if (format) ownFormats().give(format);
+    if (!format) return;
+    if (ThreadFormatStack* stack = threadFormats()) return stack->give(format);
+    format->~CellFormat();
+    auto* slot = new (format) FormatSlot;
+    ownFormats().giveBatch(slot, slot);
 }
