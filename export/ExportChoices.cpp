@@ -40,36 +40,22 @@ constexpr FlagKey kFlagKeys[] = {
 struct SettingFlag {
     int ExcelExportOptions::*setting;
     bool ExportChoices::*member;
+    bool shown;  // read into the dialog when it opens; every one is written back on OK
 };
 
-// Read into the dialog when it opens.
-constexpr SettingFlag kShownSettings[] = {
-    {&ExcelExportOptions::SuppressSignifInExcel, &ExportChoices::suppressSignif},
-    {&ExcelExportOptions::SuppressPercentInExcel, &ExportChoices::suppressPercent},
-    {&ExcelExportOptions::ForceNonnumToZeroInExcel, &ExportChoices::forceNonnumToZero},
-    {&ExcelExportOptions::SuppressPercentagesInExcel, &ExportChoices::suppressPercentages},
-    {&ExcelExportOptions::ExportPercentsOnly, &ExportChoices::percentsOnly},
-    {&ExcelExportOptions::JoinLeft, &ExportChoices::joinLeft},
-    {&ExcelExportOptions::JoinLiterally, &ExportChoices::joinLiterally},
-    {&ExcelExportOptions::TotalsOnly, &ExportChoices::totalsOnly},
-    {&ExcelExportOptions::ColWidth, &ExportChoices::colWidth},
-    {&ExcelExportOptions::BrowseHTMLWhenExported, &ExportChoices::browseWhenExported},
-};
-
-// Written back on OK (ShowAnnotated and ExportSuppressPage too).
-constexpr SettingFlag kAcceptedSettings[] = {
-    {&ExcelExportOptions::SuppressSignifInExcel, &ExportChoices::suppressSignif},
-    {&ExcelExportOptions::SuppressPercentInExcel, &ExportChoices::suppressPercent},
-    {&ExcelExportOptions::ForceNonnumToZeroInExcel, &ExportChoices::forceNonnumToZero},
-    {&ExcelExportOptions::SuppressPercentagesInExcel, &ExportChoices::suppressPercentages},
-    {&ExcelExportOptions::ExportPercentsOnly, &ExportChoices::percentsOnly},
-    {&ExcelExportOptions::JoinLeft, &ExportChoices::joinLeft},
-    {&ExcelExportOptions::JoinLiterally, &ExportChoices::joinLiterally},
-    {&ExcelExportOptions::TotalsOnly, &ExportChoices::totalsOnly},
-    {&ExcelExportOptions::ColWidth, &ExportChoices::colWidth},
-    {&ExcelExportOptions::BrowseHTMLWhenExported, &ExportChoices::browseWhenExported},
-    {&ExcelExportOptions::ShowAnnotated, &ExportChoices::showAnnotated},
-    {&ExcelExportOptions::ExportSuppressPage, &ExportChoices::suppressPage},
+constexpr SettingFlag kSettings[] = {
+    {&ExcelExportOptions::SuppressSignifInExcel, &ExportChoices::suppressSignif, true},
+    {&ExcelExportOptions::SuppressPercentInExcel, &ExportChoices::suppressPercent, true},
+    {&ExcelExportOptions::ForceNonnumToZeroInExcel, &ExportChoices::forceNonnumToZero, true},
+    {&ExcelExportOptions::SuppressPercentagesInExcel, &ExportChoices::suppressPercentages, true},
+    {&ExcelExportOptions::ExportPercentsOnly, &ExportChoices::percentsOnly, true},
+    {&ExcelExportOptions::JoinLeft, &ExportChoices::joinLeft, true},
+    {&ExcelExportOptions::JoinLiterally, &ExportChoices::joinLiterally, true},
+    {&ExcelExportOptions::TotalsOnly, &ExportChoices::totalsOnly, true},
+    {&ExcelExportOptions::ColWidth, &ExportChoices::colWidth, true},
+    {&ExcelExportOptions::BrowseHTMLWhenExported, &ExportChoices::browseWhenExported, true},
+    {&ExcelExportOptions::ShowAnnotated, &ExportChoices::showAnnotated, false},
+    {&ExcelExportOptions::ExportSuppressPage, &ExportChoices::suppressPage, false},
 };
 
 void writeProfile(const ExportChoices& c, const std::string& outputName, platform::Profile& profile) {
@@ -103,7 +89,8 @@ ExportChoices loadExportChoices(const platform::Profile& profile, const ExcelExp
     if (c.pageRange < 0 || c.pageRange > 2) c.pageRange = 0;
     for (const FlagKey& f : kFlagKeys) c.*f.member = profile.getInt(f.section, f.key, 0) != 0;
     c.wordSP3 = profile.getInt(kSetting, "WordSP3", 0) != 0;
-    for (const SettingFlag& s : kShownSettings) c.*s.member = settings.*s.setting != 0;
+    for (const SettingFlag& s : kSettings)
+        if (s.shown) c.*s.member = settings.*s.setting != 0;
     for (int i = 0; i < 4; ++i)
         c.exportTitles[i] = profile.getString(kOptions, "ExportTitle" + std::to_string(i + 1));
     c.filenamePrefix = madeFull(documentPath).stem().string();
@@ -134,7 +121,7 @@ ExportDialogOutcome acceptExportChoices(const ExportChoices& c, const ExportDocu
     ExportDialogOutcome out = checkExportDialog(in);
     if (!out.accepted()) return out;
     writeProfile(c, out.outputName, profile);
-    for (const SettingFlag& s : kAcceptedSettings) settings.*s.setting = c.*s.member ? 1 : 0;
+    for (const SettingFlag& s : kSettings) settings.*s.setting = c.*s.member ? 1 : 0;
     settings.FirstTable = 0;  // the group filter is never shown
     return out;
 }
