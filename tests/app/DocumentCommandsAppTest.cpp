@@ -25,6 +25,7 @@
 #include "engine/model/ZunaPage.h"
 #include "platform/Profile.h"
 #include "tests/app/StartupTest.h"
+#include "tests/app/TestApp.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/DocumentCommandHandlers.h"
@@ -32,21 +33,6 @@
 #include "windoc/CommandRegistry.h"
 
 namespace {
-
-class TestApp : public TabvaneApp {
-public:
-    TestApp() { instanceSocket.clear(); }
-    std::string profilePath;
-
-protected:
-    std::unique_ptr<platform::Profile> openProfile() override {
-        return std::make_unique<platform::Profile>(profilePath);
-    }
-};
-
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

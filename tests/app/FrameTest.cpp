@@ -19,6 +19,7 @@
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
 #include "engine/model/ZunaPage.h"
+#include "tests/app/TestApp.h"
 #include "views/EditingTableView.h"
 #include "views/ContentsView.h"
 #include "views/FindDialog.h"
@@ -29,18 +30,6 @@
 #include "windoc/TextValidator_qt.h"
 
 namespace {
-class TestApp : public TabvaneApp {
-public:
-    // Test programs run side by side: none may take another's files.
-    TestApp() { instanceSocket.clear(); }
-    std::string profilePath;
-
-protected:
-    std::unique_ptr<platform::Profile> openProfile() override {
-        return std::make_unique<platform::Profile>(profilePath);
-    }
-};
-
 std::string sample(const char* name) { return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name; }
 
 std::string readFile(const std::string& path) {
@@ -53,10 +42,6 @@ void setFileTime(const std::string& path, long plusSeconds) {
     ::stat(path.c_str(), &st);
     struct utimbuf times {st.st_atime, st.st_mtime + plusSeconds};
     ::utime(path.c_str(), &times);
-}
-
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void flattenQMenu(const QMenu* menu, FlatMenu& out) {

@@ -38,6 +38,7 @@
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "baselib/History.h"
+#include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -51,20 +52,6 @@ namespace fs = std::filesystem;
 
 
 namespace {
-
-class TestApp : public TabvaneApp {
-public:
-    std::string profilePath;
-
-protected:
-    std::unique_ptr<platform::Profile> openProfile() override {
-        return std::make_unique<platform::Profile>(profilePath);
-    }
-};
-
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 std::string tabvane5() { return platform::programFolder() + "/Tabvane5"; }
 
