@@ -15,24 +15,8 @@ using namespace docfiles_test;
 
 namespace {
 
-struct AnnotationCommandsTest : ::testing::Test {
-    AnnotationCommandsTest() : profile(dir.path("tabvane.ini")) {
-        platform::makeUserFolder();
-        resetDocumentDefaults();
-        platform::setHost(&host);
-        platform::setProfile(std::make_unique<platform::Profile>());
-        setTemplateReader(nullptr);
-        const std::string bytes =
-            readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
-        const std::string path = dir.write("survey.tab", bytes);
-        EXPECT_TRUE(openDocument(doc, path));
-        doc.SetPathName(path);
-        doc.SetModifiedFlag(false);
-    }
-    ~AnnotationCommandsTest() override {
-        platform::setHost(nullptr);
-        resetDocumentDefaults();
-    }
+struct AnnotationCommandsTest : OpenedSurveyTest {
+    AnnotationCommandsTest() : profile(dir.path("tabvane.ini")) {}
     // The annotated mark of the contents entry of the page at a 0-based index.
     int annotatedMark(int pageIndex) {
         for (int i = 0; i < doc.contents.argc(); ++i)
@@ -40,11 +24,7 @@ struct AnnotationCommandsTest : ::testing::Test {
         return -99;
     }
 
-    PrivateUserFolder user;
-    ScratchFolder dir;
-    AnsweringHost host;
     platform::Profile profile;
-    CTabvane32Doc doc{"*"};
 };
 
 TEST_F(AnnotationCommandsTest, TheLastChoiceComesFromTheProfile) {

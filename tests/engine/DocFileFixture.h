@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/model/DocumentProperties.h"
+#include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
 
@@ -106,5 +109,32 @@ void setEveryProperty(CTabvane32Doc& doc);
 // Compares the property sets, allowing the documented losses of the given
 // form ('C' documents, 'K' templates).
 void expectSameProperties(const CTabvane32Doc& want, const CTabvane32Doc& got, char form);
+
+// A document opened from the loader's survey fixture, in a scratch folder,
+// with a scripted host: the starting point of the document command tests.
+struct OpenedSurveyTest : ::testing::Test {
+    OpenedSurveyTest() {
+        platform::makeUserFolder();
+        resetDocumentDefaults();
+        platform::setHost(&host);
+        platform::setProfile(std::make_unique<platform::Profile>());
+        setTemplateReader(nullptr);
+        const std::string bytes =
+            readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
+        const std::string path = dir.write("survey.tab", bytes);
+        EXPECT_TRUE(openDocument(doc, path));
+        doc.SetPathName(path);
+        doc.SetModifiedFlag(false);
+    }
+    ~OpenedSurveyTest() override {
+        platform::setHost(nullptr);
+        resetDocumentDefaults();
+    }
+
+    PrivateUserFolder user;
+    ScratchFolder dir;
+    AnsweringHost host;
+    CTabvane32Doc doc{"*"};
+};
 
 }  // namespace docfiles_test

@@ -55,36 +55,14 @@ std::vector<ZunaList*> picturesOf(ZunaPage* page) {
     return out;
 }
 
-struct PictureCommandsTest : ::testing::Test {
-    PictureCommandsTest() {
-        platform::makeUserFolder();
-        resetDocumentDefaults();
-        platform::setHost(&host);
-        platform::setProfile(std::make_unique<platform::Profile>());
-        setTemplateReader(nullptr);
-        const std::string bytes =
-            readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
-        const std::string path = dir.write("survey.tab", bytes);
-        EXPECT_TRUE(openDocument(doc, path));
-        doc.SetPathName(path);
-        doc.SetModifiedFlag(false);
-        doc.printArea = {720, 1080, 720 + 10800, 1080 + 14400};
-    }
-    ~PictureCommandsTest() override {
-        platform::setHost(nullptr);
-        resetDocumentDefaults();
-    }
+struct PictureCommandsTest : OpenedSurveyTest {
+    PictureCommandsTest() { doc.printArea = {720, 1080, 720 + 10800, 1080 + 14400}; }
     ZunaPage* page(int i) { return doc.pageAt(i); }
     int picturesEverywhere() {
         int n = 0;
         for (int i = 0; i < doc.pageListSize(); ++i) n += static_cast<int>(picturesOf(page(i)).size());
         return n;
     }
-
-    PrivateUserFolder user;
-    ScratchFolder dir;
-    AnsweringHost host;
-    CTabvane32Doc doc{"*"};
 };
 
 TEST_F(PictureCommandsTest, ABitmapIsShrunkToTheContentRectangleOnTheCurrentPage) {
