@@ -199,6 +199,20 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
         if (reread.contents.object(i)->annotated == 1) annotatedEntry = true;
     EXPECT_TRUE(annotatedEntry);
 
+    // The page as the reader sees it again: the red picture is drawn.
+    for (int i = 0; i < reread.pageListSize() && again->shownPage() != page; ++i) again->gotoPage(i);
+    ASSERT_EQ(again->shownPage(), page);
+    settle();
+    const QImage shot = again->grab().toImage();
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/picture-annotation-reopened.png"));
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, 0);
+
     // The attachment opens through the desktop, as a file URL of its copy.
     ZunaList* file = findItem(reread.pageList, [](ZunaList* e) {
         return e->type == ZI_ATTACHMENT_FILE && *e->textOrEmpty();
