@@ -25,6 +25,7 @@ void say(const std::string& text) {
 }  // namespace
 
 // The pages of a load written into one CSV file as they come, then freed.
+// A reader that builds pages on workers has each page's lines made there.
 class CsvStreamSink : public PageSink {
 public:
     CsvStreamSink(CTabvane32Doc& doc, const std::string& path, bool smart,
@@ -32,17 +33,46 @@ public:
         : doc_(doc), stream_(path, smart), beforeFirstPage_(std::move(beforeFirstPage)) {}
 
     void takePage(ZunaPage* page, int) override {
-        if (stream_.pages() == 0 && beforeFirstPage_) beforeFirstPage_();
+        beforeFirst();
         stream_.writePage(page, *doc_.symbolTable);
         destroyElement(page);
     }
     int pagesHeld() const override { return 0; }
+
+    void beforePrepare() override {
+        // Pass 2 has pages: the options the first page is written with are
+        // set now, before any page's lines are made.
+        beforeFirst();
+        stream_.start();
+        CsvStream::prepareSymbols(*doc_.symbolTable);
+    }
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override {
+        auto lines = std::make_unique<Lines>();
+        lines->bytes = stream_.pageBytes(&page, *doc_.symbolTable);
+        return lines;
+    }
+    void takePrepared(int, std::unique_ptr<PreparedPage> prepared) override {
+        beforeFirst();
+        stream_.appendPage(static_cast<Lines&>(*prepared).bytes);
+    }
+
     bool finish() { return stream_.finish().ok; }
 
 private:
+    struct Lines : PreparedPage {
+        std::string bytes;
+    };
+
+    void beforeFirst() {
+        if (beforeFirstDone_) return;
+        beforeFirstDone_ = true;
+        if (beforeFirstPage_) beforeFirstPage_();
+    }
+
     CTabvane32Doc& doc_;
     CsvStream stream_;
     std::function<void()> beforeFirstPage_;
+    bool beforeFirstDone_ = false;
 };
 
 struct ConsoleDocument::Engine {

@@ -37,7 +37,7 @@ void PageLoop::run(PageSource& source) {
     while (source.nextPage(*this)) {
         if (style_.progressText) host.progress(style_.progressText(count() + 1));
         if (ZunaPage* page = source.buildPage())
-            handOver(page);
+            handOver(page, source.takePrepared());
         else if (source.endsAtNoPage())
             break;
         if (style_.pumpEvery > 0 && count() % style_.pumpEvery == 0) host.pumpMessages();
@@ -46,7 +46,7 @@ void PageLoop::run(PageSource& source) {
     if (anyPage_) signalFirstPage();
 }
 
-void PageLoop::handOver(ZunaPage* page) {
+void PageLoop::handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared) {
     anyPage_ = true;
     // The entry is made before the sink takes the page: a sink that writes
     // pages as they come may let the page go.
@@ -54,14 +54,20 @@ void PageLoop::handOver(ZunaPage* page) {
         addContentsEntry(doc_, page, -1);
         doc_.hasAttachments = -1;
         tookAttachmentsPage_ = true;
-        sink_.takePage(page, -1);
+        if (prepared)
+            sink_.takePrepared(-1, std::move(prepared));
+        else
+            sink_.takePage(page, -1);
         return;
     }
     const int index = doc_.pageCount;
     addContentsEntry(doc_, page, index);
     ++doc_.pageCount;
     ++tablePages_;
-    sink_.takePage(page, index);
+    if (prepared)
+        sink_.takePrepared(index, std::move(prepared));
+    else
+        sink_.takePage(page, index);
     signalFirstPage();
 }
 

@@ -7,11 +7,13 @@
 // adds pages, counts them or makes their contents entries.
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/PageSink.h"
 
 class CTabvane32Doc;
 class PageLoop;
-class PageSink;
 class ZunaPage;
 
 // A reader's pages, one at a time.
@@ -27,6 +29,11 @@ public:
     // After a null page: true ends the loop (the page was damaged), false
     // reads on (what the reader met was no page).
     virtual bool endsAtNoPage() const { return true; }
+    // What the sink prepared of the page buildPage just gave
+    // (PageSink::prepare): the page is then handed over through
+    // takePrepared, and the source keeps it and destroys it. Null: the page
+    // goes to the sink.
+    virtual std::unique_ptr<PreparedPage> takePrepared() { return nullptr; }
 };
 
 // What the loop looks like to the user, reader by reader.
@@ -74,7 +81,7 @@ public:
     bool tookAttachmentsPage() const { return tookAttachmentsPage_; }
 
 private:
-    void handOver(ZunaPage* page);
+    void handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared);
     void signalFirstPage();
     int count() const;
 

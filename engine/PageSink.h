@@ -3,8 +3,16 @@
 // document's own sink links the page into its page list and tells its views;
 // a converter that writes pages as they come plugs in a sink of its own.
 
+#include <memory>
+
 class CTabvane32Doc;
 class ZunaPage;
+
+// What a sink makes of one page before it takes it (see PageSink::prepare).
+class PreparedPage {
+public:
+    virtual ~PreparedPage() = default;
+};
 
 class PageSink {
 public:
@@ -25,6 +33,27 @@ public:
     // The reader gives no further page: a sink that holds pages writes and
     // destroys them now, while their storage is still there.
     virtual void endOfPages() {}
+
+    // A sink that holds no page may work out what it writes of each page
+    // away from the calling thread. A reader that builds pages on workers
+    // calls beforePrepare once, on the calling thread, before the first
+    // page is built: the sink makes there whatever prepare needs that is
+    // shared (symbols, settings). prepare then runs on the worker that laid
+    // the page out, for every page; it reads the page and the document's
+    // styles and writes nothing shared. A page it gave something for is
+    // handed over through takePrepared instead of takePage, in page order,
+    // and stays the reader's, which destroys it.
+    virtual void beforePrepare() {}
+    virtual std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const {
+        (void)page;
+        return nullptr;
+    }
+    // Takes what prepare gave for the page whose contents entry is made
+    // (index as in takePage).
+    virtual void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
+        (void)index;
+        (void)prepared;
+    }
 };
 
 // The document's sink: addLoadedPage, then PageAdded (AttachmentsPageAdded)

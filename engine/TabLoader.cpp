@@ -25,6 +25,7 @@
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
+#include "engine/TabPageCutter.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutText.h"
 #include "engine/model/ZunaCell.h"
@@ -326,31 +327,48 @@ TrialRatios trialFits(ParsedPage& page, const LayoutDocument& layoutDoc, TrialRa
     return from;
 }
 
-// Pass 1: every page parsed in file order on the calling thread and fitted
-// on trial, on the workers when there are any. A page's trial starts from
-// the ratios the pages before it left; the workers start from the latest
-// ratios known, and a page whose start turns out different is fitted again.
-// The host sees the steps in file order, as in a load without workers.
+// Pass 1: every page parsed and fitted on trial. A page's trial starts from
+// the ratios the pages before it left, and its parse from where the page
+// before it ended. On one thread both happen in file order. With workers the
+// calling thread cuts the file ahead at its form feeds and the workers parse
+// those spans and fit them from the latest ratios known; the calling thread
+// settles the pages in file order: a parse that did not take exactly its
+// span, or was counted among the pages wrongly, is parsed again from where
+// the page before it ended (and the file cut again from there), and a page
+// whose fit started from other ratios is fitted again. The host sees the
+// steps in file order, as in a load without workers.
 class PassOne {
 public:
-    // threads: the workers to fit on; 1 fits every page on the calling thread.
+    // threads: the workers to parse and fit on; 1 does all on the calling
+    // thread.
     PassOne(const DocumentProperties& props, int noAutoFirstSpan, const LayoutDocument& layoutDoc,
             int threads)
-        : pass_(props, noAutoFirstSpan),
+        : props_(props),
+          noAutoFirstSpan_(noAutoFirstSpan),
+          pass_(props, noAutoFirstSpan),
           layoutDoc_(layoutDoc),
           ahead_(threads > 1 ? threads * kAheadPerWorker : 1),
           workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
     ~PassOne() {
-        // The workers give up the pages not yet fitted, and are joined
-        // before the pages go.
+        // The workers give up the pages not yet parsed or fitted, and are
+        // joined before the pages go.
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         workers_.reset();
+        if (fd_ >= 0) ::close(fd_);
     }
 
-    bool open(const std::string& path) { return pass_.open(path); }
+    bool open(const std::string& path) {
+        if (!pass_.open(path)) return false;
+        if (workers_) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) return false;
+            cutter_ = std::make_unique<PageCutter>(fd_, pass_.end());
+        }
+        return true;
+    }
     bool bannerUnended() const { return pass_.bannerUnended(); }
 
     // Runs the pass: false when the user cancelled.
@@ -360,6 +378,7 @@ public:
             fill();
             if (window_.empty()) break;
             Slot& slot = *window_.front();
+            if (workers_ && !settleParse(slot)) break;
             if (host.cancelRequested()) return false;
             const bool landscapeBetter = ratios_.landscape >= ratios_.portrait;
             host.progress(format("Pass 1: Page %d, ratio = %.2f%%, %s", measured_ + 1,
@@ -369,14 +388,21 @@ public:
             if (slot.result == 0) {
                 ratios_ = settle(slot);
                 ++measured_;
-                const std::size_t bytes = slot.page->heldBytes();
-                if (keptBytes_ + bytes <= kKeptParseBytes) {
-                    keptBytes_ += bytes;
-                    slot.page->clearLayoutMarks();
-                    span.kept = std::move(slot.page);
+                if constexpr (kKeptParseBytes > 0) {
+                    const std::size_t bytes = slot.page->heldBytes();
+                    if (keptBytes_ + bytes <= kKeptParseBytes) {
+                        keptBytes_ += bytes;
+                        slot.page->clearLayoutMarks();
+                        span.kept = std::move(slot.page);
+                    }
                 }
             }
             spans_.push_back(std::move(span));
+            if (workers_ && slot.page) {
+                // Freed on a worker: the calling thread only settles.
+                ParsedPage* page = slot.page.release();
+                workers_->submit([page] { delete page; });
+            }
             window_.pop_front();
             if (measured_ % kPumpEvery == 0) host.pumpMessages();
         }
@@ -386,32 +412,60 @@ public:
     int measured() const { return measured_; }
     TrialRatios ratios() const { return ratios_; }
     // Why the parser stopped.
-    ParseStop stop() { return pass_.page().stop; }
+    ParseStop stop() const { return stop_; }
     std::vector<PageSpan>& spans() { return spans_; }
 
 private:
     enum class State { Queued, Running, Done };
     struct Slot {
         int result = 0;
-        int tableIndex = 0;
+        int tableIndex = 0;  // with workers, until settled: the guess the parse was given
         std::uint64_t start = 0, end = 0;
         std::unique_ptr<ParsedPage> page;
+        // With workers: the span to parse, and how the parse took it.
+        std::string bytes;
+        std::size_t spanSize = 0;
+        bool toEnd = false;
+        bool overran = false;  // asked for a line past the span
         // Under the mutex:
         State state = State::Queued;
+        bool parsed = false;
+        bool abandoned = false;
         TrialRatios want;  // where the next fit starts
         TrialRatios from;  // where the done fit started
         TrialRatios got;
     };
 
-    // Parses on until the window is full or the file ends.
+    // Reads (one thread) or cuts (workers) on until the window is full or
+    // the file ends.
     void fill() {
         while (!ended_ && static_cast<int>(window_.size()) < ahead_) {
+            auto slot = std::make_unique<Slot>();
+            if (workers_) {
+                CutSpan cut;
+                if (!cutter_->next(cut)) {
+                    // The parse at the end of the file reads no line.
+                    ended_ = true;
+                    stop_ = ParseStop::EndOfFile;
+                    return;
+                }
+                slot->tableIndex = guessedTables_++;
+                slot->start = cut.start;
+                slot->spanSize = cut.bytes.size();
+                slot->bytes = std::move(cut.bytes);
+                slot->toEnd = cut.toEnd;
+                slot->want = latest_;
+                Slot& s = *slot;
+                window_.push_back(std::move(slot));
+                submit(s);
+                continue;
+            }
             const int result = pass_.parse(tablesParsed_, true);
             if (result > 0) {
                 ended_ = true;
+                stop_ = pass_.page().stop;
                 return;
             }
-            auto slot = std::make_unique<Slot>();
             slot->result = result;
             slot->tableIndex = tablesParsed_;
             slot->start = pass_.start();
@@ -419,21 +473,27 @@ private:
             if (result == 0) {
                 ++tablesParsed_;
                 slot->page = pass_.takePage();
-                slot->want = latest_;
-                if (workers_) submit(*slot);
             }
             window_.push_back(std::move(slot));
         }
     }
 
     void submit(Slot& slot) {
-        workers_->submit([this, &slot] { fitOnWorker(slot); });
+        workers_->submit([this, &slot] { workOnSlot(slot); });
     }
 
-    void fitOnWorker(Slot& slot) {
+    // The slot's span parsed, unless it was before, then fitted from the
+    // ratios wanted until they stay.
+    void workOnSlot(Slot& slot) {
         std::unique_lock lock(mutex_);
+        if (!slot.parsed && !stopping_ && !slot.abandoned) {
+            lock.unlock();
+            parseSpan(slot);
+            lock.lock();
+            slot.parsed = true;
+        }
         for (;;) {
-            if (stopping_) {
+            if (stopping_ || slot.abandoned || !slot.parsed || slot.result != 0) {
                 slot.state = State::Done;
                 slot.from = TrialRatios{-1, -1};  // never settled from
                 break;
@@ -451,6 +511,78 @@ private:
             }
         }
         done_.notify_all();
+    }
+
+    void parseSpan(Slot& slot) const {
+        slot.page = std::make_unique<ParsedPage>();
+        slot.page->ownStrings();
+        std::size_t pos = 0;
+        const std::string_view bytes = slot.bytes;
+        const TabLineSource source = [&](std::string& line) {
+            if (cutTabLine(bytes, pos, line)) return true;
+            slot.overran = true;
+            return false;
+        };
+        TabParseContext context;
+        context.pagesSoFar = slot.tableIndex;
+        context.noAutoFirstSpan = noAutoFirstSpan_;
+        slot.result = parseTabPage(source, *slot.page, props_, context);
+        slot.end = slot.start + pos;
+        std::string().swap(slot.bytes);
+    }
+
+    // Waits for the front slot's worker and checks its parse against the
+    // parse in file order; parses it again on this thread when they may
+    // differ. False when the file gives no further page.
+    bool settleParse(Slot& slot) {
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return slot.state == State::Done; });
+        }
+        const bool tookItsSpan = slot.overran ? slot.toEnd : slot.end == slot.start + slot.spanSize;
+        if (!slot.parsed || slot.tableIndex != tablesParsed_ || !tookItsSpan) reparse(slot);
+        if (slot.result > 0) {
+            stop_ = slot.page->stop;
+            abandonAfterFront();
+            return false;
+        }
+        if (slot.result == 0) ++tablesParsed_;
+        return true;
+    }
+
+    // The slot parsed from its start in file order, as one thread reads it;
+    // the pages cut after it are dropped and the file cut again from where
+    // it ended.
+    void reparse(Slot& slot) {
+        abandonAfterFront();
+        slot.page = std::make_unique<ParsedPage>();
+        slot.page->ownStrings();
+        FileLines lines(fd_, slot.start);
+        const TabLineSource source = [&](std::string& line) { return lines.next(line); };
+        TabParseContext context;
+        context.pagesSoFar = tablesParsed_;
+        context.noAutoFirstSpan = noAutoFirstSpan_;
+        slot.result = parseTabPage(source, *slot.page, props_, context);
+        slot.tableIndex = tablesParsed_;
+        slot.end = lines.offset();
+        slot.from = TrialRatios{-1, -1};  // fitted on settling
+        cutter_->restartAt(slot.end);
+        ended_ = false;
+        guessedTables_ = tablesParsed_ + (slot.result == 0 ? 1 : 0);
+    }
+
+    // Drops the slots after the front one, once no worker holds them.
+    void abandonAfterFront() {
+        if (window_.size() <= 1) return;
+        std::unique_lock lock(mutex_);
+        for (std::size_t i = 1; i < window_.size(); ++i) window_[i]->abandoned = true;
+        done_.wait(lock, [&] {
+            for (std::size_t i = 1; i < window_.size(); ++i)
+                if (window_[i]->state != State::Done) return false;
+            return true;
+        });
+        lock.unlock();
+        window_.resize(1);
     }
 
     // The ratios after the slot's page, fitted from the ratios before it.
@@ -474,16 +606,19 @@ private:
         latest_ = now;
         for (std::size_t i = 1; i < window_.size(); ++i) {
             Slot& s = *window_[i];
-            if (s.result != 0) continue;
             s.want = now;
-            if (s.state == State::Done && !(s.from == now)) {
+            if (s.state == State::Done && s.parsed && s.result == 0 && !(s.from == now)) {
                 s.state = State::Queued;
                 submit(s);
             }
         }
     }
 
+    const DocumentProperties& props_;
+    const int noAutoFirstSpan_;
     Pass pass_;
+    int fd_ = -1;
+    std::unique_ptr<PageCutter> cutter_;
     const LayoutDocument& layoutDoc_;
     const int ahead_;
     std::deque<std::unique_ptr<Slot>> window_;
@@ -491,8 +626,10 @@ private:
     TrialRatios ratios_;  // after the pages settled
     TrialRatios latest_;  // where new fits start
     int measured_ = 0;
-    int tablesParsed_ = 0;
+    int tablesParsed_ = 0;   // pages settled
+    int guessedTables_ = 0;  // pages before the next span cut, if every span cut is one
     bool ended_ = false;
+    ParseStop stop_ = ParseStop::EndOfFile;
     std::size_t keptBytes_ = 0;
     std::mutex mutex_;
     std::condition_variable done_;
@@ -505,11 +642,13 @@ private:
 // when there are any. The calling thread hands the pages over in file
 // order; it carries the title state from page to page and lays a page out
 // again when the state it was handed turns out to differ in a part the page
-// read.
+// read. With workers, a sink that holds no page has each page's output
+// prepared on the worker that laid it out, and what the calling thread is
+// done with (parses, pages, their storage) is freed on the workers.
 class SpanPages : public PageSource {
 public:
     SpanPages(CTabvane32Doc& doc, LayoutDocument& layoutDoc, std::vector<PageSpan>& spans,
-              const std::string& path, int noAutoFirstSpan, int orientation, int pagesHeld,
+              const std::string& path, int noAutoFirstSpan, int orientation, PageSink& sink,
               int threads)
         : doc_(doc),
           layoutDoc_(layoutDoc),
@@ -517,14 +656,18 @@ public:
           file_(path),
           noAutoFirstSpan_(noAutoFirstSpan),
           orientation_(orientation),
-          pagesHeld_(pagesHeld),
+          sink_(sink),
+          pagesHeld_(sink.pagesHeld()),
+          prepares_(threads > 1 && sink.pagesHeld() == 0),
           ahead_(threads * kAheadPerWorker),
           carried_(layoutTextState()),
           workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
     ~SpanPages() override {
+        retireHandedOver();
         if (workers_) {
-            // The pages not yet begun are given up; the workers are joined
-            // before the pages built but never handed over go.
+            // The pages not yet begun are given up; the workers finish what
+            // they were given to free, and are joined before the pages built
+            // but never handed over go.
             stopping_.store(true);
             workers_.reset();
             layoutTextState() = carried_;
@@ -542,10 +685,14 @@ public:
     ZunaPage* buildPage() override {
         const std::size_t index = next_++;
         if (spans_[index].result != 0) return nullptr;
+        retireHandedOver();
         // The oldest storage holds a page the sink is done with; it goes
-        // before the next page is built, whose storage then reuses its memory.
+        // before the next page is built.
         if (pagesHeld_ != PageSink::kAllPages)
-            while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
+            while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) {
+                retire(nullptr, std::move(storage_.front()));
+                storage_.pop_front();
+            }
         ZunaPage* page = nullptr;
         std::unique_ptr<PageStorage> storage;
         if (!workers_) {
@@ -560,7 +707,12 @@ public:
         }
         if (!page) return nullptr;
         ++built_;
-        if (storage) {
+        if (prepared_) {
+            // The sink takes what it prepared; the page stays here until the
+            // loop is done with it.
+            handedPage_ = page;
+            handedStorage_ = std::move(storage);
+        } else if (storage) {
             if (pagesHeld_ == PageSink::kAllPages) {
                 doc_.cellPool->adopt(storage->cells);
                 doc_.arrayPool->adopt(storage->arrays);
@@ -573,13 +725,16 @@ public:
         return page;
     }
     bool endsAtNoPage() const override { return false; }
+    std::unique_ptr<PreparedPage> takePrepared() override { return std::move(prepared_); }
 
 private:
     struct Slot {
-        std::unique_ptr<ParsedPage> parsed;
+        std::unique_ptr<ParsedPage> parsed;  // pass 1's, until the worker parses or drops it
         std::unique_ptr<PageStorage> storage;
+        std::unique_ptr<PreparedPage> prepared;
         LayoutTextState in, out;
         ZunaPage* page = nullptr;
+        bool noTable = false;
         LayoutDocument layoutDoc;
         bool done = false;
         explicit Slot(const LayoutDocument& d) : layoutDoc(d) {}
@@ -614,6 +769,10 @@ private:
 
     // Gives the workers the pages up to the window's end.
     void dispatch(std::size_t upTo) {
+        if (prepares_ && !sinkReady_) {
+            sinkReady_ = true;
+            sink_.beforePrepare();
+        }
         upTo = std::min(upTo, spans_.size());
         for (; dispatched_ < upTo; ++dispatched_) {
             if (spans_[dispatched_].result != 0) continue;
@@ -628,21 +787,30 @@ private:
         }
     }
 
+    // The slot's page parsed, laid out and prepared; its parse is dropped
+    // here, and parsed again on the calling thread in the rare case the
+    // page has to be laid out again.
     void buildOnWorker(Slot& s, std::size_t index) {
-        if (!s.parsed && !stopping_.load()) {
-            s.parsed = std::make_unique<ParsedPage>();
-            s.parsed->ownStrings();
-            if (!file_.parse(spans_[index], *s.parsed, doc_, noAutoFirstSpan_)) s.parsed.reset();
+        std::unique_ptr<ParsedPage> parsed = std::move(s.parsed);
+        if (!parsed && !stopping_.load()) {
+            parsed = std::make_unique<ParsedPage>();
+            parsed->ownStrings();
+            if (!file_.parse(spans_[index], *parsed, doc_, noAutoFirstSpan_)) parsed.reset();
         }
-        if (s.parsed && !stopping_.load()) {
-            s.out = s.in;
-            s.layoutDoc.textState = &s.out;
-            s.storage = std::make_unique<PageStorage>();
-            s.page = layout(*s.parsed, s.layoutDoc, s.storage.get());
-        }
+        if (parsed && !stopping_.load()) build(s, *parsed);
+        parsed.reset();
         std::lock_guard lock(mutex_);
         s.done = true;
         done_.notify_all();
+    }
+
+    void build(Slot& s, ParsedPage& parsed) {
+        s.out = s.in;
+        s.layoutDoc.textState = &s.out;
+        s.storage = std::make_unique<PageStorage>();
+        s.page = layout(parsed, s.layoutDoc, s.storage.get());
+        s.noTable = parsed.noTable;
+        if (s.page && prepares_) s.prepared = sink_.prepare(*s.page);
     }
 
     ZunaPage* handOver(std::size_t index, std::unique_ptr<PageStorage>& storage) {
@@ -656,24 +824,41 @@ private:
         const unsigned read = s.out.readBeforeWritten;
         if (s.page && read && !s.in.sameParts(carried_, read)) {
             // Laid out from a title state the pages before it did not leave.
-            if (s.page) destroyElement(s.page);
+            destroyElement(s.page);
             s.page = nullptr;
-            s.parsed->clearLayoutMarks();
+            s.prepared.reset();
             s.in = carried_;
-            s.out = carried_;
-            s.layoutDoc.textState = &s.out;
-            s.storage = std::make_unique<PageStorage>();
-            s.page = layout(*s.parsed, s.layoutDoc, s.storage.get());
+            if (std::unique_ptr<ParsedPage> parsed = parsedPage(index)) build(s, *parsed);
         }
         ZunaPage* page = std::exchange(s.page, nullptr);
         if (page) {
             carried_.takeWritten(s.out);
             geometry(s.layoutDoc);
-            if (s.parsed->noTable) pagesWithoutTable_.push_back(built_ + 1);
+            if (s.noTable) pagesWithoutTable_.push_back(built_ + 1);
             storage = std::move(s.storage);
+            prepared_ = std::move(s.prepared);
         }
+        if (s.storage) retire(nullptr, std::move(s.storage));
         slots_.erase(found);
         return page;
+    }
+
+    // The page handed over with what the sink prepared of it is done with.
+    void retireHandedOver() {
+        if (handedPage_) retire(std::exchange(handedPage_, nullptr), std::move(handedStorage_));
+    }
+
+    // Destroys page and frees storage, on a worker when there are any.
+    void retire(ZunaPage* page, std::unique_ptr<PageStorage> storage) {
+        if (!workers_) {
+            if (page) destroyElement(page);
+            return;
+        }
+        PageStorage* s = storage.release();
+        workers_->submit([page, s] {
+            if (page) destroyElement(page);
+            delete s;
+        });
     }
 
     CTabvane32Doc& doc_;
@@ -682,7 +867,10 @@ private:
     SpanFile file_;
     int noAutoFirstSpan_;
     int orientation_;
+    PageSink& sink_;
     int pagesHeld_;
+    const bool prepares_;
+    bool sinkReady_ = false;
     const int ahead_;
     LayoutTextState carried_;
     std::size_t next_ = 0;
@@ -690,6 +878,9 @@ private:
     int built_ = 0;
     std::map<std::size_t, std::unique_ptr<Slot>> slots_;
     std::deque<std::unique_ptr<PageStorage>> storage_;
+    std::unique_ptr<PreparedPage> prepared_;  // of the page buildPage gave last
+    ZunaPage* handedPage_ = nullptr;           // given with what was prepared of it
+    std::unique_ptr<PageStorage> handedStorage_;
     std::vector<int> pagesWithoutTable_;
     std::mutex mutex_;
     std::condition_variable done_;
@@ -838,7 +1029,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         }
         pagesWithoutTable = pages.pagesWithoutTable();
     } else {
-        SpanPages pages(doc, layoutDoc, spans, path, noAutoFirstSpan, chosen, pagesHeld, threads);
+        SpanPages pages(doc, layoutDoc, spans, path, noAutoFirstSpan, chosen,
+                        sink ? *sink : documentSink, threads);
         loop.run(pages);
         pagesWithoutTable = pages.pagesWithoutTable();
     }

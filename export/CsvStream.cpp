@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "baselib/MessageBoxPrintf.h"
+#include "engine/model/ZunaTable.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 
@@ -11,23 +12,47 @@ CsvStream::CsvStream(std::string path, bool smart) : m_file(std::move(path)), m_
     m_file.open();
 }
 
-void CsvStream::writePage(ZunaPage* page, ZunaTable& symbols) {
-    if (!m_settings) {
-        // Looked up once a file: the locale and settings do not change
-        // while it is written.
-        m_separator = platform::listSeparator();
-        m_settings = CsvPageSettings::current();
+void CsvStream::start() {
+    if (m_settings) return;
+    // Looked up once a file: the locale and settings do not change while it
+    // is written.
+    m_separator = platform::listSeparator();
+    m_settings = CsvPageSettings::current();
+}
+
+void CsvStream::prepareSymbols(ZunaTable& symbols) {
+    symbols.numbered(symbols.intern("EmptyLine"));
+}
+
+std::string CsvStream::pageBytes(ZunaPage* page, ZunaTable& symbols) const {
+    const std::vector<std::string> lines =
+        csvPageLines(page, symbols, m_separator, *m_settings, m_smart);
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
     }
+    return bytes;
+}
+
+void CsvStream::appendPage(const std::string& bytes) {
     const bool first = m_pages++ == 0;
     if (m_failed) return;
     if (!first) m_file.write(m_smart ? kSmartPageBreak : "\f\r\n");
-    const std::vector<std::string> lines =
-        csvPageLines(page, symbols, m_separator, *m_settings, m_smart);
-    for (const std::string& line : lines) {
-        m_file.write(line);
-        m_file.write("\r\n");
-    }
+    m_file.write(bytes);
     m_failed = !m_file.ok();
+}
+
+void CsvStream::writePage(ZunaPage* page, ZunaTable& symbols) {
+    start();
+    if (m_failed) {
+        ++m_pages;
+        return;
+    }
+    appendPage(pageBytes(page, symbols));
 }
 
 ExportResult CsvStream::finish() {

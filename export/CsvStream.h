@@ -24,6 +24,18 @@ public:
     // The export settings and the list separator are taken once, at the
     // first page. After a failed write, later pages are passed over.
     void writePage(ZunaPage* page, ZunaTable& symbols);
+    // writePage in two steps, for a writer that works pages out on several
+    // threads: start takes the settings and the list separator (writePage
+    // does at its first page); pageBytes, on any thread after start, gives
+    // the lines of a page as writePage writes them (its symbols must hold
+    // the styles the writer looks up: see prepareSymbols); appendPage puts
+    // them in the file as writePage would, after a page break when a page
+    // came before.
+    void start();
+    std::string pageBytes(ZunaPage* page, ZunaTable& symbols) const;
+    void appendPage(const std::string& bytes);
+    // Makes the symbols pageBytes looks up, so that it only reads them.
+    static void prepareSymbols(ZunaTable& symbols);
     // Ends the file (smart: the end-of-file line) and puts it under its
     // name; a failure is told through the host and leaves the old file.
     ExportResult finish();

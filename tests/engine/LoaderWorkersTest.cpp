@@ -13,7 +13,9 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentFile.h"
 #include "engine/LoaderWorkers.h"
+#include "engine/PageSink.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/Host.h"
 #include "platform/TextMeasure.h"
 #include "tests/common/TestFolder.h"
@@ -115,14 +117,14 @@ struct LoaderWorkersTest : ::testing::Test {
         platform::setTextMeasurer(nullptr);
     }
 
-    Loaded load(int workers, const std::string& cancelBefore = {}) {
+    Loaded load(int workers, const std::string& cancelBefore = {}, PageSink* sink = nullptr) {
         setLoaderWorkerCountForTesting(workers);
         CallRecorder host;
         host.cancelBefore = cancelBefore;
         platform::setHost(&host);
         Loaded out;
         CTabvane32Doc doc{"*"};
-        out.status = loadTabFile(doc, path, false, 0);
+        out.status = loadTabFile(doc, path, false, 0, sink);
         out.pageCount = doc.pageCount;
         platform::BatchHost quiet;
         platform::setHost(&quiet);
@@ -177,6 +179,96 @@ TEST_F(LoaderWorkersTest, ACancelInPassOneGivesNoPagesWithAnyWorkers) {
     const Loaded one = load(1, "Pass 1: Page 30,");
     EXPECT_EQ(one.status.result, TabLoadResult::CancelledPass1);
     expectSame(one, load(4, "Pass 1: Page 30,"));
+}
+
+// Pages whose ends a cut at the form feeds does not find: the workers'
+// parses of the spans cut ahead are checked against the parse in file order
+// and parsed again from where the page before ended.
+TEST_F(LoaderWorkersTest, FilesCutAtTheirFormFeedsLoadAsOnOneThread) {
+    auto pages = [](int from, int to) {
+        std::string text;
+        for (int p = from; p <= to; ++p) text += table(p, 3 + p % 5, 3 + p % 4) + "\f\n";
+        return text;
+    };
+    const std::string longLine(5000, 'x');
+    std::string manyLines;
+    for (int i = 0; i < 2100; ++i) manyLines += "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        TabLoadResult result;
+        int pages;
+    };
+    const Case cases[] = {
+        {"form feeds inside lines", pages(1, 9) + table(10, 4, 3) + "end\fstart\n" + pages(11, 20),
+         TabLoadResult::Loaded, 20},
+        {"a form feed past the first piece of a long line",
+         pages(1, 9) + table(10, 4, 3) + longLine + "\f" + longLine + "\n" + pages(11, 20),
+         TabLoadResult::Loaded, 20},
+        {"a form feed that CR underscore cuts off",
+         pages(1, 9) + table(10, 4, 3) + "note\r_\f\n" + pages(11, 20), TabLoadResult::Loaded, 19},
+        {"no form feed after the last page", pages(1, 19) + table(20, 4, 3),
+         TabLoadResult::Loaded, 20},
+        {"a page of too many lines", pages(1, 9) + manyLines + "\f\n" + pages(11, 20),
+         TabLoadResult::StoppedEarly, 9},
+        {"no banner, a form feed first", "\f" + pages(1, 20), TabLoadResult::Loaded, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = folder.write("cut.tab", c.text);
+        const Loaded one = load(1);
+        EXPECT_EQ(one.status.result, c.result);
+        EXPECT_EQ(one.status.pages, c.pages);
+        expectSame(one, load(4));
+    }
+}
+
+// A sink that prepares every page on the worker that built it: a line of
+// the page's texts, checked on the calling thread against the page itself
+// when the sink takes a page whole.
+class PreparingSink : public PageSink {
+public:
+    struct Text : PreparedPage {
+        std::string text;
+    };
+    static std::string textOf(ZunaPage& page) {
+        std::string text;
+        for (ZunaList* e = page.items; e; e = e->next()) text += e->textOrEmpty();
+        return text;
+    }
+
+    void takePage(ZunaPage* page, int index) override {
+        taken.push_back(std::to_string(index) + " " + textOf(*page));
+        destroyElement(page);
+    }
+    int pagesHeld() const override { return 0; }
+    void beforePrepare() override { ++readied; }
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override {
+        auto text = std::make_unique<Text>();
+        text->text = textOf(page);
+        return text;
+    }
+    void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) override {
+        taken.push_back(std::to_string(index) + " " + static_cast<Text&>(*prepared).text);
+    }
+
+    std::vector<std::string> taken;
+    int readied = 0;
+};
+
+TEST_F(LoaderWorkersTest, ASinkPreparingPagesOnTheWorkersTakesWhatTheSinkTakingPagesTakes) {
+    for (const char* cancelAt : {"", "Pass 2: Page 17 of"}) {
+        SCOPED_TRACE(cancelAt);
+        PreparingSink whole, prepared;
+        const Loaded one = load(1, cancelAt, &whole);
+        const Loaded many = load(4, cancelAt, &prepared);
+        EXPECT_EQ(one.calls, many.calls);
+        EXPECT_EQ(one.status.pages, many.status.pages);
+        EXPECT_EQ(whole.readied, 0);
+        EXPECT_EQ(prepared.readied, 1);
+        ASSERT_EQ(whole.taken.size(), static_cast<std::size_t>(one.status.pages));
+        EXPECT_EQ(whole.taken, prepared.taken);
+    }
 }
 
 TEST(LoaderWorkerCount, FollowsTheAffinityMask) {

@@ -1,0 +1,65 @@
+#pragma once
+// A TAB file read as the page parser reads it, from any byte: lines cut at
+// every LF and after 4095 bytes, as FileBuff::readLine cuts them. PageCutter
+// cuts the file ahead into the spans its pages probably take (each up to the
+// line that holds a form feed), so that the pages can be parsed apart, on any
+// thread; whoever parses a span checks that the parse took exactly its bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The longest line the parser is given; a longer one comes in pieces.
+inline constexpr std::size_t kTabLinePiece = 4095;
+
+// Cuts the next line of bytes from pos (moved past it) into line; false when
+// no byte is left.
+bool cutTabLine(std::string_view bytes, std::size_t& pos, std::string& line);
+
+// The lines of an open file from an offset on, to its end.
+class FileLines {
+public:
+    FileLines(int fd, std::uint64_t offset) : fd_(fd), offset_(offset), read_(offset) {}
+    bool next(std::string& line);
+    // Where the next line starts.
+    std::uint64_t offset() const { return offset_; }
+
+private:
+    bool more();
+
+    int fd_;
+    std::uint64_t offset_;  // of buf_[pos_]
+    std::uint64_t read_;    // where the next read starts
+    std::string buf_;
+    std::size_t pos_ = 0;
+    bool eof_ = false;
+};
+
+// A span of the file cut ahead: its bytes, and whether they run to the end
+// of the file.
+struct CutSpan {
+    std::uint64_t start = 0;
+    std::string bytes;
+    bool toEnd = false;
+};
+
+class PageCutter {
+public:
+    PageCutter(int fd, std::uint64_t start) : fd_(fd) { restartAt(start); }
+    // The bytes from where the last span ended to the end of the next line
+    // holding a form feed, or to the end of the file; false when none are
+    // left.
+    bool next(CutSpan& span);
+    // The next span starts at offset.
+    void restartAt(std::uint64_t offset);
+
+private:
+    // Reads on; false at the end of the file.
+    bool more();
+
+    int fd_;
+    std::string buf_;
+    std::uint64_t bufStart_ = 0;  // the file offset of buf_[0]
+    std::size_t pos_ = 0;         // where the next span starts in buf_
+    bool eof_ = false;
+};
