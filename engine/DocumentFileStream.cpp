@@ -106,28 +106,67 @@ bool DocumentFileStream::spill(const std::string& bytes) {
     return true;
 }
 
-void DocumentFileStream::takePage(ZunaPage* page, int) {
-    std::vector<ElementCodeWriter::StyleReference> references;
+// A page's byte-code without its style references, and those references.
+struct DocumentFileStream::PageCode : PreparedPage {
     std::string code;
-    m_writer->deferredStyles = &references;
-    writeElementCode(code, *page, *m_writer);
-    m_writer->deferredStyles = nullptr;
-    destroyElement(page);
-    ++m_pages;
+    std::vector<ElementCodeWriter::StyleReference> references;
+    std::size_t itemsOffset = 0;
+};
 
+void DocumentFileStream::takePage(ZunaPage* element, int) {
+    PageCode page;
+    m_writer->deferredStyles = &page.references;
+    writeElementCode(page.code, *element, *m_writer);
+    m_writer->deferredStyles = nullptr;
+    page.itemsOffset = m_writer->pageItemsOffset;
+    destroyElement(element);
+    spillPage(page);
+}
+
+void DocumentFileStream::beforePrepare() {
+    m_doc.symbolTable->forEach([this](BaseSymbol* s) {
+        m_writer->styleBase(*static_cast<const ZunaSymbol*>(s));
+    });
+    m_allScaled = true;
+}
+
+std::unique_ptr<PreparedPage> DocumentFileStream::prepare(ZunaPage& page) const {
+    if (!m_allScaled) return nullptr;
+    auto out = std::make_unique<PageCode>();
+    ElementCodeWriter writer(*m_writer);
+    writer.styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
+        const auto it = m_scaled.find(&style);
+        return it == m_scaled.end() ? nullptr : it->second.get();
+    };
+    writer.deferredStyles = &out->references;
+    const std::size_t embedded = writer.filesToEmbed.files().size();
+    writeElementCode(out->code, page, writer);
+    // A page with new files to embed is written whole, by the document's
+    // writer, which keeps the list.
+    if (writer.filesToEmbed.files().size() != embedded) return nullptr;
+    out->itemsOffset = writer.pageItemsOffset;
+    return out;
+}
+
+void DocumentFileStream::takePrepared(int, std::unique_ptr<PreparedPage> prepared) {
+    spillPage(static_cast<const PageCode&>(*prepared));
+}
+
+void DocumentFileStream::spillPage(const PageCode& page) {
+    ++m_pages;
     std::string head;
-    putNumber(head, m_writer->pageItemsOffset);
-    putNumber(head, code.size());
-    putNumber(head, references.size());
+    putNumber(head, page.itemsOffset);
+    putNumber(head, page.code.size());
+    putNumber(head, page.references.size());
     std::size_t at = 0;
-    for (const auto& ref : references) {
+    for (const auto& ref : page.references) {
         auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
         if (added) m_styles.push_back(ref.style);
         putNumber(head, ref.offset - at);
         putNumber(head, it->second);
         at = ref.offset;
     }
-    if (spill(head)) spill(code);
+    if (spill(head)) spill(page.code);
 }
 
 void DocumentFileStream::endOfPages() {

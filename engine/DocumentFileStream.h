@@ -40,6 +40,11 @@ public:
     void takePage(ZunaPage* page, int index) override;
     int pagesHeld() const override { return 0; }
     void endOfPages() override;
+    // A page's byte-code made on the worker that laid it out: every style's
+    // scaled format is made first, so that the workers only read them.
+    void beforePrepare() override;
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override;
+    void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) override;
 
     // Writes the document at path as writeDocument(doc, path, 1, error)
     // writes the loaded document (DocumentWriteResult), through a temporary
@@ -51,6 +56,8 @@ public:
 
 private:
     struct PageRecord;
+    struct PageCode;
+    void spillPage(const PageCode& page);
     bool spill(const std::string& bytes);
     bool readRecord(std::FILE* in, PageRecord& record);
     bool copyPages(FileBuff& file, ElementCodeWriter& writer, int& error);
@@ -64,6 +71,7 @@ private:
     std::unordered_map<const ZunaSymbol*, std::uint32_t> m_styleIds;
     // The styles' formats scaled by the zoom, made as the pages first need them.
     std::unordered_map<const ZunaSymbol*, std::unique_ptr<CellFormat>> m_scaled;
+    bool m_allScaled = false;  // every style's is made (beforePrepare)
     std::string m_spillPath;
     std::FILE* m_spill = nullptr;
     std::uint64_t m_spillBytes = 0;

@@ -1,9 +1,14 @@
 #include "export/HtmlPageFilesStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "baselib/MessageBoxPrintf.h"
@@ -42,6 +47,78 @@ private:
     int m_seen = 0;
 };
 
+// The page files written into the set on a thread of their own, in the
+// order they are given, while the calling thread lays out and generates the
+// next pages. Only this thread touches the set until drain().
+class HtmlFileWriter {
+public:
+    explicit HtmlFileWriter(platform::OutputFileSet& files)
+        : m_files(files), m_thread([this] { run(); }) {}
+    ~HtmlFileWriter() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    HtmlFileWriter(const HtmlFileWriter&) = delete;
+    HtmlFileWriter& operator=(const HtmlFileWriter&) = delete;
+
+    // Closes gen into the set, after the files given before. Waits while
+    // many files are waiting, so that they do not pile up in memory.
+    void close(std::unique_ptr<HTMLGen> gen) {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queue.size() < kMostWaiting; });
+        m_queue.push_back(std::move(gen));
+        m_wake.notify_all();
+    }
+    // Every file given is in the set, or one failed.
+    void drain() {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+    // A file failed; the files after it were not written.
+    bool failed() const { return m_failed.load(); }
+    // After drain: the first file that failed, and why.
+    const std::string& failedPath() const { return m_failedPath; }
+    const std::string& failure() const { return m_failure; }
+
+private:
+    static constexpr std::size_t kMostWaiting = 8;
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            std::unique_ptr<HTMLGen> gen = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            if (!m_failed.load() && !gen->closeInto(m_files)) {
+                m_failedPath = gen->path();
+                m_failure = gen->writeFailure();
+                m_failed.store(true);
+            }
+            gen.reset();
+            lock.lock();
+            m_busy = false;
+            m_room.notify_all();
+        }
+    }
+
+    platform::OutputFileSet& m_files;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_room;
+    std::deque<std::unique_ptr<HTMLGen>> m_queue;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::atomic<bool> m_failed{false};
+    std::string m_failedPath, m_failure;
+    std::thread m_thread;  // last: starts once the rest is there
+};
+
 HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
                                          std::function<void()> makeFolder)
     : m_doc(doc),
@@ -78,18 +155,16 @@ void HtmlPageFilesStream::endOfPages() {
 
 void HtmlPageFilesStream::writeHeld(const std::string& next) {
     const int i = m_heldIndex;
-    if (m_failedPath.empty()) {
+    if (!m_writer || !m_writer->failed()) {
         if (m_makeFolder) {
             m_makeFolder();
             m_makeFolder = nullptr;
         }
-        HTMLGen gen;
-        writeHtmlPageFile(*m_pages, gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "",
+        auto gen = std::make_unique<HTMLGen>();
+        writeHtmlPageFile(*m_pages, *gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "",
                           m_index, next, i, *m_settings);
-        if (!gen.closeInto(*m_files)) {
-            m_failedPath = gen.path();
-            m_failure = gen.writeFailure();
-        }
+        if (!m_writer) m_writer = std::make_unique<HtmlFileWriter>(*m_files);
+        m_writer->close(std::move(gen));
     }
     m_pages->drop(i);
     destroyElement(m_held);
@@ -97,6 +172,13 @@ void HtmlPageFilesStream::writeHeld(const std::string& next) {
 }
 
 ExportResult HtmlPageFilesStream::finish() {
+    if (m_writer) {
+        m_writer->drain();
+        if (m_writer->failed()) {
+            m_failedPath = m_writer->failedPath();
+            m_failure = m_writer->failure();
+        }
+    }
     if (m_failedPath.empty() && m_namer) {
         TableDocumentExport document(m_doc);
         HTMLGen gen;

@@ -24,6 +24,7 @@
 
 class CTabvane32Doc;
 class HTMLGen;
+class HtmlFileWriter;
 class ZunaPage;
 
 // The document as the page writer and the namer see it while it streams:
@@ -60,6 +61,7 @@ private:
     std::function<void()> m_makeFolder;
     std::unique_ptr<HtmlHeldPages> m_pages;
     std::unique_ptr<platform::OutputFileSet> m_files;  // written, not yet in place
+    std::unique_ptr<HtmlFileWriter> m_writer;           // writes the page files into m_files
     std::optional<ExportFileNamer> m_namer;
     std::optional<HtmlPageSettings> m_settings;
     std::string m_folder;

@@ -12,6 +12,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentFileStream.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/PageSink.h"
 #include "engine/TabLoader.h"
@@ -269,6 +270,28 @@ TEST_F(LoaderWorkersTest, ASinkPreparingPagesOnTheWorkersTakesWhatTheSinkTakingP
         ASSERT_EQ(whole.taken.size(), static_cast<std::size_t>(one.status.pages));
         EXPECT_EQ(whole.taken, prepared.taken);
     }
+}
+
+// The document streamed as its pages come, their byte-code made on the
+// workers, is the document a load on one thread streams.
+TEST_F(LoaderWorkersTest, TheStreamedDocumentIsTheSameWithAnyWorkers) {
+    std::string written[2];
+    for (int i = 0; i < 2; ++i) {
+        const int workers = i == 0 ? 1 : 4;
+        setLoaderWorkerCountForTesting(workers);
+        platform::BatchHost quiet;
+        platform::setHost(&quiet);
+        CTabvane32Doc doc{"*"};
+        DocumentFileStream sink(doc);
+        ASSERT_EQ(loadTabFile(doc, path, false, 0, &sink).pages, 60);
+        const std::string ztv = folder.file("streamed" + std::to_string(workers) + ".ztv");
+        ASSERT_EQ(sink.finish(ztv), DocumentWritten);
+        platform::setHost(nullptr);
+        std::ifstream in(ztv, std::ios::binary);
+        written[i].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_FALSE(written[0].empty());
+    EXPECT_TRUE(written[0] == written[1]) << "the documents written differ";
 }
 
 TEST(LoaderWorkerCount, FollowsTheAffinityMask) {

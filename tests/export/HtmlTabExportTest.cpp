@@ -12,6 +12,7 @@
 #include "export/HtmlPageFilesStream.h"
 #include "export/TableDocumentExport.h"
 #include "export/VantelExport.h"
+#include "platform/Host.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
 
@@ -146,6 +147,33 @@ TEST_F(HtmlTabExportTest, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExpo
         loadTabFile(again, (dir / "survey.tab").string(), false, 0, &stream);
     }
     EXPECT_FALSE(fs::exists(dropped));
+}
+
+// The page files are written on a thread of their own while later pages
+// load: a file that cannot be written is still the one reported, once, and
+// no file of the set is put in place.
+TEST_F(HtmlTabExportTest, PageFilesThatCannotBeWrittenReportTheFirstAndPlaceNone) {
+    struct Messages : platform::BatchHost {
+        int messageBox(const std::string& text, unsigned) override {
+            texts.push_back(text);
+            return platform::IDOK;
+        }
+        std::vector<std::string> texts;
+    } host;
+    platform::setHost(&host);
+    const fs::path missing = dir / "missing";  // makeFolder never makes it
+    CTabvane32Doc loading{"*"};
+    HtmlPageFilesStream stream(loading, (missing / "survey.htm").string());
+    ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, &stream).pages, 2);
+    EXPECT_FALSE(stream.finish().ok);
+    platform::setHost(nullptr);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].rfind("Cannot write the file " + (missing / "survey-Page 1.htm").string() +
+                                      ".\n",
+                                  0),
+              0u)
+        << host.texts[0];
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace
