@@ -271,18 +271,7 @@ public:
         std::string bytes;
         if (!read(span.start, span.end, bytes)) return false;
         std::size_t pos = 0;
-        const TabLineSource source = [&](std::string& line) {
-            line.clear();
-            if (pos >= bytes.size()) return false;
-            const std::size_t avail = std::min(bytes.size() - pos, std::size_t(kLineSize - 1));
-            const void* lf = std::memchr(bytes.data() + pos, '\n', avail);
-            const std::size_t take =
-                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (bytes.data() + pos)) + 1
-                   : avail;
-            line.assign(bytes, pos, take);
-            pos += take;
-            return true;
-        };
+        const TabLineSource source = [&](std::string& line) { return cutTabLine(bytes, pos, line); };
         TabParseContext context;
         context.pagesSoFar = span.tableIndex;
         context.noAutoFirstSpan = noAutoFirstSpan;

@@ -7,11 +7,12 @@
 // for each. The user sees the progress of every page through the host and
 // can cancel before any page.
 //
-// The trial fits and the pages of pass 2 are worked out on as many threads
-// as the process has CPUs in its affinity mask; everything the user or the
-// document sees (host calls, pages handed over, contents entries, observers)
-// happens on the calling thread in page order, exactly as in a load on one
-// thread, and the result is the same to the byte.
+// The pages of both passes (parses, trial fits, layouts, and what a sink
+// that holds no page makes of each) are worked out on as many threads as the
+// process has CPUs in its affinity mask; everything the user or the document
+// sees (host calls, pages handed over, contents entries, observers) happens
+// on the calling thread in page order, exactly as in a load on one thread,
+// and the result is the same to the byte.
 
 #include <string>
 #include <vector>
