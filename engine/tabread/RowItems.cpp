@@ -198,16 +198,38 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
                   const ParsedPage& page) {
     const int ncols = static_cast<int>(cuts.size());
     if (ncols == 0) return;
+    // The kept ranges of the cells that take text follow one another left to
+    // right without overlapping (each cell begins where the one before it
+    // ended), so the holder of places read left to right is found by one
+    // sweep along them.
+    int sweep = 0;
     auto holder = [&](int p) {
-        for (int k = 0; k < ncols; ++k) {
-            const CellCut& c = cuts[static_cast<size_t>(k)];
-            if (c.takes && p >= c.keptFrom && p < c.keptTo) return k;
+        while (sweep < ncols) {
+            const CellCut& c = cuts[static_cast<size_t>(sweep)];
+            if (c.takes && c.keptFrom < c.keptTo && p < c.keptTo)
+                return p >= c.keptFrom ? sweep : -1;
+            ++sweep;
         }
         return -1;
     };
+    // A row loses text when a non-blank lies outside every kept range: look
+    // only in the gaps between them.
     bool loses = false;
-    for (int p = 0; p < textLen && !loses; ++p)
-        if (buf[p] != ' ' && holder(p) < 0) loses = true;
+    int from = 0;
+    for (int k = 0; k <= ncols && !loses; ++k) {
+        int to = textLen;
+        if (k < ncols) {
+            const CellCut& c = cuts[static_cast<size_t>(k)];
+            if (!c.takes || c.keptTo <= c.keptFrom) continue;
+            to = std::min(c.keptFrom, textLen);
+        }
+        for (int p = from; p < to; ++p)
+            if (buf[static_cast<size_t>(p)] != ' ') {
+                loses = true;
+                break;
+            }
+        if (k < ncols) from = std::max(from, cuts[static_cast<size_t>(k)].keptTo);
+    }
     if (!loses) return;
 
     std::vector<int> first(static_cast<size_t>(ncols), -1), last(static_cast<size_t>(ncols), -1);
