@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "engine/model/ZunaTable.h"
@@ -58,55 +60,55 @@ ParsedPage::ParsedPage() = default;
 
 
 
-// Chains can be thousands long: walk them instead of recursing.
 namespace {
+// The arena of the page being parsed on this thread, for items and groups,
+// and the one its texts go to (null: the thread's pool).
+thread_local Arena* t_items = nullptr;
+thread_local Arena* t_strings = nullptr;
 
-// Checked builds give every item back to the heap, so that the sanitizers
-// still see a use after delete.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepFreeItems = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepFreeItems = false;
-#else
-constexpr bool kKeepFreeItems = true;
-#endif
-#else
-constexpr bool kKeepFreeItems = true;
-#endif
+// A piece made for an item or group carries, in front of it, whether it came
+// from an arena: deleting such an item leaves its memory to the arena.
+constexpr std::size_t kTagBytes = alignof(std::max_align_t);
 
-struct FreeItem {
-    FreeItem* next;
-};
-thread_local FreeItem* freeItems = nullptr;
-// A page parsed on one thread may be deleted on another: the list of the
-// deleting thread keeps no more than the items of a large page, the rest
-// go back to the heap.
-constexpr int kMaxFreeItems = 1 << 15;
-thread_local int freeItemCount = 0;
+void* pieceNew(std::size_t size) {
+    std::byte* base;
+    uintptr_t fromArena = 0;
+    if (t_items) {
+        base = static_cast<std::byte*>(t_items->allocate(size + kTagBytes));
+        fromArena = 1;
+    } else {
+        base = static_cast<std::byte*>(::operator new(size + kTagBytes));
+    }
+    std::memcpy(base, &fromArena, sizeof fromArena);
+    return base + kTagBytes;
+}
 
+void pieceDelete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::byte* base = static_cast<std::byte*>(p) - kTagBytes;
+    uintptr_t fromArena;
+    std::memcpy(&fromArena, base, sizeof fromArena);
+    if (fromArena)
+        Arena::retire(base, size + kTagBytes);
+    else
+        ::operator delete(base, size + kTagBytes);
+}
 }  // namespace
 
 void* ItemHeader::operator new(std::size_t size) {
-    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItems) {
-        FreeItem* item = freeItems;
-        freeItems = item->next;
-        --freeItemCount;
-        return item;
-    }
-    return ::operator new(size);
+    return pieceNew(size);
 }
-
 void ItemHeader::operator delete(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    if (kKeepFreeItems && size == sizeof(ItemHeader) && freeItemCount < kMaxFreeItems) {
-        freeItems = new (p) FreeItem{freeItems};
-        ++freeItemCount;
-        return;
-    }
-    ::operator delete(p);
+    pieceDelete(p, size);
+}
+void* ItemHeadHeader::operator new(std::size_t size) {
+    return pieceNew(size);
+}
+void ItemHeadHeader::operator delete(void* p, std::size_t size) noexcept {
+    pieceDelete(p, size);
 }
 
+// Chains can be thousands long: walk them instead of recursing.
 void deleteItems(ItemHeader* head) {
     while (head) {
         ItemHeader* next = head->next;
@@ -125,72 +127,37 @@ void deleteGroups(ItemHeadHeader* head) {
 }
 
 // ---------------------------------------------------------------------------
-// Parser string pool: 8192-byte blocks; a longer text gets a block of its own.
-
-class ParserStrings {
-public:
-    static constexpr size_t kBlock = 8192;
-
-    const char* save(std::string_view s) {
-        size_t need = s.size() + 1;
-        char* p;
-        if (need > kBlock) {
-            large_.push_back(std::make_unique<char[]>(need));
-            p = large_.back().get();
-            bytes_ += need;
-        } else {
-            if (blocks_.empty() || used_ + need > kBlock) {
-                blocks_.push_back(std::make_unique<char[]>(kBlock));
-                used_ = 0;
-                bytes_ += kBlock;
-            }
-            p = blocks_.back().get() + used_;
-            used_ += need;
-        }
-        if (!s.empty()) std::memcpy(p, s.data(), s.size());
-        p[s.size()] = 0;
-        return p;
-    }
-    size_t bytes() const { return bytes_; }
-
-private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<std::unique_ptr<char[]>> large_;
-    size_t used_ = kBlock;  // of the newest block; full before the first one
-    size_t bytes_ = 0;
-};
+// Parser string pool: each thread saves texts into an arena of its own, until
+// deleteParserStrings, unless the page being parsed keeps its texts.
 
 namespace {
-// Each thread parses into a pool of its own, unless a scope names another.
-thread_local std::unique_ptr<ParserStrings> g_pool;
-thread_local ParserStrings* g_current = nullptr;
+thread_local std::unique_ptr<Arena> g_pool;
 }  // namespace
 
 const char* saveParserString(std::string_view text) {
-    if (g_current) return g_current->save(text);
-    if (!g_pool) g_pool = std::make_unique<ParserStrings>();
-    return g_pool->save(text);
+    if (t_strings) return t_strings->copyString(text);
+    if (!g_pool) g_pool = std::make_unique<Arena>();
+    return g_pool->copyString(text);
 }
 
 void deleteParserStrings() {
     g_pool.reset();
 }
 
-ParserStringsScope::ParserStringsScope(ParserStrings* pool) : previous_(g_current) {
-    if (pool) g_current = pool;
+ParsedPageScope::ParsedPageScope(ParsedPage& page)
+    : previousItems_(t_items), previousStrings_(t_strings) {
+    t_items = &page.arena();
+    t_strings = page.strings();
 }
 
-ParserStringsScope::~ParserStringsScope() {
-    g_current = previous_;
+ParsedPageScope::~ParsedPageScope() {
+    t_items = previousItems_;
+    t_strings = previousStrings_;
 }
 
 ParsedPage::~ParsedPage() {
     for (HeadRow& h : headrows) deleteGroups(h.groups);
     deleteGroups(groups);
-}
-
-void ParsedPage::ownStrings() {
-    if (!strings_) strings_ = std::make_unique<ParserStrings>();
 }
 
 namespace {
@@ -215,11 +182,8 @@ void ParsedPage::clearLayoutMarks() {
 }
 
 size_t ParsedPage::heldBytes() const {
-    size_t n = sizeof(ParsedPage) + (strings_ ? strings_->bytes() : 0);
-    forEachItem(headrows, groups, [&n](ItemHeader& it) {
-        n += sizeof(ItemHeader) + it.marks.capacity() * sizeof(int);
-    });
-    for (ItemHeadHeader* g = groups; g; g = g->next) n += sizeof(ItemHeadHeader);
+    // The items, groups and kept texts are in the arena: no walk through them.
+    size_t n = sizeof(ParsedPage) + arena_.bytes();
     n += lineBytes(titlelines) + lineBytes(headlines) + lineBytes(lines) + lineBytes(notelines);
     for (const HeadRow& h : headrows) n += lineBytes(h.texts) + h.colmarks.capacity() * sizeof(int);
     n += (colstart.capacity() + colsaved.capacity() + colfont.capacity() + colframe.capacity()) *

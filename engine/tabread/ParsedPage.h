@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "baselib/Arena.h"
+
 // A list of (text, value word) pairs, the shape in which the parser hands
 // lines over. Texts are raw Windows-1252 bytes.
 class LineList {
@@ -74,8 +76,8 @@ struct ItemHeader {
     std::vector<int> marks;  // stub alignment marks taken over from the page
     int nmarks() const { return static_cast<int>(marks.size()); }
 
-    // Every page makes and drops thousands of items: a deleted item waits on
-    // a list of its own for the next one instead of going back to the heap.
+    // Every page makes thousands of items: while a page is parsed they come
+    // from its arena (ParsedPageScope), and go with the page.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 };
@@ -85,6 +87,10 @@ struct ItemHeadHeader {
     ItemHeadHeader* next = nullptr;
     ItemHeader* items = nullptr;
     int line = 0;  // index in lines of the row's source line (0 for heading rows)
+
+    // From the arena of the page being parsed, as items are.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // Boundary codes of a heading level.
@@ -115,8 +121,6 @@ const char* parseStopText(ParseStop why);
 // "Page 3 could not be read (the page has no column headings); the pages after
 // it are not shown." Empty for None and EndOfFile, which are no fault.
 std::string parseStopMessage(int pageNumber, ParseStop why);
-
-class ParserStrings;
 
 class ParsedPage {
 public:
@@ -165,20 +169,25 @@ public:
     // Text form of the whole page, one fact a line, for tests and diagnosis.
     std::string dump() const;
 
-    // Gives the page a string pool of its own: the texts parsed into it then
+    // Keeps the texts parsed into the page in the page's own arena: they then
     // live as long as the page, not until deleteParserStrings, so the page
     // can be kept, and parsed on another thread than the one that lays it out.
-    void ownStrings();
-    // The page's own pool, or null when its texts go to the thread's pool.
-    ParserStrings* strings() const { return strings_.get(); }
+    void ownStrings() { ownStrings_ = true; }
+    // Where the page's texts go: its arena, or null for the thread's pool.
+    Arena* strings() { return ownStrings_ ? &arena_ : nullptr; }
+    // Where the items and groups parsed into the page are made.
+    Arena& arena() { return arena_; }
     // Clears the marks a layout leaves on the items (IF_LongLeft), so the
     // page is laid out again as it came from the parser.
     void clearLayoutMarks();
-    // About how many bytes the page holds (its texts, items and lines).
+    // About how many bytes the page holds (its arena: items and kept texts;
+    // its lines). Items made on the heap, outside a parse, are not counted.
     std::size_t heldBytes() const;
 
 private:
-    std::unique_ptr<ParserStrings> strings_;
+    // Destroyed after the item chains, which the destructor deletes.
+    Arena arena_;
+    bool ownStrings_ = false;
 };
 
 // Deletes an item chain from its head.
@@ -193,15 +202,18 @@ void deleteGroups(ItemHeadHeader* head);
 const char* saveParserString(std::string_view text);
 void deleteParserStrings();
 
-// Sends the texts saved on this thread to pool for the scope's lifetime (a
-// null pool keeps where they go).
-class ParserStringsScope {
+// While page is parsed on this thread: the items and groups made on the
+// thread come from the page's arena, and the texts saved go to the page when
+// it owns them. Items made outside any scope come from the heap; either kind
+// may be deleted on any thread.
+class ParsedPageScope {
 public:
-    explicit ParserStringsScope(ParserStrings* pool);
-    ~ParserStringsScope();
-    ParserStringsScope(const ParserStringsScope&) = delete;
-    ParserStringsScope& operator=(const ParserStringsScope&) = delete;
+    explicit ParsedPageScope(ParsedPage& page);
+    ~ParsedPageScope();
+    ParsedPageScope(const ParsedPageScope&) = delete;
+    ParsedPageScope& operator=(const ParsedPageScope&) = delete;
 
 private:
-    ParserStrings* previous_;
+    Arena* previousItems_;
+    Arena* previousStrings_;
 };

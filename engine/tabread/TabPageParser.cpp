@@ -867,7 +867,7 @@ void PageParser::noteStyles() {
 
 int parseTabPage(const TabLineSource& source, ParsedPage& page, const DocumentProperties& doc,
                  const TabParseContext& context) {
-    ParserStringsScope strings(page.strings());
+    ParsedPageScope scope(page);
     PageParser parser(source, page, doc, context);
     int r = parser.run();
     if (r == 0) page.stop = ParseStop::None;

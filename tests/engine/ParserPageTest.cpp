@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "ParserFixture.h"
 #include "engine/tabread/ParserStyleIds.h"
 
@@ -171,6 +174,37 @@ TEST(ParserPage, CharacterMapAndTrnTable) {
     tabCharTables().mappingChosen = false;
     tabCharTables().trnTable[static_cast<unsigned char>('#')] = '#';
     deleteParserStrings();
+}
+
+// Pages that keep their texts are parsed on one thread and laid out and
+// deleted on another: each fixture page so parsed reads the same as when
+// parsed on the reading thread, after the parsing thread's pool is gone. The
+// fixtures make items that are dropped mid-parse (font tag rows, footer
+// rows), stub marks and continued stubs.
+TEST(ParserPage, KeptPageOutlivesItsThreadsPool) {
+    const DocumentProperties doc = smartDoc();
+    for (const char* name : {"fonttags", "footers", "stubs", "tags"}) {
+        SCOPED_TRACE(name);
+        const std::string text = fixture(name);
+        std::string here;
+        {
+            ParsedPage page;
+            ASSERT_EQ(parseOne(text, page, doc), 0);
+            here = page.dump();
+            deleteParserStrings();
+        }
+        std::unique_ptr<ParsedPage> kept;
+        std::thread([&] {
+            kept = std::make_unique<ParsedPage>();
+            kept->ownStrings();
+            if (parseOne(text, *kept, doc) != 0) kept.reset();
+            deleteParserStrings();
+        }).join();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->dump(), here);
+        EXPECT_GT(kept->heldBytes(), 0u);
+        kept.reset();
+    }
 }
 
 }  // namespace
