@@ -110,12 +110,12 @@ int suffixKept(std::string_view suffix) {
 
 // Cuts the row along the column starts, left to right: each cell begins
 // where the one before it ended.
-std::vector<CellCut> cutRow(const ParsedPage& page, const std::string& buf, int textLen,
-                            bool heading, bool spanning, int firstFigure) {
+void cutRow(std::vector<CellCut>& cuts, const ParsedPage& page, const std::string& buf,
+            int textLen, bool heading, bool spanning, int firstFigure) {
     const int ncols = page.ncols;
     const int bufLen = static_cast<int>(buf.size());
     auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
-    std::vector<CellCut> cuts(static_cast<size_t>(ncols));
+    cuts.assign(static_cast<size_t>(ncols), CellCut{});
     int pos = 0;   // end of the previous cell
     int next = 0;  // first non-blank at or after pos
     bool spanTaken = false;
@@ -185,7 +185,6 @@ std::vector<CellCut> cutRow(const ParsedPage& page, const std::string& buf, int 
         const int kept = suffixKept(suffix);
         cut.keptTo = kept > 0 ? sufBegin + kept : cellEnd;
     }
-    return cuts;
 }
 
 // A run of non-blanks that the cut leaves wholly or partly outside every
@@ -271,6 +270,14 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
     }
 }
 
+// The working storage of a row, kept from row to row: a page cuts hundreds
+// of rows, each of which would otherwise allocate it afresh.
+struct RowScratch {
+    std::vector<int> bcols;
+    std::string buf;
+    std::vector<CellCut> cuts;
+};
+
 }  // namespace
 
 ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
@@ -287,14 +294,17 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
 
     // Boundary columns, the last standing for the end of the table.
     const Codes codeAt(codes);
-    std::vector<int> bcols;
+    thread_local RowScratch rowScratch;
+    std::vector<int>& bcols = rowScratch.bcols;
+    bcols.clear();
     for (int k = 0; k < ncols; ++k)
         if (codeAt(k) != 0) bcols.push_back(k);
     bcols.push_back(ncols);
 
     // The buffer: the text over blanks, bars read as blanks.
     const int bufLen = std::max(page.collast, textLen) + 20;
-    std::string buf(static_cast<size_t>(bufLen), ' ');
+    std::string& buf = rowScratch.buf;
+    buf.assign(static_cast<size_t>(bufLen), ' ');
     if (textLen > 0) {
         std::memcpy(buf.data(), text.data(), static_cast<size_t>(textLen));
         for (char* bar = buf.data(); (bar = static_cast<char*>(std::memchr(
@@ -336,7 +346,8 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         }
     }
 
-    std::vector<CellCut> cuts = cutRow(page, buf, textLen, heading, spanning, firstFigure);
+    std::vector<CellCut>& cuts = rowScratch.cuts;
+    cutRow(cuts, page, buf, textLen, heading, spanning, firstFigure);
     if (!heading) keepEveryRun(cuts, buf, textLen, page);
 
     ItemHeader* head = nullptr;
@@ -356,13 +367,14 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         if (cut.takes) {
             const int cellBegin = cut.begin;
             const int cellEnd = cut.end;
-            std::string cell = buf.substr(cellBegin, cellEnd - cellBegin);
-            rtrimBlanks(cell);
+            std::string_view cell = std::string_view(buf).substr(
+                static_cast<size_t>(cellBegin), static_cast<size_t>(cellEnd - cellBegin));
+            while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
 
             // Font tags at the head of the cell.
             int cb = indentOf(cell);
             int bits = 0;
-            if (fontTag(std::string_view(cell).substr(cb), &bits)) {
+            if (fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) {
                 anyTag = true;
                 if (!isAlignTag(bits)) {
                     if (bits & 32) {
@@ -373,7 +385,8 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                     }
                 } else if (k == 0) {
                     int p = cb;
-                    while (fontTag(std::string_view(cell).substr(p), &bits) && isAlignTag(bits)) {
+                    while (fontTag(cell.substr(static_cast<size_t>(p)), &bits) &&
+                           isAlignTag(bits)) {
                         newMarks.push_back(p * 16 + alignCode(bits));
                         p = static_cast<int>(cell.find('>', p)) + 1;
                         while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
@@ -412,9 +425,9 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 if (spanning) spans = textLen > stubEnd ? 1 : 0;
                 if (heading) {
                     StubState scratch;
-                    classifyStub(*item, cell, baseType, lineword != 0, spans, scratch);
+                    classifyStub(*item, std::string(cell), baseType, lineword != 0, spans, scratch);
                 } else {
-                    classifyStub(*item, cell, baseType, lineword != 0, spans, stub);
+                    classifyStub(*item, std::string(cell), baseType, lineword != 0, spans, stub);
                 }
                 stubItem = item;
             } else if (!heading) {
@@ -427,7 +440,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
                                page.ngroups == page.baserow, rowState);
             } else {
-                std::string t = cell;
+                std::string t(cell);
                 for (char& c : t)
                     if (c == 0x12) c = ' ';
                 removeMarkers(t);

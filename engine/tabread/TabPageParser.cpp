@@ -639,7 +639,9 @@ void PageParser::body() {
     bodyEnd_ = pg.nlines;
     auto laterFigures = [&](int from) { return nextFigures(from) >= 0; };
     for (int i = bodyStart_; i < pg.nlines; ++i) {
-        const std::string t = L.text(i);
+        // Only lines after i are ever taken out of the list, which leaves
+        // line i where it is.
+        const std::string& t = L.text(i);
         const bool empty = isEmptyText(t);
         if (const TagLine* tl = tagLine(t)) {
             int old = tag;
