@@ -284,38 +284,38 @@ bool sigRunChar(char c) {
 
 void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view suffixIn,
                     bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
-    std::string fig(figure);
     std::string_view suffix = suffixIn;
     size_t suffixLen = 0;
     // A percent sign printed just past the column belongs to the figure.
-    if (!suffix.empty() && suffix[0] == '%') {
-        fig += '%';
+    const bool percentAfter = !suffix.empty() && suffix[0] == '%';
+    if (percentAfter) {
         suffix.remove_prefix(1);
         suffixLen = 1;
     }
+    // The figure is copied without its markers and without the blanks
+    // before it; the blanks are counted, since a letter or sign that stood
+    // after them is still set apart from the figure by a TAB.
     bool had12 = false;
     unsigned char marker = 0;
-    {
-        // Markers are dropped in place: the kept characters move down.
-        size_t kept = 0;
-        for (size_t k = 0; k < fig.size(); ++k) {
-            char ch = fig[k];
-            if (ch == 0x12) {
-                had12 = true;
-                ch = '\t';
-            }
-            if (isMarker(ch)) {
-                marker = static_cast<unsigned char>(ch);
-                continue;
-            }
-            fig[kept++] = ch;
+    int lead = 0;
+    std::string fig;
+    auto take = [&](char ch) {
+        if (ch == 0x12) {
+            had12 = true;
+            ch = '\t';
         }
-        fig.resize(kept);
-    }
-    // The blanks before a figure are not kept, but a letter or sign that
-    // stood after them is still set apart from the figure by a TAB.
-    const int lead = indentOf(fig);
-    if (lead > 0) fig.erase(0, static_cast<size_t>(lead));
+        if (isMarker(ch)) {
+            marker = static_cast<unsigned char>(ch);
+            return;
+        }
+        if (ch == ' ' && fig.empty()) {
+            ++lead;
+            return;
+        }
+        fig += ch;
+    };
+    for (char ch : figure) take(ch);
+    if (percentAfter) take('%');
     if (!suffix.empty() && sigRunChar(suffix[0])) {
         size_t n = 0;
         while (n < suffix.size() && sigRunChar(suffix[n])) ++n;
