@@ -57,19 +57,14 @@ private:
     int decision_ = 0;
 };
 
-// A row's boundary codes, 0 past either end. The codes stay put while a row
-// is built: they are read through one pointer.
-class Codes {
-public:
-    explicit Codes(const std::vector<int>* codes)
-        : data_(codes ? codes->data() : nullptr),
-          size_(codes ? static_cast<int>(codes->size()) : 0) {}
-    int operator()(int k) const { return k >= 0 && k < size_ ? data_[k] : 0; }
-
-private:
-    const int* data_;
-    int size_;
-};
+// A row's boundary codes for the columns 0..ncols + 1, 0 where the heading
+// level gives none: read by index, without a range check for every look.
+void padCodes(std::vector<int>& out, const std::vector<int>* codes, int ncols) {
+    out.assign(static_cast<size_t>(ncols) + 2, 0);
+    if (!codes) return;
+    const size_t n = std::min(codes->size(), out.size());
+    std::copy(codes->begin(), codes->begin() + static_cast<std::ptrdiff_t>(n), out.begin());
+}
 
 // Alignment codes of the cl, cc and cr tags.
 int alignCode(int bits) {
@@ -276,6 +271,7 @@ struct RowScratch {
     std::vector<int> bcols;
     std::string buf;
     std::vector<CellCut> cuts;
+    std::vector<int> codes;
 };
 
 }  // namespace
@@ -293,12 +289,13 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     const bool lineEmpty = ind >= textLen;
 
     // Boundary columns, the last standing for the end of the table.
-    const Codes codeAt(codes);
     thread_local RowScratch rowScratch;
+    padCodes(rowScratch.codes, codes, ncols);
+    const int* const code = rowScratch.codes.data();
     std::vector<int>& bcols = rowScratch.bcols;
     bcols.clear();
     for (int k = 0; k < ncols; ++k)
-        if (codeAt(k) != 0) bcols.push_back(k);
+        if (code[k] != 0) bcols.push_back(k);
     bcols.push_back(ncols);
 
     // The buffer: the text over blanks, bars read as blanks.
@@ -349,6 +346,20 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     std::vector<CellCut>& cuts = rowScratch.cuts;
     cutRow(cuts, page, buf, textLen, heading, spanning, firstFigure);
     if (!heading) keepEveryRun(cuts, buf, textLen, page);
+
+    // The flags the tag word gives the stub and the figure cells.
+    auto tagFlags = [tagWord](int line, int under, int frame) {
+        uint32_t f = 0;
+        if (tagWord & (line | TB_LineEvery)) f |= IF_LineTag;
+        if (tagWord & (under | TB_UnderEvery)) f |= IF_UnderlineTag;
+        if (tagWord & (frame | TB_FrameEvery)) f |= IF_FrameTag;
+        if (tagWord & TB_BoxStub) f |= IF_BoxStub;
+        if (tagWord & TB_BoxEvery) f |= IF_BoxEvery;
+        if (tagWord & TB_BoxFigures) f |= IF_BoxFigures;
+        return f;
+    };
+    const uint32_t stubTagFlags = tagFlags(TB_LineStub, TB_UnderStub, TB_FrameStub);
+    const uint32_t figureTagFlags = tagFlags(TB_LineFigures, TB_UnderFigures, TB_FrameFigures);
 
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
@@ -471,7 +482,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         }
 
         // Edge flags.
-        const int here = codeAt(k), right = codeAt(k + 1);
+        const int here = code[k], right = code[k + 1];
         if (here) item->flags |= IF_LeftBoundary;
         bool rightFlag = right != 0 || (heading && k > 0);
         if (heading && k == 0 && textItem) rightFlag = right != 0;
@@ -484,7 +495,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
             rb = bcols[bi];
         else if (bi + 1 < bcols.size())
             rb = bcols[bi + 1];
-        const int lcode = codeAt(lb), rcode = codeAt(rb);
+        const int lcode = code[lb], rcode = code[rb];
         bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
         if (!textItem && k == 0) edges = false;
         if (edges) {
@@ -499,18 +510,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                     : tabstyle::SubtotNormal;
         }
         // Tag word.
-        if ((tagWord & TB_LineStub && k == 0) || (tagWord & TB_LineFigures && k > 0) ||
-            (tagWord & TB_LineEvery))
-            item->flags |= IF_LineTag;
-        if ((tagWord & TB_UnderStub && k == 0) || (tagWord & TB_UnderFigures && k > 0) ||
-            (tagWord & TB_UnderEvery))
-            item->flags |= IF_UnderlineTag;
-        if ((tagWord & TB_FrameStub && k == 0) || (tagWord & TB_FrameFigures && k > 0) ||
-            (tagWord & TB_FrameEvery))
-            item->flags |= IF_FrameTag;
-        if (tagWord & TB_BoxStub) item->flags |= IF_BoxStub;
-        if (tagWord & TB_BoxEvery) item->flags |= IF_BoxEvery;
-        if (tagWord & TB_BoxFigures) item->flags |= IF_BoxFigures;
+        item->flags |= k == 0 ? stubTagFlags : figureTagFlags;
         if (tagWord & TB_Bold) item->bold = 1;
         if (tagWord & TB_Italic) item->italic = 1;
         // Column font.
