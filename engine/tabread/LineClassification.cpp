@@ -314,7 +314,10 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
         }
         fig += ch;
     };
-    for (char ch : figure) take(ch);
+    // Figures stand right-aligned in their columns: most begin with blanks.
+    while (lead < static_cast<int>(figure.size()) && figure[static_cast<size_t>(lead)] == ' ')
+        ++lead;
+    for (char ch : figure.substr(static_cast<size_t>(lead))) take(ch);
     if (percentAfter) take('%');
     if (!suffix.empty() && sigRunChar(suffix[0])) {
         size_t n = 0;

@@ -67,14 +67,16 @@ thread_local Arena* t_items = nullptr;
 thread_local Arena* t_strings = nullptr;
 
 // A piece made for an item or group carries, in front of it, whether it came
-// from an arena: deleting such an item leaves its memory to the arena.
-constexpr std::size_t kTagBytes = alignof(std::max_align_t);
+// from an arena: deleting such an item leaves its memory to the arena. The
+// tag is one pointer wide, which keeps the piece aligned for both types.
+constexpr std::size_t kTagBytes = sizeof(void*);
+static_assert(alignof(ItemHeader) <= kTagBytes && alignof(ItemHeadHeader) <= kTagBytes);
 
 void* pieceNew(std::size_t size) {
     std::byte* base;
     uintptr_t fromArena = 0;
     if (t_items) {
-        base = static_cast<std::byte*>(t_items->allocate(size + kTagBytes));
+        base = static_cast<std::byte*>(t_items->allocate(size + kTagBytes, kTagBytes));
         fromArena = 1;
     } else {
         base = static_cast<std::byte*>(::operator new(size + kTagBytes));
