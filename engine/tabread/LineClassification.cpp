@@ -298,6 +298,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     bool had12 = false;
     unsigned char marker = 0;
     int lead = 0;
+    bool quotes = false;  // smartQuotes has something to look at
     std::string fig;
     auto take = [&](char ch) {
         if (ch == 0x12) {
@@ -312,6 +313,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
             ++lead;
             return;
         }
+        quotes |= ch == '"' || ch == '\'' || ch == '`';
         fig += ch;
     };
     // Figures stand right-aligned in their columns: most begin with blanks.
@@ -388,7 +390,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     } else {
         percent = false;
     }
-    smartQuotes(fig);
+    if (quotes) smartQuotes(fig);
     item.text = saveParserString(fig);
 
     using namespace tabstyle;

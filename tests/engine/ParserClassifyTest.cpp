@@ -115,6 +115,9 @@ TEST(ParserRules, ClassifyFigure) {
          "", false, 0, false, 0, Normal, 2, 0, "1\t2"},
         // a word standing alone is no significance
         {"Yes", "", false, 0, false, 2, Normal, 3, 0, "Yes"},
+        // quotes around a cell's text become typographic ones
+        {"  \"Yes\"", "", false, 0, false, 0, Normal, 3, 0, "\x93Yes\x94"},
+        {"\x03  'n'", "", false, 0, false, 0, UserDef1, 3, 0, "\x91n\x92"},
     };
     for (const Case& c : cases) {
         ItemHeader item;
