@@ -85,6 +85,12 @@ void* pieceNew(std::size_t size) {
     return base + kTagBytes;
 }
 
+bool fromArena(const void* p) {
+    uintptr_t tag;
+    std::memcpy(&tag, static_cast<const std::byte*>(p) - kTagBytes, sizeof tag);
+    return tag != 0;
+}
+
 void pieceDelete(void* p, std::size_t size) noexcept {
     if (!p) return;
     std::byte* base = static_cast<std::byte*>(p) - kTagBytes;
@@ -157,9 +163,26 @@ ParsedPageScope::~ParsedPageScope() {
     t_strings = previousStrings_;
 }
 
+namespace {
+// The page's own chains: what came from its arena goes with the arena, and
+// only an item holding marks needs its destructor run.
+void releaseGroups(ItemHeadHeader* head) {
+    while (head) {
+        ItemHeadHeader* next = head->next;
+        for (ItemHeader* it = head->items; it;) {
+            ItemHeader* after = it->next;
+            if (!fromArena(it) || it->marks.capacity() != 0) delete it;
+            it = after;
+        }
+        if (!fromArena(head)) delete head;
+        head = next;
+    }
+}
+}  // namespace
+
 ParsedPage::~ParsedPage() {
-    for (HeadRow& h : headrows) deleteGroups(h.groups);
-    deleteGroups(groups);
+    for (HeadRow& h : headrows) releaseGroups(h.groups);
+    releaseGroups(groups);
 }
 
 namespace {
