@@ -105,13 +105,6 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
     return block_;
 }
 
-const char* Arena::copyString(std::string_view text) {
-    auto* p = static_cast<char*>(allocate(text.size() + 1, 1));
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    p[text.size()] = 0;
-    return p;
-}
-
 void Arena::retire(void* p, std::size_t size) {
 #ifdef TV_ARENA_ASAN
     ASAN_POISON_MEMORY_REGION(p, size);

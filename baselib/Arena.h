@@ -10,6 +10,7 @@
 // thread at a time; it may be destroyed on another.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +35,12 @@ public:
         return allocateSlow(size, align);
     }
     // A copy of text with a terminating NUL.
-    const char* copyString(std::string_view text);
+    const char* copyString(std::string_view text) {
+        auto* p = static_cast<char*>(allocate(text.size() + 1, 1));
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
+        p[text.size()] = 0;
+        return p;
+    }
 
     // Bytes of the blocks the arena holds.
     std::size_t bytes() const { return bytes_; }
