@@ -2,8 +2,14 @@
 // text, compressed the way documents store it: one stream per 16384-byte
 // buffer. Writes the text to the file named on the command line so that
 // codec_bench.sh can put gzip -6 beside it on the same bytes.
+//
+// With --document FILE.ztv it times the codec on a written document's own
+// blocks instead (the byte-code of real pages, cut where the writer cut it)
+// and checks that compressing each block again gives the stored bytes.
 
 #include "platform/Implode.h"
+
+#include "baselib/CmpFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -93,9 +99,70 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// A document's blocks as the writer cut them: the data of each, decoded, and
+// the stored stream of each (header left off).
+bool documentBlocks(const char* path, std::vector<Bytes>& data, std::vector<Bytes>& stored) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    Bytes file;
+    unsigned char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        file.insert(file.end(), chunk, chunk + got);
+    std::fclose(f);
+    std::size_t p = 0;
+    while (p < file.size() && file[p] != '\n') ++p;
+    ++p;  // past the plain first line
+    Bytes out(CmpFile::kBlockSize);
+    while (p + CmpFile::kHeaderSize <= file.size()) {
+        const std::size_t length = file[p + 4] | (file[p + 5] << 8);
+        if (length < std::size_t(CmpFile::kHeaderSize) || p + length > file.size()) return false;
+        stored.emplace_back(file.begin() + long(p) + CmpFile::kHeaderSize,
+                            file.begin() + long(p + length));
+        const auto r = platform::explode(stored.back(), out);
+        if (r.status != platform::ExplodeStatus::Ok) return false;
+        data.emplace_back(out.begin(), out.begin() + long(r.size));
+        p += length;
+    }
+    return p == file.size() && !data.empty();
+}
+
+int documentBench(const char* path) {
+    std::vector<Bytes> data, stored;
+    if (!documentBlocks(path, data, stored)) {
+        std::fprintf(stderr, "%s is not a readable compressed document\n", path);
+        return 1;
+    }
+    using clock = std::chrono::steady_clock;
+    std::size_t size = 0, packed = 0;
+    bool same = true;
+    const int rounds = 3;
+    auto t0 = clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const Bytes again = platform::implode(data[i]);
+            if (r == 0) same = same && again == stored[i];
+        }
+    }
+    auto t1 = clock::now();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        size += data[i].size();
+        packed += stored[i].size() + CmpFile::kHeaderSize;
+    }
+    const double mb = double(size) / 1e6;
+    std::printf("document        %zu bytes of page code in %zu blocks\n", size, data.size());
+    std::printf("implode         %.1f MB/s\n", mb * rounds / seconds(t0, t1));
+    std::printf("stored size     %zu bytes (block headers included)\n", packed);
+    std::printf("ratio           %.3f (stored / input)\n", double(packed) / double(size));
+    std::printf("same blocks     %s\n", same ? "identical" : "DIFFERENT");
+    return same ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--document") == 0) return documentBench(argv[2]);
     const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) << 20 : 64u << 20;
     const std::size_t block = 16384;
     const std::string text = tabText(size);

@@ -71,6 +71,39 @@ Bytes randomBytes(std::size_t n, unsigned seed) {
     return b;
 }
 
+// Bytes shaped like the page code of documents: short codes and texts drawn
+// from a small vocabulary, so that most positions have many earlier ones
+// with the same first bytes (full match chains, lazy choices, length-2
+// matches, matches cut at the end of the input).
+Bytes pageCodeLike(std::size_t n, unsigned seed) {
+    static const char* words[] = {"\x68\x80\x9a\xe3", "\x60\x81\x80\xb4\xe5", "\xc5Total",
+                                  "\xc4Male", "\xc6Female", "\x7c\x80\xd0", "\x8f\x85Arial",
+                                  "\xa0\xb1", "\x50\x80\x90\x80\xa4", "\x4e\n",
+                                  "\x6c\x10\x80", "\xe1", "\xe2", "%"};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n) {
+        const char* w = words[rng() % std::size(words)];
+        b.insert(b.end(), w, w + std::strlen(w));
+        if (rng() % 3 == 0) {
+            const std::string number = std::to_string(rng() % 1000);
+            b.insert(b.end(), number.begin(), number.end());
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+// FNV-1a of a stream, to pin the encoder's every choice.
+std::uint64_t digest(const Bytes& b) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t c : b) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 // ---------------------------------------------------------------------------
 // Streams written bit by bit in the test, to reach codes our compressor may
 // never choose. Codes are assigned canonically from their bit lengths and
@@ -215,6 +248,38 @@ TEST(Implode, OutputDecodesThroughAnIndependentDecoder) {
             ASSERT_EQ(ourExplode(stream, ours), ExplodeStatus::Ok);
             EXPECT_TRUE(ours == c.data);
         }
+    }
+}
+
+TEST(Implode, ChoosesTheSameCodesAsEver) {
+    // Documents are compared byte for byte between versions, so the encoder
+    // may get faster but never choose another match: these digests are of
+    // the streams the first encoder wrote.
+    Bytes runs(700, std::uint8_t(' '));
+    runs.insert(runs.end(), 1500, std::uint8_t('-'));
+    const Bytes text = bytesOf(tabText(16384));
+    const struct {
+        const char* name;
+        Bytes data;
+        ImplodeLiterals literals;
+        ImplodeDictionary dictionary;
+        std::uint64_t digest;
+    } cases[] = {
+        {"page code", pageCodeLike(16384, 3), ImplodeLiterals::Binary, ImplodeDictionary::Size4096,
+         0xb956b685b9b2058cull},
+        {"page code, short", pageCodeLike(700, 4), ImplodeLiterals::Binary,
+         ImplodeDictionary::Size4096, 0xb9d7efabf3d6c826ull},
+        {"page code, 1024", pageCodeLike(16384, 5), ImplodeLiterals::Binary,
+         ImplodeDictionary::Size1024, 0x22ab43f9c317be17ull},
+        {"table text", text, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x9a629bafca0617c3ull},
+        {"table text, ASCII 2048", text, ImplodeLiterals::Ascii, ImplodeDictionary::Size2048, 0x03af9c5efdb98798ull},
+        {"random", randomBytes(5000, 9), ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x38e06edb234a00deull},
+        {"runs", runs, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x70e62114e50075e0ull},
+        {"three bytes", {7, 7, 7}, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x2c85ae57db8d3b9aull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(digest(implode(c.data, c.literals, c.dictionary)), c.digest);
     }
 }
 
