@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -140,7 +141,12 @@ public:
         acc_ |= std::uint64_t(value) << count_;
         count_ += n;
         if (count_ >= 32) {
-            for (int i = 0; i < 4; ++i) out_[i] = static_cast<std::uint8_t>(acc_ >> (8 * i));
+            const std::uint32_t word = static_cast<std::uint32_t>(acc_);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out_, &word, 4);
+            } else {
+                for (int i = 0; i < 4; ++i) out_[i] = static_cast<std::uint8_t>(word >> (8 * i));
+            }
             out_ += 4;
             acc_ >>= 32;
             count_ -= 32;
@@ -171,21 +177,44 @@ constexpr int kMaxChain = 16;
 constexpr unsigned kGoodLength = 8;
 constexpr int kGoodChain = 8;
 
+std::uint16_t load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+}  // namespace
+
 // Hash-chain match finder over a window of the dictionary size.
-class MatchFinder {
+//
+// Its tables outlive one stream: positions are numbered on from stream to
+// stream, each stream starting more than a window past the end of the one
+// before, so that whatever the tables still hold of earlier streams lies out
+// of reach and reads as empty. The tables are cleared only when the numbers
+// run out, instead of for every stream. Which earlier positions a search
+// sees, and in what order, is exactly what fresh tables would give.
+class Imploder::MatchFinder {
 public:
-    MatchFinder(const std::uint8_t* data, std::size_t n, unsigned dictionary)
-        : data_(data),
-          n_(n),
-          dictionary_(dictionary),
-          head3_(kHash3Size, -1),
-          head2_(kHash2Size, -1),
-          prev_(kWindow, -1) {}
+    MatchFinder() : head3_(kHash3Size, kEmpty), head2_(kHash2Size, kEmpty), prev_(kWindow, kEmpty) {}
 
     struct Match {
         unsigned length = 0;
         unsigned distance = 0;
     };
+
+    void start(const std::uint8_t* data, std::size_t n, unsigned dictionary) {
+        if (n > kPositionLimit || next_ > kPositionLimit - n) {
+            std::fill(head3_.begin(), head3_.end(), kEmpty);
+            std::fill(head2_.begin(), head2_.end(), kEmpty);
+            std::fill(prev_.begin(), prev_.end(), kEmpty);
+            next_ = 0;
+        }
+        data_ = data;
+        n_ = n;
+        dictionary_ = dictionary;
+        base_ = static_cast<std::uint32_t>(next_);
+        next_ += n + kWindow + 1;
+    }
 
     // The longest earlier match for position p, after which p is entered into
     // the chains. Length 2 matches are reported only when no longer one exists
@@ -196,51 +225,57 @@ public:
         if (avail < 2) return best;
         const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
         const std::uint8_t* cur = data_ + p;
+        const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
 
         if (avail >= 3) {
             const unsigned h = hash3(cur);
-            std::int32_t cand = head3_[h];
+            std::uint32_t cand = head3_[h];
             int chain = maxChain;
-            while (cand >= 0 && p - std::size_t(cand) <= dictionary_ && chain-- > 0) {
-                const std::uint8_t* c = data_ + cand;
-                if (c[best.length] == cur[best.length] && c[0] == cur[0] && c[1] == cur[1]) {
+            const std::uint16_t first = load16(cur);
+            while (at - cand <= dictionary_ && chain-- > 0) {
+                const std::uint8_t* c = cur - (at - cand);
+                if (c[best.length] == cur[best.length] && load16(c) == first) {
                     const unsigned len = matchLength(c, cur, limit);
                     if (len > best.length && len >= 3) {
                         best.length = len;
-                        best.distance = static_cast<unsigned>(p - std::size_t(cand));
+                        best.distance = at - cand;
                         if (len >= kNiceLength || len == limit) break;
                     }
                 }
-                cand = prev_[std::size_t(cand) & (kWindow - 1)];
+                cand = prev_[cand & (kWindow - 1)];
             }
-            prev_[p & (kWindow - 1)] = head3_[h];
-            head3_[h] = static_cast<std::int32_t>(p);
+            prev_[at & (kWindow - 1)] = head3_[h];
+            head3_[h] = at;
         }
 
         const unsigned h2 = hash2(cur);
         if (best.length < 3) {
-            const std::int32_t cand = head2_[h2];
-            if (cand >= 0 && p - std::size_t(cand) <= 256 && data_[cand] == cur[0] &&
-                data_[cand + 1] == cur[1]) {
+            const std::uint32_t cand = head2_[h2];
+            if (at - cand <= 256 && load16(cur - (at - cand)) == load16(cur)) {
                 best.length = 2;
-                best.distance = static_cast<unsigned>(p - std::size_t(cand));
+                best.distance = at - cand;
             }
         }
-        head2_[h2] = static_cast<std::int32_t>(p);
+        head2_[h2] = at;
         return best;
     }
 
-    // Enters position p into the chains without looking for a match.
-    void insert(std::size_t p) {
-        const std::size_t avail = n_ - p;
-        if (avail < 2) return;
-        const std::uint8_t* cur = data_ + p;
-        if (avail >= 3) {
+    // Enters the positions [from, to) into the chains without looking for
+    // matches.
+    void insert(std::size_t from, std::size_t to) {
+        // Every position but the last two has three bytes to hash.
+        const std::size_t whole = n_ >= 2 ? std::min(to, n_ - 2) : 0;
+        std::size_t p = from;
+        for (; p < whole; ++p) {
+            const std::uint8_t* cur = data_ + p;
+            const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
             const unsigned h = hash3(cur);
-            prev_[p & (kWindow - 1)] = head3_[h];
-            head3_[h] = static_cast<std::int32_t>(p);
+            prev_[at & (kWindow - 1)] = head3_[h];
+            head3_[h] = at;
+            head2_[hash2(cur)] = at;
         }
-        head2_[hash2(cur)] = static_cast<std::int32_t>(p);
+        for (; p < to && p + 2 <= n_; ++p)
+            head2_[hash2(data_ + p)] = base_ + static_cast<std::uint32_t>(p);
     }
 
 private:
@@ -249,6 +284,12 @@ private:
     static constexpr std::size_t kHash2Size = 4096;
     static constexpr std::size_t kWindow = 4096;  // the largest dictionary
     static constexpr unsigned kNiceLength = 128;
+    // An empty entry: at least 2^31 before every position, out of any reach.
+    static constexpr std::uint32_t kEmpty = 0x80000000u;
+    // Where positions start again from 0 with cleared tables: once a
+    // megabyte, a clearing too rare to cost anything. (An empty entry stays
+    // out of reach of any position below 2^31.)
+    static constexpr std::size_t kPositionLimit = std::size_t(1) << 20;
 
     static unsigned hash3(const std::uint8_t* p) {
         std::uint32_t v =
@@ -279,13 +320,17 @@ private:
         return ((unsigned(p[0]) << 4) ^ p[1]) & (kHash2Size - 1);
     }
 
-    const std::uint8_t* data_;
-    std::size_t n_;
-    unsigned dictionary_;
-    std::vector<std::int32_t> head3_;
-    std::vector<std::int32_t> head2_;
-    std::vector<std::int32_t> prev_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t n_ = 0;
+    unsigned dictionary_ = 0;
+    std::uint32_t base_ = 0;  // the position of data_[0]
+    std::size_t next_ = 0;    // where the next stream's positions start
+    std::vector<std::uint32_t> head3_;
+    std::vector<std::uint32_t> head2_;
+    std::vector<std::uint32_t> prev_;
 };
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Reading.
@@ -332,19 +377,26 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLiterals literals,
-                                  ImplodeDictionary dictionary) {
-    const std::size_t n = input.size();
-    const unsigned dictBits = static_cast<unsigned>(dictionary);
-    const unsigned dictSize = 64u << dictBits;
-    const bool ascii = literals == ImplodeLiterals::Ascii;
-
+std::size_t implodeBound(std::size_t n) {
     // No item costs more than 14 bits per byte it covers; the end code takes
     // at most 16 more, and the writer stores 4 bytes at a time.
-    std::vector<std::uint8_t> out(2 + (n * 14 + 16) / 8 + 8);
-    out[0] = static_cast<std::uint8_t>(literals);
+    return 2 + (n * 14 + 16) / 8 + 8;
+}
+
+Imploder::Imploder(ImplodeLiterals literals, ImplodeDictionary dictionary)
+    : m_literals(literals), m_dictionary(dictionary), m_finder(std::make_unique<MatchFinder>()) {}
+
+Imploder::~Imploder() = default;
+
+std::size_t Imploder::compress(std::span<const std::uint8_t> input, std::uint8_t* out) {
+    const std::size_t n = input.size();
+    const unsigned dictBits = static_cast<unsigned>(m_dictionary);
+    const unsigned dictSize = 64u << dictBits;
+    const bool ascii = m_literals == ImplodeLiterals::Ascii;
+
+    out[0] = static_cast<std::uint8_t>(m_literals);
     out[1] = static_cast<std::uint8_t>(dictBits);
-    BitWriter w(out.data() + 2);
+    BitWriter w(out + 2);
 
     const std::uint8_t* data = input.data();
     auto literal = [&](std::size_t p) {
@@ -366,7 +418,8 @@ std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLi
     };
 
     if (n > 0) {
-        MatchFinder finder(data, n, dictSize);
+        MatchFinder& finder = *m_finder;
+        finder.start(data, n, dictSize);
         std::size_t p = 0;
         MatchFinder::Match cur = finder.findAndInsert(0);
         while (p < n) {
@@ -388,10 +441,10 @@ std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLi
                     continue;
                 }
                 match(cur.length, cur.distance);
-                for (std::size_t q = p + 2; q < p + cur.length; ++q) finder.insert(q);
+                finder.insert(p + 2, p + cur.length);
             } else {
                 match(cur.length, cur.distance);
-                for (std::size_t q = p + 1; q < p + cur.length; ++q) finder.insert(q);
+                finder.insert(p + 1, p + cur.length);
             }
             p += cur.length;
             if (p < n) cur = finder.findAndInsert(p);
@@ -400,8 +453,18 @@ std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLi
 
     const Code& end = kLengthCodes[kEndLength];
     w.put(end.value, end.bits);
-    out.resize(static_cast<std::size_t>(w.finish() - out.data()));
+    return static_cast<std::size_t>(w.finish() - out);
+}
+
+std::vector<std::uint8_t> Imploder::compress(std::span<const std::uint8_t> input) {
+    std::vector<std::uint8_t> out(implodeBound(input.size()));
+    out.resize(compress(input, out.data()));
     return out;
+}
+
+std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input, ImplodeLiterals literals,
+                                  ImplodeDictionary dictionary) {
+    return Imploder(literals, dictionary).compress(input);
 }
 
 ExplodeResult explode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {

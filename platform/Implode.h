@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,32 @@ enum class ImplodeDictionary : std::uint8_t { Size1024 = 4, Size2048 = 5, Size40
 std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
                                   ImplodeLiterals literals = ImplodeLiterals::Binary,
                                   ImplodeDictionary dictionary = ImplodeDictionary::Size4096);
+
+// The most bytes the stream of n input bytes takes.
+std::size_t implodeBound(std::size_t n);
+
+// Compresses one input after another into the streams implode() gives,
+// keeping its tables from one to the next rather than making them anew:
+// the way to compress many blocks. One thread at a time.
+class Imploder {
+public:
+    explicit Imploder(ImplodeLiterals literals = ImplodeLiterals::Binary,
+                      ImplodeDictionary dictionary = ImplodeDictionary::Size4096);
+    ~Imploder();
+    Imploder(const Imploder&) = delete;
+    Imploder& operator=(const Imploder&) = delete;
+
+    // Writes the stream of input to out, which has room for
+    // implodeBound(input.size()) bytes; returns the stream's size.
+    std::size_t compress(std::span<const std::uint8_t> input, std::uint8_t* out);
+    std::vector<std::uint8_t> compress(std::span<const std::uint8_t> input);
+
+private:
+    class MatchFinder;
+    ImplodeLiterals m_literals;
+    ImplodeDictionary m_dictionary;
+    std::unique_ptr<MatchFinder> m_finder;
+};
 
 enum class ExplodeStatus {
     Ok,

@@ -283,6 +283,23 @@ TEST(Implode, ChoosesTheSameCodesAsEver) {
     }
 }
 
+TEST(Implode, OneImploderForManyStreamsWritesWhatFreshOnesWould) {
+    // The tables carry over from stream to stream and are cleared only now
+    // and then: nothing of an earlier stream may reach into a later one,
+    // before or after a clearing (well over a megabyte goes through here).
+    platform::Imploder imploder;
+    std::vector<std::uint8_t> out(platform::implodeBound(16384));
+    for (unsigned i = 0; i < 90; ++i) {
+        SCOPED_TRACE(i);
+        // The same bytes again and again, so that a stale entry would match.
+        const Bytes data = i % 5 == 4 ? randomBytes(1 + i * 37, i) : pageCodeLike(16384 - i, 1);
+        const std::size_t size = imploder.compress(data, out.data());
+        ASSERT_LE(size, out.size());
+        ASSERT_TRUE(Bytes(out.begin(), out.begin() + long(size)) == implode(data));
+    }
+    EXPECT_TRUE(imploder.compress({}) == implode({}));
+}
+
 TEST(Implode, CompressesRepeatedText) {
     // Documents are mostly repeated text: a compressor that only stored
     // literals would pass the round trips and still fail users.
