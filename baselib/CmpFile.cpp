@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "baselib/BlockCompressor.h"
 #include "platform/Implode.h"
 
 CmpFile::CmpFile(const std::string& name, const std::string& mode)
@@ -14,27 +15,81 @@ CmpFile::~CmpFile() {
 }
 
 void CmpFile::open(const std::string& name, const std::string& mode) {
+    // The blocks of the file open now go out before another is opened.
+    if (isOpen()) close();
+    m_compressor.reset();
     m_damaged = false;
+    m_blockFailed = false;
     FileBuff::open(name, mode, kBlockSize);
+}
+
+void CmpFile::setCompressionThreads(int threads) {
+    if (threads == m_threads) return;
+    writeFinished(true);
+    m_compressor.reset();
+    m_threads = threads > 1 ? threads : 1;
+}
+
+bool CmpFile::frameBlock(platform::Imploder& imploder, const unsigned char* src, int n,
+                         std::vector<unsigned char>& out) {
+    const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+    out.resize(kHeaderSize + platform::implodeBound(size));
+    const std::size_t length =
+        kHeaderSize + imploder.compress(std::span<const std::uint8_t>(src, size), out.data() + kHeaderSize);
+    out.resize(length);
+    // Readers refuse longer blocks; a 16384-byte buffer never comes near.
+    if (length > static_cast<std::size_t>(kMaxBlockLength)) return false;
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(CMP_MAGIC >> (8 * i));
+    out[4] = static_cast<unsigned char>(length);
+    out[5] = static_cast<unsigned char>(length >> 8);
+    out[6] = out[7] = 0;
+    return true;
+}
+
+int CmpFile::writeFramed(const std::vector<unsigned char>& block) {
+    const int len = static_cast<int>(block.size());
+    if (m_blockFailed || len == 0 || rawWrite(block.data(), len) != len) {
+        m_blockFailed = true;
+        return -1;
+    }
+    return 0;
+}
+
+int CmpFile::writeFinished(bool wait) {
+    if (!m_compressor) return m_blockFailed ? -1 : 0;
+    while (const std::vector<unsigned char>* block = m_compressor->oldest(wait)) {
+        const int rc = writeFramed(*block);
+        m_compressor->take();
+        if (rc < 0) return -1;
+    }
+    return m_blockFailed ? -1 : 0;
 }
 
 int CmpFile::writeBlock(const unsigned char* src, int n) {
     if (n <= 0) return n == 0 ? 0 : -1;
-    const std::vector<std::uint8_t> data =
-        platform::implode(std::span<const std::uint8_t>(src, static_cast<std::size_t>(n)),
-                          platform::ImplodeLiterals::Binary, platform::ImplodeDictionary::Size4096);
-    const std::size_t length = kHeaderSize + data.size();
-    // Readers refuse longer blocks; a 16384-byte buffer never comes near.
-    if (length > static_cast<std::size_t>(kMaxBlockLength)) return -1;
+    if (m_blockFailed) return -1;
+    if (m_threads <= 1) {
+        if (!m_imploder) m_imploder = std::make_unique<platform::Imploder>();
+        if (!frameBlock(*m_imploder, src, n, m_block)) m_block.clear();
+        return writeFramed(m_block) == 0 ? n : -1;
+    }
+    if (!m_compressor) m_compressor = std::make_unique<BlockCompressor>(m_threads);
+    if (writeFinished(false) < 0) return -1;
+    // The line is full: the writer waits for its oldest block.
+    while (m_compressor->full()) {
+        const std::vector<unsigned char>* block = m_compressor->oldest(true);
+        const int rc = writeFramed(*block);
+        m_compressor->take();
+        if (rc < 0) return -1;
+    }
+    m_compressor->give(src, n);
+    return n;
+}
 
-    std::vector<unsigned char> block(length);
-    for (int i = 0; i < 4; ++i) block[i] = static_cast<unsigned char>(CMP_MAGIC >> (8 * i));
-    block[4] = static_cast<unsigned char>(length);
-    block[5] = static_cast<unsigned char>(length >> 8);
-    block[6] = block[7] = 0;
-    std::copy(data.begin(), data.end(), block.begin() + kHeaderSize);
-    const int len = static_cast<int>(length);
-    return rawWrite(block.data(), len) == len ? n : -1;
+int CmpFile::flush() {
+    const int rc = FileBuff::flush();
+    if (writeFinished(true) < 0) return -1;
+    return rc;
 }
 
 int CmpFile::readBlock(unsigned char* dst, int capacity) {

@@ -16,11 +16,24 @@
 // block that decodes to nothing (no writer makes one, and taking it for the
 // end of the data would cut a damaged document short without a word).
 // rawRead and rawWrite stay usable for a plain prefix ahead of the blocks.
+//
+// A file written with several compression threads holds the same bytes:
+// the blocks are cut where one thread cuts them and written in order, only
+// compressed meanwhile on other threads. Its blocks reach the disk later,
+// at the latest when flush() or close() returns; a failed write shows at
+// the next write, flush or close.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "baselib/FileBuff.h"
+
+class BlockCompressor;
+namespace platform {
+class Imploder;
+}
 
 class CmpFile : public FileBuff {
 public:
@@ -35,8 +48,16 @@ public:
     // Flushes the last partial buffer as a final block: the base destructor
     // would no longer reach this class's block writer.
     ~CmpFile() override;
+    CmpFile(const CmpFile&) = delete;
+    CmpFile& operator=(const CmpFile&) = delete;
 
     void open(const std::string& name, const std::string& mode);
+
+    // The threads that compress the blocks written from here on: 1 (the
+    // default) compresses each block on the writing thread as it is cut.
+    void setCompressionThreads(int threads);
+    // Writes out the waiting bytes and every block still being compressed.
+    int flush() override;
 
     // Compresses n bytes into one block and writes it: n, 0 when n is 0, or
     // -1 when the block could not be made or written.
@@ -45,12 +66,26 @@ public:
     // produced, 0 at the end of the stream, or -1 for a damaged stream.
     int readBlock(unsigned char* dst, int capacity);
 
+    // The block of n bytes (1..kBlockSize) as the file stores it, header
+    // included, into out: false when it would be longer than a block may be.
+    static bool frameBlock(platform::Imploder& imploder, const unsigned char* src, int n,
+                           std::vector<unsigned char>& out);
+
 protected:
     int refillBuffer(unsigned char* dst, int capacity) override;
     int writeBuffer(const unsigned char* src, int n) override;
 
 private:
     int damaged();
+    // Writes out the compressed blocks at the head of the line: those
+    // finished, or with wait all of them. 0, or -1 when one failed.
+    int writeFinished(bool wait);
+    int writeFramed(const std::vector<unsigned char>& block);
 
     bool m_damaged = false;
+    bool m_blockFailed = false;  // a block could not be written: every later one fails
+    int m_threads = 1;
+    std::unique_ptr<platform::Imploder> m_imploder;
+    std::vector<unsigned char> m_block;
+    std::unique_ptr<BlockCompressor> m_compressor;
 };

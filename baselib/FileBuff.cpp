@@ -135,7 +135,7 @@ int FileBuff::write(const void* src, int n) {
         m_pos = m_bufSize;
         in += room;
         left -= room;
-        if (flush() < 0) ok = false;
+        if (writeOut() < 0) ok = false;
     }
     if (left > 0) {
         std::memcpy(m_buf.data() + m_pos, in, static_cast<std::size_t>(left));
@@ -145,6 +145,10 @@ int FileBuff::write(const void* src, int n) {
 }
 
 int FileBuff::flush() {
+    return writeOut();
+}
+
+int FileBuff::writeOut() {
     if (!m_isOpen || !canWrite()) return -1;
     if (m_pos == 0) return 0;
     int n = m_pos;
@@ -159,7 +163,7 @@ int FileBuff::flush() {
 
 int FileBuff::putc(int c) {
     if (!m_isOpen || !canWrite()) return -1;
-    if (m_pos >= m_bufSize && flush() < 0) return -1;
+    if (m_pos >= m_bufSize && writeOut() < 0) return -1;
     m_buf[static_cast<std::size_t>(m_pos++)] = static_cast<unsigned char>(c);
     return c & 0xFF;
 }

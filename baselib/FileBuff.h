@@ -66,7 +66,8 @@ public:
     // full buffer could not be written out.
     virtual int write(const void* src, int n);
     int write(const std::string& text) { return write(text.data(), static_cast<int>(text.size())); }
-    // Writes out the waiting bytes: their count (0 when none), or -1.
+    // Writes out the waiting bytes: their count (0 when none), or -1. A
+    // derived file that holds bytes back of its own writes them out too.
     virtual int flush();
     // Buffers one byte: the byte, or -1.
     virtual int putc(int c);
@@ -98,6 +99,10 @@ protected:
 
     unsigned char* buffer() { return m_buf.data(); }
     int bufferSize() const { return m_bufSize; }
+
+    // Hands the waiting bytes to writeBuffer, as a full buffer does: their
+    // count (0 when none), or -1.
+    int writeOut();
 
 private:
     void noteWriteFailure(int err);

@@ -17,6 +17,7 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
 #include "engine/PropertyRecords.h"
@@ -329,6 +330,9 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
             setError(error, save.error());
             return DocumentWriteFailed;
         }
+        // The blocks are compressed on the cores the process may use; the
+        // bytes are those of one thread.
+        file.setCompressionThreads(loaderWorkerCount());
         bool ok = file.rawWrite(kCompressedDocumentHeader.data(),
                                 static_cast<int>(kCompressedDocumentHeader.size())) ==
                   static_cast<int>(kCompressedDocumentHeader.size());

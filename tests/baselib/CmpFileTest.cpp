@@ -146,6 +146,48 @@ TEST(CmpFile, BlocksFollowTheBufferFlushes) {
     }
 }
 
+TEST(CmpFile, SeveralCompressionThreadsWriteTheSameBytes) {
+    Scratch dir;
+    // Whole blocks, a flush that cuts one short, a plain prefix, a last
+    // partial block; text and noise, so that blocks differ in their time.
+    Bytes data = tableText(200000);
+    std::mt19937 rng(5);
+    for (std::size_t i = 70000; i < 90000; ++i) data[i] = std::uint8_t(rng());
+    const auto write = [&](const std::string& path, int threads) {
+        CmpFile f(path, "wb");
+        EXPECT_EQ(f.rawWrite("PLAIN\r\n", 7), 7);
+        f.setCompressionThreads(threads);
+        std::size_t p = 0;
+        for (int step = 1; p < data.size(); step = step * 13 % 20011 + 1) {
+            const int n = int(std::min<std::size_t>(step, data.size() - p));
+            EXPECT_EQ(f.write(data.data() + p, n), n);
+            p += n;
+            if (p > 100000 && p < 100000 + 20011) {
+                EXPECT_GE(f.flush(), 0);
+            }
+        }
+        EXPECT_EQ(f.close(), 0);
+    };
+    write(dir.path("one.ztv"), 1);
+    const Bytes one = slurp(dir.path("one.ztv"));
+    EXPECT_GT(blocksOf(Bytes(one.begin() + 7, one.end())).size(), 12u);
+    for (int threads : {2, 4, 16}) {
+        SCOPED_TRACE(threads);
+        write(dir.path("many.ztv"), threads);
+        EXPECT_TRUE(slurp(dir.path("many.ztv")) == one);
+    }
+
+    // A flush puts every block on the disk before it returns.
+    CmpFile f(dir.path("flushed.ztv"), "wb");
+    f.setCompressionThreads(4);
+    ASSERT_EQ(f.write(data.data(), 100000), 100000);
+    ASSERT_EQ(f.flush(), 100000 - 6 * 16384);
+    CmpFile in(dir.path("flushed.ztv"), "rb");
+    Bytes back(100000);
+    EXPECT_EQ(in.read(back.data(), int(back.size())), 100000);
+    EXPECT_TRUE(back == Bytes(data.begin(), data.begin() + 100000));
+}
+
 TEST(CmpFile, ReadsStraddleBlocksAndMixWithLineReads) {
     Scratch dir;
     const std::string path = dir.path("f.ztv");
@@ -261,6 +303,20 @@ TEST(CmpFile, WriteFailuresAreReported) {
     File::failWritesAfter(100);
     EXPECT_EQ(f.write(data.data(), int(data.size())), -1);
     EXPECT_EQ(f.close(), -1);
+    File::failWritesAfter(-1);
+
+    // With compression threads the failure comes later, but it comes: the
+    // writes after it or the close report it.
+    const Bytes more = tableText(16384 * 40);
+    CmpFile g(dir.path("g.ztv"), "wb");
+    g.setCompressionThreads(3);
+    File::failWritesAfter(50000);
+    bool failed = false;
+    for (std::size_t p = 0; p < more.size(); p += 4096)
+        failed = g.write(more.data() + p, 4096) < 0 || failed;
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(g.close(), -1);
+    EXPECT_TRUE(g.writeFailed());
     File::failWritesAfter(-1);
 }
 
