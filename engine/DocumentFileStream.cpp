@@ -1,5 +1,6 @@
 #include "engine/DocumentFileStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -35,16 +36,53 @@ void putNumber(std::string& out, std::uint64_t v) {
     out.push_back(static_cast<char>(v));
 }
 
-bool getNumber(std::FILE* in, std::uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-        const int c = std::getc(in);
-        if (c == EOF) return false;
-        v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
-        if (!(c & 0x80)) return true;
+}  // namespace
+
+// The spill read back in large pieces: a record is taken number by number.
+class SpillInput {
+public:
+    explicit SpillInput(std::FILE* file) : m_file(file), m_buffer(kSpillBuffer) {}
+
+    bool number(std::uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_pos == m_end && !refill()) return false;
+            const unsigned char c = m_buffer[m_pos++];
+            v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+            if (!(c & 0x80)) return true;
+        }
+        return false;
     }
-    return false;
-}
+
+    bool bytes(std::string& out, std::size_t n) {
+        out.resize(n);
+        std::size_t done = 0;
+        while (done < n) {
+            if (m_pos == m_end && !refill()) return false;
+            const std::size_t take = std::min(n - done, m_end - m_pos);
+            std::memcpy(out.data() + done, m_buffer.data() + m_pos, take);
+            m_pos += take;
+            done += take;
+        }
+        return true;
+    }
+
+    bool failed() const { return std::ferror(m_file) != 0; }
+
+private:
+    bool refill() {
+        m_pos = 0;
+        m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+        return m_end > 0;
+    }
+
+    std::FILE* m_file;
+    std::vector<unsigned char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
+namespace {
 
 std::string spillName() {
     static std::atomic<int> serial{0};
@@ -134,9 +172,17 @@ std::unique_ptr<PreparedPage> DocumentFileStream::prepare(ZunaPage& page) const 
     if (!m_allScaled) return nullptr;
     auto out = std::make_unique<PageCode>();
     ElementCodeWriter writer(*m_writer);
-    writer.styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
-        const auto it = m_scaled.find(&style);
-        return it == m_scaled.end() ? nullptr : it->second.get();
+    // Neighbouring cells mostly share a style: the last one is looked up
+    // without the map.
+    writer.styleBase = [this, last = static_cast<const ZunaSymbol*>(nullptr),
+                        lastBase = static_cast<const CellFormat*>(nullptr)](
+                           const ZunaSymbol& style) mutable -> const CellFormat* {
+        if (&style != last) {
+            const auto it = m_scaled.find(&style);
+            last = &style;
+            lastBase = it == m_scaled.end() ? nullptr : it->second.get();
+        }
+        return lastBase;
     };
     writer.deferredStyles = &out->references;
     const std::size_t embedded = writer.filesToEmbed.files().size();
@@ -159,11 +205,18 @@ void DocumentFileStream::spillPage(const PageCode& page) {
     putNumber(head, page.code.size());
     putNumber(head, page.references.size());
     std::size_t at = 0;
+    // Neighbouring cells mostly share a style: the map only sees changes.
+    const ZunaSymbol* lastStyle = nullptr;
+    std::uint32_t lastId = 0;
     for (const auto& ref : page.references) {
-        auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
-        if (added) m_styles.push_back(ref.style);
+        if (ref.style != lastStyle) {
+            auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
+            if (added) m_styles.push_back(ref.style);
+            lastStyle = ref.style;
+            lastId = it->second;
+        }
         putNumber(head, ref.offset - at);
-        putNumber(head, it->second);
+        putNumber(head, lastId);
         at = ref.offset;
     }
     if (spill(head)) spill(page.code);
@@ -174,22 +227,21 @@ void DocumentFileStream::endOfPages() {
     m_firstPictureGroup = pictureSequenceNumber();
 }
 
-bool DocumentFileStream::readRecord(std::FILE* in, PageRecord& record) {
+bool DocumentFileStream::readRecord(SpillInput& in, PageRecord& record) {
     std::uint64_t items = 0, size = 0, count = 0;
-    if (!getNumber(in, items) || !getNumber(in, size) || !getNumber(in, count)) return false;
+    if (!in.number(items) || !in.number(size) || !in.number(count)) return false;
     if (items > size) return false;
     record.itemsOffset = items;
     record.references.clear();
     std::uint64_t at = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t step = 0, id = 0;
-        if (!getNumber(in, step) || !getNumber(in, id)) return false;
+        if (!in.number(step) || !in.number(id)) return false;
         at += step;
         if (at < items || at > size || id >= m_styles.size()) return false;
         record.references.emplace_back(at, static_cast<std::uint32_t>(id));
     }
-    record.bytes.resize(size);
-    return std::fread(record.bytes.data(), 1, size, in) == size;
+    return in.bytes(record.bytes, size);
 }
 
 // The code of the template pictures a fresh page gets, in the order placing
@@ -235,11 +287,12 @@ bool DocumentFileStream::copyPages(FileBuff& file, ElementCodeWriter& writer, in
         return false;
     }
     const std::string pictures = pictureCode(writer);
+    SpillInput in(m_spill);
     PageRecord record;
     std::string page;
     for (int i = 0; i < m_pages; ++i) {
-        if (!readRecord(m_spill, record)) {
-            error = std::ferror(m_spill) && errno ? errno : EIO;
+        if (!readRecord(in, record)) {
+            error = in.failed() && errno ? errno : EIO;
             return false;
         }
         page.clear();

@@ -27,6 +27,7 @@ class CTabvane32Doc;
 class ElementCodeWriter;
 class FileBuff;
 class CellFormat;
+class SpillInput;
 class ZunaSymbol;
 
 class DocumentFileStream : public PageSink {
@@ -59,7 +60,7 @@ private:
     struct PageCode;
     void spillPage(const PageCode& page);
     bool spill(const std::string& bytes);
-    bool readRecord(std::FILE* in, PageRecord& record);
+    bool readRecord(SpillInput& in, PageRecord& record);
     bool copyPages(FileBuff& file, ElementCodeWriter& writer, int& error);
     std::string pictureCode(ElementCodeWriter& writer);
     void removeSpill();

@@ -151,19 +151,24 @@ void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::i
 }
 
 void writeCodeString(std::string& out, std::string_view text) {
+    // Line feeds cannot travel inside a line: they are dropped. Most texts
+    // have none and go out as they are.
     std::string clean;
-    clean.reserve(text.size());
-    for (char c : text)
-        if (c != '\n') clean.push_back(c);
-    if (clean.size() > 16383) clean.resize(16383);
-    if (clean.empty()) return;
-    if (clean.size() < 32) {
-        put(out, 0xC0 | static_cast<int>(clean.size()));
+    if (text.find('\n') != std::string_view::npos) {
+        clean.reserve(text.size());
+        for (char c : text)
+            if (c != '\n') clean.push_back(c);
+        text = clean;
+    }
+    if (text.size() > 16383) text = text.substr(0, 16383);
+    if (text.empty()) return;
+    if (text.size() < 32) {
+        put(out, 0xC0 | static_cast<int>(text.size()));
     } else {
         put(out, 0x8E);
-        writeCodeNumber(out, static_cast<std::uint16_t>(clean.size()));
+        writeCodeNumber(out, static_cast<std::uint16_t>(text.size()));
     }
-    out += clean;
+    out += text;
 }
 
 void writeStyleCode(std::string& out, int n) {
@@ -288,7 +293,14 @@ void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* re
         return;
     }
     const CellFont& rf = ref->font;
-    if (std::strcmp(font.faceName(), rf.faceName()) != 0) writeFaceCode(out, font.faceName());
+    // Most cells look just like their style: nothing to write.
+    if (font.face == rf.face && f.justification == ref->justification && font.size == rf.size &&
+        font.flags == rf.flags && f.pointsAfter == ref->pointsAfter &&
+        font.escapement == rf.escapement && f.textColour.word == ref->textColour.word &&
+        f.backColour.word == ref->backColour.word)
+        return;
+    if (font.face != rf.face && std::strcmp(font.faceName(), rf.faceName()) != 0)
+        writeFaceCode(out, font.faceName());
     if (f.justification != ref->justification) writeJustificationCode(out, f.justification);
     if (font.size != rf.size) writeSizeCode(out, font.size);
     if (font.weightNibble() != rf.weightNibble()) writeWeightCode(out, font.weightNibble());
