@@ -1,6 +1,7 @@
 #include "baselib/BlockCompressor.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "baselib/CmpFile.h"
 #include "platform/Implode.h"
@@ -33,10 +34,25 @@ void BlockCompressor::give(const unsigned char* src, int n) {
     {
         std::lock_guard lock(m_mutex);
         ++m_count;
-        ++m_unclaimed;
         // A new worker only when every one is busy: a small file needs one.
-        if (m_idle == 0 && static_cast<int>(m_threads.size()) < m_maxThreads)
-            m_threads.emplace_back(&BlockCompressor::work, this);
+        if (m_idle == 0 && static_cast<int>(m_threads.size()) < m_maxThreads) {
+            try {
+                m_threads.emplace_back(&BlockCompressor::work, this);
+            } catch (const std::system_error&) {
+                // No thread to be had: the workers there are do the work, and
+                // with none the writer compresses the block itself.
+                if (m_threads.empty()) {
+                    platform::Imploder imploder;
+                    if (!CmpFile::frameBlock(imploder, job.input.data(),
+                                             static_cast<int>(job.input.size()), job.output))
+                        job.output.clear();
+                    job.finished = true;
+                    m_next = (m_next + 1) % m_jobs.size();
+                    return;
+                }
+            }
+        }
+        ++m_unclaimed;
     }
     m_given.notify_one();
 }

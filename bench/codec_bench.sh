@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds and runs the codec benchmark, then gzip -6 on the same bytes, so the
-# two stand side by side from one run. Usage: bench/codec_bench.sh [size in MB]
+# two stand side by side from one run.
+# Usage: bench/codec_bench.sh [size in MB]
+#        bench/codec_bench.sh --document FILE.ztv   (the blocks of a written
+#        document, compressed again and checked against the stored bytes)
 set -euo pipefail
+document=""
+if [ "${1:-}" = --document ]; then document=$(readlink -f "$2"); fi
 cd "$(dirname "$0")/.."
 
 mb="${1:-64}"
 if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
 if ! log=$(cmake --build build/bench -j 4 --target codec_bench 2>&1); then echo "$log"; exit 1; fi
+
+if [ -n "$document" ]; then
+  echo "== implode of $document's own blocks"
+  exec build/bench/bin/codec_bench --document "$document"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
