@@ -32,14 +32,27 @@ std::atomic<Slot*> g_slots{nullptr};
 static_assert(std::atomic<Slot*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Slots set free and not claimed again. Only a hint of whether a walk can
+// find one: while many paths are live at once (the page files of an HTML
+// export wait to be put in place together) every new path would otherwise
+// walk past all of them. A stale count costs a walk or a new slot, nothing
+// more.
+std::atomic<long> g_freeSlots{0};
+
 // A free slot whose buffer holds `size` bytes, claimed (state Writing); a new
 // one when there is none.
 Slot* claimSlot(std::size_t size) {
-    for (Slot* s = g_slots.load(std::memory_order_acquire); s; s = s->next) {
-        int expected = Slot::Free;
-        if (s->capacity < size) continue;
-        if (s->state.compare_exchange_strong(expected, Slot::Writing, std::memory_order_acquire))
-            return s;
+    if (g_freeSlots.load(std::memory_order_relaxed) > 0) {
+        for (Slot* s = g_slots.load(std::memory_order_acquire); s; s = s->next) {
+            if (s->capacity < size || s->state.load(std::memory_order_relaxed) != Slot::Free)
+                continue;
+            int expected = Slot::Free;
+            if (s->state.compare_exchange_strong(expected, Slot::Writing,
+                                                 std::memory_order_acquire)) {
+                g_freeSlots.fetch_sub(1, std::memory_order_relaxed);
+                return s;
+            }
+        }
     }
     Slot* s = new Slot;
     s->path = new char[size];
@@ -166,6 +179,7 @@ void SignalCleanupPath::set(const std::string& path, Kind kind) {
 void SignalCleanupPath::clear() {
     if (!m_slot) return;
     m_slot->state.store(Slot::Free, std::memory_order_release);
+    g_freeSlots.fetch_add(1, std::memory_order_relaxed);
     m_slot = nullptr;
 }
 
