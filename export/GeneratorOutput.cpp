@@ -15,13 +15,12 @@ std::string makeOutputPath(std::string_view name, std::string_view folder) {
     return path.path;
 }
 
-bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string* reason, platform::OutputFileSet* files) {
+bool writeWholeText(const std::string& path, std::string_view text, std::string* reason,
+                    platform::OutputFileSet* files) {
     if (path.empty()) return false;
     auto file = std::make_unique<platform::OutputFile>(path);
     if (file->open()) {
-        for (const std::string& line : lines)
-            if (!file->write(line) || !file->write("\r\n")) break;
+        file->write(text);
         if (!files && file->commit()) return true;
         if (files) {
             if (files->hold(std::move(file))) return true;
@@ -31,4 +30,19 @@ bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lin
     }
     if (reason) *reason = file->reason();
     return false;
+}
+
+bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string* reason, platform::OutputFileSet* files) {
+    // One write of the whole text: a write call for every line and line end
+    // cost more than putting the lines together.
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return writeWholeText(path, text, reason, files);
 }

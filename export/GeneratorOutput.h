@@ -23,3 +23,6 @@ std::string makeOutputPath(std::string_view name, std::string_view folder);
 // platform/OutputFileSet.h) instead of put under its name.
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
                     std::string* reason = nullptr, platform::OutputFileSet* files = nullptr);
+// The same for a text already put together, written in one piece.
+bool writeWholeText(const std::string& path, std::string_view text, std::string* reason = nullptr,
+                    platform::OutputFileSet* files = nullptr);

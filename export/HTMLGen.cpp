@@ -44,14 +44,16 @@ void HTMLGen::open(std::string_view fileName, std::string_view defaultFolder,
 }
 
 void HTMLGen::writeHead() {
-    m_lines.clear();
+    clearLines();
     push("<!doctype html public \"-//w3c//dtd html 4.0 transitional//en\">");
     push("<html>");
     push("<head>");
     push("   <meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">");
     push("   <meta name=\"Generator\" content=\"Tabvane4\">");
     push("   <meta name=\"Generator\" content=\"Mozilla/4.7 [en] (Win95; I) [Netscape]\">");
-    push("   <title>" + m_title + "</title>");
+    m_text += "   <title>";
+    m_text += m_title;
+    push("</title>");
     push("</head>");
     push("<body>");
 }
@@ -60,7 +62,8 @@ void HTMLGen::endLine(int discard) {
     boldOff();
     closeFonts();
     if (m_line.empty()) return;
-    if (discard == 0) push(std::move(m_line));
+    // The line's storage is kept for the next one.
+    if (discard == 0) push(m_line);
     m_line.clear();
 }
 
@@ -70,6 +73,27 @@ void HTMLGen::text(const char* text) {
 
 void HTMLGen::text(std::string_view text) {
     m_line += text;
+}
+
+void HTMLGen::escapedText(std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                m_line += "&amp;";
+                break;
+            case '<':
+                m_line += "&lt;";
+                break;
+            case '>':
+                m_line += "&gt;";
+                break;
+            case '"':
+                m_line += "&quot;";
+                break;
+            default:
+                m_line += c;
+        }
+    }
 }
 
 void HTMLGen::paragraph() {
@@ -243,8 +267,8 @@ bool HTMLGen::close() {
     if (!m_opened || m_closed) return !m_writeFailed;
     m_closed = true;
     endPage();
-    m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure);
-    m_lines.clear();
+    m_writeFailed = !writeWholeText(m_path, m_text, &m_writeFailure);
+    clearLines();
     return !m_writeFailed;
 }
 
@@ -252,16 +276,28 @@ bool HTMLGen::closeInto(platform::OutputFileSet& files) {
     if (!m_opened || m_closed) return !m_writeFailed;
     m_closed = true;
     endPage();
-    m_writeFailed = !writeCrLfLines(m_path, m_lines, &m_writeFailure, &files);
-    m_lines.clear();
+    m_writeFailed = !writeWholeText(m_path, m_text, &m_writeFailure, &files);
+    clearLines();
     return !m_writeFailed;
 }
 
-std::vector<std::string> HTMLGen::takeLines() {
+std::vector<std::string> HTMLGen::lines() const {
     std::vector<std::string> out;
-    out.swap(m_lines);
+    out.reserve(m_lineEnds.size());
+    std::size_t from = 0;
+    for (const std::size_t end : m_lineEnds) {
+        out.emplace_back(m_text, from, end - from);
+        from = end + 2;
+    }
     return out;
 }
+
+std::vector<std::string> HTMLGen::takeLines() {
+    std::vector<std::string> out = lines();
+    clearLines();
+    return out;
+}
+
 
 std::vector<std::string> HTMLGen::closeToLines() {
     if (!m_opened || m_closed) return {};

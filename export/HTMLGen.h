@@ -32,6 +32,8 @@ public:
 
     void text(const char* text);  // null appends nothing
     void text(std::string_view text);
+    // Document text, escaped as htmlEscape does, straight into the line.
+    void escapedText(std::string_view text);
     void paragraph();
     void lineBreak();
     void rule();
@@ -79,15 +81,28 @@ public:
     const std::string& writeFailure() const { return m_writeFailure; }
 
     const std::string& path() const { return m_path; }
-    const std::vector<std::string>& lines() const { return m_lines; }
+    // The lines pushed so far, without their CR LF.
+    std::vector<std::string> lines() const;
     const std::string& currentLine() const { return m_line; }
 
 private:
-    void push(std::string line) { m_lines.push_back(std::move(line)); }
+    void push(std::string_view line) {
+        m_text += line;
+        m_lineEnds.push_back(m_text.size());
+        m_text += "\r\n";
+    }
+    void clearLines() {
+        m_text.clear();
+        m_lineEnds.clear();
+    }
     // What close() adds: the open tags closed, the body and page ended.
     void endPage();
 
-    std::vector<std::string> m_lines;
+    // The finished lines as the file holds them, each followed by CR LF:
+    // written in one piece, with no string made for each line. m_lineEnds
+    // keeps where each line's text ends, for the callers that want lines.
+    std::string m_text;
+    std::vector<std::size_t> m_lineEnds;
     std::string m_path;
     std::string m_title;
     std::string m_line;
