@@ -86,12 +86,12 @@ std::string nextTextField(const char*& cursor, const char* characters, bool trim
     return field;
 }
 
-void appendQuotedField(std::string& out, const char* text, char quote, char separator, bool force) {
-    if (!text) return;
+void appendQuotedField(std::string& out, std::string_view text, char quote, char separator,
+                       bool force) {
     if (!force) {
         bool plain = true;
-        for (const char* p = text; *p; ++p)
-            if (*p == separator || *p == quote || *p == '\r') {
+        for (const char c : text)
+            if (c == separator || c == quote || c == '\r') {
                 plain = false;
                 break;
             }
@@ -101,12 +101,16 @@ void appendQuotedField(std::string& out, const char* text, char quote, char sepa
         }
     }
     out.push_back(quote);
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\r') continue;
-        if (*p == quote) out.push_back(quote);
-        out.push_back(*p);
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == quote) out.push_back(quote);
+        out.push_back(c);
     }
     out.push_back(quote);
+}
+
+void appendQuotedField(std::string& out, const char* text, char quote, char separator, bool force) {
+    if (text) appendQuotedField(out, std::string_view(text), quote, separator, force);
 }
 
 std::string quoteField(const char* text, char quote, char separator, bool force) {

@@ -4,6 +4,7 @@
 // object-heading files.
 
 #include <string>
+#include <string_view>
 
 // Reads one field at cursor. With trim, blanks and tabs before and after the
 // field are dropped. A field that begins with the quote character runs to the
@@ -27,6 +28,9 @@ std::string nextTextField(const char*& cursor, const char* characters, bool trim
 // gives two quote characters.
 std::string quoteField(const char* text, char quote, char separator, bool force);
 void appendQuotedField(std::string& out, const char* text, char quote, char separator, bool force);
+// The same for a text whose length is known: every byte of it is written.
+void appendQuotedField(std::string& out, std::string_view text, char quote, char separator,
+                       bool force);
 
 // Copies from cursor up to a delimiter or the end (at most size - 1 bytes and
 // a NUL); a delimiter is consumed, the end is not. 1 when the cursor moved,

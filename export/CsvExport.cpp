@@ -79,7 +79,9 @@ public:
           m_sepText(separator.empty() ? std::string(",") : separator),
           m_sep(m_sepText[0]),
           m_s(settings),
-          m_smart(smart) {}
+          m_smart(smart) {
+        m_blank[2] = m_sep;
+    }
 
     std::vector<std::string> run() {
         m_arrays = pageGrids(m_page);
@@ -148,7 +150,7 @@ private:
             int prevFlag = m_rows.empty() ? 0 : m_rows.back().second;
             if (m_s.ExportPercentsOnly && !m_rows.empty() && rowFlag == 0 && prevFlag == 1) {
                 mergePercentRow();
-            } else if (m_line.find_first_not_of(std::string(" \"") + m_sep) != std::string::npos) {
+            } else if (m_line.find_first_not_of(m_blank, 0, 3) != std::string::npos) {
                 m_rows.emplace_back(m_line, rowFlag);
             }
             for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k, m_tags);
@@ -158,13 +160,10 @@ private:
 
     void mark(std::string& text, const ZunaList& e) const {
         if (const char* name = styleNameOf(&e)) {
-            std::string marked;
-            marked.reserve(std::strlen(name) + 2 + text.size());
-            marked += '[';
-            marked += name;
-            marked += ']';
-            marked += text;
-            text = std::move(marked);
+            const std::size_t n = std::strlen(name);
+            text.insert(0, n + 2, '[');
+            text.replace(1, n, name, n);
+            text[n + 1] = ']';
         }
     }
 
@@ -175,7 +174,11 @@ private:
             return;
         }
         bool force = (c == 0 || m_emptyLineRow) && !m_smart;
-        std::string text = " " + m_tags.get(&cell).substr(0, kMaxCellText);
+        // One scratch string for every cell of the page: a string made for
+        // each cell cost more than the rest of its writing.
+        std::string& text = m_text;
+        text.assign(1, ' ');
+        text.append(m_tags.get(&cell), 0, kMaxCellText);
         cleanFirst(text);
         if (c > 0 && holds(text, '%')) m_noPercent = false;
         if (!m_emptyLineRow && c != 0) applySettings(text);
@@ -184,7 +187,7 @@ private:
         cleanAll(text);
         if (c == 0 || !m_s.TotalsOnly || c == m_totals) {
             if (c > 0 && m_sep == ';') decimalComma(text);
-            appendQuotedField(m_line, text.c_str(), '"', m_sep, force);
+            appendQuotedField(m_line, std::string_view(text), '"', m_sep, force);
             if (m_pending > 0) {
                 m_line.append(m_pending, m_sep);
                 if (m_smart && !blank) m_line += "[endspan]";
@@ -359,6 +362,8 @@ private:
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     int m_width = 0;
     int m_totals = -1;
+    char m_blank[3] = {' ', '"', ','};  // what a row without content holds
+    std::string m_text;  // the cell being written
     // The row being written.
     std::string m_line;
     int m_pending = 0;  // separators owed for zero-width cells

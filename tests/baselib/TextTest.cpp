@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
@@ -62,8 +63,13 @@ TEST(QuoteField, QuotesOnlyWhenNeeded) {
         {"line\rbreak", false, "\"linebreak\""},
         {"plain", true, "\"plain\""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(quoteField(c.text, '"', ',', c.force), c.expected) << (c.text ? c.text : "null");
+        if (!c.text) continue;
+        std::string appended = "x;";  // appended after what is there
+        appendQuotedField(appended, std::string_view(c.text), '"', ',', c.force);
+        EXPECT_EQ(appended, std::string("x;") + c.expected) << c.text;
+    }
 }
 
 TEST(NextToken, StepsOverDelimitersAndStopsAtTheEnd) {
