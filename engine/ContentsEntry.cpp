@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/model/CellTags.h"
 #include "engine/model/HeadingText.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
@@ -203,12 +203,16 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     }
 
     const char* titleJoin = doc.titlesOnSeparateLines ? " /\n" : " ";
-    CellTags tags;  // the joined row labels, for this entry only
+    // The joined row labels of the grid's label column, for this entry only
+    // (a string for every cell of the grid, most of them never used, cost
+    // more than the rest of the entry).
+    std::vector<std::string> labels;
     for (ZunaList* e = page->items; e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
         const int rows = grid->rows();
         if (grid->columns() < 1) continue;
+        labels.assign(static_cast<std::size_t>(rows), std::string());
 
         // Row headings broken over several rows of one style are joined
         // upwards into the top row's work text, up to the first heading cell.
@@ -227,17 +231,17 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             }
             if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
                 cell->style == next->style) {
-                tags.set(cell, joinHeadingText(cellText, tags.get(next), 0));
-                tags.clear(next);
+                labels[r] = joinHeadingText(cellText, labels[r + 1], 0);
+                labels[r + 1].clear();
             } else {
-                tags.set(cell, cellText);
+                labels[r] = cellText;
             }
         }
 
         for (int r = 0; r < rows; ++r) {
             ZunaCell* head = grid->cell(r, 0);
             if (head) {
-                std::string text = tags.take(head);
+                std::string text = std::exchange(labels[r], std::string());
                 if (!text.empty() && isInAny(head, st.title)) {
                     if (out.title.empty())
                         out.title = text;
