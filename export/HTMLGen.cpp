@@ -150,21 +150,40 @@ void HTMLGen::centerOff() {
     tagOff(m_line, m_centre, "</center>");
 }
 
-void HTMLGen::font(int size, const char* face, int colour) {
-    m_line += "<font ";
+namespace {
+
+void appendFontTag(std::string& out, int size, const char* face, int colour) {
+    out += "<font ";
     if (colour > 0) {
-        m_line += "color=\"#";
-        appendHex6(m_line, colour);
-        m_line += "\" ";
+        out += "color=\"#";
+        appendHex6(out, colour);
+        out += "\" ";
     }
     if (face != nullptr) {
-        m_line += "face=\"";
-        m_line += face;
-        m_line += "\" ";
+        out += "face=\"";
+        out += face;
+        out += "\" ";
     }
-    m_line += "size=";
-    appendInt(m_line, size);
-    m_line += '>';
+    out += "size=";
+    appendInt(out, size);
+    out += '>';
+}
+
+}  // namespace
+
+void HTMLGen::font(int size, const char* face, int colour) {
+    appendFontTag(m_line, size, face, colour);
+    ++m_fonts;
+}
+
+std::string HTMLGen::fontTag(int size, const char* face, int colour) {
+    std::string tag;
+    appendFontTag(tag, size, face, colour);
+    return tag;
+}
+
+void HTMLGen::openFont(std::string_view tag) {
+    m_line += tag;
     ++m_fonts;
 }
 

@@ -49,6 +49,10 @@ public:
 
     // Colour as 0xRRGGBB; 0 or less writes no colour; a null face no face.
     void font(int size, const char* face, int colour);
+    // The tag font() writes, for a caller that writes the same one often...
+    static std::string fontTag(int size, const char* face, int colour);
+    // ...and writes it this way, counted as an open font as font() does.
+    void openFont(std::string_view tag);
     void closeFonts();
 
     void beginTable(double width);

@@ -163,7 +163,7 @@ public:
         m_gen.endTable();
         m_gen.endLine(0);
         writeHtmlTable(m_doc, m_gen, texts.footings, page->rect.right, left);
-        clearExportStrings(arrays, m_tags);
+        // The strings left go with the writer: no emptying needed.
     }
 
 private:
@@ -185,6 +185,16 @@ private:
         for (int c = from; c < a.columns(); ++c)
             if (!m_tags.get(a.cell(r, c)).empty()) return false;
         return true;
+    }
+
+    // The last column of row r whose string is not empty, or -1. While a row
+    // is written only the strings of the columns before the current one are
+    // emptied, so the rest of the row is empty from the column after it on:
+    // found once a row instead of walked again for every cell.
+    int lastFilled(ZunaCellArray& a, int r) const {
+        int c = a.columns() - 1;
+        while (c >= 0 && m_tags.get(a.cell(r, c)).empty()) --c;
+        return c;
     }
 
     void endRow() {
@@ -214,6 +224,7 @@ private:
         bool ended = false;
         int zeroWidth = 0;
         int joined = 0;
+        const int last = lastFilled(a, r);
         for (int c = 0; c < a.columns() && !ended; ++c) {
             ZunaCell* cell = a.cell(r, c);
             if (c == 0 && cell->style == m_emptyLine) {
@@ -224,7 +235,7 @@ private:
                 ended = true;
                 break;
             }
-            if (restEmpty(a, r, c)) {
+            if (c > last) {
                 endRow();
                 ended = true;
                 break;
@@ -243,7 +254,7 @@ private:
                 m_gen.beginRow();
                 open = true;
             }
-            const bool rest = restEmpty(a, r, c + 1);
+            const bool rest = c + 1 > last;
             bool written = false;
             if (m_settings.JoinLeft && c == 0 && !centred && !m_tags.get(cell).empty())
                 written = writeLabel(a, r, rest, joined);
@@ -277,8 +288,7 @@ private:
                 if (n == 0) return false;
                 break;
             }
-            const std::string nextTag = m_tags.get(next);
-            std::string_view more = nextTag;
+            std::string_view more = m_tags.get(next);
             while (!more.empty() && more.front() == ' ') more.remove_prefix(1);
             ++n;
             if (more.empty()) continue;
@@ -297,7 +307,7 @@ private:
             m_gen.beginCell(share(cell), 0, htmlColour(cell->backColor(nullptr)));
         if (!label.empty()) {
             m_gen.font(-2, faceOfCell(*cell).c_str(), htmlColour(cell->textColor(nullptr)));
-            m_gen.text(htmlEscape(label));
+            m_gen.escapedText(label);
             m_gen.closeFonts();
         }
         m_gen.endCell();
@@ -310,7 +320,9 @@ private:
                    bool continuation) {
         ZunaCell* cell = a.cell(r, c);
         ZunaCell* stub = a.cell(r, 0);
-        std::string text = m_tags.get(cell).substr(0, 4094);
+        // One scratch string for every cell of the page.
+        std::string& text = m_text;
+        text.assign(m_tags.get(cell), 0, 4094);
         cleanFirst(text);
 
         int textColour = cell->textColor(nullptr);
@@ -367,12 +379,15 @@ private:
         if (underline) m_gen.underlineOn();
         if (bold) m_gen.boldOn();
         if (italic) m_gen.italicOn();
-        m_gen.font(kindOf(cell->style), faceOfCell(*cell).c_str(), htmlColour(textColour));
+        m_gen.openFont(fontOf(*cell, htmlColour(textColour)));
         if (centred) {
             m_gen.centerOn();
             m_gen.boldOn();
         }
-        m_gen.text(blank ? std::string("&nbsp") : htmlEscape(text));
+        if (blank)
+            m_gen.text("&nbsp");
+        else
+            m_gen.escapedText(text);
         if (centred) {
             m_gen.boldOff();
             m_gen.centerOff();
@@ -404,6 +419,30 @@ private:
         return kind;
     }
 
+    // The font tag of a cell's text: its style's kind as the size, its face
+    // and colour. Made once a page for each style, face and colour: a page
+    // has few of them and thousands of cells.
+    const std::string& fontOf(ZunaCell& cell, int colour) {
+        const ZunaSymbol* face = cell.format().font.face;
+        if (m_lastFont < m_fonts.size()) {
+            const FontTag& f = m_fonts[m_lastFont];
+            if (f.style == cell.style && f.face == face && f.colour == colour) return f.tag;
+        }
+        for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+            const FontTag& f = m_fonts[i];
+            if (f.style == cell.style && f.face == face && f.colour == colour) {
+                m_lastFont = i;
+                return f.tag;
+            }
+        }
+        const int kind = kindOf(cell.style);
+        m_lastFont = m_fonts.size();
+        return m_fonts
+            .emplace_back(FontTag{cell.style, face, colour,
+                                  HTMLGen::fontTag(kind, faceOfCell(cell).c_str(), colour)})
+            .tag;
+    }
+
     // A cell's face name escaped for an attribute, made once a page a face.
     const std::string& faceOfCell(ZunaCell& cell) {
         const ZunaSymbol* face = cell.format().font.face;
@@ -419,8 +458,17 @@ private:
     const HtmlPageSettings& m_settings;
     ZunaSymbol* m_emptyLine = nullptr;
     CellTags m_tags;  // the page's export strings
+    std::string m_text;  // the cell being written
     std::vector<std::pair<const ZunaSymbol*, int>> m_kinds;
     std::vector<std::pair<const ZunaSymbol*, std::string>> m_faces;
+    struct FontTag {
+        const ZunaSymbol* style;
+        const ZunaSymbol* face;
+        int colour;
+        std::string tag;
+    };
+    std::vector<FontTag> m_fonts;
+    std::size_t m_lastFont = 0;
     int m_tableWidth = 0;
     int m_totalsColumn = -1;
     int m_labelled = 0;

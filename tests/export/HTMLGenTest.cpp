@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,12 +135,13 @@ TEST(HTMLGen, FontTags) {
         HTMLGen gen;
         gen.font(c.size, c.face, c.colour);
         EXPECT_EQ(gen.currentLine(), c.tag);
+        EXPECT_EQ(HTMLGen::fontTag(c.size, c.face, c.colour), c.tag);
         gen.endLine(1);
         EXPECT_EQ(gen.currentLine(), "");
     }
     HTMLGen gen;
     gen.font(1, nullptr, 0);
-    gen.font(2, nullptr, 0);
+    gen.openFont(HTMLGen::fontTag(2, nullptr, 0));  // closed as font() would be
     gen.closeFonts();
     gen.closeFonts();
     EXPECT_EQ(gen.currentLine(), "<font size=1><font size=2></font></font>");
@@ -173,6 +175,29 @@ TEST(HTMLGen, CellTagForms) {
         gen.endCell();
         gen.endLine(1);
     }
+}
+
+// The lines are kept as the file's text: they come back as they were pushed,
+// a CR LF inside document text included, and lines taken out of the
+// generator are not written again.
+TEST_F(HTMLGenTest, LinesTakenOutAreNotWrittenAndComeBackWhole) {
+    {
+        HTMLGen gen;
+        gen.open("page.htm", dir.string(), "", 0);
+        gen.escapedText("<a & \"b\">");
+        gen.endLine(0);
+        gen.text("one\r\ntwo");
+        gen.endLine(0);
+        const std::vector<std::string> taken = gen.takeLines();
+        ASSERT_GE(taken.size(), 2u);
+        EXPECT_EQ(taken[taken.size() - 2], "&lt;a &amp; &quot;b&quot;&gt;");
+        EXPECT_EQ(taken.back(), "one\r\ntwo");
+        EXPECT_TRUE(gen.lines().empty());
+        gen.text("kept");
+        gen.endLine(0);
+        EXPECT_EQ(gen.lines(), std::vector<std::string>{"kept"});
+    }
+    EXPECT_EQ(read("page.htm"), "kept\r\n</body>\r\n</html>\r\n");
 }
 
 TEST_F(HTMLGenTest, WrittenOnceAndFailuresAreReported) {
