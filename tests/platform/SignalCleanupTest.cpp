@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/SignalCleanup.h"
 
@@ -76,6 +79,43 @@ TEST_F(SignalCleanup, RemovesWhatIsRecordedAndDiesByTheSignal) {
         EXPECT_TRUE(fs::exists(root / "kept.tmp"));
         EXPECT_TRUE(fs::exists(root / "out.csv"));
         fs::remove(root / "kept.tmp");
+    }
+}
+
+// Many paths live at once (the page files of an HTML export wait to be put
+// in place together) while others are forgotten and their slots taken again,
+// by shorter and by longer paths: every path still recorded is removed, and
+// no forgotten one.
+TEST_F(SignalCleanup, SlotsFreedAmongManyLiveOnesAreTakenAgainWithoutLosingAPath) {
+    using Kind = platform::SignalCleanupPath::Kind;
+    auto name = [&](const std::string& stem, int i) {
+        return (root / (stem + std::to_string(i))).string();
+    };
+    for (int i = 0; i < 40; ++i) touch(name("page-", i));
+    for (int i = 0; i < 10; ++i) touch(name("p", i));
+    for (int i = 0; i < 10; ++i) touch(name("a-much-longer-page-name-", i));
+
+    const int status = inChild([&] {
+        platform::installSignalCleanup();
+        std::vector<std::unique_ptr<platform::SignalCleanupPath>> live;
+        for (int i = 0; i < 40; ++i) {
+            live.push_back(std::make_unique<platform::SignalCleanupPath>());
+            live.back()->set(name("page-", i), Kind::File);
+        }
+        for (int i = 0; i < 40; i += 4) live[i]->clear();  // page-0, page-4, ... stay
+        std::vector<std::unique_ptr<platform::SignalCleanupPath>> later;
+        for (int i = 0; i < 10; ++i) {
+            later.push_back(std::make_unique<platform::SignalCleanupPath>());
+            later.back()->set(name(i % 2 ? "p" : "a-much-longer-page-name-", i), Kind::File);
+        }
+        later[3]->clear();  // p3 stays
+        ::raise(SIGTERM);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(fs::exists(name("page-", i)), i % 4 == 0) << i;
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = name(i % 2 ? "p" : "a-much-longer-page-name-", i);
+        EXPECT_EQ(fs::exists(path), i == 3) << path;
     }
 }
 
