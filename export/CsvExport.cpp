@@ -409,20 +409,23 @@ ExportResult failed(const std::string& path, const std::string& reason) {
     return ExportResult{false, path};
 }
 
-std::vector<std::string> pageLines(ExportDocument& document, int pageIndex, bool smart) {
-    return csvPageLines(document.pageAt(pageIndex), document.symbolTable(),
-                        platform::listSeparator(), CsvPageSettings::current(), smart);
-}
+// What every page of one export is written with, looked up once an export:
+// the locale's list separator and the settings do not change meanwhile.
+struct CsvRun {
+    std::string separator = platform::listSeparator();
+    CsvPageSettings settings = CsvPageSettings::current();
+};
 
 // The page written to a file of its own; smart pages end with the
 // end-of-file line when endOfFile is set.
-ExportResult writePageFile(ExportDocument& document, int pageIndex, const char* fileName,
-                           bool smart, bool endOfFile) {
+ExportResult writePageFile(ExportDocument& document, const CsvRun& run, int pageIndex,
+                           const char* fileName, bool smart, bool endOfFile) {
     FileName path;
     path.make(fileName, platform::makeTempFolder().c_str(), nullptr);
     path.makeFull();
     path.setExtension("csv");
-    std::vector<std::string> lines = pageLines(document, pageIndex, smart);
+    std::vector<std::string> lines = csvPageLines(
+        document.pageAt(pageIndex), document.symbolTable(), run.separator, run.settings, smart);
     CsvFile out(path.path);
     out.writeLines(lines);
     if (endOfFile) out.write(kSmartEndOfFile);
@@ -439,18 +442,20 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
     FileName out = exportOutput(document, fileName);
     if (options.writesAlone(pages)) {
         const FileName target = lonePageTarget(names.argv(0), out);
-        return writePageFile(document, pages.number(0) - 1, target.c_str(), smart, smart);
+        return writePageFile(document, CsvRun{}, pages.number(0) - 1, target.c_str(), smart,
+                             smart);
     }
 
     out.setExtension("csv");
     if (flag) {
+        const CsvRun run;
         const std::string folder = out.directory();
         for (int i = 0; i < pages.argc(); ++i) {
             FileName target;
             target.make(names.argv(i), folder.c_str(), nullptr);
             target.makeFull();
             ExportResult page =
-                writePageFile(document, pages.number(i) - 1, target.c_str(), smart, smart);
+                writePageFile(document, run, pages.number(i) - 1, target.c_str(), smart, smart);
             if (!page.ok) return ExportResult{false, {}};
         }
         return ExportResult{true, {}};
@@ -476,11 +481,11 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
 }  // namespace
 
 ExportResult writeCsvPage(ExportDocument& document, int pageIndex, const char* fileName, int) {
-    return writePageFile(document, pageIndex, fileName, false, false);
+    return writePageFile(document, CsvRun{}, pageIndex, fileName, false, false);
 }
 
 ExportResult writeSmartCsvPage(ExportDocument& document, int pageIndex, const char* fileName, int) {
-    return writePageFile(document, pageIndex, fileName, true, false);
+    return writePageFile(document, CsvRun{}, pageIndex, fileName, true, false);
 }
 
 ExportResult exportCsv(ExportDocument& document, const ExportPageList& pages, const char* fileName,

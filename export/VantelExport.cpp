@@ -280,15 +280,20 @@ ExportResult writeLines(const std::string& path, const std::vector<std::string>&
     return ExportResult{true, path};
 }
 
+// What every page of one export is written with, looked up once an export:
+// the locale's list separator and the settings do not change meanwhile.
+struct VantelRun {
+    std::string separator = platform::listSeparator();
+    VantelPageSettings settings = VantelPageSettings::current();
+};
+
 // BE, the blocks of the pages, EN.
-std::vector<std::string> framed(ExportDocument& document, const ExportPageList& pages, int from,
-                                int to) {
-    const std::string separator = platform::listSeparator();
-    const VantelPageSettings settings = VantelPageSettings::current();
+std::vector<std::string> framed(ExportDocument& document, const VantelRun& run,
+                                const ExportPageList& pages, int from, int to) {
     std::vector<std::string> lines{kVantelBegin};
     for (int i = from; i < to; ++i) {
         std::vector<std::string> block =
-            vantelPageLines(document, pages.number(i) - 1, separator, settings);
+            vantelPageLines(document, pages.number(i) - 1, run.separator, run.settings);
         lines.insert(lines.end(), block.begin(), block.end());
     }
     lines.emplace_back(kVantelEnd);
@@ -345,9 +350,10 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
         target.make(names.argv(0), out.directory(), nullptr);
         target.makeFull();
         if (!ext.empty()) target.setExtension(ext.c_str());
-        return writeLines(target.path, framed(document, pages, 0, 1));
+        return writeLines(target.path, framed(document, VantelRun{}, pages, 0, 1));
     }
 
+    const VantelRun run;
     if (flag) {
         std::string first;
         const std::string folder = out.directory();
@@ -355,7 +361,7 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
             FileName target;
             target.make(names.argv(i), folder.c_str(), nullptr);
             target.makeFull();
-            ExportResult page = writeLines(target.path, framed(document, pages, i, i + 1));
+            ExportResult page = writeLines(target.path, framed(document, run, pages, i, i + 1));
             if (!page.ok) return page;
             if (i == 0) first = target.path;
         }
@@ -363,7 +369,7 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
     }
 
     out.setExtension("csv");
-    std::vector<std::string> lines = framed(document, pages, 0, pages.argc());
+    std::vector<std::string> lines = framed(document, run, pages, 0, pages.argc());
     renumberVantelTables(lines);
     return writeLines(out.path, lines);
 }
