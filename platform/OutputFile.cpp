@@ -30,7 +30,11 @@ bool OutputFile::open() {
         m_reason = m_save.reason();
         return false;
     }
-    m_file = std::fopen(m_save.tempPath().c_str(), "wb");
+    // The temporary file was just made, empty: opened without truncating it.
+    // (On ext4 a truncation to nothing makes the close start writing the
+    // file back at once, a cost for every one of the many page files that
+    // are synced together later, or synced anyway when put in place.)
+    m_file = std::fopen(m_save.tempPath().c_str(), "r+b");
     if (!m_file) return failed(errno);
     return true;
 }
