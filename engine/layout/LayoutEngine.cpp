@@ -254,45 +254,83 @@ void PageLayout::measureHeadings() {
     headingRows = row;
 }
 
+long long bodyTextUnits(const char* text, const std::int32_t* widths, TextMarks& marks) {
+    // Characters that end the plain run: the end, the two marks and the
+    // breaks after which widths count 4/5.
+    static constexpr auto stops = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : {'\0', '%', '\r', '\t', '\n'}) t[c] = true;
+        return t;
+    }();
+    marks = {};
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (!*p) return widths[' '];  // measured as one blank
+    marks.empty = false;
+    long long w = 0;
+    for (;; ++p) {
+        const unsigned char c = *p;
+        if (!stops[c]) {
+            w += widths[c];
+            continue;
+        }
+        if (c == '\0') return w;
+        if (c == '\t' || c == '\n') break;
+        marks.hasPercent |= c == '%';
+        marks.hasCr |= c == '\r';
+        w += widths[c];
+    }
+    // From the first break on.
+    for (; *p; ++p) {
+        const unsigned char c = *p;
+        marks.hasPercent |= c == '%';
+        marks.hasCr |= c == '\r';
+        if (c == '\t' || c == '\n')
+            w += widths['0'];
+        else
+            w += widths[c] * 4 / 5;
+    }
+    return w;
+}
+
 void PageLayout::measureBody() {
+    // What each item style measures with at this pass's scale; the last
+    // entry is for ids outside 0..63.
     const std::array<int, 64>& ids = layoutMeasureIds();
-    const int outside = layoutMeasureId(-1);
     const StyleMetrics* metrics = styleMetrics();
+    auto scaled = [this](long long v) { return static_cast<int>(v * fit.scale + 0.5); };
+    for (int s = 0; s <= 64; ++s) {
+        const int id = s < 64 ? ids[s] : layoutMeasureId(-1);
+        BodyStyle& b = bodyStyles[s];
+        b = {};
+        if (id < 0 || id >= 64 || !metrics) continue;
+        const StyleMetrics& m = metrics[id];
+        b.widths = m.charWidth;
+        b.height = static_cast<int>(m.lineHeight * fit.scale);
+        b.space = scaled(m.charWidth[' ']);
+        b.digit = scaled(m.charWidth['0']);
+        b.percent = scaled(m.charWidth['%']);
+    }
+
+    int* need = fit.colNeed.data();
     int r = headingRows;
     for (ItemHeadHeader* g = page.groups; g && r < static_cast<int>(rowHeight.size());
          g = g->next, ++r) {
+        // A stub text is settled once the row shows whether any other
+        // column has text.
         bool othersEmpty = true;
-        for (const ItemHeader* it = g->items; it; it = it->next)
-            if (it->col != 0 && nonEmpty(it->text)) othersEmpty = false;
+        stubTexts.clear();
         int rowH = 0;
         for (ItemHeader* it = g->items; it; it = it->next) {
             const char* text = it->text ? it->text : "";
-            TextMarks marks;
             const int c = it->col;
-            // As measureTextById measures, with the style's scaled widths
-            // worked out once for the pass.
-            int h = 0, w = 0, space = 0, digit = 0, percent = 0;
-            const int id = it->style >= 0 && it->style < 64 ? ids[it->style] : outside;
-            if (id >= 0 && id < 64 && metrics) {
-                const StyleMetrics& m = metrics[id];
-                ScaledStyle& ss = scaledStyles[id];
-                if (!ss.set || ss.scale != fit.scale) {
-                    auto scaled = [this](long long v) {
-                        return static_cast<int>(v * fit.scale + 0.5);
-                    };
-                    ss = {true,
-                          fit.scale,
-                          static_cast<int>(m.lineHeight * fit.scale),
-                          scaled(m.charWidth[' ']),
-                          scaled(m.charWidth['0']),
-                          scaled(m.charWidth['%'])};
-                }
-                h = ss.height;
-                w = static_cast<int>(
-                    (textWidthUnitsMarked(text, m, marks) + m.charWidth[' ']) * fit.scale + 0.5);
-                space = ss.space;
-                digit = ss.digit;
-                percent = ss.percent;
+            const BodyStyle& b = bodyStyles[it->style >= 0 && it->style < 64 ? it->style : 64];
+            TextMarks marks;
+            int h = 0, w = 0;
+            if (b.widths) {
+                h = b.height;
+                w = static_cast<int>((bodyTextUnits(text, b.widths, marks) + b.widths[' ']) *
+                                         fit.scale +
+                                     0.5);
             } else {
                 for (const char* p = text; *p; ++p) {
                     marks.empty = false;
@@ -300,18 +338,23 @@ void PageLayout::measureBody() {
                     marks.hasCr |= *p == '\r';
                 }
             }
-            const bool hasPercent = marks.hasPercent, hasCr = marks.hasCr;
-            if (c == 0) w += percent + space;
-            if (it->indent > 0) w += (it->indent & 0xFFF) * digit;
-            if (c > 0 && !hasPercent) w += percent;
-            if (hasCr) h *= 2;
+            if (c != 0 && !marks.empty) othersEmpty = false;
+            if (c == 0) w += b.percent + b.space;
+            if (it->indent > 0) w += (it->indent & 0xFFF) * b.digit;
+            if (c > 0 && !marks.hasPercent) w += b.percent;
+            if (marks.hasCr) h *= 2;
             rowH = std::max(rowH, h);
             if (marks.empty || c < 0 || c >= fit.ncols) continue;
-            if (c == 0 && othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading)) {
+            if (c == 0)
+                stubTexts.push_back({it, w});
+            else
+                need[c] = std::max(need[c], w);
+        }
+        for (const auto& [it, w] : stubTexts) {
+            if (othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading))
                 it->flags |= IF_LongLeft;  // runs over the empty cells; the stub keeps its width
-            } else {
-                fit.colNeed[c] = std::max(fit.colNeed[c], w);
-            }
+            else
+                need[0] = std::max(need[0], w);
         }
         rowHeight[r] = rowH;
         fit.tableH += rowH;

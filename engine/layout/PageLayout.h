@@ -3,14 +3,17 @@
 // construction and the placing of titles and footers. Internal to the engine.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutFit.h"
 
 struct ItemHeader;
+struct TextMarks;
 class ZunaCell;
 class ZunaCellArray;
 class ZunaSymbol;
@@ -29,6 +32,10 @@ const char* layoutStyleName(int id);
 int layoutMeasureId(int id);
 // The same for all 64 ids at once.
 const std::array<int, 64>& layoutMeasureIds();
+// The unscaled width sum of a body text in a style's character widths, as
+// textWidthUnits counts it (an empty text as one blank), and its marks, in
+// one walk: the layout asks this of every body cell on every pass.
+long long bodyTextUnits(const char* text, const std::int32_t* widths, TextMarks& marks);
 
 class PageLayout {
 public:
@@ -86,15 +93,17 @@ private:
 
     ZunaSymbol* styleCache[64] = {};
     int sizeCache[64] = {};
-    // A style's scaled line height and blank, digit and percent widths at the
-    // scale they were worked out for.
-    struct ScaledStyle {
-        bool set = false;
-        double scale = 0;
+    // What a body text of a style id measures with at the pass's scale (the
+    // style's widths, null when it measures as nothing; its scaled line
+    // height and blank, digit and percent widths); entry 64: ids outside.
+    struct BodyStyle {
+        const std::int32_t* widths = nullptr;
         int height = 0;
         int space = 0;
         int digit = 0;
         int percent = 0;
     };
-    ScaledStyle scaledStyles[64];  // 0: not worked out yet (a size is at least 10)
+    BodyStyle bodyStyles[65];
+    // The stub texts of the body row being measured, with their widths.
+    std::vector<std::pair<ItemHeader*, int>> stubTexts;
 };

@@ -7,6 +7,7 @@
 #include "LayoutFixture.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/model/PaperSize.h"
+#include "engine/model/ZunaTable.h"
 
 using namespace layouttest;
 
@@ -191,4 +192,30 @@ TEST_F(LayoutMeasure, ScaleMultipliesEveryMeasurement) {
     EXPECT_EQ(l->fit.maxTextW, 275);
     EXPECT_EQ(l->fit.colNeed[0], 175 + 50 + 25);  // (300 + 50) / 2, percent 50, blank 25
     EXPECT_EQ(l->fit.colNeed[1], 125 + 50);
+}
+
+TEST(LayoutBodyText, WidthAndMarksAgreeWithTheGeneralMeasureInOneWalk) {
+    // Widths that differ for every character, so that the 4/5 after a break
+    // rounds differently from character to character.
+    StyleMetrics m;
+    for (int c = 0; c < 256; ++c) m.charWidth[c] = 7 + c;
+    m.charWidth[9] = 0;
+    struct Case {
+        const char* text;
+        bool empty, percent, cr;
+    } cases[] = {
+        {"", true, false, false},          {"1234", false, false, false},
+        {"45%", false, true, false},       {"%", false, true, false},
+        {"7\r", false, false, true},       {"a\tbc", false, false, false},
+        {"ab\ncd%", false, true, false},   {"x\r\ny\t%z", false, true, true},
+        {"\t\t", false, false, false},     {"\xE9t\xFF\n\x80", false, false, false},
+        {"%\r12\t\r%", false, true, true},
+    };
+    for (const Case& c : cases) {
+        TextMarks marks;
+        EXPECT_EQ(bodyTextUnits(c.text, m.charWidth, marks), textWidthUnits(c.text, m)) << c.text;
+        EXPECT_EQ(marks.empty, c.empty) << c.text;
+        EXPECT_EQ(marks.hasPercent, c.percent) << c.text;
+        EXPECT_EQ(marks.hasCr, c.cr) << c.text;
+    }
 }
