@@ -324,6 +324,12 @@ void PageLayout::measureBody() {
             const char* text = it->text ? it->text : "";
             const int c = it->col;
             const BodyStyle& b = bodyStyles[it->style >= 0 && it->style < 64 ? it->style : 64];
+            if (!*text) {  // four in ten body cells: only their line height counts
+                rowH = std::max(rowH, b.height);
+                continue;
+            }
+            // A style that measures as nothing gives the text no width and
+            // no height, whatever its marks.
             TextMarks marks;
             int h = 0, w = 0;
             if (b.widths) {
@@ -331,20 +337,14 @@ void PageLayout::measureBody() {
                 w = static_cast<int>((bodyTextUnits(text, b.widths, marks) + b.widths[' ']) *
                                          fit.scale +
                                      0.5);
-            } else {
-                for (const char* p = text; *p; ++p) {
-                    marks.empty = false;
-                    marks.hasPercent |= *p == '%';
-                    marks.hasCr |= *p == '\r';
-                }
             }
-            if (c != 0 && !marks.empty) othersEmpty = false;
+            if (c != 0) othersEmpty = false;
             if (c == 0) w += b.percent + b.space;
             if (it->indent > 0) w += (it->indent & 0xFFF) * b.digit;
             if (c > 0 && !marks.hasPercent) w += b.percent;
             if (marks.hasCr) h *= 2;
             rowH = std::max(rowH, h);
-            if (marks.empty || c < 0 || c >= fit.ncols) continue;
+            if (c < 0 || c >= fit.ncols) continue;
             if (c == 0)
                 stubTexts.push_back({it, w});
             else
