@@ -5,6 +5,7 @@
 
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/model/ZunaTable.h"
+#include "export/GeneratorOutput.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 
@@ -25,17 +26,7 @@ void CsvStream::prepareSymbols(ZunaTable& symbols) {
 }
 
 std::string CsvStream::pageBytes(ZunaPage* page, ZunaTable& symbols) const {
-    const std::vector<std::string> lines =
-        csvPageLines(page, symbols, m_separator, *m_settings, m_smart);
-    std::size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    return bytes;
+    return crLfText(csvPageLines(page, symbols, m_separator, *m_settings, m_smart));
 }
 
 void CsvStream::appendPage(const std::string& bytes) {

@@ -32,10 +32,7 @@ bool writeWholeText(const std::string& path, std::string_view text, std::string*
     return false;
 }
 
-bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string* reason, platform::OutputFileSet* files) {
-    // One write of the whole text: a write call for every line and line end
-    // cost more than putting the lines together.
+std::string crLfText(const std::vector<std::string>& lines) {
     std::size_t size = 0;
     for (const std::string& line : lines) size += line.size() + 2;
     std::string text;
@@ -44,5 +41,12 @@ bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lin
         text += line;
         text += "\r\n";
     }
-    return writeWholeText(path, text, reason, files);
+    return text;
+}
+
+bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string* reason, platform::OutputFileSet* files) {
+    // One write of the whole text: a write call for every line and line end
+    // cost more than putting the lines together.
+    return writeWholeText(path, crLfText(lines), reason, files);
 }

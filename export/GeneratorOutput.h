@@ -16,6 +16,9 @@ class OutputFileSet;
 // exist.
 std::string makeOutputPath(std::string_view name, std::string_view folder);
 
+// The lines as one text, each ended by CR LF.
+std::string crLfText(const std::vector<std::string>& lines);
+
 // Writes every line followed by CR LF, whole or not at all (see
 // platform/OutputFile.h). False when the target is refused or a write fails;
 // *reason then gets the system's reason, and the old file stays as it was.
