@@ -26,6 +26,7 @@
 #include "platform/Profile.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/DocumentCommandHandlers.h"
@@ -34,10 +35,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
 
 // Answers the annotation and comment dialogs from queues; an empty queue
 // cancels.
@@ -70,19 +68,9 @@ ZunaList* itemOfType(ZunaPage* page, int type) {
     return findItem(page, [type](ZunaList* e) { return e->type == type; });
 }
 
-class DocumentCommandsApp : public ::testing::Test {
+class DocumentCommandsApp : public AppTest {
 protected:
-    TestFolder folder;
-    ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TestApp> app;
-
-    void SetUp() override { setPrompter(&prompter); }
-    void TearDown() override {
-        app.reset();
-        setPrompter(nullptr);
-        platform::setProfile(nullptr);
-    }
     // Starts the program on a copy of the demo sample; its window's view.
     TableView* startOnSample() {
         const std::string tab =

@@ -25,6 +25,7 @@
 #include "platform/Profile.h"
 #include "tests/app/StartupTest.h"
 #include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/AddAttachmentDialog.h"
@@ -36,12 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readSample(const char* name) {
-    std::ifstream in(std::string(TABVANE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readSample;
 
 int waitShown = 0;
 void countShow() { ++waitShown; }

@@ -24,6 +24,7 @@
 #include "views/ContentsView.h"
 #include "views/FindDialog.h"
 #include "engine/CTabvane32Doc.h"
+#include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/windoc/MenuTables.h"
@@ -32,10 +33,7 @@
 namespace {
 std::string sample(const char* name) { return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name; }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
 
 void setFileTime(const std::string& path, long plusSeconds) {
     struct stat st {};
@@ -82,18 +80,8 @@ void dropTemplateNotices(ScriptedPrompter& p) {
     });
 }
 
-class Frame : public ::testing::Test {
+class Frame : public AppTest {
 protected:
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TestApp> app;
-
-    void SetUp() override { setPrompter(&prompter); }
-    void TearDown() override {
-        app.reset();
-        setPrompter(nullptr);
-        platform::setProfile(nullptr);
-    }
     TestApp& start(std::vector<std::string> files = {}) {
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");

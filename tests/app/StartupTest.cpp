@@ -94,18 +94,8 @@ public:
     void insertPicture(const std::string& p) override { calls.push_back("picture " + p); }
 };
 
-class Startup : public ::testing::Test {
+class Startup : public AppTest {
 protected:
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TestApp> app;
-
-    void SetUp() override { setPrompter(&prompter); }
-    void TearDown() override {
-        app.reset();
-        setPrompter(nullptr);
-        platform::setProfile(nullptr);
-    }
     TestApp& start(std::vector<std::string> args = {}, std::string socket = {}) {
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");

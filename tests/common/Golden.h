@@ -18,6 +18,13 @@ inline std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef TABVANE_SOURCE_DIR
+// A file of the project's samples/ folder, as bytes.
+inline std::string readSample(const std::string& name) {
+    return readFile(std::string(TABVANE_SOURCE_DIR) + "/samples/" + name);
+}
+#endif
+
 inline void expectGoldenFile(const std::string& path, const std::string& actual) {
     if (std::getenv("TABVANE_UPDATE_GOLDEN")) {
         std::ofstream(path, std::ios::binary) << actual;

@@ -121,7 +121,7 @@ struct OpenedSurveyTest : ::testing::Test {
         setTemplateReader(nullptr);
         const std::string bytes =
             readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
-        const std::string path = dir.write("survey.tab", bytes);
+        path = dir.write("survey.tab", bytes);
         EXPECT_TRUE(openDocument(doc, path));
         doc.SetPathName(path);
         doc.SetModifiedFlag(false);
@@ -135,6 +135,7 @@ struct OpenedSurveyTest : ::testing::Test {
     ScratchFolder dir;
     AnsweringHost host;
     CTabvane32Doc doc{"*"};
+    std::string path;  // the opened copy of the fixture
 };
 
 }  // namespace docfiles_test

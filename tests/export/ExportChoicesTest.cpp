@@ -101,29 +101,8 @@ TEST_F(ExportChoicesTest, WordSP3IsWrittenAtOnce) {
     EXPECT_EQ(again.getInt("Setting", "WordSP3", 0), 1);
 }
 
-struct ExportRunTest : ::testing::Test {
-    ExportRunTest() {
-        platform::makeUserFolder();
-        resetDocumentDefaults();
-        platform::setHost(&host);
-        platform::setProfile(std::make_unique<platform::Profile>());
-        setTemplateReader(nullptr);
-        const std::string bytes =
-            readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
-        path = dir.write("survey.tab", bytes);
-        EXPECT_TRUE(openDocument(doc, path));
-        doc.SetPathName(path);
-    }
-    ~ExportRunTest() override {
-        platform::setHost(nullptr);
-        resetDocumentDefaults();
-    }
-    PrivateUserFolder user;
-    ScratchFolder dir;
-    AnsweringHost host;
-    CTabvane32Doc doc{"*"};
-    std::string path;
-};
+// An opened survey document to export from.
+using ExportRunTest = OpenedSurveyTest;
 
 TEST_F(ExportRunTest, EachFormatRunsItsDriverAndOpensWhatItWrote) {
     platform::Profile profile(dir.path("tabvane.ini"));

@@ -22,6 +22,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Profile.h"
+#include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/AddAttachmentDialog.h"
@@ -29,12 +30,7 @@
 
 namespace {
 
-std::string readSample(const char* name) {
-    std::ifstream in(std::string(TABVANE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readSample;
 
 // A three-page document in a folder of its own, a profile there too, and a
 // scripted prompter.

@@ -18,16 +18,12 @@
 #include "engine/model/ZunaPage.h"
 #include "platform/Profile.h"
 #include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "views/TableView.h"
 
-inline std::string readSample(const char* name) {
-    std::ifstream in(std::string(TABVANE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readSample;
 
 inline void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
