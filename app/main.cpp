@@ -4,10 +4,12 @@
 #include <clocale>
 
 #include "app/TabvaneApp.h"
+#include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
 
 int main(int argc, char** argv) {
     platform::installSignalCleanup();
+    platform::keepFreedMemory();
     // "-r" registers the file types and ends: before anything needs a
     // display, and also while another instance runs.
     if (TabvaneApp::wantsRegistration(argc, argv)) return TabvaneApp::registerFileTypesAndEnd();

@@ -16,6 +16,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
+#include "platform/MemoryReuse.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE [RUNS]\n", argv[0]);
         return 2;
     }
+    // As the windowed program starts.
+    platform::keepFreedMemory();
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
 
