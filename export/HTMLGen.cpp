@@ -300,6 +300,30 @@ bool HTMLGen::closeInto(platform::OutputFileSet& files) {
     return !m_writeFailed;
 }
 
+void HTMLGen::continueWith(HTMLGen& part) {
+    assert(!m_bold && m_fonts == 0 && !m_table && !m_row && !m_td && !m_centre && !m_italic &&
+           !m_underline && !m_link);
+    if (!part.m_lineEnds.empty()) {
+        const std::size_t base = m_text.size() + m_line.size();
+        m_text += m_line;
+        m_text += part.m_text;
+        for (const std::size_t end : part.m_lineEnds) m_lineEnds.push_back(base + end);
+        m_line.clear();
+    }
+    m_line += part.m_line;
+    m_bold = part.m_bold;
+    m_fonts = part.m_fonts;
+    m_table = part.m_table;
+    m_row = part.m_row;
+    m_td = part.m_td;
+    m_centre = part.m_centre;
+    m_italic = part.m_italic;
+    m_underline = part.m_underline;
+    m_link = part.m_link;
+    part.clearLines();
+    part.m_line.clear();
+}
+
 std::vector<std::string> HTMLGen::lines() const {
     std::vector<std::string> out;
     out.reserve(m_lineEnds.size());

@@ -15,6 +15,13 @@ class OutputFileSet;
 class HTMLGen {
 public:
     HTMLGen() = default;
+    // A part of a page made apart from the page's generator, which takes it
+    // with continueWith. It starts as a page's body does after its links
+    // (nothing open) and never writes a file.
+    struct Part {
+        int cellWidths = 0;  // as the page's generator was opened with
+    };
+    explicit HTMLGen(Part part) : m_cellWidths(part.cellWidths) {}
     virtual ~HTMLGen();
     HTMLGen(const HTMLGen&) = delete;
     HTMLGen& operator=(const HTMLGen&) = delete;
@@ -74,6 +81,10 @@ public:
     // close() for a file put in place with others (platform/OutputFileSet):
     // the file is written and held in files, not yet under its name.
     bool closeInto(platform::OutputFileSet& files);
+    // Appends a part (its first line continuing this generator's current
+    // line) and takes over what the part left open. This generator must have
+    // nothing open, as the part assumed when it was made.
+    void continueWith(HTMLGen& part);
     // For a file assembled in parts: the lines pushed so far, taken out of
     // the generator (the current line stays).
     std::vector<std::string> takeLines();

@@ -482,6 +482,13 @@ void writeHtmlPage(ExportDocument& document, HTMLGen& gen, int pageIndex,
     PageWriter(document, gen, settings).write(pageIndex);
 }
 
+void prepareHtmlSymbols(ZunaTable& table) {
+    for (const char* name : {"EmptyLine", "MainTitle", "PageNumber"})
+        table.numbered(table.intern(name));
+    // No style is null: the walk passes, and so makes, every style kind.
+    styleKind(table, static_cast<const ZunaSymbol*>(nullptr));
+}
+
 void writeHtmlCell(ExportDocument& document, HTMLGen& gen, ZunaList* element,
                    const std::string& text, int widthPercent, int colour, const char* align) {
     char tag[64];
@@ -648,6 +655,13 @@ void writeHtmlPageFile(ExportDocument& document, HTMLGen& gen, const std::string
                        const std::string& name, const std::string& previous,
                        const std::string& index, const std::string& next, int pageIndex,
                        const HtmlPageSettings& settings) {
+    writeHtmlPageFileHead(gen, folder, name, previous, index, next, settings);
+    writeHtmlPage(document, gen, pageIndex, settings);
+}
+
+void writeHtmlPageFileHead(HTMLGen& gen, const std::string& folder, const std::string& name,
+                           const std::string& previous, const std::string& index,
+                           const std::string& next, const HtmlPageSettings& settings) {
     gen.font(-1, "Arial", -1);
     gen.open(name, folder, "", settings.ColWidth);
     if (!previous.empty()) {
@@ -661,7 +675,6 @@ void writeHtmlPageFile(ExportDocument& document, HTMLGen& gen, const std::string
     }
     gen.closeFonts();
     gen.paragraph();
-    writeHtmlPage(document, gen, pageIndex, settings);
 }
 
 void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::string& index,
@@ -704,6 +717,12 @@ void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>
 
 void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
                            int previous, int next, const HtmlPageSettings& settings) {
+    writeHtmlAnchoredPageHead(gen, anchor, previous, next);
+    writeHtmlPage(document, gen, pageIndex, settings);
+    writeHtmlAnchoredPageTail(gen, next);
+}
+
+void writeHtmlAnchoredPageHead(HTMLGen& gen, int anchor, int previous, int next) {
     gen.anchor(formatAnchor(anchor));
     gen.font(-1, "Arial", -1);
     if (previous >= 0) {
@@ -717,7 +736,9 @@ void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex
     }
     gen.closeFonts();
     gen.paragraph();
-    writeHtmlPage(document, gen, pageIndex, settings);
+}
+
+void writeHtmlAnchoredPageTail(HTMLGen& gen, int next) {
     if (next >= 0) {
         gen.paragraph();
         gen.paragraph();

@@ -61,6 +61,12 @@ void writeHtmlPageFile(ExportDocument& document, HTMLGen& gen, const std::string
                        const std::string& name, const std::string& previous,
                        const std::string& index, const std::string& next, int pageIndex,
                        const HtmlPageSettings& settings);
+// What comes before the page in such a file: the file opened, its links.
+// A converter that makes the page apart (HTMLGen::Part) continues the
+// generator with it.
+void writeHtmlPageFileHead(HTMLGen& gen, const std::string& folder, const std::string& name,
+                           const std::string& previous, const std::string& index,
+                           const std::string& next, const HtmlPageSettings& settings);
 
 // The index page of that form into a fresh generator: a row for every entry
 // whose page file fileOf names ("" leaves the entry out).
@@ -80,6 +86,13 @@ void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>
 // before a next page the rule between them.
 void writeHtmlAnchoredPage(ExportDocument& document, HTMLGen& gen, int pageIndex, int anchor,
                            int previous, int next, const HtmlPageSettings& settings);
+// Its parts before and after the page, for a page made apart.
+void writeHtmlAnchoredPageHead(HTMLGen& gen, int anchor, int previous, int next);
+void writeHtmlAnchoredPageTail(HTMLGen& gen, int next);
+
+// Makes the symbols the page writer looks up by name, so that pages can
+// then be written on several threads at once, which only read the table.
+void prepareHtmlSymbols(ZunaTable& table);
 
 // The heading or footing texts of a page, sorted in reading order, as one
 // borderless one-row table per line: left, centre, right and far-right slots

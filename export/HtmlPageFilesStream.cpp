@@ -23,29 +23,67 @@
 
 class HtmlHeldPages : public TableDocumentExport {
 public:
-    explicit HtmlHeldPages(CTabvane32Doc& doc) : TableDocumentExport(doc), m_doc(doc) {}
+    explicit HtmlHeldPages(CTabvane32Doc& doc) : TableDocumentExport(doc) {}
 
-    void hold(ZunaPage* page, int index) {
-        m_pages[index] = page;
+    void hold(int index, std::string title) {
+        m_titles[index] = std::move(title);
         m_seen = std::max(m_seen, index + 1);
     }
-    void drop(int index) { m_pages.erase(index); }
+    void drop(int index) { m_titles.erase(index); }
 
     int pageListSize() const override { return m_seen; }
-    ZunaPage* pageAt(int index) override {
-        const auto it = m_pages.find(index);
-        return it == m_pages.end() ? nullptr : it->second;
-    }
+    ZunaPage* pageAt(int) override { return nullptr; }
     std::string exportTitle(int index) override {
-        ZunaPage* page = pageAt(index);
-        return page ? exportTitleOf(m_doc, page, index) : std::string();
+        const auto it = m_titles.find(index);
+        return it == m_titles.end() ? std::string() : it->second;
     }
 
 private:
-    CTabvane32Doc& m_doc;
-    std::map<int, ZunaPage*> m_pages;
+    std::map<int, std::string> m_titles;
     int m_seen = 0;
 };
+
+// The one page being made into HTML, as the page writer sees the document.
+class HtmlOnePage : public TableDocumentExport {
+public:
+    HtmlOnePage(CTabvane32Doc& doc, ZunaPage& page) : TableDocumentExport(doc), m_page(page) {}
+    int pageListSize() const override { return 1; }
+    ZunaPage* pageAt(int) override { return &m_page; }
+
+private:
+    ZunaPage& m_page;
+};
+
+class HtmlPreparedPage : public PreparedPage {
+public:
+    explicit HtmlPreparedPage(int cellWidths) : body(HTMLGen::Part{cellWidths}) {}
+    std::string exportTitle;
+    HTMLGen body;
+};
+
+namespace {
+
+// The page's body and its export title (the Attachments page's title,
+// which needs no page, is given on hand-over), from what the stream read
+// before the first page: a page is prepared on any thread.
+std::unique_ptr<HtmlPreparedPage> makeHtmlPage(CTabvane32Doc& doc, ZunaPage& page,
+                                               const HtmlPageSettings& settings) {
+    auto prepared = std::make_unique<HtmlPreparedPage>(settings.ColWidth);
+    prepared->exportTitle = exportTitleOf(doc, &page, 0);
+    HtmlOnePage one(doc, page);
+    writeHtmlPage(one, prepared->body, 0, settings);
+    return prepared;
+}
+
+std::unique_ptr<HtmlPreparedPage> asHtmlPage(std::unique_ptr<PreparedPage> prepared) {
+    return std::unique_ptr<HtmlPreparedPage>(static_cast<HtmlPreparedPage*>(prepared.release()));
+}
+
+std::string handedOverTitle(CTabvane32Doc& doc, const HtmlPreparedPage& page, int index) {
+    return index == -1 ? exportTitleOf(doc, nullptr, -1) : page.exportTitle;
+}
+
+}  // namespace
 
 // The page files written into the set on a thread of their own, in the
 // order they are given, while the calling thread lays out and generates the
@@ -131,21 +169,41 @@ HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
 // is held by now.
 HtmlPageFilesStream::~HtmlPageFilesStream() = default;
 
+void HtmlPageFilesStream::start() {
+    if (m_namer) return;
+    // What the export reads of the settings, at the point a whole-document
+    // export would start: after the load's templates.
+    m_settings = HtmlPageSettings::current();
+    m_namer.emplace(*m_pages, m_output.c_str(), "htm");
+    FileName out = exportOutput(*m_pages, m_output.c_str());
+    out.setExtension("htm");
+    m_folder = out.directory();
+    m_index = htmlIndexPath(out);
+}
+
+void HtmlPageFilesStream::beforePrepare() {
+    start();
+    prepareHtmlSymbols(*m_doc.symbolTable);
+}
+
+std::unique_ptr<PreparedPage> HtmlPageFilesStream::prepare(ZunaPage& page) const {
+    return makeHtmlPage(m_doc, page, *m_settings);
+}
+
 void HtmlPageFilesStream::takePage(ZunaPage* page, int index) {
-    if (!m_namer) {
-        // What the export reads of the settings, at the point a whole-document
-        // export would start: after the load's templates.
-        m_settings = HtmlPageSettings::current();
-        m_namer.emplace(*m_pages, m_output.c_str(), "htm");
-        FileName out = exportOutput(*m_pages, m_output.c_str());
-        out.setExtension("htm");
-        m_folder = out.directory();
-        m_index = htmlIndexPath(out);
-    }
-    m_pages->hold(page, index);
+    start();
+    std::unique_ptr<HtmlPreparedPage> prepared = makeHtmlPage(m_doc, *page, *m_settings);
+    destroyElement(page);
+    takePrepared(index, std::move(prepared));
+}
+
+void HtmlPageFilesStream::takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
+    start();
+    std::unique_ptr<HtmlPreparedPage> page = asHtmlPage(std::move(prepared));
+    m_pages->hold(index, handedOverTitle(m_doc, *page, index));
     m_names.push_back(m_namer->next(*m_pages, index));
     if (m_held) writeHeld(m_names.back());
-    m_held = page;
+    m_held = std::move(page);
     m_heldIndex = index;
 }
 
@@ -161,14 +219,14 @@ void HtmlPageFilesStream::writeHeld(const std::string& next) {
             m_makeFolder = nullptr;
         }
         auto gen = std::make_unique<HTMLGen>();
-        writeHtmlPageFile(*m_pages, *gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "",
-                          m_index, next, i, *m_settings);
+        writeHtmlPageFileHead(*gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "", m_index,
+                              next, *m_settings);
+        gen->continueWith(m_held->body);
         if (!m_writer) m_writer = std::make_unique<HtmlFileWriter>(*m_files);
         m_writer->close(std::move(gen));
     }
     m_pages->drop(i);
-    destroyElement(m_held);
-    m_held = nullptr;
+    m_held.reset();
 }
 
 ExportResult HtmlPageFilesStream::finish() {
@@ -233,30 +291,48 @@ bool HtmlOneFileStream::spill(const std::vector<std::string>& lines) {
     return true;
 }
 
-void HtmlOneFileStream::takePage(ZunaPage* page, int index) {
-    if (!m_gen) {
-        m_settings = HtmlPageSettings::current();
-        FileName out = exportOutput(*m_pages, m_output.c_str());
-        out.setExtension("htm");
-        m_output = out.path;
-        m_folder = out.directory();
-        m_spillPath = platform::makeTempFolder() + "/html-pages.spill";
-        m_spill = std::fopen(m_spillPath.c_str(), "wb");
-        if (!m_spill) {
-            m_spillFailed = true;
-            m_spillFailure = std::strerror(errno);
-        }
-        // The pages' part starts where the contents leave the generator: an
-        // index of no rows ends in the same state as any other, and its lines
-        // are dropped; finish() writes the real ones.
-        m_gen = std::make_unique<HTMLGen>();
-        m_gen->open(m_output, m_folder, "", m_settings->ColWidth);
-        writeHtmlAnchoredIndex(*m_gen, {}, [](const ExportContentsEntry&) { return false; });
-        m_gen->takeLines();
+void HtmlOneFileStream::start() {
+    if (m_gen) return;
+    m_settings = HtmlPageSettings::current();
+    FileName out = exportOutput(*m_pages, m_output.c_str());
+    out.setExtension("htm");
+    m_output = out.path;
+    m_folder = out.directory();
+    m_spillPath = platform::makeTempFolder() + "/html-pages.spill";
+    m_spill = std::fopen(m_spillPath.c_str(), "wb");
+    if (!m_spill) {
+        m_spillFailed = true;
+        m_spillFailure = std::strerror(errno);
     }
-    m_pages->hold(page, index);
+    // The pages' part starts where the contents leave the generator: an
+    // index of no rows ends in the same state as any other, and its lines
+    // are dropped; finish() writes the real ones.
+    m_gen = std::make_unique<HTMLGen>();
+    m_gen->open(m_output, m_folder, "", m_settings->ColWidth);
+    writeHtmlAnchoredIndex(*m_gen, {}, [](const ExportContentsEntry&) { return false; });
+    m_gen->takeLines();
+}
+
+void HtmlOneFileStream::beforePrepare() {
+    start();
+    prepareHtmlSymbols(*m_doc.symbolTable);
+}
+
+std::unique_ptr<PreparedPage> HtmlOneFileStream::prepare(ZunaPage& page) const {
+    return makeHtmlPage(m_doc, page, *m_settings);
+}
+
+void HtmlOneFileStream::takePage(ZunaPage* page, int index) {
+    start();
+    std::unique_ptr<HtmlPreparedPage> prepared = makeHtmlPage(m_doc, *page, *m_settings);
+    destroyElement(page);
+    takePrepared(index, std::move(prepared));
+}
+
+void HtmlOneFileStream::takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
+    start();
     if (m_held) writeHeld(false);
-    m_held = page;
+    m_held = asHtmlPage(std::move(prepared));
     m_heldIndex = index;
 }
 
@@ -267,13 +343,13 @@ void HtmlOneFileStream::endOfPages() {
 void HtmlOneFileStream::writeHeld(bool last) {
     const int i = m_heldIndex;
     if (!m_spillFailed) {
-        writeHtmlAnchoredPage(*m_pages, *m_gen, i, i + 1, i > 0 ? i : -1, last ? -1 : i + 2,
-                              *m_settings);
+        const int next = last ? -1 : i + 2;
+        writeHtmlAnchoredPageHead(*m_gen, i + 1, i > 0 ? i : -1, next);
+        m_gen->continueWith(m_held->body);
+        writeHtmlAnchoredPageTail(*m_gen, next);
         spill(m_gen->takeLines());
     }
-    m_pages->drop(i);
-    destroyElement(m_held);
-    m_held = nullptr;
+    m_held.reset();
 }
 
 ExportResult HtmlOneFileStream::finish() {

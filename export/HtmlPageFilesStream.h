@@ -2,6 +2,9 @@
 // The HTML exports written while the document loads, each page held only
 // until the next one comes, then written and destroyed; the files are those
 // exportHtml writes for every page of the loaded document.
+// A page is made into HTML as it comes (on the loader's worker threads when
+// there are several: PageSink::prepare) and held as text until the next one
+// gives its name or link; the page itself goes at once.
 //  - HtmlPageFilesStream: a file for each page with its Previous, Index and
 //    Next links (the next page gives the name), then the index page; the
 //    files wait whole beside their names and are put in place together at
@@ -27,9 +30,12 @@ class HTMLGen;
 class HtmlFileWriter;
 class ZunaPage;
 
-// The document as the page writer and the namer see it while it streams:
-// the pages held, by their position, and as many pages as came so far.
+// The document as the namer sees it while it streams: the export titles of
+// the pages not yet named, by their position, and as many pages as came so
+// far.
 class HtmlHeldPages;
+// A page made into HTML, waiting for the links that the next page decides.
+class HtmlPreparedPage;
 
 namespace platform {
 class OutputFileSet;
@@ -44,8 +50,11 @@ public:
     ~HtmlPageFilesStream() override;
 
     void takePage(ZunaPage* page, int index) override;
-    int pagesHeld() const override { return 1; }
+    int pagesHeld() const override { return 0; }
     void endOfPages() override;
+    void beforePrepare() override;
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override;
+    void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) override;
 
     // Writes the index page (after a load that gave pages), then puts every
     // file under its name, or reports a file that could not be written, as
@@ -54,6 +63,7 @@ public:
     ExportResult finish();
 
 private:
+    void start();
     void writeHeld(const std::string& next);
 
     CTabvane32Doc& m_doc;
@@ -67,7 +77,7 @@ private:
     std::string m_folder;
     std::string m_index;
     std::vector<std::string> m_names;  // file of each page, by position
-    ZunaPage* m_held = nullptr;
+    std::unique_ptr<HtmlPreparedPage> m_held;
     int m_heldIndex = -1;
     std::string m_failedPath;  // the first file that could not be written
     std::string m_failure;
@@ -83,14 +93,18 @@ public:
     ~HtmlOneFileStream() override;
 
     void takePage(ZunaPage* page, int index) override;
-    int pagesHeld() const override { return 1; }
+    int pagesHeld() const override { return 0; }
     void endOfPages() override;
+    void beforePrepare() override;
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override;
+    void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) override;
 
     // Writes the file: the contents, then the pages from the spill file.
     // A failure is reported as exportHtml does and leaves the old file.
     ExportResult finish();
 
 private:
+    void start();
     void writeHeld(bool last);
     bool spill(const std::vector<std::string>& lines);
 
@@ -105,6 +119,6 @@ private:
     std::FILE* m_spill = nullptr;
     bool m_spillFailed = false;
     std::string m_spillFailure;
-    ZunaPage* m_held = nullptr;
+    std::unique_ptr<HtmlPreparedPage> m_held;
     int m_heldIndex = -1;
 };

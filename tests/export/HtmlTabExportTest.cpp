@@ -5,6 +5,7 @@
 
 #include "HtmlPageFixture.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/LoaderWorkers.h"
 #include "engine/TabLoader.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExportPageList.h"
@@ -75,7 +76,15 @@ TEST_F(HtmlTabExportTest, ThreeModesAndTheReportingToolFileMatchTheirGoldenFiles
     expectGolden(vantel.path, "vantel/survey-semicolon.csv");
 }
 
-TEST_F(HtmlTabExportTest, PageFilesWrittenWhileLoadingMatchTheWholeDocumentsExport) {
+// Pages are made into HTML on the loading thread when it works alone, and
+// on the workers otherwise: the files are the same either way.
+struct HtmlStreamWorkers : HtmlTabExportTest, ::testing::WithParamInterface<int> {
+    HtmlStreamWorkers() { setLoaderWorkerCountForTesting(GetParam()); }
+    ~HtmlStreamWorkers() override { setLoaderWorkerCountForTesting(0); }
+};
+INSTANTIATE_TEST_SUITE_P(OneAndFour, HtmlStreamWorkers, ::testing::Values(1, 4));
+
+TEST_P(HtmlStreamWorkers, PageFilesWrittenWhileLoadingMatchTheWholeDocumentsExport) {
     // Named by their titles as well as by number: names that need the page
     // itself, and the duplicate suffixes that depend on the pages before.
     for (const char* useStyles : {"0", "1"}) {
@@ -114,7 +123,7 @@ TEST_F(HtmlTabExportTest, PageFilesWrittenWhileLoadingMatchTheWholeDocumentsExpo
     }
 }
 
-TEST_F(HtmlTabExportTest, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExport) {
+TEST_P(HtmlStreamWorkers, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExport) {
     TableDocumentExport target(doc);
     ExportPageList both;
     both.addPage(1);
