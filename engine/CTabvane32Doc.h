@@ -148,7 +148,7 @@ public:
     // fixed record's size. The converter sets it; the windowed program,
     // whose contents pane reads the records, does not.
     bool compactContents = false;
-    std::vector<ContentsLine> contentsLines;
+    ContentsLines contentsLines;
     ContentsColumns contentsColumns;
     ContentsTable* contentsTable = &contents;
     DocumentObserver* contentsView = nullptr;  // set by the contents pane

@@ -110,7 +110,7 @@ ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::str
         documentPath, tablePath, name);
 }
 
-ContentsCsvResult writeContentsCsv(const std::vector<ContentsLine>& contents,
+ContentsCsvResult writeContentsCsv(const ContentsLines& contents,
                                    const std::string& documentPath, const std::string& tablePath,
                                    const std::string& name) {
     return writeLines(

@@ -354,15 +354,13 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
                      });
 }
 
-int addContentsEntry(std::vector<ContentsLine>& contents, const DocumentProperties& doc,
+int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      const ZunaTable& symbols, ZunaPage* page, int index) {
     std::unique_ptr<ContentsObject> entry =
         makeEntry(doc, symbols, !contents.empty(), page, index,
                   [&](int at) -> std::optional<EarlierEntry> {
-                      for (auto it = contents.rbegin(); it != contents.rend(); ++it)
-                          if (it->pageIndex < at)
-                              return EarlierEntry{it->table.c_str(), &it->annotated,
-                                                  &it->significant};
+                      if (const auto e = contents.lastBefore(at))
+                          return EarlierEntry{e->table, e->annotated, e->significant};
                       return std::nullopt;
                   });
     if (!entry) return 0;

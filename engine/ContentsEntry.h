@@ -37,7 +37,7 @@ int addContentsEntry(const DocumentProperties& doc, const ZunaTable& symbols,
 
 // addContentsEntry into a list of small entries (see ContentsLine.h), with the
 // same duplicate check.
-int addContentsEntry(std::vector<ContentsLine>& contents, const DocumentProperties& doc,
+int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      const ZunaTable& symbols, ZunaPage* page, int index);
 
 // The entry the exporters name their files by: as makeContentsEntry, plus an

@@ -341,7 +341,6 @@ std::vector<std::string> HTMLGen::takeLines() {
     return out;
 }
 
-
 std::vector<std::string> HTMLGen::closeToLines() {
     if (!m_opened || m_closed) return {};
     m_closed = true;

@@ -457,7 +457,7 @@ private:
     HTMLGen& m_gen;
     const HtmlPageSettings& m_settings;
     ZunaSymbol* m_emptyLine = nullptr;
-    CellTags m_tags;  // the page's export strings
+    CellTags m_tags;     // the page's export strings
     std::string m_text;  // the cell being written
     std::vector<std::pair<const ZunaSymbol*, int>> m_kinds;
     std::vector<std::pair<const ZunaSymbol*, std::string>> m_faces;
@@ -782,10 +782,11 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
             if (!finish(gen)) return ExportResult{false, {}};
         }
         HTMLGen gen;
-        writeHtmlIndexFile(gen, folder, index, entries, settings, [&](const ExportContentsEntry& e) {
-            const int i = pageOfEntry(pages, e, attachments);
-            return i < 0 ? std::string() : std::string(names.argv(i));
-        });
+        writeHtmlIndexFile(gen, folder, index, entries, settings,
+                           [&](const ExportContentsEntry& e) {
+                               const int i = pageOfEntry(pages, e, attachments);
+                               return i < 0 ? std::string() : std::string(names.argv(i));
+                           });
         if (!finish(gen)) return ExportResult{false, index};
         return ExportResult{true, index};
     }

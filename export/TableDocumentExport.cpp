@@ -71,10 +71,12 @@ const DocumentProperties& TableDocumentExport::properties() {
 std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
     std::vector<ExportContentsEntry> out;
     if (m_doc.compactContents) {
-        for (const ContentsLine& entry : m_doc.contentsLines)
+        for (std::size_t i = 0; i < m_doc.contentsLines.size(); ++i) {
+            const ContentsLine entry = m_doc.contentsLines[i];
             out.push_back(ExportContentsEntry{
                 entry.page, linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
                 entry.pageIndex});
+        }
         return out;
     }
     for (int i = 0; i < m_doc.contents.argc(); ++i) {

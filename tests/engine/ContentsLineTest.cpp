@@ -37,7 +37,8 @@ TEST_F(ContentsLineTest, SmallEntriesListWhatTheRecordsList) {
     for (const char* duplicates : {"K87=0", "K87=1"}) {
         SCOPED_TRACE(duplicates);
         std::ofstream(platform::userFilePath("TABVANE.DFN"), std::ios::binary)
-            << ";Tabrine Template\r\n" << duplicates << "\r\n";
+            << ";Tabrine Template\r\n"
+            << duplicates << "\r\n";
         CTabvane32Doc records("*");
         ASSERT_TRUE(openDocument(records, tab));
         CTabvane32Doc small("*");
@@ -64,6 +65,59 @@ TEST_F(ContentsLineTest, SmallEntriesListWhatTheRecordsList) {
         EXPECT_EQ(readBytes(dir.path("small.csv")), readBytes(dir.path("records.csv")));
     }
     EXPECT_LT(entries[1], entries[0]);  // the continued table was merged
+}
+
+}  // namespace
+
+namespace {
+
+// Rows read back as they were put, across block boundaries and with texts
+// longer than a block; the row a later page merges with is the latest one
+// before it, and its marks change in place.
+TEST(ContentsLines, KeepEveryRowWholeAndMergeIntoTheLatestBeforeAPage) {
+    ContentsLines lines;
+    std::vector<ContentsLine> put;
+    for (int i = 0; i < 3000; ++i) {
+        ContentsLine line;
+        line.page = i + 1;
+        line.pageIndex = i - 1;  // the first is the Attachments row
+        line.table = "Table " + std::to_string(i);
+        line.title = i % 997 == 5 ? std::string(70000, 'T')
+                                  : std::string(static_cast<std::size_t>(i % 40), 'x');
+        line.baseDescription = i % 3 ? "Base: all" : "";
+        line.base = std::to_string(i * 7);
+        line.annotated = i % 2;
+        line.significant = i % 5;
+        lines.push_back(line);
+        put.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), put.size());
+    for (std::size_t i = 0; i < put.size(); ++i) {
+        const ContentsLine got = lines[i];
+        EXPECT_EQ(got.page, put[i].page);
+        EXPECT_EQ(got.table, put[i].table);
+        EXPECT_EQ(got.title, put[i].title);
+        EXPECT_EQ(got.baseDescription, put[i].baseDescription);
+        EXPECT_EQ(got.base, put[i].base);
+        EXPECT_EQ(got.annotated, put[i].annotated);
+        EXPECT_EQ(got.significant, put[i].significant);
+        EXPECT_EQ(got.pageIndex, put[i].pageIndex);
+    }
+
+    EXPECT_FALSE(lines.lastBefore(-1));
+    const auto earlier = lines.lastBefore(3000);
+    ASSERT_TRUE(earlier);
+    EXPECT_STREQ(earlier->table, "Table 2999");
+    *earlier->significant = 1;
+    EXPECT_EQ(lines[2999].significant, 1);
+    EXPECT_STREQ(lines.lastBefore(0)->table, "Table 0");
+
+    ContentsLines other;
+    other.swap(lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(other.size(), put.size());
+    other.clear();
+    EXPECT_TRUE(other.empty());
 }
 
 }  // namespace
