@@ -185,7 +185,10 @@ void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view r
     // The first rule character.
     size_t dash = rule.find('-');
     if (dash == std::string_view::npos) dash = rule.find('_');
-    size_t bar = rule.find_first_of("|+");
+    // Looked for byte by byte: find_first_of searches the set for each byte.
+    size_t bar = 0;
+    while (bar < rule.size() && rule[bar] != '|' && rule[bar] != '+') ++bar;
+    if (bar == rule.size()) bar = std::string_view::npos;
     size_t first = std::min(dash, bar);
     if (first == std::string_view::npos) first = 0;
 

@@ -280,10 +280,64 @@ namespace {
 bool sigRunChar(char c) {
     return isLetter(c) || c == '*' || c == '+' || c == '-';
 }
+
+int figureStyle(bool percent, bool sig, bool totalColumn, int underlined, bool baseRow) {
+    using namespace tabstyle;
+    if (percent)
+        return sig           ? (underlined ? SigPercentU : SigPercent)
+               : totalColumn ? (underlined ? TotalPercentU : TotalPercent)
+               : baseRow     ? (underlined ? BasePercentU : BasePercent)
+                             : (underlined ? PercentU : Percent);
+    return sig           ? (underlined ? SigNormalU : SigNormal)
+           : totalColumn ? (underlined ? TotalNormalU : TotalNormal)
+           : baseRow     ? (underlined ? BaseNormalU : BaseNormal)
+                         : (underlined ? NormalU : Normal);
+}
+
+// Most figures are a plain number, or a number and a percent sign, set
+// right in their column with nothing after them. Those are classified here
+// as the full reading below classifies them, without building the text a
+// character at a time; false for any other figure.
+bool plainFigure(ItemHeader& item, std::string_view figure, std::string_view suffix,
+                 bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
+    if (!suffix.empty()) return false;
+    size_t from = 0;
+    while (from < figure.size() && figure[from] == ' ') ++from;
+    size_t end = figure.size();
+    const bool percent = end > from + 1 && figure[end - 1] == '%';
+    if (percent) --end;
+    bool digit = false;
+    for (size_t q = from; q < end; ++q) {
+        const char c = figure[q];
+        if (isDigit(c))
+            digit = true;
+        else if (c != '.' && c != ',')
+            return false;
+    }
+    if (!digit) return false;
+    const std::string_view number = figure.substr(from, end - from);
+    item.kind = 3;
+    rowState |= 2;
+    if (percent) {
+        // The sign is set apart from the number by a TAB, and counts as the
+        // one character after it.
+        std::string text(number);
+        text += "\t%";
+        item.text = saveParserString(text);
+        item.indent = 1;
+    } else {
+        item.text = saveParserString(number);
+        item.indent = 0;
+    }
+    const int ms = markerCellStyle(0);
+    item.style = ms >= 0 ? ms : figureStyle(percent, false, totalColumn, underlined, baseRow);
+    return true;
+}
 }  // namespace
 
 void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view suffixIn,
                     bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
+    if (plainFigure(item, figure, suffixIn, totalColumn, underlined, baseRow, rowState)) return;
     std::string_view suffix = suffixIn;
     size_t suffixLen = 0;
     // A percent sign printed just past the column belongs to the figure.
@@ -393,19 +447,7 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     if (quotes) smartQuotes(fig);
     item.text = saveParserString(fig);
 
-    using namespace tabstyle;
-    int style;
-    if (percent) {
-        style = sig           ? (underlined ? SigPercentU : SigPercent)
-                : totalColumn ? (underlined ? TotalPercentU : TotalPercent)
-                : baseRow     ? (underlined ? BasePercentU : BasePercent)
-                              : (underlined ? PercentU : Percent);
-    } else {
-        style = sig           ? (underlined ? SigNormalU : SigNormal)
-                : totalColumn ? (underlined ? TotalNormalU : TotalNormal)
-                : baseRow     ? (underlined ? BaseNormalU : BaseNormal)
-                              : (underlined ? NormalU : Normal);
-    }
+    const int style = figureStyle(percent, sig, totalColumn, underlined, baseRow);
     int ms = markerCellStyle(marker);
     item.style = ms >= 0 ? ms : style;
 }

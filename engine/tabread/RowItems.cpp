@@ -1,6 +1,7 @@
 #include "engine/tabread/RowItems.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/tabread/ParserStyleIds.h"
@@ -119,7 +120,8 @@ void cutRow(std::vector<CellCut>& cuts, const ParsedPage& page, const std::strin
         const int colBegin = page.colstart[k];
         const int colEnd = page.colstart[k + 1];
         if (next < pos) next = pos;
-        while (next < textLen && buf[next] == ' ') ++next;
+        next = static_cast<int>(skipBlanks(buf.data(), static_cast<size_t>(next),
+                                           static_cast<size_t>(std::max(next, textLen))));
         cut.takes = !spanTaken && next < textLen && (next < colEnd || k == ncols - 1);
         if (!cut.takes) continue;
         int cellBegin = pos;
@@ -263,6 +265,27 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
         c.figBegin = c.keptFrom = b;
         c.end = c.sufBegin = c.sufEnd = c.keptTo = last[static_cast<size_t>(k)];
     }
+}
+
+// The base patterns (unweighted, weighted, plain) in upper case, as every
+// stub label is matched against them: made again only when the document's
+// patterns are not the ones they were made from.
+struct BasePatterns {
+    std::array<std::string, 3> raw;
+    std::array<std::string, 3> upper;
+};
+
+const BasePatterns& upperBasePatterns(const DocumentProperties& doc) {
+    static constexpr int kPatterns[3] = {28, 29, 1};
+    thread_local BasePatterns cached;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& p = pattern(doc, kPatterns[i]);
+        if (p != cached.raw[i]) {
+            cached.raw[i] = p;
+            cached.upper[i] = upperCopy(p);
+        }
+    }
+    return cached;
 }
 
 // The working storage of a row, kept from row to row: a page cuts hundreds
@@ -410,10 +433,10 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 std::string up = upperCopy(cell);
                 std::string_view upv(up);
                 upv.remove_prefix(static_cast<size_t>(indentOf(upv)));
-                static const int patterns[3] = {28, 29, 1};
                 static const int kinds[3] = {3, 2, 1};
+                const BasePatterns& basePatterns = upperBasePatterns(doc);
                 for (int i = 0; i < 3; ++i) {
-                    std::string p = upperCopy(pattern(doc, patterns[i]));
+                    const std::string& p = basePatterns.upper[static_cast<size_t>(i)];
                     if (p.empty()) continue;
                     bool found;
                     if (bodyDistance == 0 || bodyDistance == 1) {

@@ -68,6 +68,10 @@ int fontTag(std::string_view s, int* bits) {
 
 void smartQuotes(std::string& s) {
     const size_t n = s.size();
+    // Most lines have no quote at all: found so far faster than by the walk.
+    if (!std::memchr(s.data(), '"', n) && !std::memchr(s.data(), '\'', n) &&
+        !std::memchr(s.data(), '`', n))
+        return;
     size_t open = std::string::npos;
     bool openDouble = false;
     for (size_t i = 0; i < n; ++i) {
@@ -95,9 +99,8 @@ void smartQuotes(std::string& s) {
 int isRuleLine(std::string_view s) {
     if (s.empty()) return 0;
     bool pair = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == ' ') continue;  // a blank starts no pair
+    for (size_t i = 0; (i = skipBlanks(s.data(), i, s.size())) < s.size(); ++i) {
+        char c = s[i];  // a blank starts no pair
         if (c != '-' && c != '_' && c != '|' && c != '+') return 0;
         char nx = at(s, i + 1);
         if ((c == '-' && nx == '-') || (c == '_' && nx == '_') ||

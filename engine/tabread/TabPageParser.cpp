@@ -216,7 +216,8 @@ int PageParser::read() {
             }
         }
         rtrimBlanks(raw);
-        raw.erase(std::remove(raw.begin(), raw.end(), '\x1A'), raw.end());
+        if (raw.find('\x1A') != std::string::npos)
+            raw.erase(std::remove(raw.begin(), raw.end(), '\x1A'), raw.end());
         if (raw.find('\f') != std::string::npos) return 0;
         pg.maxlen = std::max(pg.maxlen, static_cast<int>(raw.size()));
         if (raw.find("TITLERIGHT") != std::string::npos) {

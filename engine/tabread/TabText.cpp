@@ -1,16 +1,36 @@
 #include "engine/tabread/TabText.h"
 
+#include <array>
+
 #include "platform/Cp1252.h"
 
 namespace tabtext {
 
+namespace {
+
+// Every stub label of every page is upper-cased to look for the base
+// patterns: a table look-up rather than a call for each byte.
+const std::array<char, 256>& upperTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] =
+                static_cast<char>(platform::toUpper1252(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 char upper(char ch) {
-    return static_cast<char>(platform::toUpper1252(static_cast<unsigned char>(ch)));
+    return upperTable()[static_cast<unsigned char>(ch)];
 }
 
 std::string upperCopy(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = upper(c);
+    const std::array<char, 256>& table = upperTable();
+    for (char& c : r) c = table[static_cast<unsigned char>(c)];
     return r;
 }
 

@@ -2,6 +2,8 @@
 // Small text rules shared by the TAB parser's parts: the marker set, blanks,
 // and comparing page text with the document's pattern strings.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,11 +47,26 @@ inline char at(std::string_view s, size_t i) {
     return i < s.size() ? s[i] : '\0';
 }
 
+// The first place in [from, to) of s that is not a blank, or to. TAB pages
+// are mostly blanks between their columns: eight bytes are looked at a time.
+inline size_t skipBlanks(const char* s, size_t from, size_t to) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+        while (from + 8 <= to) {
+            std::uint64_t word;
+            std::memcpy(&word, s + from, sizeof word);
+            if (const std::uint64_t other = word ^ kBlanks; other != 0)
+                return from + static_cast<size_t>(std::countr_zero(other) / 8);
+            from += 8;
+        }
+    }
+    while (from < to && s[from] == ' ') ++from;
+    return from;
+}
+
 // Number of leading blanks.
 inline int indentOf(std::string_view s) {
-    size_t k = 0;
-    while (k < s.size() && s[k] == ' ') ++k;
-    return static_cast<int>(k);
+    return static_cast<int>(skipBlanks(s.data(), 0, s.size()));
 }
 
 void removeMarkers(std::string& s);

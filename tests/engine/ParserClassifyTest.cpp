@@ -94,6 +94,9 @@ TEST(ParserRules, ClassifyFigure) {
         {"  500", "", false, 0, true, 0, BaseNormal, 3, 0, "500"},
         {"  500", "", true, 1, false, 0, TotalNormalU, 3, 0, "500"},
         {"  500  ", "", false, 0, false, 0, Normal, 3, 2, "500"},
+        {"  1,234", "", false, 0, false, 0, Normal, 3, 0, "1,234"},
+        {"  .%", "", false, 0, false, 0, Percent, 3, 1, ".\t%"},
+        {"  5%%", "", false, 0, false, 0, Percent, 3, 1, "5%\t%"},
         // significance letters under figures, and figures with letters
         {"      A", "", false, 0, false, 2, SigNormal, 3, 0, "\tA"},
         {"     AB", "", false, 1, false, 2, SigNormalU, 3, 1, "\tAB"},
