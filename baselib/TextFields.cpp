@@ -101,11 +101,16 @@ void appendQuotedField(std::string& out, std::string_view text, char quote, char
         }
     }
     out.push_back(quote);
-    for (const char c : text) {
-        if (c == '\r') continue;
-        if (c == quote) out.push_back(quote);
-        out.push_back(c);
+    // Runs without a quote or CR go over whole: most fields have neither.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != quote && c != '\r') continue;
+        out.append(text, run, i - run);
+        if (c == quote) out.append(2, quote);
+        run = i + 1;
     }
+    out.append(text, run, text.size() - run);
     out.push_back(quote);
 }
 

@@ -207,6 +207,17 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     // (a string for every cell of the grid, most of them never used, cost
     // more than the rest of the entry).
     std::vector<std::string> labels;
+    // Which of the figure and significance styles a cell's style is, kept
+    // for the last style met: a row's cells mostly share theirs.
+    struct FigureClass {
+        const ZunaSymbol* style = nullptr;  // no style is none of them
+        bool significance = false;
+        bool figure = false;
+    } classified;
+    auto classify = [&st](const ZunaCell* cell) {
+        return FigureClass{cell->style, isInAny(cell, st.significance),
+                           isInAny(cell, st.figures)};
+    };
     for (ZunaList* e = page->items; e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
@@ -254,8 +265,9 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
             for (int c = 1; c < grid->columns(); ++c) {
                 ZunaCell* cell = grid->cell(r, c);
                 if (!cell) continue;
-                if (isInAny(cell, st.significance)) out.significant = 1;
-                if (!out.base.empty() || !isInAny(cell, st.figures)) continue;
+                if (cell->style != classified.style) classified = classify(cell);
+                if (classified.significance) out.significant = 1;
+                if (!out.base.empty() || !classified.figure) continue;
                 const double x = std::atof(numberStart(cell->textOrEmpty()));
                 if (x == 0) continue;
                 bool take = false;

@@ -17,19 +17,27 @@ bool holdsMarks(const std::string& s) {
 }  // namespace
 
 bool cleanFirst(std::string& s) {
-    if (!holdsMarks(s)) return false;
-    bool changed = false;
-    if (std::size_t tab = s.find('\t'); tab != std::string::npos) {
+    // The first of each mark, found in one pass: a percentage's text holds
+    // its TAB, and most cells of a page are percentages or figures.
+    constexpr std::size_t none = std::string::npos;
+    std::size_t tab = none, line = none, one = none;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (static_cast<unsigned char>(c) >= 0x0B) continue;
+        if (c == '\t' && tab == none)
+            tab = i;
+        else if (c == '\n' && line == none)
+            line = i;
+        else if (c == '\x01' && one == none)
+            one = i;
+    }
+    std::size_t mark = line != none ? line : one;
+    if (tab != none) {
         s.erase(tab, 1);
-        changed = true;
+        if (mark != none && mark > tab) --mark;
     }
-    std::size_t mark = s.find('\n');
-    if (mark == std::string::npos) mark = s.find('\x01');
-    if (mark != std::string::npos) {
-        s[mark] = ' ';
-        changed = true;
-    }
-    return changed;
+    if (mark != none) s[mark] = ' ';
+    return tab != none || mark != none;
 }
 
 void cleanAll(std::string& s) {

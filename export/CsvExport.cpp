@@ -150,12 +150,20 @@ private:
             int prevFlag = m_rows.empty() ? 0 : m_rows.back().second;
             if (m_s.ExportPercentsOnly && !m_rows.empty() && rowFlag == 0 && prevFlag == 1) {
                 mergePercentRow();
-            } else if (m_line.find_first_not_of(m_blank, 0, 3) != std::string::npos) {
+            } else if (hasContent(m_line)) {
                 m_rows.emplace_back(m_line, rowFlag);
             }
             for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k, m_tags);
             r += m_joined + 1;
         }
+    }
+
+    // The line holds more than blanks, quotes and separators. Looked at
+    // byte by byte: find_first_not_of searches the set for each byte.
+    bool hasContent(std::string_view line) const {
+        return std::any_of(line.begin(), line.end(), [this](char c) {
+            return c != m_blank[0] && c != m_blank[1] && c != m_blank[2];
+        });
     }
 
     void mark(std::string& text, const ZunaList& e) const {
@@ -170,7 +178,6 @@ private:
     void ordinaryCell(ZunaCell& cell, int c) {
         if (cell.rect.right == cell.rect.left) {
             ++m_pending;
-            m_tags.clear(&cell);
             return;
         }
         bool force = (c == 0 || m_emptyLineRow) && !m_smart;
@@ -195,7 +202,6 @@ private:
             if (c < m_width - 1) m_line += m_sep;
             m_pending = 0;
         }
-        m_tags.clear(&cell);
     }
 
     void applySettings(std::string& text) const {
@@ -356,7 +362,9 @@ private:
     bool m_smart;
 
     std::vector<ZunaCellArray*> m_arrays;
-    CellTags m_tags;  // the page's export strings
+    // The page's export strings. Rows are read only from the one being
+    // written down, so a written cell's string is left to go with the page.
+    CellTags m_tags;
     std::vector<std::pair<std::string, int>> m_rows;  // line, 1 when no data cell held a '%'
     bool m_metTable = false;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;

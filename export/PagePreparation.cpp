@@ -47,7 +47,7 @@ void mergeColumnHeadings(const std::vector<ZunaCellArray*>& grids, int joinLiter
                 ZunaCell* cell = a->cell(r, c);
                 if (!isHeading(cell) || r == 0 ||
                     BorderSpec::side(cell->format().border, BorderSpec::Top) != 0) {
-                    tags.set(cell, cell->textOrEmpty());
+                    tags.assign(cell, cell->textOrEmpty());
                 } else {
                     ZunaCell* above = a->cell(r - 1, c);
                     tags.set(cell,

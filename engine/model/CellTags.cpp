@@ -48,6 +48,10 @@ void CellTags::set(const ZunaCell* cell, std::string text) {
     if (std::string* s = slot(cell, !text.empty())) *s = std::move(text);
 }
 
+void CellTags::assign(const ZunaCell* cell, std::string_view text) {
+    if (std::string* s = slot(cell, !text.empty())) s->assign(text);
+}
+
 void CellTags::clear(const ZunaCell* cell) {
     if (std::string* s = slot(cell, false)) s->clear();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZunaCell;
@@ -17,6 +18,9 @@ public:
     const std::string& get(const ZunaCell* cell) const;
     // A cell outside every grid keeps nothing.
     void set(const ZunaCell* cell, std::string text);
+    // set() from a text that is not yet a string: copied into the cell's
+    // string, which keeps its storage.
+    void assign(const ZunaCell* cell, std::string_view text);
     void clear(const ZunaCell* cell);
     std::string take(const ZunaCell* cell);
     // Forgets every grid and string: the next page's grids may reuse the
