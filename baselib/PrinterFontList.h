@@ -10,3 +10,12 @@ ArgcArgv* buildPrinterFontList();
 // The process-wide list: null until a program's start-up builds it; the
 // program's exit routine deletes it.
 extern ArgcArgv* printerFontList;
+
+// A program that seldom reads a document (ZTC converting TAB files) leaves
+// the list to be built when a reader first needs it: asking fontconfig for
+// every installed face is a good part of such a program's start-up.
+void setPrinterFontListOnDemand(bool onDemand);
+
+// The list as the document readers use it: printerFontList, built first when
+// it is left to be built on demand and is not yet.
+ArgcArgv* printerFontListForReading();

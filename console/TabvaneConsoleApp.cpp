@@ -64,12 +64,15 @@ std::unique_ptr<platform::Profile> CTabvaneConsoleApp::openProfile() {
 }
 
 int CTabvaneConsoleApp::InitInstance() {
+    // Converting a TAB file reads no document faces: only a template does.
     delete printerFontList;
-    printerFontList = buildPrinterFontList();
+    printerFontList = nullptr;
+    setPrinterFontListOnDemand(true);
     return 1;
 }
 
 int CTabvaneConsoleApp::ExitInstance() {
+    setPrinterFontListOnDemand(false);
     delete printerFontList;
     printerFontList = nullptr;
     platform::emptyTempFolder();

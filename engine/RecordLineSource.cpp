@@ -8,7 +8,7 @@ RecordLineSource::RecordLineSource(CTabvane32Doc& doc, FileLineSource& source, i
       source_(source),
       templateOnly_(templateOnly),
       context_{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
-               *doc.symbolTable, localStyles_,   printerFontList, 0} {}
+               *doc.symbolTable, localStyles_,   printerFontListForReading(), 0} {}
 
 bool RecordLineSource::nextPage(PageLoop& loop) {
     while (failure_.empty() && !loop.stopRequested() && source_.nextLine(line_))

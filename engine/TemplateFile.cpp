@@ -156,7 +156,7 @@ void TemplateLines::applySetting(char kind, const char* p) {
             const int n = readNumber(p);
             if (*p == '=') ++p;
             ZunaSymbol* style = nullptr;
-            readStyleText(p, &style, *doc.symbolTable, templateOnly_, printerFontList);
+            readStyleText(p, &style, *doc.symbolTable, templateOnly_, printerFontListForReading());
             if (style) localStyles_.define("S" + num(n), style);
             break;
         }

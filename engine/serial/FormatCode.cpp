@@ -537,7 +537,7 @@ CellFormat* defineStyle(char** cursor, BaseSymbol** style, ZunaTable* table) {
     if (!s) return nullptr;
     if (style) *style = s;
     CodeInput in(std::string_view(rest, std::strlen(rest)));
-    readFormatCode(*s->format, in, *table, printerFontList);
+    readFormatCode(*s->format, in, *table, printerFontListForReading());
     *cursor = rest + in.position();
     return s->format;
 }
