@@ -367,8 +367,13 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     }
 
     std::vector<CellCut>& cuts = rowScratch.cuts;
-    cutRow(cuts, page, buf, textLen, heading, spanning, firstFigure);
-    if (!heading) keepEveryRun(cuts, buf, textLen, page);
+    if (textLen == 0) {
+        // An empty line (a page has many) gives no cell any text.
+        cuts.assign(static_cast<size_t>(ncols), CellCut{});
+    } else {
+        cutRow(cuts, page, buf, textLen, heading, spanning, firstFigure);
+        if (!heading) keepEveryRun(cuts, buf, textLen, page);
+    }
 
     // The flags the tag word gives the stub and the figure cells.
     auto tagFlags = [tagWord](int line, int under, int frame) {
