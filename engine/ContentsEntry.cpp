@@ -325,11 +325,12 @@ struct EarlierEntry {
 // earlier(index) finds the last entry of a page before index, if any.
 using FindEarlier = std::function<std::optional<EarlierEntry>(int index)>;
 
-std::unique_ptr<ContentsObject> makeEntry(const DocumentProperties& doc, const ZunaTable& symbols,
-                                          bool anyEntry, ZunaPage* page, int index,
-                                          const FindEarlier& earlier) {
-    if (index == -1) return attachmentsEntry();
-    if (!page) return nullptr;
+// The texts of page's entry, or none when it repeats the table of the entry
+// before it while duplicates are hidden (that entry then takes over its
+// marks). earlier(index) finds the last entry of a page before index, if any.
+std::optional<EntryTexts> entryTexts(const DocumentProperties& doc, const ZunaTable& symbols,
+                                     bool anyEntry, ZunaPage* page, int index,
+                                     const FindEarlier& earlier) {
     EntryTexts e = buildEntry(doc, symbols, page, index, ExportOptions{});
 
     if (doc.noDuplicates && anyEntry && !e.table.empty()) {
@@ -341,12 +342,49 @@ std::unique_ptr<ContentsObject> makeEntry(const DocumentProperties& doc, const Z
         if (before && platform::equalsNoCase(table, before->table)) {
             if (e.annotated) *before->annotated = 1;
             if (e.significant) *before->significant = 1;
-            return nullptr;
+            return std::nullopt;
         }
     }
-    return std::make_unique<ContentsObject>(e.pageText.c_str(), e.table.c_str(), e.title.c_str(),
-                                            e.baseDescription.c_str(), e.base.c_str(), e.annotated,
-                                            e.significant, index, nullptr, e.annotation.c_str());
+    return e;
+}
+
+// The entry of page, or null (see entryTexts).
+std::unique_ptr<ContentsObject> makeEntry(const DocumentProperties& doc, const ZunaTable& symbols,
+                                          bool anyEntry, ZunaPage* page, int index,
+                                          const FindEarlier& earlier) {
+    if (index == -1) return attachmentsEntry();
+    if (!page) return nullptr;
+    const std::optional<EntryTexts> e = entryTexts(doc, symbols, anyEntry, page, index, earlier);
+    if (!e) return nullptr;
+    return std::make_unique<ContentsObject>(e->pageText.c_str(), e->table.c_str(),
+                                            e->title.c_str(), e->baseDescription.c_str(),
+                                            e->base.c_str(), e->annotated, e->significant, index,
+                                            nullptr, e->annotation.c_str());
+}
+
+// A text as a field of N bytes of the record holds it (ContentsObject's
+// copyField): cut at its end or at N - 1 bytes, without the blanks that then
+// end it.
+template <std::size_t N>
+std::string asField(const std::string& text) {
+    const char* p = text.c_str();
+    std::size_t n = strnlen(p, N - 1);
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(p, n);
+}
+
+// The entry's row as ContentsLine::of gives it from the record, without
+// making the record: every page of a ZTC run makes one, and the record is
+// some 16 KB to clear and fill.
+ContentsLine lineOf(const EntryTexts& e, int index) {
+    return ContentsLine{std::atoi(e.pageText.c_str()),
+                        asField<sizeof(ContentsObject::Table)>(e.table),
+                        asField<sizeof(ContentsObject::Title)>(e.title),
+                        asField<sizeof(ContentsObject::BaseDescription)>(e.baseDescription),
+                        asField<sizeof(ContentsObject::Base)>(e.base),
+                        e.annotated,
+                        e.significant,
+                        index};
 }
 
 }  // namespace
@@ -368,15 +406,21 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
 
 int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      const ZunaTable& symbols, ZunaPage* page, int index) {
-    std::unique_ptr<ContentsObject> entry =
-        makeEntry(doc, symbols, !contents.empty(), page, index,
-                  [&](int at) -> std::optional<EarlierEntry> {
-                      if (const auto e = contents.lastBefore(at))
-                          return EarlierEntry{e->table, e->annotated, e->significant};
-                      return std::nullopt;
-                  });
-    if (!entry) return 0;
-    contents.push_back(ContentsLine::of(*entry));
+    if (index == -1) {
+        contents.push_back(ContentsLine::of(*attachmentsEntry()));
+        return 1;
+    }
+    if (!page) return 0;
+    const std::optional<EntryTexts> e =
+        entryTexts(doc, symbols, !contents.empty(), page, index,
+                   [&](int at) -> std::optional<EarlierEntry> {
+                       if (const auto earlier = contents.lastBefore(at))
+                           return EarlierEntry{earlier->table, earlier->annotated,
+                                               earlier->significant};
+                       return std::nullopt;
+                   });
+    if (!e) return 0;
+    contents.push_back(lineOf(*e, index));
     return 1;
 }
 

@@ -24,6 +24,36 @@ struct ContentsLineTest : ::testing::Test {
         resetDocumentDefaults();
     }
 
+    // Loads tab both ways and expects the same entries; returns how many.
+    int expectSameEntries(const std::string& tab) {
+        CTabvane32Doc records("*");
+        EXPECT_TRUE(openDocument(records, tab));
+        CTabvane32Doc small("*");
+        small.compactContents = true;
+        EXPECT_TRUE(openDocument(small, tab));
+
+        EXPECT_EQ(small.contents.argc(), 0);
+        EXPECT_EQ(static_cast<int>(small.contentsLines.size()), records.contents.argc());
+        for (int i = 0; i < records.contents.argc() &&
+                        i < static_cast<int>(small.contentsLines.size());
+             ++i) {
+            const ContentsObject& want = *records.contents.object(i);
+            const ContentsLine got = small.contentsLines[static_cast<std::size_t>(i)];
+            EXPECT_EQ(got.page, want.Page);
+            EXPECT_EQ(got.table, want.Table);
+            EXPECT_EQ(got.title, want.Title);
+            EXPECT_EQ(got.baseDescription, want.BaseDescription);
+            EXPECT_EQ(got.base, want.Base);
+            EXPECT_EQ(got.annotated, want.annotated);
+            EXPECT_EQ(got.significant, want.significant);
+            EXPECT_EQ(got.pageIndex, want.pageIndex);
+        }
+        EXPECT_TRUE(records.writeContentsCsv(dir.path("records.csv"), tab).ok);
+        EXPECT_TRUE(small.writeContentsCsv(dir.path("small.csv"), tab).ok);
+        EXPECT_EQ(readBytes(dir.path("small.csv")), readBytes(dir.path("records.csv")));
+        return records.contents.argc();
+    }
+
     PrivateUserFolder user;
     ScratchFolder dir;
     AnsweringHost host;
@@ -39,32 +69,21 @@ TEST_F(ContentsLineTest, SmallEntriesListWhatTheRecordsList) {
         std::ofstream(platform::userFilePath("TABVANE.DFN"), std::ios::binary)
             << ";Tabrine Template\r\n"
             << duplicates << "\r\n";
-        CTabvane32Doc records("*");
-        ASSERT_TRUE(openDocument(records, tab));
-        CTabvane32Doc small("*");
-        small.compactContents = true;
-        ASSERT_TRUE(openDocument(small, tab));
-
-        EXPECT_EQ(small.contents.argc(), 0);
-        entries.push_back(records.contents.argc());
-        ASSERT_EQ(static_cast<int>(small.contentsLines.size()), records.contents.argc());
-        for (int i = 0; i < records.contents.argc(); ++i) {
-            const ContentsObject& want = *records.contents.object(i);
-            const ContentsLine& got = small.contentsLines[static_cast<std::size_t>(i)];
-            EXPECT_EQ(got.page, want.Page);
-            EXPECT_EQ(got.table, want.Table);
-            EXPECT_EQ(got.title, want.Title);
-            EXPECT_EQ(got.baseDescription, want.BaseDescription);
-            EXPECT_EQ(got.base, want.Base);
-            EXPECT_EQ(got.annotated, want.annotated);
-            EXPECT_EQ(got.significant, want.significant);
-            EXPECT_EQ(got.pageIndex, want.pageIndex);
-        }
-        ASSERT_TRUE(records.writeContentsCsv(dir.path("records.csv"), tab).ok);
-        ASSERT_TRUE(small.writeContentsCsv(dir.path("small.csv"), tab).ok);
-        EXPECT_EQ(readBytes(dir.path("small.csv")), readBytes(dir.path("records.csv")));
+        entries.push_back(expectSameEntries(tab));
     }
     EXPECT_LT(entries[1], entries[0]);  // the continued table was merged
+}
+
+TEST_F(ContentsLineTest, SmallEntriesCutTextsAsTheRecordsFieldsDo) {
+    // The table text is longer than its field, and the cut falls on blanks.
+    std::string bytes =
+        readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab");
+    const std::string first = "TABLE 1\n";
+    const std::size_t at = bytes.find(first);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, first.size(), "TABLE 7 of the brand study, wave 2     results by region\n");
+    const std::string tab = dir.write("long.tab", bytes);
+    EXPECT_GT(expectSameEntries(tab), 0);
 }
 
 }  // namespace
