@@ -183,6 +183,14 @@ std::uint16_t load16(const std::uint8_t* p) {
     return v;
 }
 
+// Four bytes as a little-endian number, whatever the machine's order.
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
 }  // namespace
 
 // Hash-chain match finder over a window of the dictionary size.
@@ -219,33 +227,56 @@ public:
     // The longest earlier match for position p, after which p is entered into
     // the chains. Length 2 matches are reported only when no longer one exists
     // and they lie within 256 bytes (all their distance code can reach).
+    //
+    // Of the candidates the chain gives, nearest first, the first of the
+    // greatest length wins; a candidate is measured only when it agrees
+    // with p in its first three bytes and in the four ending at the byte
+    // that would make it longer than the best so far, since any other
+    // cannot beat it. Skipping those changes no choice, only the time.
     Match findAndInsert(std::size_t p, int maxChain = kMaxChain) {
         Match best;
         const std::size_t avail = n_ - p;
         if (avail < 2) return best;
-        const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
-        const std::uint8_t* cur = data_ + p;
+        const std::uint8_t* const cur = data_ + p;
         const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
+        std::uint32_t* const prev = prev_.data();
 
-        if (avail >= 3) {
-            const unsigned h = hash3(cur);
-            std::uint32_t cand = head3_[h];
-            int chain = maxChain;
-            const std::uint16_t first = load16(cur);
-            while (at - cand <= dictionary_ && chain-- > 0) {
-                const std::uint8_t* c = cur - (at - cand);
-                if (c[best.length] == cur[best.length] && load16(c) == first) {
-                    const unsigned len = matchLength(c, cur, limit);
-                    if (len > best.length && len >= 3) {
+        if (avail >= 4) {
+            const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
+            const std::uint32_t head = load32(cur);
+            const std::uint32_t h = hash3(head);
+            const std::uint32_t first = head & 0xFFFFFFu;
+            const std::uint32_t chainHead = head3_[h];
+            std::uint32_t cand = chainHead;
+            std::uint32_t distance = at - cand;
+            // The bytes a better candidate must agree in: at first the three
+            // of any match, then the four ending at the best one's length.
+            std::uint32_t tail = head;
+            std::uint32_t tailMask = 0xFFFFFFu;
+            unsigned tailAt = 0;
+            for (int chain = maxChain; distance <= dictionary_ && chain > 0; --chain) {
+                const std::uint8_t* c = cur - distance;
+                if (((load32(c + tailAt) ^ tail) & tailMask) == 0 &&
+                    (load32(c) & 0xFFFFFFu) == first) {
+                    const unsigned len = matchLength(c, cur, limit, avail);
+                    if (len > best.length) {
                         best.length = len;
-                        best.distance = at - cand;
+                        best.distance = distance;
                         if (len >= kNiceLength || len == limit) break;
+                        tailAt = len - 3;
+                        tail = load32(cur + tailAt);
+                        tailMask = 0xFFFFFFFFu;
                     }
                 }
-                cand = prev_[cand & (kWindow - 1)];
+                cand = prev[cand & (kWindow - 1)];
+                distance = at - cand;
             }
-            prev_[at & (kWindow - 1)] = head3_[h];
+            // Entered only now: its slot is that of the position a whole
+            // window back, whose link the walk may still have to follow.
+            prev[at & (kWindow - 1)] = chainHead;
             head3_[h] = at;
+        } else if (avail == 3) {
+            best = findNearEnd(cur, at, static_cast<unsigned>(avail), maxChain);
         }
 
         const unsigned h2 = hash2(cur);
@@ -263,19 +294,32 @@ public:
     // Enters the positions [from, to) into the chains without looking for
     // matches.
     void insert(std::size_t from, std::size_t to) {
-        // Every position but the last two has three bytes to hash.
-        const std::size_t whole = n_ >= 2 ? std::min(to, n_ - 2) : 0;
+        std::uint32_t* const prev = prev_.data();
+        std::uint32_t* const head3 = head3_.data();
+        std::uint32_t* const head2 = head2_.data();
+        // Every position but the last two has three bytes to hash, and all
+        // but the last three four bytes to read at once.
+        const std::size_t four = n_ >= 3 ? std::min(to, n_ - 3) : 0;
         std::size_t p = from;
+        for (; p < four; ++p) {
+            const std::uint32_t v = load32(data_ + p);
+            const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
+            const std::uint32_t h = hash3(v);
+            prev[at & (kWindow - 1)] = head3[h];
+            head3[h] = at;
+            head2[hash2(v)] = at;
+        }
+        const std::size_t whole = n_ >= 2 ? std::min(to, n_ - 2) : 0;
         for (; p < whole; ++p) {
             const std::uint8_t* cur = data_ + p;
             const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
-            const unsigned h = hash3(cur);
-            prev_[at & (kWindow - 1)] = head3_[h];
-            head3_[h] = at;
-            head2_[hash2(cur)] = at;
+            const std::uint32_t h = hash3(bytes3(cur));
+            prev[at & (kWindow - 1)] = head3[h];
+            head3[h] = at;
+            head2[hash2(cur)] = at;
         }
         for (; p < to && p + 2 <= n_; ++p)
-            head2_[hash2(data_ + p)] = base_ + static_cast<std::uint32_t>(p);
+            head2[hash2(data_ + p)] = base_ + static_cast<std::uint32_t>(p);
     }
 
 private:
@@ -291,33 +335,62 @@ private:
     // out of reach of any position below 2^31.)
     static constexpr std::size_t kPositionLimit = std::size_t(1) << 20;
 
-    static unsigned hash3(const std::uint8_t* p) {
-        std::uint32_t v =
-            std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
-        return (v * 2654435761u) >> (32 - kHash3Bits);
+    static std::uint32_t bytes3(const std::uint8_t* p) {
+        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
     }
-    // Length of the common prefix of a and b, at most limit; compares eight
-    // bytes at a time while a whole word stays inside the input.
-    unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) const {
+    // Of the first three bytes of a position, little-endian (bits above
+    // them are ignored).
+    static std::uint32_t hash3(std::uint32_t v) {
+        return ((v & 0xFFFFFFu) * 2654435761u) >> (32 - kHash3Bits);
+    }
+    // Length of the common prefix of a and b, at most limit, where avail
+    // bytes can be read from b (and so from a, which lies before it):
+    // compares eight bytes at a time while a whole word is there to read.
+    static unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit,
+                                std::size_t avail) {
         unsigned len = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            const std::size_t room = static_cast<std::size_t>(data_ + n_ - b);
-            while (len + 8 <= limit && len + 8 <= room) {
+            while (len + 8 <= avail) {
                 std::uint64_t x, y;
                 std::memcpy(&x, a + len, 8);
                 std::memcpy(&y, b + len, 8);
-                if (const std::uint64_t diff = x ^ y; diff != 0) {
-                    return len + static_cast<unsigned>(std::countr_zero(diff) >> 3);
-                }
+                if (const std::uint64_t diff = x ^ y; diff != 0)
+                    return std::min(len + static_cast<unsigned>(std::countr_zero(diff) >> 3), limit);
                 len += 8;
+                if (len >= limit) return limit;
             }
         }
         while (len < limit && a[len] == b[len]) ++len;
         return len;
     }
 
+    // The three-byte match search for the last position that has three
+    // bytes, the one with no fourth to read.
+    Match findNearEnd(const std::uint8_t* cur, std::uint32_t at, unsigned limit, int maxChain) {
+        Match best;
+        const std::uint32_t h = hash3(bytes3(cur));
+        std::uint32_t cand = head3_[h];
+        int chain = maxChain;
+        while (at - cand <= dictionary_ && chain-- > 0) {
+            const std::uint8_t* c = cur - (at - cand);
+            if (bytes3(c) == bytes3(cur)) {
+                best.length = limit;
+                best.distance = at - cand;
+                break;
+            }
+            cand = prev_[cand & (kWindow - 1)];
+        }
+        prev_[at & (kWindow - 1)] = head3_[h];
+        head3_[h] = at;
+        return best;
+    }
+
     static unsigned hash2(const std::uint8_t* p) {
         return ((unsigned(p[0]) << 4) ^ p[1]) & (kHash2Size - 1);
+    }
+    // The same of the two low bytes of a little-endian number.
+    static unsigned hash2(std::uint32_t v) {
+        return (((v & 0xFFu) << 4) ^ ((v >> 8) & 0xFFu)) & (kHash2Size - 1);
     }
 
     const std::uint8_t* data_ = nullptr;
