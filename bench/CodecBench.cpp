@@ -138,10 +138,12 @@ int documentBench(const char* path) {
     std::size_t size = 0, packed = 0;
     bool same = true;
     const int rounds = 3;
+    // One imploder for every block, as the document writer keeps one.
+    platform::Imploder imploder;
     auto t0 = clock::now();
     for (int r = 0; r < rounds; ++r) {
         for (std::size_t i = 0; i < data.size(); ++i) {
-            const Bytes again = platform::implode(data[i]);
+            const Bytes again = imploder.compress(data[i]);
             if (r == 0) same = same && again == stored[i];
         }
     }
