@@ -1,7 +1,6 @@
 #include "engine/DocumentFileStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -20,129 +19,35 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
 #include "engine/serial/FormatCode.h"
-#include "platform/TempFolder.h"
 
-namespace {
-
-constexpr std::size_t kSpillBuffer = 1 << 20;
-
-// Numbers in the spill: 7 bits a byte, low bits first, the top bit set on
-// every byte but the last.
-void putNumber(std::string& out, std::uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<char>(0x80 | (v & 0x7F)));
-        v >>= 7;
-    }
-    out.push_back(static_cast<char>(v));
-}
-
-}  // namespace
-
-// The spill read back in large pieces: a record is taken number by number.
-class SpillInput {
-public:
-    explicit SpillInput(std::FILE* file) : m_file(file), m_buffer(kSpillBuffer) {}
-
-    bool number(std::uint64_t& v) {
-        v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (m_pos == m_end && !refill()) return false;
-            const unsigned char c = m_buffer[m_pos++];
-            v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
-            if (!(c & 0x80)) return true;
-        }
-        return false;
-    }
-
-    bool bytes(std::string& out, std::size_t n) {
-        out.resize(n);
-        std::size_t done = 0;
-        while (done < n) {
-            if (m_pos == m_end && !refill()) return false;
-            const std::size_t take = std::min(n - done, m_end - m_pos);
-            std::memcpy(out.data() + done, m_buffer.data() + m_pos, take);
-            m_pos += take;
-            done += take;
-        }
-        return true;
-    }
-
-    bool failed() const { return std::ferror(m_file) != 0; }
-
-private:
-    bool refill() {
-        m_pos = 0;
-        m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
-        return m_end > 0;
-    }
-
-    std::FILE* m_file;
-    std::vector<unsigned char> m_buffer;
-    std::size_t m_pos = 0;
-    std::size_t m_end = 0;
-};
-
-namespace {
-
-std::string spillName() {
-    static std::atomic<int> serial{0};
-    return platform::makeTempFolder() + "/document-pages-" + std::to_string(++serial) + ".spill";
-}
-
-}  // namespace
-
-// One page as the spill holds it: its byte-code without style references,
-// where its elements begin, and each reference left out (its offset in the
-// bytes and the number the spill gave its style).
-struct DocumentFileStream::PageRecord {
-    std::size_t itemsOffset = 0;
-    std::vector<std::pair<std::size_t, std::uint32_t>> references;
-    std::string bytes;
-};
-
-DocumentFileStream::DocumentFileStream(CTabvane32Doc& doc)
-    : m_doc(doc), m_writer(std::make_unique<ElementCodeWriter>()) {
-    m_writer->styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
+// A page as the spill holds it: four numbers (where its elements begin,
+// the size of its byte-code, how many style references it left out and the
+// size of their list), the list, then the byte-code. The list gives each
+// reference's offset as a step from the one before, doubled, plus one when
+// the style changes, the spill's number for the new style following: most
+// neighbouring cells share a style.
+DocumentFileStream::DocumentFileStream(CTabvane32Doc& doc, std::size_t spillMemory)
+    : m_doc(doc), m_writer(std::make_unique<ElementCodeWriter>()), m_spill(spillMemory) {
+    // Neighbouring cells mostly share a style: the last one is looked up
+    // without the map.
+    m_writer->styleBase = [this, last = static_cast<const ZunaSymbol*>(nullptr),
+                           lastBase = static_cast<const CellFormat*>(nullptr)](
+                              const ZunaSymbol& style) mutable -> const CellFormat* {
+        if (&style == last) return lastBase;
+        last = &style;
+        lastBase = nullptr;
         if (!style.format) return nullptr;
         std::unique_ptr<CellFormat>& scaled = m_scaled[&style];
         if (!scaled) {
             scaled = std::make_unique<CellFormat>(*style.format);
             scaleFormatSizes(*scaled, m_doc.zoom);
         }
-        return scaled.get();
+        lastBase = scaled.get();
+        return lastBase;
     };
 }
 
-DocumentFileStream::~DocumentFileStream() {
-    removeSpill();
-}
-
-void DocumentFileStream::removeSpill() {
-    if (m_spill) std::fclose(m_spill);
-    m_spill = nullptr;
-    if (!m_spillPath.empty()) std::remove(m_spillPath.c_str());
-    m_spillPath.clear();
-}
-
-bool DocumentFileStream::spill(const std::string& bytes) {
-    if (m_spillError != 0) return false;
-    if (!m_spill) {
-        m_spillPath = spillName();
-        m_spill = std::fopen(m_spillPath.c_str(), "w+b");
-        if (!m_spill) {
-            m_spillError = errno ? errno : EIO;
-            return false;
-        }
-        std::setvbuf(m_spill, nullptr, _IOFBF, kSpillBuffer);
-    }
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_spill) != bytes.size()) {
-        m_spillError = errno ? errno : EIO;
-        return false;
-    }
-    m_spillBytes += bytes.size();
-    return true;
-}
+DocumentFileStream::~DocumentFileStream() = default;
 
 // A page's byte-code without its style references, and those references.
 struct DocumentFileStream::PageCode : PreparedPage {
@@ -200,48 +105,44 @@ void DocumentFileStream::takePrepared(int, std::unique_ptr<PreparedPage> prepare
 
 void DocumentFileStream::spillPage(const PageCode& page) {
     ++m_pages;
-    std::string head;
-    putNumber(head, page.itemsOffset);
-    putNumber(head, page.code.size());
-    putNumber(head, page.references.size());
+    const std::size_t count = page.references.size();
+    std::string& head = m_spillHead;
+    head.resize(4 * 10 + count * 20);
+    // The list first, after room for the numbers ahead of it.
+    char* const list = head.data() + 4 * 10;
+    char* out = list;
     std::size_t at = 0;
-    // Neighbouring cells mostly share a style: the map only sees changes.
+    // The map only sees changes of style.
     const ZunaSymbol* lastStyle = nullptr;
-    std::uint32_t lastId = 0;
     for (const auto& ref : page.references) {
-        if (ref.style != lastStyle) {
-            auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
-            if (added) m_styles.push_back(ref.style);
-            lastStyle = ref.style;
-            lastId = it->second;
-        }
-        putNumber(head, ref.offset - at);
-        putNumber(head, lastId);
+        const std::uint64_t step = static_cast<std::uint64_t>(ref.offset - at) << 1;
         at = ref.offset;
+        if (ref.style == lastStyle && out != list) {
+            out = PageSpill::putNumber(out, step);
+            continue;
+        }
+        auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
+        if (added) m_styles.push_back(ref.style);
+        lastStyle = ref.style;
+        out = PageSpill::putNumber(out, step | 1);
+        out = PageSpill::putNumber(out, it->second);
     }
-    if (spill(head)) spill(page.code);
+    char numbers[4 * 10];
+    char* n = numbers;
+    n = PageSpill::putNumber(n, page.itemsOffset);
+    n = PageSpill::putNumber(n, page.code.size());
+    n = PageSpill::putNumber(n, count);
+    n = PageSpill::putNumber(n, static_cast<std::uint64_t>(out - list));
+    // The numbers go right before the list, so that one write takes both.
+    const std::size_t numbersSize = static_cast<std::size_t>(n - numbers);
+    char* const start = list - numbersSize;
+    std::memcpy(start, numbers, numbersSize);
+    if (m_spill.append(start, static_cast<std::size_t>(out - start))) m_spill.append(page.code);
 }
 
 void DocumentFileStream::endOfPages() {
     // Placing the template pictures after the load numbers them from here.
     m_firstPictureGroup = pictureSequenceNumber();
-}
-
-bool DocumentFileStream::readRecord(SpillInput& in, PageRecord& record) {
-    std::uint64_t items = 0, size = 0, count = 0;
-    if (!in.number(items) || !in.number(size) || !in.number(count)) return false;
-    if (items > size) return false;
-    record.itemsOffset = items;
-    record.references.clear();
-    std::uint64_t at = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t step = 0, id = 0;
-        if (!in.number(step) || !in.number(id)) return false;
-        at += step;
-        if (at < items || at > size || id >= m_styles.size()) return false;
-        record.references.emplace_back(at, static_cast<std::uint32_t>(id));
-    }
-    return in.bytes(record.bytes, size);
 }
 
 // The code of the template pictures a fresh page gets, in the order placing
@@ -265,47 +166,98 @@ std::string DocumentFileStream::pictureCode(ElementCodeWriter& writer) {
     return code;
 }
 
+// A style reference's bytes in the file: one or two.
+struct DocumentFileStream::StyleCode {
+    std::uint8_t size = 0;
+    char bytes[2] = {};
+};
+
+// Reads the next page back from the spill and writes it with its style
+// references and the template pictures put in: false when the spill cannot
+// be read or is not what was written, or the file fails.
+bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& styleCodes,
+                                  const std::string& pictures) {
+    std::uint64_t items = 0, size = 0, count = 0, listSize = 0;
+    if (!m_spill.readNumber(items) || !m_spill.readNumber(size) || !m_spill.readNumber(count) ||
+        !m_spill.readNumber(listSize))
+        return false;
+    // Every reference takes at least a byte of the list.
+    if (items > size || count > listSize) return false;
+    if (!m_spill.read(m_references, listSize) || !m_spill.read(m_code, size)) return false;
+
+    const std::size_t most = size + pictures.size() + 2 * count;
+    if (m_page.size() < most) m_page.resize(most);
+    char* out = m_page.data();
+    const char* code = m_code.data();
+    std::memcpy(out, code, items);
+    out += items;
+    std::memcpy(out, pictures.data(), pictures.size());
+    out += pictures.size();
+
+    const char* p = m_references.data();
+    const char* const end = p + m_references.size();
+    std::uint64_t at = 0;       // the offset of the last reference
+    std::uint64_t copied = items;
+    const StyleCode* style = nullptr;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t step = 0;
+        if (!(p = PageSpill::getNumber(p, end, step))) return false;
+        if (step & 1) {
+            std::uint64_t id = 0;
+            if (!(p = PageSpill::getNumber(p, end, id)) || id >= styleCodes.size()) return false;
+            style = &styleCodes[id];
+        }
+        at += step >> 1;
+        if (!style || at < copied || at > size) return false;
+        std::memcpy(out, code + copied, at - copied);
+        out += at - copied;
+        copied = at;
+        out[0] = style->bytes[0];
+        out[1] = style->bytes[1];
+        out += style->size;
+    }
+    if (p != end) return false;
+    std::memcpy(out, code + copied, size - copied);
+    out += size - copied;
+    const int length = static_cast<int>(out - m_page.data());
+    return file.write(m_page.data(), length) == length;
+}
+
 bool DocumentFileStream::copyPages(FileBuff& file, ElementCodeWriter& writer, int& error) {
     // A spill that could not be written or read back is a write of the
     // document that failed, with its reason.
-    if (m_spillError != 0) {
-        error = m_spillError;
+    if (m_spill.error() != 0) {
+        error = m_spill.error();
         return false;
     }
     if (m_pages == 0) return true;
     // The references' numbers, now that every style is known.
-    std::vector<std::string> styleCodes(m_styles.size());
+    std::vector<StyleCode> styleCodes(m_styles.size());
     for (std::size_t i = 0; i < m_styles.size(); ++i) {
         const int n = writer.styleNumber(m_styles[i]);
-        if (n >= 1 && n <= 127)
-            writeStyleCode(styleCodes[i], n);
-        else
+        if (n >= 1 && n <= 127) {
+            std::string bytes;
+            writeStyleCode(bytes, n);
+            styleCodes[i].size = static_cast<std::uint8_t>(bytes.size());
+            std::memcpy(styleCodes[i].bytes, bytes.data(), bytes.size());
+        } else {
             writer.styleOverflow = true;
+        }
     }
-    if (std::fflush(m_spill) != 0 || std::fseek(m_spill, 0, SEEK_SET) != 0) {
-        error = errno ? errno : EIO;
+    if (!m_spill.rewind()) {
+        error = m_spill.error();
         return false;
     }
     const std::string pictures = pictureCode(writer);
-    SpillInput in(m_spill);
-    PageRecord record;
-    std::string page;
     for (int i = 0; i < m_pages; ++i) {
-        if (!readRecord(in, record)) {
-            error = in.failed() && errno ? errno : EIO;
+        if (!copyPage(file, styleCodes, pictures)) {
+            // A file that failed tells its own reason.
+            if (m_spill.error() != 0)
+                error = m_spill.error();
+            else if (file.writeError() == 0)
+                error = EIO;
             return false;
         }
-        page.clear();
-        page.append(record.bytes, 0, record.itemsOffset);
-        page += pictures;
-        std::size_t at = record.itemsOffset;
-        for (const auto& [offset, id] : record.references) {
-            page.append(record.bytes, at, offset - at);
-            page += styleCodes[id];
-            at = offset;
-        }
-        page.append(record.bytes, at, std::string::npos);
-        if (file.write(page) != static_cast<int>(page.size())) return false;
     }
     return true;
 }
@@ -322,6 +274,6 @@ int DocumentFileStream::finish(const std::string& path, std::string* error) {
         return copyPages(file, writer, error);
     };
     const int result = writeDocumentWith(m_doc, path, 1, *m_writer, pages, error);
-    removeSpill();
+    m_spill.drop();
     return result;
 }

@@ -22,17 +22,20 @@
 #include <vector>
 
 #include "engine/PageSink.h"
+#include "engine/PageSpill.h"
 
 class CTabvane32Doc;
 class ElementCodeWriter;
 class FileBuff;
 class CellFormat;
-class SpillInput;
 class ZunaSymbol;
 
 class DocumentFileStream : public PageSink {
 public:
-    explicit DocumentFileStream(CTabvane32Doc& doc);
+    // spillMemory: how many bytes of page code are held in memory before the
+    // rest goes to the spill file.
+    explicit DocumentFileStream(CTabvane32Doc& doc,
+                                std::size_t spillMemory = PageSpill::kDefaultMemoryBudget);
     // Removes the spill file.
     ~DocumentFileStream() override;
     DocumentFileStream(const DocumentFileStream&) = delete;
@@ -52,18 +55,18 @@ public:
     // file: a failure leaves any old file. The spill file is removed.
     int finish(const std::string& path, std::string* error = nullptr);
 
-    // Bytes the spill file has taken so far.
-    std::uint64_t spillBytes() const { return m_spillBytes; }
+    // Bytes the spill has taken so far, and of them those in its file.
+    std::uint64_t spillBytes() const { return m_spill.bytes(); }
+    std::uint64_t spillFileBytes() const { return m_spill.fileBytes(); }
 
 private:
-    struct PageRecord;
     struct PageCode;
+    struct StyleCode;
     void spillPage(const PageCode& page);
-    bool spill(const std::string& bytes);
-    bool readRecord(SpillInput& in, PageRecord& record);
+    bool copyPage(FileBuff& file, const std::vector<StyleCode>& styleCodes,
+                  const std::string& pictures);
     bool copyPages(FileBuff& file, ElementCodeWriter& writer, int& error);
     std::string pictureCode(ElementCodeWriter& writer);
-    void removeSpill();
 
     CTabvane32Doc& m_doc;
     std::unique_ptr<ElementCodeWriter> m_writer;
@@ -73,10 +76,12 @@ private:
     // The styles' formats scaled by the zoom, made as the pages first need them.
     std::unordered_map<const ZunaSymbol*, std::unique_ptr<CellFormat>> m_scaled;
     bool m_allScaled = false;  // every style's is made (beforePrepare)
-    std::string m_spillPath;
-    std::FILE* m_spill = nullptr;
-    std::uint64_t m_spillBytes = 0;
-    int m_spillError = 0;  // why the spill could not be written (errno)
+    PageSpill m_spill;
+    std::string m_spillHead;  // a page's numbers and references, made anew for each
+    // A page read back, and as it is written.
+    std::string m_references;
+    std::string m_code;
+    std::string m_page;
     int m_pages = 0;
     std::int32_t m_firstPictureGroup = 0;
 };

@@ -136,11 +136,37 @@ TEST_F(DocumentFileStreamTest, TheStreamedDocumentIsTheWholeDocumentWritten) {
     }
 }
 
+TEST_F(DocumentFileStreamTest, PagesBeyondTheSpillsMemoryGoToItsFileAndComeBackTheSame) {
+    // Held in memory, wholly in the file, and cut between the two inside a
+    // page's record.
+    const std::string tab = dir.write("t.tab", surveyText());
+    std::string inMemory;
+    for (const std::size_t memory : {PageSpill::kDefaultMemoryBudget, std::size_t(0),
+                                     std::size_t(700), std::size_t(1500)}) {
+        SCOPED_TRACE(memory);
+        pictureSequenceNumber() = 0;
+        CTabvane32Doc doc("*");
+        DocumentFileStream sink(doc, memory);
+        ASSERT_TRUE(openDocument(doc, tab, nullptr, &sink));
+        const bool held = memory == PageSpill::kDefaultMemoryBudget;
+        ASSERT_GT(sink.spillBytes(), 1500u) << "every budget but the whole cuts the pages";
+        EXPECT_EQ(sink.spillFileBytes(), held ? 0u : sink.spillBytes() - memory);
+        EXPECT_EQ(spills(), held ? 0 : 1);
+        std::string error;
+        ASSERT_EQ(sink.finish(dir.path("t.ztv"), &error), DocumentWritten) << error;
+        EXPECT_EQ(spills(), 0);
+        const std::string bytes = readBytes(dir.path("t.ztv"));
+        if (held) inMemory = bytes;
+        EXPECT_TRUE(bytes == inMemory);
+    }
+}
+
 TEST_F(DocumentFileStreamTest, AStreamLeftUnfinishedOrFailingLeavesNoSpillAndTheOldFile) {
+    // No memory for the spill: every page goes to its file.
     const std::string tab = dir.write("t.tab", surveyText());
     {
         CTabvane32Doc doc("*");
-        DocumentFileStream sink(doc);
+        DocumentFileStream sink(doc, 0);
         ASSERT_TRUE(openDocument(doc, tab, nullptr, &sink));
         EXPECT_EQ(spills(), 1);
     }
@@ -151,7 +177,7 @@ TEST_F(DocumentFileStreamTest, AStreamLeftUnfinishedOrFailingLeavesNoSpillAndThe
     const std::string old = dir.write("old.ztv", "old bytes");
     ::chmod(old.c_str(), 0444);
     CTabvane32Doc doc("*");
-    DocumentFileStream sink(doc);
+    DocumentFileStream sink(doc, 0);
     ASSERT_TRUE(openDocument(doc, tab, nullptr, &sink));
     std::string error;
     EXPECT_EQ(sink.finish(old, &error), DocumentWriteFailed);

@@ -1,0 +1,94 @@
+#pragma once
+// Bytes put aside while pages stream past and read back once, in order, when
+// every page is known (the .ztv writer's page code). The first bytes, up to
+// a fixed budget, stay in memory, where writing and reading them again costs
+// nothing but the copy; the rest go to a file in the private temporary
+// folder, so that memory stays flat however many pages come. The file is
+// removed when the spill is dropped or destroyed.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PageSpill {
+public:
+    // What a spill keeps in memory unless told otherwise: with every other
+    // buffer of a streaming ZTC run it stays well under 100 MB.
+    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(32) << 20;
+
+    explicit PageSpill(std::size_t memoryBudget = kDefaultMemoryBudget);
+    ~PageSpill();
+    PageSpill(const PageSpill&) = delete;
+    PageSpill& operator=(const PageSpill&) = delete;
+
+    // Adds n bytes: false once anything failed (see error()).
+    bool append(const void* data, std::size_t n);
+    bool append(const std::string& bytes) { return append(bytes.data(), bytes.size()); }
+
+    // Starts reading from the first byte; no appending after it. False when
+    // the file cannot be read back.
+    bool rewind();
+    // The next n bytes into out (resized to n): false when fewer are left or
+    // the file fails.
+    bool read(std::string& out, std::size_t n);
+    // A number as putNumber wrote it.
+    bool readNumber(std::uint64_t& v);
+
+    // The errno of the first failure to write or read the file, else 0.
+    int error() const { return m_error; }
+    std::uint64_t bytes() const { return m_bytes; }
+    // Of those, the bytes that went to the file.
+    std::uint64_t fileBytes() const { return m_fileBytes; }
+
+    // Closes and removes the file and frees the memory.
+    void drop();
+
+    // Numbers in a spill: 7 bits a byte, low bits first, the top bit set on
+    // every byte but the last. Writes at most 10 bytes at out; returns the end.
+    static char* putNumber(char* out, std::uint64_t v) {
+        while (v >= 0x80) {
+            *out++ = static_cast<char>(0x80 | (v & 0x7F));
+            v >>= 7;
+        }
+        *out++ = static_cast<char>(v);
+        return out;
+    }
+    // Reads one from [p, end) into v: the byte after it, or null when the
+    // number is cut short or too long.
+    static const char* getNumber(const char* p, const char* end, std::uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 64 && p < end; shift += 7) {
+            const auto c = static_cast<unsigned char>(*p++);
+            v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+            if (!(c & 0x80)) return p;
+        }
+        return nullptr;
+    }
+
+private:
+    bool toFile(const char* data, std::size_t n);
+    bool refill();
+    int fail(int error);
+
+    std::size_t m_budget;
+    // The memory part, in chunks that are never moved once filled.
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::size_t m_held = 0;  // bytes in the chunks
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::uint64_t m_bytes = 0;
+    std::uint64_t m_fileBytes = 0;
+    int m_error = 0;
+
+    // Reading: the bytes [m_pos, m_end) are next; then the chunk after
+    // m_chunk, and after the chunks the file through m_buffer.
+    bool m_reading = false;
+    const char* m_pos = nullptr;
+    const char* m_end = nullptr;
+    std::size_t m_chunk = 0;
+    bool m_inFile = false;
+    std::vector<char> m_buffer;
+};
