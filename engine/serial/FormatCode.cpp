@@ -274,6 +274,14 @@ void writePointsAfterCode(std::string& out, std::int16_t pointsAfter) {
 
 }  // namespace
 
+namespace {
+// Colours whose words agree in their low halves, where the colour is kept,
+// are the same colour (two words may still name the same one otherwise).
+bool sameColour(PackedColour a, PackedColour b) {
+    return ((a.word ^ b.word) & 0xFFFFu) == 0;
+}
+}  // namespace
+
 void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* ref) {
     // An element's border is its own, never its style's: written whenever set.
     if (f.border) writeBorderCode(out, f.border);
@@ -293,11 +301,12 @@ void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* re
         return;
     }
     const CellFont& rf = ref->font;
-    // Most cells look just like their style: nothing to write.
+    // Most cells look just like their style: nothing to write. A colour is
+    // its word's low half: callers keep bits of their own in the high half.
     if (font.face == rf.face && f.justification == ref->justification && font.size == rf.size &&
         font.flags == rf.flags && f.pointsAfter == ref->pointsAfter &&
-        font.escapement == rf.escapement && f.textColour.word == ref->textColour.word &&
-        f.backColour.word == ref->backColour.word)
+        font.escapement == rf.escapement && sameColour(f.textColour, ref->textColour) &&
+        sameColour(f.backColour, ref->backColour))
         return;
     if (font.face != rf.face && std::strcmp(font.faceName(), rf.faceName()) != 0)
         writeFaceCode(out, font.faceName());
@@ -309,8 +318,10 @@ void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* re
     if (font.isUnderline() != rf.isUnderline()) put(out, 0x72 | (font.isUnderline() ? 1 : 0));
     if (font.isStrikeOut() != rf.isStrikeOut()) put(out, 0x74 | (font.isStrikeOut() ? 1 : 0));
     if (font.escapement != rf.escapement) writeEscapementCode(out, font.escapement);
-    if (f.textColour.rgb() != ref->textColour.rgb()) writeTextColourCode(out, f.textColour);
-    if (f.backColour.rgb() != ref->backColour.rgb()) writeBackColourCode(out, f.backColour);
+    if (!sameColour(f.textColour, ref->textColour) && f.textColour.rgb() != ref->textColour.rgb())
+        writeTextColourCode(out, f.textColour);
+    if (!sameColour(f.backColour, ref->backColour) && f.backColour.rgb() != ref->backColour.rgb())
+        writeBackColourCode(out, f.backColour);
 }
 
 // ---------------------------------------------------------------------------
