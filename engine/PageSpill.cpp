@@ -49,7 +49,8 @@ bool PageSpill::append(const void* data, std::size_t n) {
     m_bytes += n;
     while (n > 0 && m_held < m_budget) {
         const std::size_t at = m_held % kChunk;
-        if (at == 0) m_chunks.push_back(std::make_unique<char[]>(kChunk));
+        // Not zeroed: every byte is written before it is read.
+        if (at == 0) m_chunks.emplace_back(new char[kChunk]);
         const std::size_t take = std::min({n, kChunk - at, m_budget - m_held});
         std::memcpy(m_chunks.back().get() + at, src, take);
         m_held += take;

@@ -1,10 +1,9 @@
 #pragma once
 // Bytes put aside while pages stream past and read back once, in order, when
 // every page is known (the .ztv writer's page code). The first bytes, up to
-// a fixed budget, stay in memory, where writing and reading them again costs
-// nothing but the copy; the rest go to a file in the private temporary
-// folder, so that memory stays flat however many pages come. The file is
-// removed when the spill is dropped or destroyed.
+// a budget, may stay in memory; the rest go to a file in the private
+// temporary folder, so that memory stays flat however many pages come. The
+// file is removed when the spill is dropped or destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +14,12 @@
 
 class PageSpill {
 public:
-    // What a spill keeps in memory unless told otherwise: with every other
-    // buffer of a streaming ZTC run it stays well under 100 MB.
-    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(32) << 20;
+    // What a spill keeps in memory unless told otherwise: nothing. Memory
+    // is faulted in fresh for every byte held, and on the machines measured
+    // that cost more than the page cache's copies: a 2,000-page .ztv took
+    // 0.06 s longer with 32 MB held (0.03 s longer with huge pages, whose
+    // zeroing moved the cost into the kernel).
+    static constexpr std::size_t kDefaultMemoryBudget = 0;
 
     explicit PageSpill(std::size_t memoryBudget = kDefaultMemoryBudget);
     ~PageSpill();

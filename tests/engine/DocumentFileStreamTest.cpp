@@ -141,14 +141,14 @@ TEST_F(DocumentFileStreamTest, PagesBeyondTheSpillsMemoryGoToItsFileAndComeBackT
     // page's record.
     const std::string tab = dir.write("t.tab", surveyText());
     std::string inMemory;
-    for (const std::size_t memory : {PageSpill::kDefaultMemoryBudget, std::size_t(0),
-                                     std::size_t(700), std::size_t(1500)}) {
+    const std::size_t whole = std::size_t(1) << 20;
+    for (const std::size_t memory : {whole, std::size_t(0), std::size_t(700), std::size_t(1500)}) {
         SCOPED_TRACE(memory);
         pictureSequenceNumber() = 0;
         CTabvane32Doc doc("*");
         DocumentFileStream sink(doc, memory);
         ASSERT_TRUE(openDocument(doc, tab, nullptr, &sink));
-        const bool held = memory == PageSpill::kDefaultMemoryBudget;
+        const bool held = memory == whole;
         ASSERT_GT(sink.spillBytes(), 1500u) << "every budget but the whole cuts the pages";
         EXPECT_EQ(sink.spillFileBytes(), held ? 0u : sink.spillBytes() - memory);
         EXPECT_EQ(spills(), held ? 0 : 1);
