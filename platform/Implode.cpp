@@ -245,31 +245,44 @@ public:
             const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
             const std::uint32_t head = load32(cur);
             const std::uint32_t h = hash3(head);
-            const std::uint32_t first = head & 0xFFFFFFu;
             const std::uint32_t chainHead = head3_[h];
             std::uint32_t cand = chainHead;
             std::uint32_t distance = at - cand;
-            // The bytes a better candidate must agree in: at first the three
-            // of any match, then the four ending at the best one's length.
-            std::uint32_t tail = head;
-            std::uint32_t tailMask = 0xFFFFFFu;
-            unsigned tailAt = 0;
-            for (int chain = maxChain; distance <= dictionary_ && chain > 0; --chain) {
-                const std::uint8_t* c = cur - distance;
-                if (((load32(c + tailAt) ^ tail) & tailMask) == 0 &&
-                    (load32(c) & 0xFFFFFFu) == first) {
-                    const unsigned len = matchLength(c, cur, limit, avail);
+            int chain = maxChain;
+            // Until a match is found a candidate need only agree in the
+            // three bytes every match has.
+            while (distance <= dictionary_ && chain > 0 &&
+                   ((load32(cur - distance) ^ head) & 0xFFFFFFu) != 0) {
+                cand = prev[cand & (kWindow - 1)];
+                distance = at - cand;
+                --chain;
+            }
+            if (distance <= dictionary_ && chain > 0) {
+                best.length = matchLength(cur - distance, cur, 3, limit, avail);
+                best.distance = distance;
+                // Then also in the four ending where it would beat the best
+                // (read only while the best can be beaten: there is a byte
+                // after it).
+                bool done = best.length >= kNiceLength || best.length == limit;
+                unsigned tailAt = best.length - 3;
+                std::uint32_t tail = done ? 0 : load32(cur + tailAt);
+                while (!done && --chain > 0) {
+                    cand = prev[cand & (kWindow - 1)];
+                    distance = at - cand;
+                    if (distance > dictionary_) break;
+                    const std::uint8_t* c = cur - distance;
+                    if (load32(c + tailAt) != tail || ((load32(c) ^ head) & 0xFFFFFFu) != 0)
+                        continue;
+                    const unsigned len = matchLength(c, cur, 3, limit, avail);
                     if (len > best.length) {
                         best.length = len;
                         best.distance = distance;
-                        if (len >= kNiceLength || len == limit) break;
+                        done = len >= kNiceLength || len == limit;
+                        if (done) break;
                         tailAt = len - 3;
                         tail = load32(cur + tailAt);
-                        tailMask = 0xFFFFFFFFu;
                     }
                 }
-                cand = prev[cand & (kWindow - 1)];
-                distance = at - cand;
             }
             // Entered only now: its slot is that of the position a whole
             // window back, whose link the walk may still have to follow.
@@ -346,9 +359,10 @@ private:
     // Length of the common prefix of a and b, at most limit, where avail
     // bytes can be read from b (and so from a, which lies before it):
     // compares eight bytes at a time while a whole word is there to read.
-    static unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit,
-                                std::size_t avail) {
-        unsigned len = 0;
+    // The first `known` bytes are known to agree (known <= limit).
+    static unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned known,
+                                unsigned limit, std::size_t avail) {
+        unsigned len = known;
         if constexpr (std::endian::native == std::endian::little) {
             while (len + 8 <= avail) {
                 std::uint64_t x, y;
