@@ -57,7 +57,11 @@ struct DocumentFileStream::PageCode : PreparedPage {
 };
 
 void DocumentFileStream::takePage(ZunaPage* element, int) {
-    PageCode page;
+    // One page's code after another in the same buffers, grown once.
+    if (!m_taken) m_taken = std::make_unique<PageCode>();
+    PageCode& page = *m_taken;
+    page.code.clear();
+    page.references.clear();
     m_writer->deferredStyles = &page.references;
     writeElementCode(page.code, *element, *m_writer);
     m_writer->deferredStyles = nullptr;
