@@ -233,7 +233,7 @@ public:
     // with p in its first three bytes and in the four ending at the byte
     // that would make it longer than the best so far, since any other
     // cannot beat it. Skipping those changes no choice, only the time.
-    Match findAndInsert(std::size_t p, int maxChain = kMaxChain) {
+    [[gnu::always_inline]] Match findAndInsert(std::size_t p, int maxChain = kMaxChain) {
         Match best;
         const std::size_t avail = n_ - p;
         if (avail < 2) return best;
@@ -306,7 +306,7 @@ public:
 
     // Enters the positions [from, to) into the chains without looking for
     // matches.
-    void insert(std::size_t from, std::size_t to) {
+    [[gnu::always_inline]] void insert(std::size_t from, std::size_t to) {
         std::uint32_t* const prev = prev_.data();
         std::uint32_t* const head3 = head3_.data();
         std::uint32_t* const head2 = head2_.data();
