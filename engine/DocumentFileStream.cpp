@@ -29,21 +29,20 @@
 DocumentFileStream::DocumentFileStream(CTabvane32Doc& doc, std::size_t spillMemory)
     : m_doc(doc), m_writer(std::make_unique<ElementCodeWriter>()), m_spill(spillMemory) {
     // Neighbouring cells mostly share a style: the last one is looked up
-    // without the map.
-    m_writer->styleBase = [this, last = static_cast<const ZunaSymbol*>(nullptr),
-                           lastBase = static_cast<const CellFormat*>(nullptr)](
-                              const ZunaSymbol& style) mutable -> const CellFormat* {
-        if (&style == last) return lastBase;
-        last = &style;
-        lastBase = nullptr;
+    // without the map. (The last one is kept here, not in the function,
+    // which the workers copy with the writer while this thread codes a page.)
+    m_writer->styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
+        if (&style == m_lastStyle) return m_lastBase;
+        m_lastStyle = &style;
+        m_lastBase = nullptr;
         if (!style.format) return nullptr;
         std::unique_ptr<CellFormat>& scaled = m_scaled[&style];
         if (!scaled) {
             scaled = std::make_unique<CellFormat>(*style.format);
             scaleFormatSizes(*scaled, m_doc.zoom);
         }
-        lastBase = scaled.get();
-        return lastBase;
+        m_lastBase = scaled.get();
+        return m_lastBase;
     };
 }
 
