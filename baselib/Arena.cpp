@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TV_ARENA_ASAN 1
@@ -22,9 +23,13 @@ namespace {
 // Checked builds give every block back to the heap, so that the sanitizer
 // still sees a read of a page that has gone.
 constexpr std::size_t kKeptBlocks = 0;
+constexpr std::size_t kThreadBlocks = 0;
 #else
 // Enough for the pages in flight on every worker of a large machine.
 constexpr std::size_t kKeptBlocks = 512;
+// A thread's own spares: about the arenas of the few pages one thread has
+// in hand at once.
+constexpr std::size_t kThreadBlocks = 64;
 #endif
 
 // The standard-size blocks of arenas gone, for the arenas to come.
@@ -75,6 +80,59 @@ SpareBlocks& spareBlocks() {
     return *blocks;
 }
 
+// Set once a thread's own spares are gone: arenas that thread destroys
+// later in its exit go to the shared spares.
+thread_local bool t_ownSparesGone = false;
+
+// The standard-size blocks a thread gave back, taken first by the arenas
+// it makes: the loader frees a page's arenas on the thread that filled
+// them, whose caches still hold the blocks, where the shared spares would
+// hand them to any core.
+class ThreadSpares {
+public:
+    ~ThreadSpares() {
+        t_ownSparesGone = true;
+        struct Block {
+            std::byte* data;
+            std::size_t size;
+        };
+        std::vector<Block> rest;
+        rest.reserve(blocks_.size());
+        for (std::byte* b : blocks_) rest.push_back(Block{b, Arena::kBlockSize});
+        spareBlocks().give(rest);
+    }
+    std::byte* take() {
+        if (blocks_.empty()) return spareBlocks().take();
+        std::byte* b = blocks_.back();
+        blocks_.pop_back();
+        return b;
+    }
+    // Keeps what fits and gives the rest to the shared spares.
+    template <class Block>
+    void give(std::vector<Block>& blocks) {
+        std::size_t kept = 0;
+        for (Block& b : blocks) {
+            if (b.size != Arena::kBlockSize || blocks_.size() >= kThreadBlocks) continue;
+            blocks_.push_back(b.data);
+            b.data = nullptr;
+            ++kept;
+        }
+        if (kept == blocks.size()) return;
+        if (kept > 0)
+            std::erase_if(blocks, [](const Block& b) { return b.data == nullptr; });
+        spareBlocks().give(blocks);
+    }
+
+private:
+    std::vector<std::byte*> blocks_;
+};
+
+ThreadSpares* threadSpares() {
+    if (t_ownSparesGone || kThreadBlocks == 0) return nullptr;
+    thread_local ThreadSpares spares;
+    return &spares;
+}
+
 }  // namespace
 
 Arena::~Arena() {
@@ -83,7 +141,10 @@ Arena::~Arena() {
     // as it handed them out.
     for (const Block& b : blocks_) ASAN_UNPOISON_MEMORY_REGION(b.data, b.size);
 #endif
-    spareBlocks().give(blocks_);
+    if (ThreadSpares* own = threadSpares())
+        own->give(blocks_);
+    else
+        spareBlocks().give(blocks_);
 }
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
@@ -97,7 +158,8 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
         const auto addr = reinterpret_cast<std::uintptr_t>(own);
         return own + (((addr + (align - 1)) & ~(align - 1)) - addr);
     }
-    block_ = spareBlocks().take();
+    ThreadSpares* own = threadSpares();
+    block_ = own ? own->take() : spareBlocks().take();
     blocks_.push_back(Block{block_, kBlockSize});
     bytes_ += kBlockSize;
     // operator new aligns to max_align_t: offset 0 suits every alignment.

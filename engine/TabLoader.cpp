@@ -170,6 +170,7 @@ struct PageStorage {
     FreeList arrays{CTabvane32Doc::ArraysPerBlock, sizeof(ZunaCellArray)};
     FreeList pages{1, sizeof(ZunaPage)};
     ZunaStrings strings{CTabvane32Doc::StringBlockBytes};
+    int builtOn = -1;  // the worker whose allocator it came from (LoaderWorkers::current)
 };
 
 // Pass 2 as the page loop reads it: each page parsed, then laid out with
@@ -328,24 +329,24 @@ TrialRatios trialFits(ParsedPage& page, const LayoutDocument& layoutDoc, TrialRa
 // steps in file order, as in a load without workers.
 class PassOne {
 public:
-    // threads: the workers to parse and fit on; 1 does all on the calling
-    // thread.
+    // workers: the threads to parse and fit on (threads of them); null
+    // does all on the calling thread.
     PassOne(const DocumentProperties& props, int noAutoFirstSpan, const LayoutDocument& layoutDoc,
-            int threads)
+            LoaderWorkers* workers, int threads)
         : props_(props),
           noAutoFirstSpan_(noAutoFirstSpan),
           pass_(props, noAutoFirstSpan),
           layoutDoc_(layoutDoc),
-          ahead_(threads > 1 ? threads * kAheadPerWorker : 1),
-          workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
+          ahead_(workers ? threads * kAheadPerWorker : 1),
+          workers_(workers) {}
     ~PassOne() {
         // The workers give up the pages not yet parsed or fitted, and are
-        // joined before the pages go.
+        // done with every slot before the pages go.
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        workers_.reset();
+        if (workers_) workers_->waitIdle();
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -388,9 +389,10 @@ public:
             }
             spans_.push_back(std::move(span));
             if (workers_ && slot.page) {
-                // Freed on a worker: the calling thread only settles.
+                // Freed on a worker: the calling thread only settles. The
+                // worker that parsed it frees it, before its next parse.
                 ParsedPage* page = slot.page.release();
-                workers_->submit([page] { delete page; });
+                workers_->submitAfter(slot.parsedOn, [page] { delete page; });
             }
             window_.pop_front();
             if (measured_ % kPumpEvery == 0) host.pumpMessages();
@@ -416,6 +418,7 @@ private:
         std::size_t spanSize = 0;
         bool toEnd = false;
         bool overran = false;  // asked for a line past the span
+        int parsedOn = -1;     // the worker that parsed it (LoaderWorkers::current)
         // Under the mutex:
         State state = State::Queued;
         bool parsed = false;
@@ -499,10 +502,11 @@ private:
                 break;
             }
         }
-        done_.notify_all();
+        if (awaited_ == &slot || awaited_ == &window_) done_.notify_all();
     }
 
     void parseSpan(Slot& slot) const {
+        slot.parsedOn = workers_->current();
         slot.page = std::make_unique<ParsedPage>();
         slot.page->ownStrings();
         std::size_t pos = 0;
@@ -526,7 +530,7 @@ private:
     bool settleParse(Slot& slot) {
         {
             std::unique_lock lock(mutex_);
-            done_.wait(lock, [&] { return slot.state == State::Done; });
+            awaitDone(lock, slot);
         }
         const bool tookItsSpan = slot.overran ? slot.toEnd : slot.end == slot.start + slot.spanSize;
         if (!slot.parsed || slot.tableIndex != tablesParsed_ || !tookItsSpan) reparse(slot);
@@ -544,6 +548,7 @@ private:
     // it ended.
     void reparse(Slot& slot) {
         abandonAfterFront();
+        slot.parsedOn = -1;
         slot.page = std::make_unique<ParsedPage>();
         slot.page->ownStrings();
         FileLines lines(fd_, slot.start);
@@ -565,13 +570,26 @@ private:
         if (window_.size() <= 1) return;
         std::unique_lock lock(mutex_);
         for (std::size_t i = 1; i < window_.size(); ++i) window_[i]->abandoned = true;
+        awaited_ = &window_;  // every slot
         done_.wait(lock, [&] {
             for (std::size_t i = 1; i < window_.size(); ++i)
                 if (window_[i]->state != State::Done) return false;
             return true;
         });
+        awaited_ = nullptr;
         lock.unlock();
         window_.resize(1);
+    }
+
+    // Waits until the slot's worker is done with it. The workers wake this
+    // thread only for the slot it waits for: a wake for every slot done
+    // would cost a switch into the kernel each, and the thread would mostly
+    // find its slot still running.
+    void awaitDone(std::unique_lock<std::mutex>& lock, const Slot& slot) {
+        if (slot.state == State::Done) return;
+        awaited_ = &slot;
+        done_.wait(lock, [&] { return slot.state == State::Done; });
+        awaited_ = nullptr;
     }
 
     // The ratios after the slot's page, fitted from the ratios before it.
@@ -580,7 +598,7 @@ private:
         TrialRatios from, got;
         {
             std::unique_lock lock(mutex_);
-            done_.wait(lock, [&] { return slot.state == State::Done; });
+            awaitDone(lock, slot);
             from = slot.from;
             got = slot.got;
         }
@@ -622,8 +640,9 @@ private:
     std::size_t keptBytes_ = 0;
     std::mutex mutex_;
     std::condition_variable done_;
+    const void* awaited_ = nullptr;  // the slot waited for; &window_: every slot
     bool stopping_ = false;
-    std::unique_ptr<LoaderWorkers> workers_;  // last: joined first
+    LoaderWorkers* workers_;
 };
 
 // Pass 2 from pass 1's spans: each page parsed again (or taken from pass 1)
@@ -638,7 +657,7 @@ class SpanPages : public PageSource {
 public:
     SpanPages(CTabvane32Doc& doc, LayoutDocument& layoutDoc, std::vector<PageSpan>& spans,
               const std::string& path, int noAutoFirstSpan, int orientation, PageSink& sink,
-              int threads)
+              LoaderWorkers* workers, int threads)
         : doc_(doc),
           layoutDoc_(layoutDoc),
           spans_(spans),
@@ -647,18 +666,18 @@ public:
           orientation_(orientation),
           sink_(sink),
           pagesHeld_(sink.pagesHeld()),
-          prepares_(threads > 1 && sink.pagesHeld() == 0),
+          prepares_(workers && sink.pagesHeld() == 0),
           ahead_(threads * kAheadPerWorker),
           carried_(layoutTextState()),
-          workers_(threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr) {}
+          workers_(workers) {}
     ~SpanPages() override {
         retireHandedOver();
         if (workers_) {
-            // The pages not yet begun are given up; the workers finish what
-            // they were given to free, and are joined before the pages built
-            // but never handed over go.
+            // The pages not yet begun are given up, and the workers are done
+            // with every slot before the pages built but never handed over
+            // go. What they were given to free they free in their own time.
             stopping_.store(true);
-            workers_.reset();
+            workers_->waitIdle();
             layoutTextState() = carried_;
         }
         for (auto& [index, slot] : slots_)
@@ -790,13 +809,15 @@ private:
         parsed.reset();
         std::lock_guard lock(mutex_);
         s.done = true;
-        done_.notify_all();
+        // Only the slot the calling thread waits for wakes it.
+        if (awaited_ == &s) done_.notify_all();
     }
 
     void build(Slot& s, ParsedPage& parsed) {
         s.out = s.in;
         s.layoutDoc.textState = &s.out;
         s.storage = std::make_unique<PageStorage>();
+        s.storage->builtOn = workers_ ? workers_->current() : -1;
         s.page = layout(parsed, s.layoutDoc, s.storage.get());
         s.noTable = parsed.noTable;
         if (s.page && prepares_) s.prepared = sink_.prepare(*s.page);
@@ -808,7 +829,9 @@ private:
         Slot& s = *found->second;
         {
             std::unique_lock lock(mutex_);
+            awaited_ = &s;
             done_.wait(lock, [&] { return s.done; });
+            awaited_ = nullptr;
         }
         const unsigned read = s.out.readBeforeWritten;
         if (s.page && read && !s.in.sameParts(carried_, read)) {
@@ -837,14 +860,17 @@ private:
         if (handedPage_) retire(std::exchange(handedPage_, nullptr), std::move(handedStorage_));
     }
 
-    // Destroys page and frees storage, on a worker when there are any.
+    // Destroys page and frees storage (page's, when it has one), on a
+    // worker when there are any: on the one that built them, which takes
+    // their memory again for its next page.
     void retire(ZunaPage* page, std::unique_ptr<PageStorage> storage) {
         if (!workers_) {
             if (page) destroyElement(page);
             return;
         }
+        const int worker = storage ? storage->builtOn : -1;
         PageStorage* s = storage.release();
-        workers_->submit([page, s] {
+        workers_->submitAfter(worker, [page, s] {
             if (page) destroyElement(page);
             delete s;
         });
@@ -873,8 +899,9 @@ private:
     std::vector<int> pagesWithoutTable_;
     std::mutex mutex_;
     std::condition_variable done_;
+    const Slot* awaited_ = nullptr;  // under mutex_
     std::atomic<bool> stopping_{false};
-    std::unique_ptr<LoaderWorkers> workers_;  // last: joined first
+    LoaderWorkers* workers_;
 };
 
 PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
@@ -952,6 +979,11 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     LayoutDocument layoutDoc(props, *doc.symbolTable);
 
     const int threads = std::max(1, loaderWorkerCount());
+    // Both passes' workers (a fixed scale reads the file in one pass, on
+    // this thread). They are joined, and what they were left to free is
+    // freed, before the load's end frees the style metrics.
+    std::unique_ptr<LoaderWorkers> workers =
+        threads > 1 && !props.fixedScale ? std::make_unique<LoaderWorkers>(threads) : nullptr;
     int measured = 0;
     bool bannerUnended = false;
     std::vector<PageSpan> spans;
@@ -961,9 +993,9 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         bool cancelled = false;
         {
             // Its workers may still be fitting pages ahead when a cancel
-            // stops the pass: they are joined at the end of this scope,
-            // before anything they read (the style metrics) is freed.
-            PassOne pass(props, noAutoFirstSpan, layoutDoc, threads);
+            // stops the pass: they are done with them at the end of this
+            // scope, before anything they read (the style metrics) is freed.
+            PassOne pass(props, noAutoFirstSpan, layoutDoc, workers.get(), threads);
             const bool opened = pass.open(path);
             bannerUnended = pass.bannerUnended();
             if (opened) {
@@ -981,6 +1013,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                 spans = std::move(pass.spans());
             }
         }
+        if (cancelled || measured == 0) workers.reset();
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
@@ -1019,10 +1052,11 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         pagesWithoutTable = pages.pagesWithoutTable();
     } else {
         SpanPages pages(doc, layoutDoc, spans, path, noAutoFirstSpan, chosen,
-                        sink ? *sink : documentSink, threads);
+                        sink ? *sink : documentSink, workers.get(), threads);
         loop.run(pages);
         pagesWithoutTable = pages.pagesWithoutTable();
     }
+    workers.reset();
     status.pagesWithoutTable = std::move(pagesWithoutTable);
     const int built = loop.tablePages();
     const bool cancelled = loop.cancelled();

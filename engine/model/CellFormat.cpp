@@ -1,7 +1,9 @@
 #include "engine/model/CellFormat.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "baselib/Require.h"
@@ -146,40 +148,39 @@ namespace {
 
 // Freed copies go on a free stack, ready for the next copy; the blocks live
 // as long as the process, so copies never reach the general heap one by one.
-// The loader's workers make cells and the calling thread frees them, so each
-// thread keeps a stack of its own and trades whole batches with the shared
-// one: a lock for every copy made every core wait on the others.
+// The loader's workers make cells and free them, and the calling thread
+// frees some too, so each thread keeps a stack of its own and trades whole
+// batches with the shared store: a lock for every copy made every core wait
+// on the others. The store keeps whole batches, so that a trade under its
+// lock takes or gives a batch without walking its links, which were last
+// written by another core.
 union FormatSlot {
     FormatSlot* next;
     alignas(CellFormat) unsigned char bytes[sizeof(CellFormat)];
+};
+
+// Up to kBatch slots linked through next, the last one's next null.
+struct FormatBatch {
+    FormatSlot* head = nullptr;
+    std::size_t count = 0;
 };
 
 class OwnFormatStore {
 public:
     static constexpr std::size_t kBatch = 256;
 
-    // Up to kBatch free slots, linked; grows the store when it has none.
-    FormatSlot* takeBatch() {
+    // A batch of free slots; grows the store when it has none.
+    FormatBatch takeBatch() {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_free) grow();
-        FormatSlot* head = m_free;
-        FormatSlot* last = head;
-        for (std::size_t n = 1; n < kBatch && last->next; ++n) last = last->next;
-        m_free = last->next;
-        last->next = nullptr;
-        return head;
+        if (m_batches.empty()) grow();
+        const FormatBatch batch = m_batches.back();
+        m_batches.pop_back();
+        return batch;
     }
-    FormatSlot* takeOne() {
+    void giveBatch(FormatBatch batch) {
+        if (!batch.head) return;
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_free) grow();
-        FormatSlot* slot = m_free;
-        m_free = slot->next;
-        return slot;
-    }
-    void giveBatch(FormatSlot* head, FormatSlot* last) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        last->next = m_free;
-        m_free = head;
+        m_batches.push_back(batch);
     }
 
 private:
@@ -188,14 +189,16 @@ private:
     void grow() {
         auto* block = new FormatSlot[kPerBlock];
         m_blocks.push_back(block);
-        for (std::size_t i = kPerBlock; i-- > 0;) {
-            block[i].next = m_free;
-            m_free = &block[i];
+        for (std::size_t first = 0; first < kPerBlock; first += kBatch) {
+            const std::size_t end = std::min(first + kBatch, kPerBlock);
+            for (std::size_t i = first; i + 1 < end; ++i) block[i].next = &block[i + 1];
+            block[end - 1].next = nullptr;
+            m_batches.push_back(FormatBatch{&block[first], end - first});
         }
     }
 
     std::mutex m_lock;
-    FormatSlot* m_free = nullptr;
+    std::vector<FormatBatch> m_batches;
     std::vector<FormatSlot*> m_blocks;
 };
 
@@ -205,56 +208,47 @@ OwnFormatStore& ownFormats() {
 }
 
 // Set when a thread's stack is gone: elements freed later in that thread's
-// exit (statics of the main thread) use the shared stack directly.
+// exit (statics of the main thread) use the shared store directly.
 thread_local bool t_formatStackGone = false;
 
+// A thread's free slots: the batch it takes from and gives to, and one
+// full batch in reserve, so that a thread that makes and frees about as
+// many as it takes trades with the store only now and then.
 class ThreadFormatStack {
 public:
     ~ThreadFormatStack() {
         t_formatStackGone = true;
-        if (m_free) ownFormats().giveBatch(m_free, lastOf(m_free));
+        ownFormats().giveBatch(m_current);
+        ownFormats().giveBatch(m_full);
     }
     CellFormat* take(const CellFormat& from) {
-        if (!m_free) {
-            m_free = ownFormats().takeBatch();
-            m_count = countOf(m_free);
+        if (!m_current.head) {
+            if (m_full.head)
+                m_current = std::exchange(m_full, FormatBatch{});
+            else
+                m_current = ownFormats().takeBatch();
         }
-        FormatSlot* slot = m_free;
-        m_free = slot->next;
-        --m_count;
+        FormatSlot* slot = m_current.head;
+        m_current.head = slot->next;
+        --m_current.count;
         return new (slot->bytes) CellFormat(from);
     }
     void give(CellFormat* format) {
         format->~CellFormat();
         auto* slot = new (format) FormatSlot;
-        slot->next = m_free;
-        m_free = slot;
-        if (++m_count >= 2 * OwnFormatStore::kBatch) handBackBatch();
+        slot->next = m_current.head;
+        m_current.head = slot;
+        if (++m_current.count < OwnFormatStore::kBatch) return;
+        // A full batch: kept in reserve, and the one in reserve (if any)
+        // goes back, so a thread that only frees does not hoard what the
+        // others need.
+        if (m_full.head) ownFormats().giveBatch(m_full);
+        m_full = std::exchange(m_current, FormatBatch{});
     }
 
 private:
-    // Keeps one batch and hands the rest back, so a thread that only frees
-    // (the one writing pages) does not hoard what the workers need.
-    void handBackBatch() {
-        FormatSlot* last = m_free;
-        for (std::size_t n = 1; n < OwnFormatStore::kBatch; ++n) last = last->next;
-        FormatSlot* rest = last->next;
-        last->next = nullptr;
-        ownFormats().giveBatch(rest, lastOf(rest));
-        m_count = OwnFormatStore::kBatch;
-    }
-    static FormatSlot* lastOf(FormatSlot* slot) {
-        while (slot->next) slot = slot->next;
-        return slot;
-    }
-    static std::size_t countOf(FormatSlot* slot) {
-        std::size_t n = 0;
-        for (; slot; slot = slot->next) ++n;
-        return n;
-    }
-
-    FormatSlot* m_free = nullptr;
-    std::size_t m_count = 0;
+    FormatBatch m_current;
+    FormatBatch m_full;
 };
 
 ThreadFormatStack* threadFormats() {
@@ -267,7 +261,11 @@ ThreadFormatStack* threadFormats() {
 
 CellFormat* newOwnFormat(const CellFormat& from) {
     if (ThreadFormatStack* stack = threadFormats()) return stack->take(from);
-    return new (ownFormats().takeOne()->bytes) CellFormat(from);
+    // A thread past its stack: a batch of one slot taken, the rest given back.
+    FormatBatch batch = ownFormats().takeBatch();
+    FormatSlot* slot = batch.head;
+    ownFormats().giveBatch(FormatBatch{slot->next, batch.count - 1});
+    return new (slot->bytes) CellFormat(from);
 }
 
 void freeOwnFormat(CellFormat* format) {
@@ -275,5 +273,6 @@ void freeOwnFormat(CellFormat* format) {
     if (ThreadFormatStack* stack = threadFormats()) return stack->give(format);
     format->~CellFormat();
     auto* slot = new (format) FormatSlot;
-    ownFormats().giveBatch(slot, slot);
+    slot->next = nullptr;
+    ownFormats().giveBatch(FormatBatch{slot, 1});
 }
