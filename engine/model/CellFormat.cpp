@@ -211,22 +211,28 @@ OwnFormatStore& ownFormats() {
 // exit (statics of the main thread) use the shared store directly.
 thread_local bool t_formatStackGone = false;
 
-// A thread's free slots: the batch it takes from and gives to, and one
-// full batch in reserve, so that a thread that makes and frees about as
-// many as it takes trades with the store only now and then.
+// A thread's free slots: the batch it takes from and gives to, and full
+// batches in reserve, enough for the copies of a large page or two: a
+// loader's worker frees each page it built before it builds the next, and
+// takes back the very slots it gave, still in its core's caches, where
+// slots traded through the store would come from any core.
 class ThreadFormatStack {
 public:
+    static constexpr std::size_t kKeptBatches = 32;
+
     ~ThreadFormatStack() {
         t_formatStackGone = true;
         ownFormats().giveBatch(m_current);
-        ownFormats().giveBatch(m_full);
+        for (const FormatBatch& batch : m_full) ownFormats().giveBatch(batch);
     }
     CellFormat* take(const CellFormat& from) {
         if (!m_current.head) {
-            if (m_full.head)
-                m_current = std::exchange(m_full, FormatBatch{});
-            else
+            if (!m_full.empty()) {
+                m_current = m_full.back();
+                m_full.pop_back();
+            } else {
                 m_current = ownFormats().takeBatch();
+            }
         }
         FormatSlot* slot = m_current.head;
         m_current.head = slot->next;
@@ -239,16 +245,18 @@ public:
         slot->next = m_current.head;
         m_current.head = slot;
         if (++m_current.count < OwnFormatStore::kBatch) return;
-        // A full batch: kept in reserve, and the one in reserve (if any)
-        // goes back, so a thread that only frees does not hoard what the
-        // others need.
-        if (m_full.head) ownFormats().giveBatch(m_full);
-        m_full = std::exchange(m_current, FormatBatch{});
+        // A full batch: kept in reserve while there is room, so a thread
+        // that only frees does not hoard what the others need.
+        if (m_full.size() < kKeptBatches)
+            m_full.push_back(m_current);
+        else
+            ownFormats().giveBatch(m_current);
+        m_current = FormatBatch{};
     }
 
 private:
     FormatBatch m_current;
-    FormatBatch m_full;
+    std::vector<FormatBatch> m_full;
 };
 
 ThreadFormatStack* threadFormats() {
