@@ -126,11 +126,7 @@ struct ExportOptions {
     bool joinTitles = false;
 };
 
-struct EntryTexts {
-    std::string pageText, table, title, baseDescription, base, annotation, exportTitle;
-    int annotated = 0;
-    int significant = 0;
-};
+using EntryTexts = ContentsEntryTexts;
 
 EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, ZunaPage* page,
                       int index, const ExportOptions& options) {
@@ -296,7 +292,8 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
         }
     }
 
-    if (out.pageText.empty() || doc.realPageNumbers) out.pageText = formatInt(index + 1);
+    out.numberedByIndex = out.pageText.empty() || doc.realPageNumbers;
+    if (out.numberedByIndex) out.pageText = formatInt(index + 1);
     if (out.baseDescription.empty() && doc.baseOnlyWithDescription) out.base.clear();
     for (std::string* field : {&out.pageText, &out.table, &out.title, &out.baseDescription,
                                &out.base, &out.annotation, &out.exportTitle})
@@ -328,11 +325,8 @@ using FindEarlier = std::function<std::optional<EarlierEntry>(int index)>;
 // The texts of page's entry, or none when it repeats the table of the entry
 // before it while duplicates are hidden (that entry then takes over its
 // marks). earlier(index) finds the last entry of a page before index, if any.
-std::optional<EntryTexts> entryTexts(const DocumentProperties& doc, const ZunaTable& symbols,
-                                     bool anyEntry, ZunaPage* page, int index,
-                                     const FindEarlier& earlier) {
-    EntryTexts e = buildEntry(doc, symbols, page, index, ExportOptions{});
-
+std::optional<EntryTexts> checkedTexts(const DocumentProperties& doc, bool anyEntry, EntryTexts e,
+                                       int index, const FindEarlier& earlier) {
     if (doc.noDuplicates && anyEntry && !e.table.empty()) {
         const std::optional<EarlierEntry> before = earlier(index);
         // The stored table text is cut to its field: compare what was stored.
@@ -346,6 +340,13 @@ std::optional<EntryTexts> entryTexts(const DocumentProperties& doc, const ZunaTa
         }
     }
     return e;
+}
+
+std::optional<EntryTexts> entryTexts(const DocumentProperties& doc, const ZunaTable& symbols,
+                                     bool anyEntry, ZunaPage* page, int index,
+                                     const FindEarlier& earlier) {
+    return checkedTexts(doc, anyEntry, buildEntry(doc, symbols, page, index, ExportOptions{}),
+                        index, earlier);
 }
 
 // The entry of page, or null (see entryTexts).
@@ -451,6 +452,62 @@ std::unique_ptr<ContentsObject> makeExportContentsEntry(const DocumentProperties
                                             e.baseDescription.c_str(), e.base.c_str(), e.annotated,
                                             e.significant, index, e.exportTitle.c_str(),
                                             e.annotation.c_str());
+}
+
+ContentsEntryTexts contentsEntryTexts(const DocumentProperties& doc, const ZunaTable& symbols,
+                                      ZunaPage& page) {
+    return buildEntry(doc, symbols, &page, 0, ExportOptions{});
+}
+
+namespace {
+
+// The texts were made before the page's place was known.
+ContentsEntryTexts numbered(ContentsEntryTexts texts, int index) {
+    if (texts.numberedByIndex) texts.pageText = formatInt(index + 1);
+    return texts;
+}
+
+}  // namespace
+
+int addContentsEntry(const DocumentProperties& doc, ContentsTable& contents,
+                     ContentsEntryTexts texts, int index) {
+    const std::optional<EntryTexts> e =
+        checkedTexts(doc, contents.argc() > 0, numbered(std::move(texts), index), index,
+                     [&](int at) -> std::optional<EarlierEntry> {
+                         for (int i = contents.argc() - 1; i >= 0; --i) {
+                             ContentsObject* o = contents.object(i);
+                             if (o && o->pageIndex < at)
+                                 return EarlierEntry{o->Table, &o->annotated, &o->significant};
+                         }
+                         return std::nullopt;
+                     });
+    if (!e) return 0;
+    contents.add(nullptr, new ContentsObject(e->pageText.c_str(), e->table.c_str(),
+                                             e->title.c_str(), e->baseDescription.c_str(),
+                                             e->base.c_str(), e->annotated, e->significant, index,
+                                             nullptr, e->annotation.c_str()));
+    return 1;
+}
+
+int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
+                     ContentsEntryTexts texts, int index) {
+    const std::optional<EntryTexts> e =
+        checkedTexts(doc, !contents.empty(), numbered(std::move(texts), index), index,
+                     [&](int at) -> std::optional<EarlierEntry> {
+                         if (const auto earlier = contents.lastBefore(at))
+                             return EarlierEntry{earlier->table, earlier->annotated,
+                                                 earlier->significant};
+                         return std::nullopt;
+                     });
+    if (!e) return 0;
+    contents.push_back(lineOf(*e, index));
+    return 1;
+}
+
+int addContentsEntry(CTabvane32Doc& doc, ContentsEntryTexts texts, int index) {
+    if (doc.compactContents)
+        return addContentsEntry(doc.contentsLines, doc, std::move(texts), index);
+    return addContentsEntry(doc, doc.contents, std::move(texts), index);
 }
 
 std::unique_ptr<ContentsObject> makeContentsEntry(CTabvane32Doc& doc, ZunaPage* page, int index) {

@@ -9,6 +9,7 @@
 // table and contents list, and over the document itself.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ContentsLine.h"
@@ -39,6 +40,31 @@ int addContentsEntry(const DocumentProperties& doc, const ZunaTable& symbols,
 // same duplicate check.
 int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      const ZunaTable& symbols, ZunaPage* page, int index);
+
+// The texts of a page's entry, worked out from the page alone: a loader
+// makes them on the thread that laid the page out, which may then let the
+// page go before it is handed over.
+struct ContentsEntryTexts {
+    std::string pageText, table, title, baseDescription, base, annotation, exportTitle;
+    int annotated = 0;
+    int significant = 0;
+    // pageText is the page's number, given when the entry is added.
+    bool numberedByIndex = false;
+};
+
+// The texts of page's entry. Reads the page, doc and symbols, and writes
+// nothing else: any thread may call it while no one changes them.
+ContentsEntryTexts contentsEntryTexts(const DocumentProperties& doc, const ZunaTable& symbols,
+                                      ZunaPage& page);
+
+// The entry of the table page at index (0 or above) added from its texts, as
+// addContentsEntry adds it from the page (the same duplicate check; a page
+// numbered by its place gets its number here).
+int addContentsEntry(const DocumentProperties& doc, ContentsTable& contents,
+                     ContentsEntryTexts texts, int index);
+int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
+                     ContentsEntryTexts texts, int index);
+int addContentsEntry(CTabvane32Doc& doc, ContentsEntryTexts texts, int index);
 
 // The entry the exporters name their files by: as makeContentsEntry, plus an
 // export title joined from the texts in the export title styles of [Options]

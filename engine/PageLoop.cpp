@@ -37,7 +37,7 @@ void PageLoop::run(PageSource& source) {
     while (source.nextPage(*this)) {
         if (style_.progressText) host.progress(style_.progressText(count() + 1));
         if (ZunaPage* page = source.buildPage())
-            handOver(page, source.takePrepared());
+            handOver(page, source.takePrepared(), source.takeContentsTexts());
         else if (source.endsAtNoPage())
             break;
         if (style_.pumpEvery > 0 && count() % style_.pumpEvery == 0) host.pumpMessages();
@@ -46,7 +46,8 @@ void PageLoop::run(PageSource& source) {
     if (anyPage_) signalFirstPage();
 }
 
-void PageLoop::handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared) {
+void PageLoop::handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared,
+                        std::optional<ContentsEntryTexts> texts) {
     anyPage_ = true;
     // The entry is made before the sink takes the page: a sink that writes
     // pages as they come may let the page go.
@@ -61,7 +62,10 @@ void PageLoop::handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared) 
         return;
     }
     const int index = doc_.pageCount;
-    addContentsEntry(doc_, page, index);
+    if (texts)
+        addContentsEntry(doc_, std::move(*texts), index);
+    else
+        addContentsEntry(doc_, page, index);
     ++doc_.pageCount;
     ++tablePages_;
     if (prepared)

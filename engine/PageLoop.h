@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/ContentsEntry.h"
 #include "engine/PageSink.h"
 
 class CTabvane32Doc;
@@ -24,7 +26,10 @@ public:
     // after a failure the source keeps for its caller, or once
     // loop.stopRequested() says the user asked to stop.
     virtual bool nextPage(PageLoop& loop) = 0;
-    // Builds the page that starts there; null when it gives none.
+    // Builds the page that starts there; null when it gives none. A page
+    // given with what the sink prepared of it and with its entry's texts
+    // (takeContentsTexts) may be a stand-in that no one reads: the source
+    // has let the page itself go.
     virtual ZunaPage* buildPage() = 0;
     // After a null page: true ends the loop (the page was damaged), false
     // reads on (what the reader met was no page).
@@ -34,6 +39,10 @@ public:
     // takePrepared, and the source keeps it and destroys it. Null: the page
     // goes to the sink.
     virtual std::unique_ptr<PreparedPage> takePrepared() { return nullptr; }
+    // The texts of the contents entry of the page buildPage just gave, when
+    // the source made them (see contentsEntryTexts); none: the entry is made
+    // from the page.
+    virtual std::optional<ContentsEntryTexts> takeContentsTexts() { return std::nullopt; }
 };
 
 // What the loop looks like to the user, reader by reader.
@@ -81,7 +90,8 @@ public:
     bool tookAttachmentsPage() const { return tookAttachmentsPage_; }
 
 private:
-    void handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared);
+    void handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared,
+                  std::optional<ContentsEntryTexts> texts);
     void signalFirstPage();
     int count() const;
 

@@ -15,13 +15,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
@@ -682,6 +685,7 @@ public:
         }
         for (auto& [index, slot] : slots_)
             if (slot->page) destroyElement(slot->page);
+        if (standIn_) destroyElement(standIn_);
     }
 
     const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
@@ -715,7 +719,9 @@ public:
         }
         if (!page) return nullptr;
         ++built_;
-        if (prepared_) {
+        if (page == &standIn()) {
+            // The page went on its worker; the sink takes what it prepared.
+        } else if (prepared_) {
             // The sink takes what it prepared; the page stays here until the
             // loop is done with it.
             handedPage_ = page;
@@ -734,19 +740,34 @@ public:
     }
     bool endsAtNoPage() const override { return false; }
     std::unique_ptr<PreparedPage> takePrepared() override { return std::move(prepared_); }
+    std::optional<ContentsEntryTexts> takeContentsTexts() override {
+        return std::exchange(texts_, std::nullopt);
+    }
 
 private:
     struct Slot {
         std::unique_ptr<ParsedPage> parsed;  // pass 1's, until the worker parses or drops it
         std::unique_ptr<PageStorage> storage;
         std::unique_ptr<PreparedPage> prepared;
+        std::optional<ContentsEntryTexts> texts;  // with prepared, when the page went
         LayoutTextState in, out;
         ZunaPage* page = nullptr;
+        bool built = false;  // a page was laid out (page null: it went, see build)
         bool noTable = false;
         LayoutDocument layoutDoc;
         bool done = false;
         explicit Slot(const LayoutDocument& d) : layoutDoc(d) {}
     };
+
+    // What buildPage gives for a page that went on its worker: an empty
+    // page nothing reads (see PageSource::buildPage).
+    ZunaPage& standIn() {
+        if (!standIn_) {
+            standInStorage_ = std::make_unique<PageStorage>();
+            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
+        }
+        return *standIn_;
+    }
 
     // Null when the page cannot be read again.
     std::unique_ptr<ParsedPage> parsedPage(std::size_t index) {
@@ -819,8 +840,18 @@ private:
         s.storage = std::make_unique<PageStorage>();
         s.storage->builtOn = workers_ ? workers_->current() : -1;
         s.page = layout(parsed, s.layoutDoc, s.storage.get());
+        s.built = s.page != nullptr;
         s.noTable = parsed.noTable;
         if (s.page && prepares_) s.prepared = sink_.prepare(*s.page);
+        if (s.prepared) {
+            // Neither the sink nor the loop needs the page once its entry's
+            // texts are made too: it goes here and now, and the next page
+            // this thread lays out takes its memory while the core's caches
+            // still hold it, as on one thread.
+            s.texts = contentsEntryTexts(doc_, *doc_.symbolTable, *s.page);
+            destroyElement(std::exchange(s.page, nullptr));
+            s.storage.reset();
+        }
     }
 
     ZunaPage* handOver(std::size_t index, std::unique_ptr<PageStorage>& storage) {
@@ -834,21 +865,24 @@ private:
             awaited_ = nullptr;
         }
         const unsigned read = s.out.readBeforeWritten;
-        if (s.page && read && !s.in.sameParts(carried_, read)) {
+        if (s.built && read && !s.in.sameParts(carried_, read)) {
             // Laid out from a title state the pages before it did not leave.
-            destroyElement(s.page);
-            s.page = nullptr;
+            if (s.page) destroyElement(std::exchange(s.page, nullptr));
+            s.built = false;
             s.prepared.reset();
+            s.texts.reset();
             s.in = carried_;
             if (std::unique_ptr<ParsedPage> parsed = parsedPage(index)) build(s, *parsed);
         }
         ZunaPage* page = std::exchange(s.page, nullptr);
+        if (!page && s.built) page = &standIn();
         if (page) {
             carried_.takeWritten(s.out);
             geometry(s.layoutDoc);
             if (s.noTable) pagesWithoutTable_.push_back(built_ + 1);
             storage = std::move(s.storage);
             prepared_ = std::move(s.prepared);
+            texts_ = std::move(s.texts);
         }
         if (s.storage) retire(nullptr, std::move(s.storage));
         slots_.erase(found);
@@ -894,6 +928,9 @@ private:
     std::map<std::size_t, std::unique_ptr<Slot>> slots_;
     std::deque<std::unique_ptr<PageStorage>> storage_;
     std::unique_ptr<PreparedPage> prepared_;  // of the page buildPage gave last
+    std::optional<ContentsEntryTexts> texts_;  // of the same page, when it went
+    std::unique_ptr<PageStorage> standInStorage_;
+    ZunaPage* standIn_ = nullptr;
     ZunaPage* handedPage_ = nullptr;           // given with what was prepared of it
     std::unique_ptr<PageStorage> handedStorage_;
     std::vector<int> pagesWithoutTable_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ContentsEntry.h"
 #include "tests/engine/LoaderPages.h"
@@ -199,6 +200,74 @@ TEST_F(ContentsEntryTest, ExportEntryTakesItsTitleFromTheExportStylesAndNeverMer
         ASSERT_TRUE(e);
         EXPECT_STREQ(e->exportTitle, c.exportTitle);
         EXPECT_STREQ(e->Title, "Contents title");
+    }
+}
+
+// A loader makes each page's texts on the thread that laid it out, before
+// the pages ahead of it have their entries: added in page order they give
+// the entries the pages themselves give, numbered by their place when the
+// page's own number is not used, with the same duplicate merging.
+TEST_F(ContentsEntryTest, TextsMadeAheadAddTheEntriesThePagesAdd) {
+    struct Case {
+        int realPageNumbers, noDuplicates;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.realPageNumbers << c.noDuplicates);
+        LoaderPages f;
+        f.doc.realPageNumbers = c.realPageNumbers;
+        f.doc.noDuplicates = c.noDuplicates;
+        std::vector<ZunaPage*> pages;
+        auto tablePage = [&](const char* pageText, const char* number, bool annotated,
+                             bool significant) {
+            ZunaPage* p = f.page();
+            if (pageText) f.text(p, "PageNumber", pageText);
+            f.text(p, "TableTitle", number);
+            if (annotated) f.text(p, "Annotation", "note", 0, 0, ZI_ANNOTATION);
+            if (significant) f.grid(p, {{{"", "x"}, {"SigPercent", "a"}}});
+            pages.push_back(p);
+        };
+        tablePage("Page 17", "Table 3A", false, false);
+        tablePage(nullptr, "TABLE 3a", true, true);  // a duplicate, numbered by its place
+        tablePage("no digits", "Table 4", false, false);
+        tablePage("   ", "Table 5", true, false);  // blanks are a text: trimmed, not numbered
+        tablePage("Page 40", "", false, true);
+
+        std::vector<ContentsEntryTexts> texts;
+        for (ZunaPage* p : pages) texts.push_back(contentsEntryTexts(f.doc, f.table, *p));
+        ContentsTable fromPages, fromTexts;
+        ContentsLines linesFromPages, linesFromTexts;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const int index = static_cast<int>(i) + 6;
+            EXPECT_EQ(addContentsEntry(f.doc, f.table, fromPages, pages[i], index),
+                      addContentsEntry(f.doc, fromTexts, texts[i], index));
+            EXPECT_EQ(addContentsEntry(linesFromPages, f.doc, f.table, pages[i], index),
+                      addContentsEntry(linesFromTexts, f.doc, texts[i], index));
+        }
+        ASSERT_EQ(fromPages.argc(), c.noDuplicates ? 4 : 5);
+        ASSERT_EQ(fromTexts.argc(), fromPages.argc());
+        ASSERT_EQ(linesFromTexts.size(), linesFromPages.size());
+        for (int i = 0; i < fromPages.argc(); ++i) {
+            const ContentsObject& a = *fromPages.object(i);
+            const ContentsObject& b = *fromTexts.object(i);
+            EXPECT_EQ(a.Page, b.Page);
+            EXPECT_STREQ(a.Table, b.Table);
+            EXPECT_STREQ(a.Title, b.Title);
+            EXPECT_STREQ(a.BaseDescription, b.BaseDescription);
+            EXPECT_STREQ(a.Base, b.Base);
+            EXPECT_STREQ(a.annotation, b.annotation);
+            EXPECT_EQ(a.annotated, b.annotated);
+            EXPECT_EQ(a.significant, b.significant);
+            EXPECT_EQ(a.pageIndex, b.pageIndex);
+            const ContentsLine la = linesFromPages[static_cast<std::size_t>(i)];
+            const ContentsLine lb = linesFromTexts[static_cast<std::size_t>(i)];
+            EXPECT_EQ(la.page, lb.page);
+            EXPECT_EQ(la.table, lb.table);
+            EXPECT_EQ(la.annotated, lb.annotated);
+            EXPECT_EQ(la.significant, lb.significant);
+        }
+        // The numbers the pages were given: their own, or their place.
+        EXPECT_EQ(fromTexts.object(0)->Page, c.realPageNumbers ? 7 : 17);
+        EXPECT_EQ(fromTexts.object(1)->Page, c.noDuplicates ? 9 : 8);
     }
 }
 

@@ -104,6 +104,7 @@ struct Loaded {
     std::vector<std::string> calls;
     std::string document;  // the .ztv written from it
     int pageCount = 0;
+    std::vector<std::string> contents;  // every field of every entry
 };
 
 struct LoaderWorkersTest : ::testing::Test {
@@ -127,6 +128,14 @@ struct LoaderWorkersTest : ::testing::Test {
         CTabvane32Doc doc{"*"};
         out.status = loadTabFile(doc, path, false, 0, sink);
         out.pageCount = doc.pageCount;
+        for (int i = 0; i < doc.contents.argc(); ++i) {
+            const ContentsObject& e = *doc.contents.object(i);
+            std::ostringstream fields;
+            fields << e.Page << '|' << e.Table << '|' << e.Title << '|' << e.BaseDescription << '|'
+                   << e.Base << '|' << e.annotation << '|' << e.annotated << '|' << e.significant
+                   << '|' << e.pageIndex;
+            out.contents.push_back(fields.str());
+        }
         platform::BatchHost quiet;
         platform::setHost(&quiet);
         const std::string ztv = folder.file("out" + std::to_string(workers) + ".ztv");
@@ -150,6 +159,7 @@ void expectSame(const Loaded& one, const Loaded& many) {
     EXPECT_EQ(one.status.orientation, many.status.orientation);
     EXPECT_EQ(one.status.pagesWithoutTable, many.status.pagesWithoutTable);
     EXPECT_EQ(one.pageCount, many.pageCount);
+    EXPECT_EQ(one.contents, many.contents);
     EXPECT_EQ(one.calls, many.calls);
     EXPECT_FALSE(one.document.empty());
     EXPECT_TRUE(one.document == many.document) << "the documents written differ";
@@ -265,6 +275,9 @@ TEST_F(LoaderWorkersTest, ASinkPreparingPagesOnTheWorkersTakesWhatTheSinkTakingP
         const Loaded many = load(4, cancelAt, &prepared);
         EXPECT_EQ(one.calls, many.calls);
         EXPECT_EQ(one.status.pages, many.status.pages);
+        // The entries of pages that went on their workers are made there.
+        ASSERT_EQ(one.contents.size(), static_cast<std::size_t>(one.status.pages));
+        EXPECT_EQ(one.contents, many.contents);
         EXPECT_EQ(whole.readied, 0);
         EXPECT_EQ(prepared.readied, 1);
         ASSERT_EQ(whole.taken.size(), static_cast<std::size_t>(one.status.pages));
