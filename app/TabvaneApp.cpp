@@ -70,7 +70,7 @@ bool isPictureFile(const std::string& path) {
 
 bool canAddAttachment(const CTabvane32Doc& doc) {
     if (!doc.hasAttachments || !doc.pageList) return true;
-    for (const ZunaList* e = doc.pageList->items; e; e = e->next())
+    for (const ZunaList* e = doc.pageList->items(); e; e = e->next())
         if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0')) return true;
     return false;
 }

@@ -2,7 +2,9 @@
 // passes, layout, contents entries) and reports pages per second, the
 // process's peak memory, and the resident memory while the last document is
 // still held, as the windowed program holds it (pages, styles and contents;
-// the loader's work storage already gone). Usage: load_bench FILE [RUNS]
+// the loader's work storage already gone): every page parked but the first,
+// which the view shows. Usage: load_bench FILE [RUNS] [whole]: "whole" holds
+// every page whole, as before parking.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/MemoryReuse.h"
 
 namespace {
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     platform::keepFreedMemory();
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const bool park = !(argc > 3 && std::string(argv[3]) == "whole");
 
     const long long before = residentBytes();
     double best = 0;
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         auto doc = std::make_unique<CTabvane32Doc>("*");
+        doc->parkPages = park;
         const TabLoadStatus status = loadTabFile(*doc, path, false, 0);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -55,6 +60,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         pages = status.pages;
+        // The view shows the first page.
+        if (ZunaPage* first = doc->pageAt(0)) first->items();
         if (run == 0 || seconds < best) best = seconds;
         // Measured with the document still open; the next run starts afresh.
         held = residentBytes() - before;

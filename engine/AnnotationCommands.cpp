@@ -28,12 +28,12 @@ void freeElement(CTabvane32Doc& doc, ZunaList* e) {
 // Unlinks element from the page's item list; false when it is not there.
 bool unlinkItem(ZunaPage* page, ZunaList* element) {
     ZunaList* before = nullptr;
-    for (ZunaList* e = page->items; e; before = e, e = e->next()) {
+    for (ZunaList* e = page->items(); e; before = e, e = e->next()) {
         if (e != element) continue;
         if (before)
             before->setNext(e->next());
         else
-            page->items = e->next();
+            page->setItems(e->next());
         e->setNext(nullptr);
         return true;
     }
@@ -123,9 +123,9 @@ ZunaList* insertAnnotation(CTabvane32Doc& doc, ZunaPage* page, const AnnotationC
     // The line first and the box right after it: the box's link is its line,
     // as a document read links them.
     box->setLink(line);
-    box->setNext(page->items);
+    box->setNext(page->items());
     line->setNext(box);
-    page->items = line;
+    page->setItems(line);
     rebuildContents(doc);
     doc.SetModifiedFlag(true);
     return box;

@@ -68,7 +68,7 @@ int addAttachment(CTabvane32Doc& doc, const char* fileName, const char* comment)
     if (!doc.hasAttachments) createAttachmentsPage(doc);
     doc.SetModifiedFlag(true);
 
-    ZunaList* name = doc.pageList ? doc.pageList->items : nullptr;
+    ZunaList* name = doc.pageList ? doc.pageList->items() : nullptr;
     while (name && !(name->type == ZI_ATTACHMENT_FILE && !name->hasText())) name = name->next();
     if (!name) return 1;
     if (ZunaList* commentCell = name->next()) {

@@ -7,6 +7,7 @@
 
 #include "baselib/FileName.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/DocumentParking.h"
 #include "engine/DocumentReload.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/StartupSettings.h"
@@ -238,6 +239,11 @@ void CTabvane32Doc::swapLoadedState(CTabvane32Doc& other) {
     std::swap(pageWidth, other.pageWidth);
     std::swap(pageHeight, other.pageHeight);
     std::swap(orientationRequest, other.orientationRequest);
+    // Parked pages come back into the pools of the document that holds them.
+    std::swap(parkPages, other.parkPages);
+    std::swap(parking, other.parking);
+    if (parking) parking->rebind(*this);
+    if (other.parking) other.parking->rebind(other);
     // The names listed point into the symbol table that left.
     styleNameList.reset();
     other.styleNameList.reset();

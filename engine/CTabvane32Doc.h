@@ -26,6 +26,7 @@
 #include "windoc/CoolOleDoc.h"
 
 class BaseSymbol;
+class DocumentParking;
 class ZunaList;
 class ZunaPage;
 
@@ -149,6 +150,11 @@ public:
     // whose contents pane reads the records, does not.
     bool compactContents = false;
     ContentsLines contentsLines;
+    // With parkPages set (before a TAB load), the pages are parked as they
+    // are handed over (engine/DocumentParking.h): the windowed program's way
+    // of holding a large survey. `parking` brings them back.
+    bool parkPages = false;
+    std::unique_ptr<DocumentParking> parking;
     ContentsColumns contentsColumns;
     ContentsTable* contentsTable = &contents;
     DocumentObserver* contentsView = nullptr;  // set by the contents pane

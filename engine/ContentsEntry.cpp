@@ -156,7 +156,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     // passes 2 to 4 the further title styles, pass 4 also the base style, so
     // that the base style wins over LeftBaseTitle.
     for (int pass = 0; pass < 4; ++pass) {
-        for (ZunaList* e = page->items; e; e = e->next()) {
+        for (ZunaList* e = page->items(); e; e = e->next()) {
             if (pass == 0 && e->type == ZI_ANNOTATION) {
                 out.annotated = 1;
                 out.annotation += e->textOrEmpty();
@@ -187,7 +187,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
     // No base description among the texts: a grid row headed in the base style
     // gives it (the last such row).
     if (out.baseDescription.empty()) {
-        for (ZunaList* e = page->items; e; e = e->next()) {
+        for (ZunaList* e = page->items(); e; e = e->next()) {
             if (e->type != ZI_CELL_ARRAY) continue;
             auto* grid = static_cast<ZunaCellArray*>(e);
             if (grid->columns() < 1) continue;
@@ -214,7 +214,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
         return FigureClass{cell->style, isInAny(cell, st.significance),
                            isInAny(cell, st.figures)};
     };
-    for (ZunaList* e = page->items; e; e = e->next()) {
+    for (ZunaList* e = page->items(); e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
         const int rows = grid->rows();

@@ -22,6 +22,7 @@
 #include "engine/PageSink.h"
 #include "engine/PropertyRecords.h"
 #include "engine/RecordLineSource.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
@@ -276,8 +277,10 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
         return !doc.symbolTable || w.numberStyles(*doc.symbolTable, doc.pageList);
     };
     pages.write = [&doc](FileBuff& file, ElementCodeWriter& w, int&) {
-        for (ZunaList* page = doc.pageList; page; page = page->next())
+        for (ZunaList* page = doc.pageList; page; page = page->next()) {
+            PageVisit visit(static_cast<ZunaPage*>(page));
             if (writeElementCode(file, *page, w) != 1) return false;
+        }
         return true;
     };
     return writeDocumentWith(doc, path, noPrompt, writer, pages, error);

@@ -154,7 +154,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
         auto* pg = static_cast<ZunaPage*>(page);
         bool present = false;
-        for (ZunaList* e = pg->items; e && !present; e = e->next())
+        for (ZunaList* e = pg->items(); e && !present; e = e->next())
             present = e->type == ZI_PICTURE &&
                       (::strcasecmp(e->textOrEmpty(), stored.c_str()) == 0 ||
                        (!file.empty() && ::strcasecmp(e->textOrEmpty(), file.c_str()) == 0));

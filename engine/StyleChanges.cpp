@@ -58,7 +58,7 @@ void setBorderNibble(ZunaList& e, int mode) {
 
 void borderPage(ZunaPage& page, int mode) {
     setBorderNibble(page, mode);
-    for (ZunaList* e = page.items; e; e = e->next())
+    for (ZunaList* e = page.items(); e; e = e->next())
         if (e->type == ZI_CELL_ARRAY) setBorderNibble(*e, mode);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaCellArray.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 
@@ -64,7 +65,7 @@ int CTabvane32Doc::applyStyleOnPage(ZunaPage* page, BaseSymbol* style) {
         used = 1;
         if (format) e.editFormat().copyFrom(*format, 0);
     };
-    for (ZunaList* e = page->items; e; e = e->next()) {
+    for (ZunaList* e = page->items(); e; e = e->next()) {
         if (e->type == ZI_CELL_ARRAY) {
             auto* grid = static_cast<ZunaCellArray*>(e);
             for (std::int32_t r = 0; r < grid->rows(); ++r)
@@ -87,8 +88,10 @@ int CTabvane32Doc::applyStyleToPage(int pageIndex, BaseSymbol* style) {
 
 int CTabvane32Doc::applyStyleToAllPages(BaseSymbol* style) {
     int any = 0;
-    for (ZunaList* p = pageList; p; p = p->next())
+    for (ZunaList* p = pageList; p; p = p->next()) {
+        PageVisit visit(static_cast<ZunaPage*>(p), PageVisit::Kind::Edits);
         if (applyStyleOnPage(static_cast<ZunaPage*>(p), style)) any = 1;
+    }
     if (any) observers.notify(DocumentChange::Styles);
     return any;
 }

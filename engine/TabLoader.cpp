@@ -25,6 +25,7 @@
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
+#include "engine/DocumentParking.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
@@ -1066,6 +1067,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     }
 
     // Pass 2: the pages for real.
+    ParkingPageSink parkingSink(doc);
+    if (!sink && doc.parkPages) sink = &parkingSink;
     const int pagesHeld = sink ? sink->pagesHeld() : PageSink::kAllPages;
     DocumentPageSink documentSink(doc);
     PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));

@@ -72,14 +72,14 @@ void appendPictureLines(std::string& out, CTabvane32Doc& doc, int picturesFromLi
                                                    e->rect.bottom, e->textOrEmpty())));
     };
     bool any = false;
-    for (const ZunaList* e = first->items; e; e = e->next())
+    for (const ZunaList* e = first->items(); e; e = e->next())
         if (e->hasFlag(ElementFlag::PictureOnAllPages)) {
             write(e);
             any = true;
         }
     // A one-page document's pictures all count as template pictures.
     if (!any && doc.pageCount == 1)
-        for (const ZunaList* e = first->items; e; e = e->next())
+        for (const ZunaList* e = first->items(); e; e = e->next())
             if (e->type == ZI_PICTURE) write(e);
 }
 

@@ -34,7 +34,7 @@ bool readsBefore(const ZunaList* a, const ZunaList* b) {
 std::vector<ZunaCellArray*> pageGrids(ZunaPage* page) {
     std::vector<ZunaCellArray*> out;
     if (!page) return out;
-    for (ZunaList* e = page->items; e; e = e->next())
+    for (ZunaList* e = page->items(); e; e = e->next())
         if (e->type == ZI_CELL_ARRAY) out.push_back(static_cast<ZunaCellArray*>(e));
     return out;
 }
@@ -100,7 +100,7 @@ TotalsCell findTotalsCell(const std::vector<ZunaCellArray*>& grids, int columnLi
 PageTexts pageTexts(ZunaPage* page, int headingsAbove, int footingsBelow, bool headingOrFooting) {
     PageTexts out;
     if (!page) return out;
-    for (ZunaList* e = page->items; e; e = e->next()) {
+    for (ZunaList* e = page->items(); e; e = e->next()) {
         if (e->type != ZI_TEXT) continue;
         const bool heading = e->rect.top < headingsAbove;
         if (heading) out.headings.push_back(e);

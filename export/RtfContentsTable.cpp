@@ -5,6 +5,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ContentsObject.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaPage.h"
 #include "export/RTFGen.h"
 #include "platform/Cp1252.h"
@@ -270,7 +271,8 @@ RtfContentsTable rtfContentsOf(CTabvane32Doc& doc) {
     table.romanLower = doc.lowerCaseRoman != 0;
     table.documentPath = doc.GetPathName();
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
-        for (ZunaList* e = static_cast<ZunaPage*>(page)->items; e; e = e->next()) {
+        PageVisit visit(static_cast<ZunaPage*>(page));
+        for (ZunaList* e = static_cast<ZunaPage*>(page)->items(); e; e = e->next()) {
             if (e->type != ZI_TEXT || !e->style || !e->style->name) continue;
             if (table.mainTitle.empty() && std::strcmp(e->style->name, "MainTitle") == 0 &&
                 e->hasText())

@@ -209,7 +209,7 @@ private:
     void writePictures(ZunaPage* page) {
         if (!page) return;
         platform::makeTempFolder();
-        for (ZunaList* e = page->items; e; e = e->next()) {
+        for (ZunaList* e = page->items(); e; e = e->next()) {
             if (e->type != ZI_PICTURE) continue;
             const std::string path =
                 platform::resolveStoredPath(e->textOrEmpty(), m_doc.documentPath());
@@ -669,7 +669,7 @@ int askShrink(ExportDocument& doc, const ExportPageList& pages) {
     for (int i = 0; i < pages.argc(); ++i) {
         ZunaPage* page = doc.pageAt(std::max(0, pages.number(i) - 1));
         if (!page) continue;
-        for (ZunaList* e = page->items; e; e = e->next()) {
+        for (ZunaList* e = page->items(); e; e = e->next()) {
             if (e->type != ZI_CELL_ARRAY) continue;
             top = std::min(top, e->rect.top);
             bottom = std::max(bottom, e->rect.bottom);

@@ -50,7 +50,17 @@ ZunaPage* TableDocumentExport::pageAt(int index) {
     const std::vector<ZunaPage*>& all = pages();
     if (all.empty()) return nullptr;
     const std::size_t i = index < 0 ? 0 : static_cast<std::size_t>(index);
-    return all[std::min(i, all.size() - 1)];
+    ZunaPage* page = all[std::min(i, all.size() - 1)];
+    // An export walks every page: each is brought back only while it is
+    // among the last few asked for, so that the walk leaves the document as
+    // compact as it found it.
+    for (const auto& [visited, visit] : m_visits)
+        if (visited == page) return page;
+    if (page->parked()) {
+        m_visits.emplace_back(page, std::make_unique<PageVisit>(page));
+        if (m_visits.size() > kVisitsKept) m_visits.pop_front();
+    }
+    return page;
 }
 
 ZunaTable& TableDocumentExport::symbolTable() {

@@ -2,12 +2,15 @@
 // The table document as the export drivers see it: the one export source of
 // a CTabvane32Doc.
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "export/ExportDialogCore.h"
 #include "export/ExportDocument.h"
+#include "engine/model/ParkedPage.h"
 
 class CTabvane32Doc;
 
@@ -44,6 +47,10 @@ private:
     const std::vector<ZunaPage*>& pages() const;
 
     CTabvane32Doc& m_doc;
+    // The pages an export asked for last, brought back from parking while
+    // it may still hold their elements; older ones are parked again.
+    static constexpr std::size_t kVisitsKept = 3;
+    std::deque<std::pair<ZunaPage*, std::unique_ptr<PageVisit>>> m_visits;
     mutable std::vector<ZunaPage*> m_pages;
     mutable ZunaPage* m_pagesHead = nullptr;
     ExportTitleSource m_titles;

@@ -96,7 +96,7 @@ public:
 
         std::vector<std::string> tb, jh, bt;
         std::string vt;
-        for (ZunaList* e = page ? page->items : nullptr; e; e = e->next()) {
+        for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next()) {
             if (e->type != ZI_TEXT) continue;
             if (e->style == tableTitle)
                 tb.push_back(fixedRecord("TB", withoutPattern(e->textOrEmpty(), tablePattern)));

@@ -638,7 +638,7 @@ void TableView::paintEvent(QPaintEvent* event) {
 ZunaCellArray* TableView::firstGrid() const {
     ZunaPage* page = shownPage();
     if (!page) return nullptr;
-    for (ZunaList* e = page->items; e; e = e->next())
+    for (ZunaList* e = page->items(); e; e = e->next())
         if (e->type == ZI_CELL_ARRAY) return dynamic_cast<ZunaCellArray*>(e);
     return nullptr;
 }
@@ -759,7 +759,7 @@ bool TableView::findInPage(int index, const std::string& text, bool matchCase, b
         }
         if (backward || !found.element) found = Match{element, row, column};
     };
-    for (ZunaList* e = pages[static_cast<size_t>(index)]->items; e && !stop; e = e->next()) {
+    for (ZunaList* e = pages[static_cast<size_t>(index)]->items(); e && !stop; e = e->next()) {
         if (e->type == ZI_CELL_ARRAY) {
             auto* grid = static_cast<ZunaCellArray*>(e);
             for (int r = 0; r < grid->rows() && !stop; ++r)
@@ -817,7 +817,7 @@ void TableView::borders() {
     m_doc.breakBoxing = choice.breakBoxing;
     auto apply = [&](ZunaPage* p) {
         p->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
-        for (ZunaList* e = p->items; e; e = e->next())
+        for (ZunaList* e = p->items(); e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) e->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
     };
     if (choice.allPages) {

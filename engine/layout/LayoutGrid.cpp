@@ -72,7 +72,7 @@ ZunaPage* PageLayout::build() {
             ZunaCellArray* grid = buildGrid(tableRect);
             grid->editFormat().border =
                 static_cast<std::uint16_t>((grid->format().border & ~0xFu) | nibble);
-            zp->items = grid;
+            zp->setItems(grid);
         }
     }
     placeTitles(zp);
@@ -373,7 +373,7 @@ void PageLayout::finishGrids(ZunaPage* zp) {
             if (s.substr(0, s.size() - 1) == name) return true;
         return false;
     };
-    for (ZunaList* e = zp->items; e; e = e->next()) {
+    for (ZunaList* e = zp->items(); e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);
         for (int r = 0; r < grid->rows(); ++r) {

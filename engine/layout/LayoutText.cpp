@@ -88,8 +88,8 @@ ZunaCell* makeLineText(ZunaTable& table, double scale, int top, const platform::
 
 void pushHead(ZunaPage* zp, ZunaList* e) {
     if (!e) return;
-    e->setNext(zp->items);
-    zp->items = e;
+    e->setNext(zp->items());
+    zp->setItems(e);
 }
 
 }  // namespace

@@ -136,6 +136,12 @@ public:
     // equal format, until the next editFormat(). A loaded page's elements
     // mostly repeat a few formats.
     void shareFormat(ZunaTable& table);
+    // Takes a format record that outlives the element (a table's shared
+    // record, or defaultCellFormat()) in place of its own.
+    void useSharedFormat(const CellFormat* shared) {
+        if (ownsFormat()) freeOwnFormat(formatPointer());
+        m_formatBits = reinterpret_cast<std::uintptr_t>(shared);
+    }
     bool ownsFormat() const { return (m_formatBits & kOwnFormat) != 0; }
 
     // Next item of a page; in a grid the cell to the right.

@@ -1,8 +1,10 @@
 #include "engine/model/ZunaPage.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "baselib/FreeList.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCellArray.h"
 #include "platform/Cp1252.h"
 
@@ -16,13 +18,30 @@ ZunaPage::ZunaPage(const ZunaRect& rect_, std::int32_t baseRow_, std::int32_t wt
 }
 
 ZunaPage::~ZunaPage() {
-    ZunaList* e = items;
+    ZunaList* e = m_items;
     while (e) {
         ZunaList* n = e->next();
         destroyElement(e);
         e = n;
     }
-    items = pictures = nullptr;
+    m_items = m_pictures = nullptr;
+}
+
+void ZunaPage::setParked(std::string code, PageParking& parking) {
+    m_parkedCode = std::move(code);
+    m_parking = &parking;
+}
+
+std::string ZunaPage::takeParked() {
+    m_parking = nullptr;
+    return std::exchange(m_parkedCode, std::string());
+}
+
+void ZunaPage::unpark() const {
+    // Reading the code back is no change to the page as its users see it.
+    auto& self = const_cast<ZunaPage&>(*this);
+    PageParking* parking = m_parking;
+    parking->unpark(self, nullptr);
 }
 
 ZunaPage* ZunaPage::create(FreeList& pagePool, const ZunaRect& rect, std::int32_t baseRow,
@@ -49,28 +68,31 @@ const char* ZunaPage::text(ElementView*) {
 
 void ZunaPage::appendItem(ZunaList* element) {
     if (!element) return;
-    if (!items) {
-        items = element;
+    if (m_parking) unpark();
+    if (!m_items) {
+        m_items = element;
         return;
     }
-    ZunaList* last = items;
+    ZunaList* last = m_items;
     while (last->next()) last = last->next();
     last->setNext(element);
 }
 
 void ZunaPage::addItem(ZunaList* element, std::int32_t pictureId) {
     if (!element) return;
-    element->setNext(items);
-    items = element;
-    element->setLink(pictures);
-    pictures = element;
+    if (m_parking) unpark();
+    element->setNext(m_items);
+    m_items = element;
+    element->setLink(m_pictures);
+    m_pictures = element;
     element->editFormat().justification = pictureId;
 }
 
 ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
+    if (m_parking) unpark();
     const char* wanted = path ? path : "";
     ZunaList* before = nullptr;
-    ZunaList* found = items;
+    ZunaList* found = m_items;
     for (; found; before = found, found = found->next()) {
         if (found->type == ZI_PICTURE && found->format().justification == pictureId &&
             platform::equalsNoCase(found->textOrEmpty(), wanted))
@@ -80,11 +102,11 @@ ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
     if (before)
         before->setNext(found->next());
     else
-        items = found->next();
-    if (pictures == found) {
-        pictures = found->link();
+        m_items = found->next();
+    if (m_pictures == found) {
+        m_pictures = found->link();
     } else {
-        for (ZunaList* p = pictures; p; p = p->link()) {
+        for (ZunaList* p = m_pictures; p; p = p->link()) {
             if (p->link() == found) {
                 p->setLink(found->link());
                 break;
@@ -98,7 +120,7 @@ ZunaList* ZunaPage::removePicture(const char* path, std::int32_t pictureId) {
 
 void ZunaPage::shareFormats(ZunaTable& table) {
     shareFormat(table);
-    for (ZunaList* e = items; e; e = e->next()) {
+    for (ZunaList* e = m_items; e; e = e->next()) {
         e->shareFormat(table);
         if (e->type != ZI_CELL_ARRAY) continue;
         auto* grid = static_cast<ZunaCellArray*>(e);

@@ -3,10 +3,12 @@
 // pictures, annotations) and the list of its pictures, which share elements.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/model/ZunaList.h"
 
 class FreeList;
+class PageParking;
 
 class ZunaPage : public ZunaList {
 public:
@@ -56,10 +58,51 @@ public:
     // copies for the table's shared records (ZunaList::shareFormat).
     void shareFormats(ZunaTable& table);
 
-    ZunaList* items = nullptr;     // head of the item list
-    ZunaList* pictures = nullptr;  // head of the picture list (through link)
+    // The head of the item list and of the picture list (through link). A
+    // parked page brings its elements back first: from then on they stay,
+    // since views and selections hold pointers to them.
+    ZunaList* items() const {
+        if (m_parking) unpark();
+        return m_items;
+    }
+    ZunaList* pictures() const {
+        if (m_parking) unpark();
+        return m_pictures;
+    }
+    void setItems(ZunaList* head) { m_items = head; }
+    void setPictures(ZunaList* head) { m_pictures = head; }
+
+    // Parking: a page nobody looks at keeps its elements as a compact code
+    // (engine/model/ParkedPage.h) rather than as grids and cells.
+    bool parked() const { return m_parking != nullptr; }
+    // The elements as they are held, without bringing a parked page back
+    // (null while parked).
+    ZunaList* heldItems() const { return m_items; }
+    ZunaList* heldPictures() const { return m_pictures; }
+    const std::string& parkedCode() const { return m_parkedCode; }
+    PageParking* parking() const { return m_parking; }
+    // Gives the page its code, its elements already gone; `parking` brings
+    // them back on the first access.
+    void setParked(std::string code, PageParking& parking);
+    // Hands the code over to bring the elements back: the page is no longer
+    // parked.
+    std::string takeParked();
+    // Kept whole from now on: a visit that brought the page back leaves it
+    // so (the page shown, a selection on it).
+    void pin() { m_pinned = true; }
+    bool pinned() const { return m_pinned; }
+
     std::int32_t baseRow = -1;     // grid rows of the base rows, -1 when none
     std::int32_t wtBaseRow = -1;
     std::int32_t unwBaseRow = -1;
     std::uint8_t shrinkStopped = 0;  // the layout had to stop shrinking the text
+
+private:
+    void unpark() const;
+
+    ZunaList* m_items = nullptr;
+    ZunaList* m_pictures = nullptr;
+    PageParking* m_parking = nullptr;  // set while parked
+    bool m_pinned = false;
+    std::string m_parkedCode;
 };

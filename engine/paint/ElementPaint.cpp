@@ -43,7 +43,7 @@ int ZunaPage::draw(ElementView* view, const ZunaRect&, platform::DeviceContext& 
                        device.top < clip.bottom && clip.top < device.bottom;
     if (meets) {
         dc.setBackMode(platform::BackMode::Transparent);
-        for (ZunaList* e = items; e; e = e->next()) {
+        for (ZunaList* e = items(); e; e = e->next()) {
             if (e->draw(view, rect, dc, measureDc, clip, mode, -1, -1, pageRect, contentRect,
                         printInfo, 0, 0))
                 break;

@@ -196,7 +196,7 @@ int ZunaPage::hitTest(ElementView* view, const platform::Point*, const platform:
     int code = 0;
     ZunaList* result = nullptr;
     // The last element that reports a hit is the one drawn on top.
-    for (ZunaList* e = items; e; e = e->next()) {
+    for (ZunaList* e = items(); e; e = e->next()) {
         ZunaList* hitElement = nullptr;
         if (int c = e->hitTest(view, &origin, &work, &hitElement)) {
             code = c;

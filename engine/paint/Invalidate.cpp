@@ -29,7 +29,7 @@ int syncTemplatePicture(ZunaPage* firstPage, const ZunaList& picture) {
     for (ZunaList* p = firstPage; p; p = p->next()) {
         auto* page = dynamic_cast<ZunaPage*>(p);
         if (!page) continue;
-        for (ZunaList* other = page->pictures; other; other = other->link()) {
+        for (ZunaList* other = page->pictures(); other; other = other->link()) {
             if (other == &picture || other->type != ZI_PICTURE) continue;
             if (other->format().justification != placement) continue;
             if (!platform::equalsNoCase(other->textOrEmpty(), path)) continue;

@@ -35,7 +35,7 @@ bool findMovingUnit(ZunaPage& page, ZunaList* element, MovingUnit& unit) {
     ZunaList* before = nullptr;
     ZunaList* groupStart = nullptr;
     ZunaList* beforeGroup = nullptr;
-    ZunaList* e = page.items;
+    ZunaList* e = page.items();
     for (; e && e != target; before = e, e = e->next()) {
         if (startsGroup(e)) {
             groupStart = e;
@@ -70,7 +70,7 @@ void unlink(ZunaPage& page, const MovingUnit& unit) {
     if (unit.before)
         unit.before->setNext(unit.last->next());
     else
-        page.items = unit.last->next();
+        page.setItems(unit.last->next());
     unit.last->setNext(nullptr);
 }
 
@@ -80,12 +80,12 @@ bool bringToFront(ZunaPage& page, ZunaList* element) {
     MovingUnit unit;
     if (!findMovingUnit(page, element, unit) || !unit.last->next()) return false;
     unlink(page, unit);
-    ZunaList* tail = page.items;
+    ZunaList* tail = page.items();
     while (tail && tail->next()) tail = tail->next();
     if (tail)
         tail->setNext(unit.first);
     else
-        page.items = unit.first;
+        page.setItems(unit.first);
     return true;
 }
 
@@ -93,8 +93,8 @@ bool sendToBack(ZunaPage& page, ZunaList* element) {
     MovingUnit unit;
     if (!findMovingUnit(page, element, unit) || !unit.before) return false;
     unlink(page, unit);
-    unit.last->setNext(page.items);
-    page.items = unit.first;
+    unit.last->setNext(page.items());
+    page.setItems(unit.first);
     return true;
 }
 

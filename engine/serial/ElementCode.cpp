@@ -10,6 +10,7 @@
 #include "baselib/FileName.h"
 #include "baselib/FreeList.h"
 #include "engine/model/CellFormat.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
@@ -90,7 +91,8 @@ void forEachElementStyle(const ZunaPage* pages, F&& visit) {
     for (const ZunaList* p = pages; p; p = p->next()) {
         auto* page = dynamic_cast<const ZunaPage*>(p);
         if (!page) continue;
-        for (const ZunaList* e = page->items; e; e = e->next()) {
+        PageVisit parkedAgain(const_cast<ZunaPage*>(page));
+        for (const ZunaList* e = page->items(); e; e = e->next()) {
             if (auto* grid = dynamic_cast<const ZunaCellArray*>(e)) {
                 for (std::int32_t r = 0; r < grid->rows(); ++r)
                     for (std::int32_t c = 0; c < grid->columns(); ++c)
@@ -283,7 +285,7 @@ void writePage(std::string& out, const ZunaPage& page, ElementCodeWriter& w) {
         writeCodeNumber(out, low16(page.unwBaseRow));
     }
     w.pageItemsOffset = out.size();
-    for (const ZunaList* e = page.items; e; e = e->next()) writeElementCode(out, *e, w);
+    for (const ZunaList* e = page.items(); e; e = e->next()) writeElementCode(out, *e, w);
     put(out, 0x4E);
     put(out, '\n');
 }
@@ -647,10 +649,10 @@ ZunaPage* readPageCode(CodeInput& in, ElementReadContext& ctx) {
         if (last)
             last->setNext(e);
         else
-            page->items = e;
+            page->setItems(e);
         if (e->type == ZI_PICTURE) {
-            e->setLink(page->pictures);
-            page->pictures = e;
+            e->setLink(page->pictures());
+            page->setPictures(e);
         } else if (e->type == ZI_ANNOTATION) {
             e->setLink(last);
         } else if (e->type == ZI_ATTACHMENT_COMMENT && last) {

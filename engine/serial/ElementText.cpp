@@ -83,7 +83,7 @@ void writeText(std::string& out, const ZunaList& e) {
         out += 'P';
         appendRect(out, page->rect);
         out += '{';
-        for (const ZunaList* c = page->items; c; c = c->next()) writeText(out, *c);
+        for (const ZunaList* c = page->items(); c; c = c->next()) writeText(out, *c);
         out += "}\n";
     } else if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
         out += 'A';
@@ -328,10 +328,10 @@ ZunaPage* readPageText(TextInput& in, ElementReadContext& ctx) {
         if (last)
             last->setNext(e);
         else
-            page->items = e;
+            page->setItems(e);
         if (e->type == ZI_PICTURE) {
-            e->setLink(page->pictures);
-            page->pictures = e;
+            e->setLink(page->pictures());
+            page->setPictures(e);
         }
         last = e;
     }

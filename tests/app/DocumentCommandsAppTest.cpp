@@ -60,7 +60,7 @@ struct ScriptedDialogs : ElementDialogs {
 
 template <typename Pred>
 ZunaList* findItem(ZunaPage* page, Pred pred) {
-    for (ZunaList* e = page ? page->items : nullptr; e; e = e->next())
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
         if (pred(e)) return e;
     return nullptr;
 }

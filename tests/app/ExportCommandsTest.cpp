@@ -178,7 +178,7 @@ TEST_F(ExportCommandsTest, AddAttachmentEntersTheFileAndIsOffOnceEveryRowIsUsed)
     view->target.run(cmd::AddAttachment);
     ASSERT_NE(doc->hasAttachments, 0);
     std::vector<std::string> texts;
-    for (const ZunaList* e = doc->pageList->items; e; e = e->next())
+    for (const ZunaList* e = doc->pageList->items(); e; e = e->next())
         if ((e->type == ZI_ATTACHMENT_FILE || e->type == ZI_ATTACHMENT_COMMENT) && e->hasText() &&
             *e->textOrEmpty())
             texts.push_back(e->textOrEmpty());

@@ -393,7 +393,7 @@ TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
     auto* view = dynamic_cast<EditingTableView*>(main().children().front()->view());
     ASSERT_NE(view, nullptr);
     ZunaList* e = nullptr;
-    for (ZunaList* item = view->shownPage()->items; item && !e; item = item->next())
+    for (ZunaList* item = view->shownPage()->items(); item && !e; item = item->next())
         if (item->type == ZI_TEXT) e = item;
     ASSERT_NE(e, nullptr);
     view->selectElement(e, HitState::WholeElement);

@@ -46,7 +46,7 @@ TEST_F(AnnotationCommandsTest, InsertBuildsBoxAndLineAndMarksTheContents) {
     ZunaList* box = insertAnnotation(doc, page, {longText, 1, 2}, profile);
     ASSERT_NE(box, nullptr);
     const int l = doc.printArea.left, t = doc.printArea.top;
-    ZunaList* line = page->items;
+    ZunaList* line = page->items();
     ASSERT_EQ(line->type, ZI_ANNOTATION_LINE);
     EXPECT_EQ(line->next(), box);
     EXPECT_EQ(box->link(), line);
@@ -68,7 +68,7 @@ TEST_F(AnnotationCommandsTest, InsertBuildsBoxAndLineAndMarksTheContents) {
     EXPECT_EQ(deleteAnnotation(doc, page, box, host), CommandOutcome::Done);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Are you sure you want to delete this annotation?");
-    for (ZunaList* e = page->items; e; e = e->next()) {
+    for (ZunaList* e = page->items(); e; e = e->next()) {
         EXPECT_NE(e->type, ZI_ANNOTATION);
         EXPECT_NE(e->type, ZI_ANNOTATION_LINE);
     }

@@ -188,7 +188,7 @@ void expectHandWrittenDocument(CTabvane32Doc& doc) {
     ZunaPage* page = doc.pageAt(0);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->rect, (ZunaRect{0, 0, 11905, 16837}));
-    ZunaList* heading = page->items;
+    ZunaList* heading = page->items();
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->rect, (ZunaRect{720, 720, 9000, 1000}));
     EXPECT_EQ(heading->style, title);
@@ -205,7 +205,7 @@ void expectHandWrittenDocument(CTabvane32Doc& doc) {
     ZunaList* picture = heading->next();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->type, ZI_PICTURE);
-    EXPECT_EQ(page->pictures, picture);
+    EXPECT_EQ(page->pictures(), picture);
     EXPECT_EQ(toBits(picture->flags()), 0x8000u);
     EXPECT_EQ(picture->format().justification, 7);
     EXPECT_EQ(std::string(picture->textOrEmpty()), platform::tempFilePath("LOGO.BMP"));

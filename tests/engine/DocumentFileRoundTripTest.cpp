@@ -159,8 +159,8 @@ struct DocumentRoundTrip : ::testing::Test {
         for (int n = 0; pa && pb; pa = pa->next(), pb = pb->next(), ++n) {
             const std::string where = "page " + std::to_string(n);
             EXPECT_EQ(pa->rect, pb->rect) << where;
-            ZunaList* ea = static_cast<ZunaPage*>(pa)->items;
-            ZunaList* eb = static_cast<ZunaPage*>(pb)->items;
+            ZunaList* ea = static_cast<ZunaPage*>(pa)->items();
+            ZunaList* eb = static_cast<ZunaPage*>(pb)->items();
             for (int i = 0; ea || eb; ea = ea->next(), eb = eb->next(), ++i) {
                 const std::string at = where + " item " + std::to_string(i);
                 ASSERT_TRUE(ea && eb) << at << ": item lists of different lengths";
@@ -261,7 +261,7 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
     EXPECT_EQ(read.pageCount, 2);
     EXPECT_EQ(read.hasAttachments, 1);
     ASSERT_EQ(read.contents.argc(), 3);
-    EXPECT_EQ(read.pageAt(0)->items->next()->next()->type, ZI_ATTACHMENT_COMMENT);
+    EXPECT_EQ(read.pageAt(0)->items()->next()->next()->type, ZI_ATTACHMENT_COMMENT);
 
     // Styles by name, unscaled as stored and scaled by the zoom read.
     for (int i = 1; i <= 40; ++i) {
@@ -272,12 +272,12 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
         expectSameFormat(*a->format, *b->format, name);
         EXPECT_EQ(a->format->unscaledPointsAfter, b->format->unscaledPointsAfter) << name;
     }
-    originals[read.pageAt(1)->pictures->textOrEmpty()] = originals[pictureA];
-    originals[read.pageAt(2)->pictures->textOrEmpty()] = originals[pictureB];
-    originals[read.pageAt(0)->items->next()->textOrEmpty()] = originals[pictureA];
+    originals[read.pageAt(1)->pictures()->textOrEmpty()] = originals[pictureA];
+    originals[read.pageAt(2)->pictures()->textOrEmpty()] = originals[pictureB];
+    originals[read.pageAt(0)->items()->next()->textOrEmpty()] = originals[pictureA];
     expectSamePages(saved, read);
-    EXPECT_NE(std::string(read.pageAt(1)->pictures->textOrEmpty()),
-              read.pageAt(2)->pictures->textOrEmpty())
+    EXPECT_NE(std::string(read.pageAt(1)->pictures()->textOrEmpty()),
+              read.pageAt(2)->pictures()->textOrEmpty())
         << "two files of one name must both survive";
 
     // Saved again, the document holds the same.

@@ -375,7 +375,7 @@ TEST_F(DocumentFileTest, StyleRecordsAmendTheirStyleAndPagesNameItByTheFileNumbe
     EXPECT_EQ(normal.font.weightNibble(), 7u) << "what the codes do not say stays";
     EXPECT_EQ(normal.font.unscaledSize, -100);
     EXPECT_EQ(normal.font.size, -50) << "scaled by the zoom once pages follow";
-    const ZunaList* cell = withPage->pageAt(0)->items;
+    const ZunaList* cell = withPage->pageAt(0)->items();
     ASSERT_TRUE(cell);
     EXPECT_STREQ(cell->style->name, "Normal");
     EXPECT_TRUE(cell->format().font.isItalic());
@@ -412,5 +412,5 @@ TEST_F(DocumentFileTest, AnEmptyFileTravelsAsItsRecordAndComesBackEmpty) {
     ASSERT_TRUE(readDocument(read, dir.path("empty.ztv"), nullptr, 0));
     EXPECT_TRUE(exists(copy));
     EXPECT_EQ(readBytes(copy), "");
-    EXPECT_EQ(std::string(read.pageAt(0)->items->textOrEmpty()), copy);
+    EXPECT_EQ(std::string(read.pageAt(0)->items()->textOrEmpty()), copy);
 }

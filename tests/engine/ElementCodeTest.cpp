@@ -102,7 +102,7 @@ struct ElementCodeTest : ElementFixture {
 
     static std::vector<ZunaList*> itemsOf(const ZunaPage* p) {
         std::vector<ZunaList*> v;
-        for (ZunaList* e = p->items; e; e = e->next()) v.push_back(e);
+        for (ZunaList* e = p->items(); e; e = e->next()) v.push_back(e);
         return v;
     }
 };
@@ -112,10 +112,10 @@ TEST_F(ElementCodeTest, GoldenFreeCellGridAndPage) {
     ElementCodeWriter w;
     w.keepBaseRows = false;
     std::string out;
-    writeElementCode(out, *p->items, w);
+    writeElementCode(out, *p->items(), w);
     EXPECT_BYTES(out, kFreeCell);
     out.clear();
-    writeElementCode(out, *p->items->next(), w);
+    writeElementCode(out, *p->items()->next(), w);
     EXPECT_BYTES(out, kGrid);
     out.clear();
     writeElementCode(out, *p, w);
@@ -131,10 +131,10 @@ TEST_F(ElementCodeTest, GoldenPageReadsBack) {
     EXPECT_EQ(p->baseRow, -1);
     auto items = itemsOf(p);
     ASSERT_EQ(items.size(), 2u);
-    expectSameCell(*items[0], *expected->items, "free cell");
+    expectSameCell(*items[0], *expected->items(), "free cell");
     EXPECT_TRUE(items[0]->format().font.isItalic());  // from its style
     auto* g = dynamic_cast<ZunaCellArray*>(items[1]);
-    auto* eg = static_cast<ZunaCellArray*>(expected->items->next());
+    auto* eg = static_cast<ZunaCellArray*>(expected->items()->next());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->rect, eg->rect);
     ASSERT_EQ(g->rows(), 2);
@@ -195,7 +195,7 @@ TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
         bytes({0x4E, 0x0A});
     ZunaPage* p = read(pageCode);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(static_cast<ZunaCell*>(p->items)->indentWord, 0xE7FF);
+    EXPECT_EQ(static_cast<ZunaCell*>(p->items())->indentWord, 0xE7FF);
 
     // Base rows: no base row (-1) goes out as 16383 and comes back as none.
     ZunaPage* empty = page({0, 0, 0, 0});
@@ -330,7 +330,7 @@ TEST_F(ElementCodeTest, RoundTripOfEveryElementKind) {
     EXPECT_EQ(back->baseRow, 7);
     auto a = itemsOf(p), b = itemsOf(back);
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(back->pictures, b[0]);
+    EXPECT_EQ(back->pictures(), b[0]);
     EXPECT_EQ(b[4]->link(), b[3]);  // the annotation box names its line
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         std::string where = "item " + std::to_string(i);
@@ -378,7 +378,7 @@ TEST_F(ElementCodeTest, StylesReferencedByPagesGetTheSmallNumbers) {
     ASSERT_TRUE(w.numberStyles(table, p));
     EXPECT_EQ(w.styleNumber(last), 1);
     std::string out;
-    writeElementCode(out, *p->items, w);
+    writeElementCode(out, *p->items(), w);
     EXPECT_NE(out.find('\xE1'), std::string::npos);
     EXPECT_FALSE(w.styleOverflow);
     std::set<int> numbers;
@@ -541,9 +541,9 @@ TEST_F(ElementCodeTest, UnknownStyleReferencesGiveNoStyle) {
                        bytes({0x80, 0x80, 0x8D, 0xFF, 0xC1, 'y', 0x0A, 0x4E, 0x0A});
     ZunaPage* p = read(text);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->items->style, nullptr);
-    EXPECT_STREQ(p->items->textOrEmpty(), "x");
-    EXPECT_EQ(p->items->next()->style, nullptr);
+    EXPECT_EQ(p->items()->style, nullptr);
+    EXPECT_STREQ(p->items()->textOrEmpty(), "x");
+    EXPECT_EQ(p->items()->next()->style, nullptr);
 }
 
 TEST_F(ElementCodeTest, LongRowsAreReadWhole) {
@@ -570,6 +570,6 @@ TEST_F(ElementCodeTest, LongRowsAreReadWhole) {
     auto c = ctx();
     ZunaPage* back = keep(readPageCode(code, c));
     ASSERT_NE(back, nullptr) << code.error();
-    auto* bg = static_cast<ZunaCellArray*>(back->items);
+    auto* bg = static_cast<ZunaCellArray*>(back->items());
     EXPECT_EQ(std::string(bg->cell(0, 299)->textOrEmpty()), std::string(40, 'a' + 299 % 26));
 }

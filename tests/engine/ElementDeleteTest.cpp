@@ -27,7 +27,7 @@ struct ElementDeleteTest : ::testing::Test {
     // The file-name cells of the Attachments page, in row order.
     std::vector<ZunaList*> fileCells() {
         std::vector<ZunaList*> out;
-        for (ZunaList* e = doc.pageList ? doc.pageList->items : nullptr; e; e = e->next())
+        for (ZunaList* e = doc.pageList ? doc.pageList->items() : nullptr; e; e = e->next())
             if (e->type == ZI_ATTACHMENT_FILE) out.push_back(e);
         return out;
     }

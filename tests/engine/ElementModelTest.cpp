@@ -311,21 +311,21 @@ TEST_F(ElementModelTest, PagesKeepItemsAndPicturesAndRemovePicturesByPathAndId) 
     ZunaCell* logo = cell("C:\\Logo.bmp", nullptr, ZI_PICTURE);
     p->addItem(notPicture, 7);
     p->addItem(logo, 7);
-    EXPECT_EQ(p->items, logo);
+    EXPECT_EQ(p->items(), logo);
     EXPECT_EQ(logo->next(), notPicture);
     EXPECT_EQ(notPicture->next(), title);
     EXPECT_EQ(footer->next(), nullptr);
-    EXPECT_EQ(p->pictures, logo);
+    EXPECT_EQ(p->pictures(), logo);
     EXPECT_EQ(logo->link(), notPicture);
     EXPECT_EQ(logo->format().justification, 7);
 
     EXPECT_EQ(p->removePicture("c:\\logo.BMP", 8), nullptr);  // wrong id
     EXPECT_EQ(p->removePicture("c:\\logo.BMP", 7), logo);
-    EXPECT_EQ(p->items, notPicture);
-    EXPECT_EQ(p->pictures, notPicture);
+    EXPECT_EQ(p->items(), notPicture);
+    EXPECT_EQ(p->pictures(), notPicture);
     // The remaining element with that path is no picture: it stays.
     EXPECT_EQ(p->removePicture("C:\\Logo.bmp", 7), nullptr);
-    EXPECT_EQ(p->items, notPicture);
+    EXPECT_EQ(p->items(), notPicture);
     destroyElement(logo);
 
     // Destroying the page destroys its items: their work strings and marks

@@ -63,8 +63,8 @@ struct ElementTextTest : ElementFixture {
 
 TEST_F(ElementTextTest, GoldenFreeCellGridAndPage) {
     ZunaPage* p = samplePage();
-    EXPECT_EQ(textOf(*p->items), kFreeCell);
-    EXPECT_EQ(textOf(*p->items->next()), kGrid);
+    EXPECT_EQ(textOf(*p->items()), kFreeCell);
+    EXPECT_EQ(textOf(*p->items()->next()), kGrid);
     EXPECT_EQ(textOf(*p), std::string("P0,0,11905,16837{") + kFreeCell + kGrid + "}\n");
 
     ZunaCell* picture = keep(cell({1, 2, 3, 4}, "C:\\pics\\logo \"big\".bmp", nullptr, ZI_PICTURE));
@@ -79,11 +79,11 @@ TEST_F(ElementTextTest, GoldenPageReadsBack) {
     ZunaPage* p = read(text);
     ASSERT_NE(p, nullptr) << input->error();
     EXPECT_EQ(p->rect, expected->rect);
-    ZunaList* c = p->items;
+    ZunaList* c = p->items();
     ASSERT_NE(c, nullptr);
-    expectSameCell(*c, *expected->items, "free cell");
+    expectSameCell(*c, *expected->items(), "free cell");
     auto* g = dynamic_cast<ZunaCellArray*>(c->next());
-    auto* eg = static_cast<ZunaCellArray*>(expected->items->next());
+    auto* eg = static_cast<ZunaCellArray*>(expected->items()->next());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->rect, eg->rect);
     ASSERT_EQ(g->rows(), 2);
@@ -140,12 +140,12 @@ TEST_F(ElementTextTest, RoundTripOfEveryElementKind) {
 
     ZunaPage* back = read(textOf(*p));
     ASSERT_NE(back, nullptr) << input->error();
-    ZunaList* a = p->items;
-    ZunaList* b = back->items;
+    ZunaList* a = p->items();
+    ZunaList* b = back->items();
     for (int i = 0; a && b && a->type != ZI_CELL_ARRAY; ++i, a = a->next(), b = b->next())
         expectSameCell(*b, *a, "item " + std::to_string(i));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(back->pictures, back->items->next());
+    EXPECT_EQ(back->pictures(), back->items()->next());
     auto* bg = dynamic_cast<ZunaCellArray*>(b);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->rect, g->rect);
@@ -159,10 +159,10 @@ TEST_F(ElementTextTest, RoundTripOfEveryElementKind) {
 TEST_F(ElementTextTest, UnknownStylesAndStrayCharacters) {
     ZunaPage* p = read("P0,0,10,10{ junk C1,2,3,4,0,S9,\"x\",I\n; T5,1,2,3,4,0,\"y\"\n}\n");
     ASSERT_NE(p, nullptr) << input->error();
-    EXPECT_EQ(p->items->style, nullptr);
-    EXPECT_TRUE(p->items->format().font.isItalic());
-    EXPECT_EQ(p->items->next()->type, ZI_ANNOTATION);
-    EXPECT_EQ(p->items->next()->link(), nullptr);  // no partner links in the text form
+    EXPECT_EQ(p->items()->style, nullptr);
+    EXPECT_TRUE(p->items()->format().font.isItalic());
+    EXPECT_EQ(p->items()->next()->type, ZI_ANNOTATION);
+    EXPECT_EQ(p->items()->next()->link(), nullptr);  // no partner links in the text form
 }
 
 TEST_F(ElementTextTest, DamagedPagesFailCleanly) {

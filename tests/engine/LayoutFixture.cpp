@@ -191,7 +191,7 @@ std::string dumpPage(const ZunaPage* page) {
     if (page->format().border) out += " border=" + hex(page->format().border);
     if (page->shrinkStopped) out += " shrinkStopped";
     out += "\n";
-    for (const ZunaList* e = page->items; e; e = e->next()) out += dumpElement(e);
+    for (const ZunaList* e = page->items(); e; e = e->next()) out += dumpElement(e);
     return out;
 }
 

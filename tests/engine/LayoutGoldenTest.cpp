@@ -135,7 +135,7 @@ TEST_F(LayoutGolden, EveryParserFixtureLaysOut) {
                 ASSERT_NE(p, nullptr) << name;
                 pages.push_back(p);
                 EXPECT_EQ(page.colstart, starts) << name;
-                EXPECT_EQ(p->items ? p->items->type : -1, ZI_FRAME) << name;
+                EXPECT_EQ(p->items() ? p->items()->type : -1, ZI_FRAME) << name;
                 deleteParserStrings();
                 ctx.pagesSoFar = n + 1;
                 ++laidOut;

@@ -18,12 +18,12 @@ namespace {
 struct LayoutPage : SyntheticLayout {
     // The n-th element of the page's item list.
     static const ZunaList* item(const ZunaPage* p, int n) {
-        const ZunaList* e = p->items;
+        const ZunaList* e = p->items();
         while (e && n-- > 0) e = e->next();
         return e;
     }
     static const ZunaCellArray* gridOf(const ZunaPage* p) {
-        for (const ZunaList* e = p->items; e; e = e->next())
+        for (const ZunaList* e = p->items(); e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) return static_cast<const ZunaCellArray*>(e);
         return nullptr;
     }
@@ -225,7 +225,7 @@ TEST_F(LayoutPage, SplitTitlesAreMainTitlesUntilTheFirstIsPlaced) {
     b.title("Left^Centre>Right", 23 | LW_Split);
     ZunaPage* p = layoutReal(b.page);
     std::string out;
-    for (const ZunaList* e = p->items; e; e = e->next()) out += dumpElement(e);
+    for (const ZunaList* e = p->items(); e; e = e->next()) out += dumpElement(e);
     EXPECT_EQ(out,
               "frame 720,720,15120,11520 - just=0 size=80\n"
               "text 7595,1100,8245,1300 SubTitle just=1 size=80 \"Centre\"\n"
@@ -251,7 +251,7 @@ TEST_F(LayoutPage, LinesSplitByOneMarkerAndSplitFooters) {
     b.footer("\x06Note^Mid", 40 | LW_Split);  // the 0x06 mark makes it bold too
     ZunaPage* p = layoutReal(b.page);
     std::string out;
-    for (const ZunaList* e = p->items; e; e = e->next()) out += dumpElement(e);
+    for (const ZunaList* e = p->items(); e; e = e->next()) out += dumpElement(e);
     // Footer block 180 + 3 x 200 = 780: tops at 11520 - 780, - 580, - 380.
     // Centred: 720 + (14400 - w) / 2; right: 15120 - 180 - w.
     EXPECT_EQ(out,
@@ -331,7 +331,7 @@ TEST_F(LayoutPage, FootersStackUpwardsAndMarkARuleBefore) {
     s.footer("Left>Right", 40 | LW_Split | LW_AfterRule);
     s.footer("Plain^Middle", 40 | LW_Split);
     int marked = 0, plain = 0;
-    for (const ZunaList* e = layoutReal(s.page)->items; e; e = e->next()) {
+    for (const ZunaList* e = layoutReal(s.page)->items(); e; e = e->next()) {
         if (e->type != ZI_TEXT) continue;
         (toBits(e->flags()) == 0x4 ? marked : plain) += 1;
         EXPECT_EQ(toBits(e->flags()),

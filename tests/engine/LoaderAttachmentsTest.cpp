@@ -18,7 +18,7 @@ struct AttachmentsTest : ::testing::Test {
     int attach(const char* name, const char* comment) { return addAttachment(doc, name, comment); }
     // Row k's name and comment cells.
     std::pair<ZunaList*, ZunaList*> row(int k) {
-        ZunaList* e = doc.pageList->items->next();
+        ZunaList* e = doc.pageList->items()->next();
         for (int i = 0; i < k; ++i) e = e->next()->next();
         return {e, e->next()};
     }
@@ -49,7 +49,7 @@ TEST_F(AttachmentsTest, FirstAttachmentBuildsThePageAtTheHead) {
     EXPECT_EQ(doc.pageCount, 0);
     EXPECT_FALSE(views.changes.empty());
 
-    ZunaList* title = doc.pageList->items;
+    ZunaList* title = doc.pageList->items();
     EXPECT_STREQ(title->textOrEmpty(), "Attachments");
     EXPECT_EQ(title->rect, (ZunaRect{1900, 360, 10900, 1080}));
     EXPECT_EQ(title->format().font.size, -140);

@@ -351,7 +351,7 @@ TEST_F(LoaderTest, LoadedPagesShareTheirFormatsAndAnEditCopiesOnlyItsCell) {
     ZunaCellArray* grid = nullptr;
     int owning = 0;
     for (ZunaList* p = doc.pageList; p; p = p->next())
-        for (ZunaList* e = static_cast<ZunaPage*>(p)->items; e; e = e->next()) {
+        for (ZunaList* e = static_cast<ZunaPage*>(p)->items(); e; e = e->next()) {
             owning += e->ownsFormat() ? 1 : 0;
             if (e->type != ZI_CELL_ARRAY) continue;
             grid = static_cast<ZunaCellArray*>(e);

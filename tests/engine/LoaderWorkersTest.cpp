@@ -244,7 +244,7 @@ public:
     };
     static std::string textOf(ZunaPage& page) {
         std::string text;
-        for (ZunaList* e = page.items; e; e = e->next()) text += e->textOrEmpty();
+        for (ZunaList* e = page.items(); e; e = e->next()) text += e->textOrEmpty();
         return text;
     }
 

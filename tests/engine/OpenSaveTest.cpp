@@ -63,7 +63,7 @@ struct OpenSaveTest : ::testing::Test {
     }
     static int pictures(const ZunaList* page, const std::string& path) {
         int n = 0;
-        for (const ZunaList* e = static_cast<const ZunaPage*>(page)->items; e; e = e->next())
+        for (const ZunaList* e = static_cast<const ZunaPage*>(page)->items(); e; e = e->next())
             if (e->type == ZI_PICTURE && path == e->textOrEmpty()) ++n;
         return n;
     }
@@ -176,7 +176,7 @@ TEST_F(OpenSaveTest, TemplatePicturesGoOnEveryPageOnceAndMissingOnesAreToldOnce)
     ASSERT_TRUE(openDocument(doc, path));
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
         EXPECT_EQ(pictures(page, logo), 1);
-        const ZunaList* pic = static_cast<ZunaPage*>(page)->pictures;
+        const ZunaList* pic = static_cast<ZunaPage*>(page)->pictures();
         ASSERT_TRUE(pic);
         EXPECT_EQ(toBits(pic->flags()) & 0x8000u, 0x8000u);
         // Portrait: x = 16837 / 11905; left = 0 / x + left margin, top = 0 * x + top margin.
@@ -303,7 +303,7 @@ TEST_F(OpenSaveTest, ATemplatePictureOnALandscapeDocumentStandsAtTheOffsetsAsWri
     CTabvane32Doc doc;
     ASSERT_TRUE(openDocument(doc, survey()));
     ASSERT_LT(doc.pageHeight, doc.pageWidth) << "the table file did not open in landscape";
-    const ZunaList* pic = static_cast<ZunaPage*>(doc.pageList)->pictures;
+    const ZunaList* pic = static_cast<ZunaPage*>(doc.pageList)->pictures();
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->rect, (ZunaRect{doc.margins[MarginTop] + 100, doc.margins[MarginRight] + 200,
                                    doc.margins[MarginTop] + 1100, doc.margins[MarginRight] + 700}));

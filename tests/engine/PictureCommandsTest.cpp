@@ -50,7 +50,7 @@ std::string bmpBytes(int width, int height) {
 
 std::vector<ZunaList*> picturesOf(ZunaPage* page) {
     std::vector<ZunaList*> out;
-    for (ZunaList* e = page->items; e; e = e->next())
+    for (ZunaList* e = page->items(); e; e = e->next())
         if (e->type == ZI_PICTURE) out.push_back(e);
     return out;
 }

@@ -31,7 +31,7 @@ struct QuestionHost : AnsweringHost {
 // Every element of a page that uses the style, grid cells included.
 std::vector<ZunaList*> usersOf(ZunaPage* page, ZunaSymbol* style) {
     std::vector<ZunaList*> out;
-    for (ZunaList* e = page->items; e; e = e->next()) {
+    for (ZunaList* e = page->items(); e; e = e->next()) {
         if (e->type == ZI_CELL_ARRAY) {
             auto* g = static_cast<ZunaCellArray*>(e);
             for (int r = 0; r < g->rows(); ++r)
@@ -237,7 +237,7 @@ TEST_F(StyleSheetTest, BorderingGoesIntoTheBorderWordOfPageAndGrids) {
     ASSERT_EQ(applyStyleChanges(doc(), sheet, 1, chooser(true, -1)), 1);
     auto nibbles = [&](int page) {
         std::vector<int> out{doc().pageAt(page)->format().border & 0xF};
-        for (ZunaList* e = doc().pageAt(page)->items; e; e = e->next())
+        for (ZunaList* e = doc().pageAt(page)->items(); e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) out.push_back(e->format().border & 0xF);
         return out;
     };

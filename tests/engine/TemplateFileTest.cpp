@@ -208,8 +208,8 @@ TEST_F(TemplateFileTest, PicturesOfTheFirstPageBecomeLandscapeFrameLines) {
               "800,2100,1800,2600,/p/x.png");
 
     // A one-page document without placed pictures offers all of its pictures.
-    page->items->setFlags(elementFlagsFrom(0));
-    page->items->next()->setFlags(elementFlagsFrom(0));
+    page->items()->setFlags(elementFlagsFrom(0));
+    page->items()->next()->setFlags(elementFlagsFrom(0));
     doc.pageCount = 1;
     ASSERT_EQ(writeTemplate(doc, dir.path("pics"), 0, nullptr), 1);
     bytes = readBytes(dir.path("pics.DFN"));
@@ -253,8 +253,8 @@ TEST_F(TemplateFileTest, PageLinesAreReadOnlyWhenAskedForAndMustBeWhole) {
         EXPECT_EQ(doc.pageCount, templateOnly ? 0 : 1);
         EXPECT_EQ(doc.contents.argc(), templateOnly ? 0 : 1);
         if (!templateOnly) {
-            ASSERT_TRUE(doc.pageList && doc.pageList->items);
-            EXPECT_STREQ(doc.pageList->items->textOrEmpty(), "Table 1");
+            ASSERT_TRUE(doc.pageList && doc.pageList->items());
+            EXPECT_STREQ(doc.pageList->items()->textOrEmpty(), "Table 1");
         }
     }
 

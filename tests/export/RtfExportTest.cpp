@@ -412,7 +412,7 @@ struct RtfDocumentTest : ::testing::Test {
     }
 
     ZunaCellArray* gridOf(int pageIndex) {
-        for (ZunaList* e = doc.pageAt(pageIndex)->items; e; e = e->next())
+        for (ZunaList* e = doc.pageAt(pageIndex)->items(); e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
         return nullptr;
     }
@@ -456,7 +456,7 @@ struct RtfDocumentTest : ::testing::Test {
         second->cell(urban, 2)->addFlags(elementFlagsFrom(0x8));
 
         // A footing below the grid, coloured on a highlight.
-        ZunaList* heading = doc.pageAt(0)->items;
+        ZunaList* heading = doc.pageAt(0)->items();
         while (heading && heading->type != ZI_TEXT) heading = heading->next();
         ASSERT_NE(heading, nullptr);
         ZunaCell* footing =

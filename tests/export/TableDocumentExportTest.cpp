@@ -37,7 +37,7 @@ TEST(TableDocumentExport, TheDocumentsPagesStylesAndPathReachTheDrivers) {
         doc.appendPage(page);
     }
     TableDocumentExport source(doc, [](ZunaPage* page, int index) {
-        return std::string(page->items->textOrEmpty()) + (index ? " second" : "");
+        return std::string(page->items()->textOrEmpty()) + (index ? " second" : "");
     });
     EXPECT_EQ(source.pageListSize(), 2);
     EXPECT_EQ(source.pageAt(-1), doc.pageList);

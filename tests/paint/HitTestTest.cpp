@@ -174,7 +174,7 @@ struct GroupHit : HitTestTest {
     }
     std::string order() const {
         std::string s;
-        for (ZunaList* e = p->items; e; e = e->next()) s += e->textOrEmpty();
+        for (ZunaList* e = p->items(); e; e = e->next()) s += e->textOrEmpty();
         return s;
     }
     int hitPage(int x, int y) {
@@ -205,7 +205,7 @@ TEST_F(GroupHit, AGroupChangesItsPlaceInTheStackWhole) {
         // A fresh order for every case.
         ZunaList* list[] = {named['a'], named['b'], named['c'], named['d'],
                             named['s'], named['e'], named['f']};
-        p->items = list[0];
+        p->setItems(list[0]);
         for (std::size_t i = 0; i + 1 < std::size(list); ++i) list[i]->setNext(list[i + 1]);
         list[std::size(list) - 1]->setNext(nullptr);
         ZunaCell* e = named[k.element];

@@ -78,7 +78,7 @@ struct TableViewFixture : ::testing::Test {
     }
     ZunaCellArray* firstGrid() {
         ZunaPage* p = view->shownPage();
-        for (ZunaList* e = p ? p->items : nullptr; e; e = e->next())
+        for (ZunaList* e = p ? p->items() : nullptr; e; e = e->next())
             if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
         return nullptr;
     }

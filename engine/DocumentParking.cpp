@@ -1,0 +1,116 @@
+#include "engine/DocumentParking.h"
+
+#include <utility>
+
+#include "baselib/BlockHeader.h"
+#include "baselib/FreeList.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "platform/Host.h"
+
+void DocumentParking::unpark(ZunaPage& page, StringHeader* strings) {
+    if (!page.parked()) return;
+    CTabvane32Doc& doc = *m_doc;
+    ParkedPools pools{*doc.cellPool, *doc.arrayPool, strings ? *strings : *doc.strings,
+                      *doc.symbolTable};
+    const std::string code = page.takeParked();
+    ZunaList* items = nullptr;
+    ZunaList* pictures = nullptr;
+    // The code was made by this process from this page: it always reads.
+    if (!readParkedCode(code, pools, items, pictures))
+        platform::host().messageBox("A page of this document could not be brought back.",
+                                    platform::MB_OK | platform::MB_ICONSTOP);
+    page.setItems(items);
+    page.setPictures(pictures);
+}
+
+bool DocumentParking::park(ZunaPage& page, std::string* code) {
+    if (page.parked()) return true;
+    std::string fresh;
+    if (!code) {
+        if (!writeParkedCode(page.heldItems(), page.heldPictures(), fresh)) return false;
+        code = &fresh;
+    }
+    freeParkedElements(page.heldItems(), *m_doc->cellPool, *m_doc->arrayPool);
+    page.setItems(nullptr);
+    page.setPictures(nullptr);
+    page.setParked(std::move(*code), *this);
+    return true;
+}
+
+void DocumentParking::keepStrings(std::unique_ptr<ZunaStrings> strings) {
+    if (strings) m_doc->strings->adopt(*strings);
+}
+
+DocumentParking& documentParking(CTabvane32Doc& doc) {
+    if (!doc.parking) doc.parking = std::make_unique<DocumentParking>(doc);
+    return *doc.parking;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What the document keeps of a page built in the loader's storage: the
+// page's own fields and its elements' code.
+struct ParkedHead : PreparedPage {
+    std::string code;
+    ZunaRect rect;
+    CellFormat format;
+    ZunaSymbol* style = nullptr;
+    ElementFlag flags = ElementFlag::None;
+    RowClass rowClass = RowClass::None;
+    std::int32_t baseRow = -1, wtBaseRow = -1, unwBaseRow = -1;
+    std::uint8_t shrinkStopped = 0;
+};
+
+std::unique_ptr<ParkedHead> parkedHead(const ZunaPage& page) {
+    auto head = std::make_unique<ParkedHead>();
+    if (page.hasText() || page.link() ||
+        !writeParkedCode(page.heldItems(), page.heldPictures(), head->code))
+        return nullptr;
+    head->rect = page.rect;
+    head->format = page.format();
+    head->style = page.style;
+    head->flags = page.flags();
+    head->rowClass = page.rowClass();
+    head->baseRow = page.baseRow;
+    head->wtBaseRow = page.wtBaseRow;
+    head->unwBaseRow = page.unwBaseRow;
+    head->shrinkStopped = page.shrinkStopped;
+    return head;
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedPage> ParkingPageSink::prepare(ZunaPage& page) const {
+    return parkedHead(page);
+}
+
+void ParkingPageSink::takePage(ZunaPage* page, int index) {
+    if (!page) return;
+    std::unique_ptr<ParkedHead> head = parkedHead(*page);
+    destroyElement(page);  // its storage is the loader's, and goes
+    if (!head) {
+        // Pages laid out from a TAB file hold nothing the code cannot carry.
+        platform::host().messageBox("A page of this table could not be kept.",
+                                    platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
+    takePrepared(index, std::move(head));
+}
+
+void ParkingPageSink::takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
+    auto& head = static_cast<ParkedHead&>(*prepared);
+    ZunaPage* page = ZunaPage::create(*m_doc.pagePool, head.rect, head.baseRow, head.wtBaseRow,
+                                      head.unwBaseRow);
+    if (!page) return;
+    page->useSharedFormat(m_doc.symbolTable->sharedFormat(head.format));
+    page->style = head.style;
+    page->setFlags(head.flags);
+    page->setRowClass(head.rowClass);
+    page->shrinkStopped = head.shrinkStopped;
+    page->setParked(std::move(head.code), documentParking(m_doc));
+    DocumentPageSink::takePage(page, index);
+}

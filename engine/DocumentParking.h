@@ -1,0 +1,47 @@
+#pragma once
+// The parked pages of a document (engine/model/ParkedPage.h): brought back
+// into the document's pools, and the sink through which a TAB load hands its
+// pages over already parked, so that the windowed program holds a large
+// survey as codes rather than as millions of cells.
+
+#include <memory>
+#include <string>
+
+#include "engine/PageSink.h"
+#include "engine/model/ParkedPage.h"
+
+class CTabvane32Doc;
+
+class DocumentParking : public PageParking {
+public:
+    explicit DocumentParking(CTabvane32Doc& doc) : m_doc(&doc) {}
+    // The document whose pools the pages come back to: a document that takes
+    // over another's pages (swapLoadedState) takes its parking too.
+    void rebind(CTabvane32Doc& doc) { m_doc = &doc; }
+
+    void unpark(ZunaPage& page, StringHeader* strings) override;
+    bool park(ZunaPage& page, std::string* code) override;
+    void keepStrings(std::unique_ptr<ZunaStrings> strings) override;
+
+private:
+    CTabvane32Doc* m_doc;
+};
+
+// The document's parking, made on first use.
+DocumentParking& documentParking(CTabvane32Doc& doc);
+
+// The document's sink for a load whose pages are parked as they come: each
+// page is built in storage of the loader's own, its code made (on the worker
+// that laid it out, when there are workers), and only a small page holding
+// the code joins the document.
+class ParkingPageSink : public DocumentPageSink {
+public:
+    explicit ParkingPageSink(CTabvane32Doc& doc) : DocumentPageSink(doc), m_doc(doc) {}
+    void takePage(ZunaPage* page, int index) override;
+    int pagesHeld() const override { return 0; }
+    std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override;
+    void takePrepared(int index, std::unique_ptr<PreparedPage> prepared) override;
+
+private:
+    CTabvane32Doc& m_doc;
+};

@@ -1,0 +1,535 @@
+#include "engine/model/ParkedPage.h"
+
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "baselib/BlockHeader.h"
+#include "baselib/FreeList.h"
+#include "engine/model/CellFormat.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+
+static_assert(std::is_trivially_copyable_v<CellFormat>, "formats are kept as their bytes");
+
+namespace {
+
+// Element tags.
+constexpr int kFreeCell = 1;
+constexpr int kGrid = 2;
+
+// What a grid cell writes beyond its width (the head byte of each cell).
+constexpr int kHasText = 0x01;
+constexpr int kLooks = 0x02;   // style and format
+constexpr int kKind = 0x04;    // type, flags, row class, indent word
+constexpr int kPlace = 0x08;   // left, top and bottom, where not foreseen
+constexpr int kMarks = 0x10;
+
+// ---------------------------------------------------------------------------
+// Numbers: seven bits a byte, zigzag for signed ones.
+
+void putNumber(std::string& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+void putSigned(std::string& out, std::int64_t v) {
+    putNumber(out, (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view code) : m_code(code) {}
+    bool failed() const { return m_failed; }
+    std::uint64_t number() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_at >= m_code.size()) break;
+            const auto b = static_cast<unsigned char>(m_code[m_at++]);
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        m_failed = true;
+        return 0;
+    }
+    std::int64_t signedNumber() {
+        const std::uint64_t v = number();
+        return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+    }
+    std::int32_t int32() { return static_cast<std::int32_t>(signedNumber()); }
+    int byte() {
+        if (m_at >= m_code.size()) {
+            m_failed = true;
+            return 0;
+        }
+        return static_cast<unsigned char>(m_code[m_at++]);
+    }
+    std::string_view bytes(std::size_t n) {
+        if (n > m_code.size() - m_at) {
+            m_failed = true;
+            return {};
+        }
+        std::string_view s = m_code.substr(m_at, n);
+        m_at += n;
+        return s;
+    }
+    bool atEnd() const { return m_at == m_code.size(); }
+
+private:
+    std::string_view m_code;
+    std::size_t m_at = 0;
+    bool m_failed = false;
+};
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+class Writer {
+public:
+    bool page(const ZunaList* items, const ZunaList* pictures, std::string& out) {
+        for (const ZunaList* e = items; e; e = e->next()) m_items.push_back(e);
+        putNumber(m_body, m_items.size());
+        for (const ZunaList* e : m_items)
+            if (!element(*e)) return false;
+        std::vector<std::size_t> pictureIndexes;
+        for (const ZunaList* p = pictures; p; p = p->link()) {
+            const std::size_t i = indexOf(p);
+            if (i == 0 || i > m_items.size() || pictureIndexes.size() >= m_items.size())
+                return false;
+            pictureIndexes.push_back(i);
+        }
+        putNumber(m_body, pictureIndexes.size());
+        for (std::size_t i : pictureIndexes) putNumber(m_body, i);
+
+        out.clear();
+        putNumber(out, m_styles.size());
+        for (const ZunaSymbol* s : m_styles) {
+            const auto bits = reinterpret_cast<std::uintptr_t>(s);
+            out.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+        }
+        putNumber(out, m_formats.size());
+        for (const CellFormat& f : m_formats)
+            out.append(reinterpret_cast<const char*>(&f), sizeof f);
+        out += m_body;
+        return true;
+    }
+
+private:
+    // 0 for none, else the element's place in the item list from 1.
+    std::size_t indexOf(const ZunaList* e) const {
+        if (!e) return 0;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i] == e) return i + 1;
+        return static_cast<std::size_t>(-1);
+    }
+
+    std::size_t styleIndex(const ZunaSymbol* s) {
+        if (!s) return 0;
+        if (s == m_lastStyle) return m_lastStyleIndex;
+        auto [it, added] = m_styleIndexes.emplace(s, m_styles.size() + 1);
+        if (added) m_styles.push_back(s);
+        m_lastStyle = s;
+        return m_lastStyleIndex = it->second;
+    }
+
+    // 0 for the default format every new element shares, else a place in the
+    // dictionary from 1.
+    std::size_t formatIndex(const CellFormat& f) {
+        if (&f == &defaultCellFormat()) return 0;
+        auto [it, added] = m_formatIndexes.emplace(f, m_formats.size() + 1);
+        if (added) m_formats.push_back(f);
+        return it->second;
+    }
+
+    void text(const ZunaList& e) {
+        if (!e.hasText()) {
+            putNumber(m_body, 0);
+            return;
+        }
+        const std::size_t n = std::strlen(e.textOrEmpty());
+        putNumber(m_body, n + 1);
+        m_body.append(e.textOrEmpty(), n);
+    }
+
+    void rect(const ZunaRect& r) {
+        putSigned(m_body, r.left);
+        putSigned(m_body, r.top);
+        putSigned(m_body, r.right);
+        putSigned(m_body, r.bottom);
+    }
+
+    // What every element carries.
+    bool common(const ZunaList& e) {
+        putNumber(m_body, static_cast<std::uint32_t>(e.type));
+        rect(e.rect);
+        putNumber(m_body, styleIndex(e.style));
+        putNumber(m_body, formatIndex(e.format()));
+        text(e);
+        putNumber(m_body, toBits(e.flags()));
+        putNumber(m_body, toBits(e.rowClass()));
+        const std::size_t link = indexOf(e.link());
+        if (link == static_cast<std::size_t>(-1)) return false;  // outside the page
+        putNumber(m_body, link);
+        return true;
+    }
+
+    bool element(const ZunaList& e) {
+        if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
+            m_body.push_back(static_cast<char>(kGrid));
+            if (!common(*grid)) return false;
+            return gridCells(*grid);
+        }
+        auto* cell = dynamic_cast<const ZunaCell*>(&e);
+        if (!cell || cell->parent) return false;
+        m_body.push_back(static_cast<char>(kFreeCell));
+        if (!common(*cell)) return false;
+        putSigned(m_body, cell->indentWord);
+        putSigned(m_body, cell->row);
+        putSigned(m_body, cell->column);
+        return true;
+    }
+
+    bool gridCells(const ZunaCellArray& grid) {
+        const std::int32_t rows = grid.rows(), columns = grid.columns();
+        putNumber(m_body, static_cast<std::uint32_t>(rows));
+        putNumber(m_body, static_cast<std::uint32_t>(columns));
+        std::size_t lastStyle = static_cast<std::size_t>(-1), lastFormat = lastStyle;
+        std::int32_t lastType = -1, lastIndent = 0;
+        std::uint32_t lastFlags = 0, lastRowClass = 0;
+        ZunaRect row0{0, 0, 0, 0};  // the first cell of the row before
+        for (std::int32_t r = 0; r < rows; ++r) {
+            ZunaRect before{0, row0.bottom, 0, row0.bottom + (row0.bottom - row0.top)};
+            for (std::int32_t c = 0; c < columns; ++c) {
+                const ZunaCell& cell = *grid.cell(r, c);
+                // The grid links its cells itself; anything else is not ours.
+                const ZunaList* next = c + 1 < columns ? grid.cell(r, c + 1) : nullptr;
+                const ZunaList* below = r + 1 < rows ? grid.cell(r + 1, c) : nullptr;
+                if (cell.parent != &grid || cell.row != r || cell.column != c ||
+                    cell.next() != next || cell.link() != below)
+                    return false;
+                const std::size_t style = styleIndex(cell.style);
+                const std::size_t format = formatIndex(cell.format());
+                const std::uint32_t flags = toBits(cell.flags());
+                const std::uint32_t rowClass = toBits(cell.rowClass());
+                const ZunaCellArray::CellMarks* marks = grid.cellMarks(r, c);
+                if (marks && marks->count > 0 &&
+                    (marks->values.size() != static_cast<std::size_t>(marks->count) + 1 ||
+                     marks->values.back() != 0))
+                    return false;
+                const bool hasMarks = marks && marks->count > 0;
+                const ZunaRect& at = cell.rect;
+                const ZunaRect foreseen{c ? before.right : 0, before.top, 0, before.bottom};
+                int head = 0;
+                if (cell.hasText()) head |= kHasText;
+                if (style != lastStyle || format != lastFormat) head |= kLooks;
+                if (cell.type != lastType || flags != lastFlags || rowClass != lastRowClass ||
+                    cell.indentWord != lastIndent)
+                    head |= kKind;
+                if (at.left != foreseen.left || at.top != foreseen.top ||
+                    at.bottom != foreseen.bottom)
+                    head |= kPlace;
+                if (hasMarks) head |= kMarks;
+                m_body.push_back(static_cast<char>(head));
+                if (head & kLooks) {
+                    putNumber(m_body, style);
+                    putNumber(m_body, format);
+                    lastStyle = style;
+                    lastFormat = format;
+                }
+                if (head & kKind) {
+                    putNumber(m_body, static_cast<std::uint32_t>(cell.type));
+                    putNumber(m_body, flags);
+                    putNumber(m_body, rowClass);
+                    putSigned(m_body, cell.indentWord);
+                    lastType = cell.type;
+                    lastFlags = flags;
+                    lastRowClass = rowClass;
+                    lastIndent = cell.indentWord;
+                }
+                if (head & kPlace) {
+                    putSigned(m_body, at.left);
+                    putSigned(m_body, at.top);
+                    putSigned(m_body, at.bottom);
+                }
+                putSigned(m_body, static_cast<std::int64_t>(at.right) - at.left);
+                if (head & kHasText) {
+                    const std::size_t n = std::strlen(cell.textOrEmpty());
+                    putNumber(m_body, n);
+                    m_body.append(cell.textOrEmpty(), n);
+                }
+                if (hasMarks) {
+                    putNumber(m_body, static_cast<std::uint32_t>(marks->count));
+                    for (std::int32_t i = 0; i < marks->count; ++i)
+                        putSigned(m_body, marks->values[static_cast<std::size_t>(i)]);
+                }
+                if (c == 0) row0 = at;
+                before = at;
+            }
+        }
+        return true;
+    }
+
+    std::vector<const ZunaList*> m_items;
+    std::vector<const ZunaSymbol*> m_styles;
+    std::unordered_map<const ZunaSymbol*, std::size_t> m_styleIndexes;
+    const ZunaSymbol* m_lastStyle = nullptr;
+    std::size_t m_lastStyleIndex = 0;
+    std::vector<CellFormat> m_formats;
+    std::unordered_map<CellFormat, std::size_t, CellFormatHash> m_formatIndexes;
+    std::string m_body;
+};
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+class Loader {
+public:
+    explicit Loader(ParkedPools& pools) : m_pools(pools) {}
+
+    bool page(std::string_view code, ZunaList*& items, ZunaList*& pictures) {
+        Reader in(code);
+        if (!dictionaries(in)) return false;
+        const std::uint64_t count = in.number();
+        if (in.failed() || count > code.size()) return false;
+        m_links.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            ZunaList* e = element(in);
+            if (!e) return fail();
+            if (!m_made.empty()) m_made.back()->setNext(e);
+            m_made.push_back(e);
+        }
+        for (std::size_t i = 0; i < m_made.size(); ++i) {
+            if (m_links[i] > m_made.size()) return fail();
+            m_made[i]->setLink(m_links[i] ? m_made[m_links[i] - 1] : nullptr);
+        }
+        const std::uint64_t pictureCount = in.number();
+        if (in.failed() || pictureCount > m_made.size()) return fail();
+        ZunaList* head = nullptr;
+        for (std::uint64_t i = 0; i < pictureCount; ++i) {
+            const std::uint64_t at = in.number();
+            if (in.failed() || at == 0 || at > m_made.size()) return fail();
+            if (i == 0) head = m_made[at - 1];
+        }
+        if (!in.atEnd()) return fail();
+        items = m_made.empty() ? nullptr : m_made.front();
+        pictures = head;
+        return true;
+    }
+
+private:
+    bool fail() {
+        freeParkedElements(m_made.empty() ? nullptr : m_made.front(), m_pools.cells,
+                           m_pools.arrays);
+        m_made.clear();
+        return false;
+    }
+
+    bool dictionaries(Reader& in) {
+        const std::uint64_t styles = in.number();
+        if (in.failed() || styles > 1u << 20) return false;
+        for (std::uint64_t i = 0; i < styles; ++i) {
+            std::uintptr_t bits = 0;
+            std::string_view b = in.bytes(sizeof bits);
+            if (in.failed()) return false;
+            std::memcpy(&bits, b.data(), sizeof bits);
+            m_styles.push_back(reinterpret_cast<ZunaSymbol*>(bits));
+        }
+        const std::uint64_t formats = in.number();
+        if (in.failed() || formats > 1u << 20) return false;
+        for (std::uint64_t i = 0; i < formats; ++i) {
+            CellFormat f;
+            std::string_view b = in.bytes(sizeof f);
+            if (in.failed()) return false;
+            std::memcpy(static_cast<void*>(&f), b.data(), sizeof f);
+            m_formats.push_back(m_pools.table.sharedFormat(f));
+        }
+        return true;
+    }
+
+    ZunaSymbol* style(std::uint64_t i, bool& ok) const {
+        if (i > m_styles.size()) ok = false;
+        return i == 0 || !ok ? nullptr : m_styles[i - 1];
+    }
+    const CellFormat* format(std::uint64_t i, bool& ok) const {
+        if (i > m_formats.size()) ok = false;
+        return i == 0 || !ok ? &defaultCellFormat() : m_formats[i - 1];
+    }
+
+    void setText(ZunaList& e, std::string_view text) {
+        e.setTextInArena(m_pools.strings.copyString(text));
+    }
+
+    ZunaList* element(Reader& in) {
+        const int tag = in.byte();
+        const auto type = static_cast<std::int32_t>(in.number());
+        ZunaRect r;
+        r.left = in.int32();
+        r.top = in.int32();
+        r.right = in.int32();
+        r.bottom = in.int32();
+        bool ok = true;
+        ZunaSymbol* s = style(in.number(), ok);
+        const CellFormat* f = format(in.number(), ok);
+        const std::uint64_t textSize = in.number();
+        std::string_view text = textSize ? in.bytes(textSize - 1) : std::string_view{};
+        const auto flags = static_cast<std::uint32_t>(in.number());
+        const auto rowClass = static_cast<std::uint32_t>(in.number());
+        m_links.push_back(in.number());
+        if (in.failed() || !ok) return nullptr;
+
+        ZunaList* e = nullptr;
+        if (tag == kFreeCell) {
+            ZunaCell* cell =
+                ZunaCell::create(m_pools.cells, r, m_pools.strings, nullptr, type, nullptr, nullptr);
+            if (!cell) return nullptr;
+            cell->indentWord = in.int32();
+            cell->row = in.int32();
+            cell->column = in.int32();
+            e = cell;
+        } else if (tag == kGrid) {
+            const auto rows = static_cast<std::int32_t>(in.number());
+            const auto columns = static_cast<std::int32_t>(in.number());
+            if (in.failed()) return nullptr;
+            ZunaCellArray* grid = ZunaCellArray::create(m_pools.arrays, r, rows, columns, nullptr,
+                                                        m_pools.cells, m_pools.strings);
+            if (!grid) return nullptr;
+            if (!gridCells(in, *grid)) {
+                freeParkedElements(grid, m_pools.cells, m_pools.arrays);
+                return nullptr;
+            }
+            e = grid;
+        } else {
+            return nullptr;
+        }
+        e->type = type;
+        e->style = s;
+        e->useSharedFormat(f);
+        if (textSize) setText(*e, text);
+        e->setFlags(elementFlagsFrom(flags));
+        e->setRowClass(rowClassFrom(rowClass));
+        if (in.failed()) {
+            freeParkedElements(e, m_pools.cells, m_pools.arrays);
+            return nullptr;
+        }
+        return e;
+    }
+
+    bool gridCells(Reader& in, ZunaCellArray& grid) {
+        ZunaSymbol* s = nullptr;
+        const CellFormat* f = &defaultCellFormat();
+        std::int32_t type = ZI_TEXT, indent = 0;
+        std::uint32_t flags = 0, rowClass = 0;
+        ZunaRect row0{0, 0, 0, 0};
+        std::vector<std::int32_t> marks;
+        for (std::int32_t r = 0; r < grid.rows(); ++r) {
+            ZunaRect before{0, row0.bottom, 0, row0.bottom + (row0.bottom - row0.top)};
+            for (std::int32_t c = 0; c < grid.columns(); ++c) {
+                ZunaCell& cell = *grid.cell(r, c);
+                const int head = in.byte();
+                bool ok = true;
+                if (head & kLooks) {
+                    s = style(in.number(), ok);
+                    f = format(in.number(), ok);
+                }
+                if (head & kKind) {
+                    type = static_cast<std::int32_t>(in.number());
+                    flags = static_cast<std::uint32_t>(in.number());
+                    rowClass = static_cast<std::uint32_t>(in.number());
+                    indent = in.int32();
+                }
+                ZunaRect at{c ? before.right : 0, before.top, 0, before.bottom};
+                if (head & kPlace) {
+                    at.left = in.int32();
+                    at.top = in.int32();
+                    at.bottom = in.int32();
+                }
+                at.right = static_cast<std::int32_t>(at.left + in.signedNumber());
+                if (head & kHasText) {
+                    std::string_view text = in.bytes(in.number());
+                    if (!in.failed()) setText(cell, text);
+                }
+                if (head & kMarks) {
+                    const std::uint64_t n = in.number();
+                    if (in.failed() || n == 0 || n > 1u << 16) return false;
+                    marks.clear();
+                    for (std::uint64_t i = 0; i < n; ++i) marks.push_back(in.int32());
+                    grid.setCellMarks(r, c, static_cast<std::int32_t>(n), marks.data());
+                }
+                if (in.failed() || !ok) return false;
+                cell.type = type;
+                cell.style = s;
+                cell.useSharedFormat(f);
+                cell.setFlags(elementFlagsFrom(flags));
+                cell.setRowClass(rowClassFrom(rowClass));
+                cell.indentWord = indent;
+                cell.rect = at;
+                if (c == 0) row0 = at;
+                before = at;
+            }
+        }
+        return true;
+    }
+
+    ParkedPools& m_pools;
+    std::vector<ZunaSymbol*> m_styles;
+    std::vector<const CellFormat*> m_formats;
+    std::vector<ZunaList*> m_made;
+    std::vector<std::uint64_t> m_links;
+};
+
+}  // namespace
+
+bool writeParkedCode(const ZunaList* items, const ZunaList* pictures, std::string& out) {
+    return Writer().page(items, pictures, out);
+}
+
+bool readParkedCode(std::string_view code, ParkedPools& pools, ZunaList*& items,
+                    ZunaList*& pictures) {
+    items = pictures = nullptr;
+    return Loader(pools).page(code, items, pictures);
+}
+
+void freeParkedElements(ZunaList* items, FreeList& cells, FreeList& arrays) {
+    std::vector<ZunaCell*> gridCells;
+    while (items) {
+        ZunaList* next = items->next();
+        if (auto* grid = dynamic_cast<ZunaCellArray*>(items)) {
+            gridCells.clear();
+            for (std::int32_t r = 0; r < grid->rows(); ++r)
+                for (std::int32_t c = 0; c < grid->columns(); ++c)
+                    gridCells.push_back(grid->cell(r, c));
+            destroyElement(grid);  // runs its cells' destructors
+            for (ZunaCell* cell : gridCells) cells.free(cell);
+            arrays.free(grid);
+        } else {
+            destroyElement(items);
+            cells.free(items);
+        }
+        items = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+PageVisit::PageVisit(ZunaPage* page, Kind kind) : m_kind(kind) {
+    if (!page || !page->parked()) return;
+    m_page = page;
+    m_parking = page->parking();
+    if (kind == Kind::Reads) m_code = page->parkedCode();
+    m_strings = std::make_unique<ZunaStrings>();
+    m_parking->unpark(*page, m_strings.get());
+}
+
+PageVisit::~PageVisit() {
+    if (!m_parking) return;
+    if (!m_page->parked() && !m_page->pinned() &&
+        m_parking->park(*m_page, m_kind == Kind::Reads ? &m_code : nullptr))
+        return;  // the visit's texts go with its arena
+    m_parking->keepStrings(std::move(m_strings));
+}
