@@ -432,6 +432,8 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     document->templateId = t ? t->id : kTabTemplateId;
     document->kind = document->templateId == kZtvTemplateId ? WindowKind::ZtvDocument : WindowKind::TabDocument;
     document->doc = std::make_unique<CTabvane32Doc>();
+    // A large survey is held parked: only the pages looked at are whole.
+    document->doc->parkPages = true;
     // The window's title while the file loads.
     document->doc->SetTitle(leafOf(path));
     OpenDocument& d = *document;

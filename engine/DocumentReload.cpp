@@ -29,6 +29,7 @@ void startFrom(CTabvane32Doc& fresh, const CTabvane32Doc& open, ReloadStyles sty
     static_cast<DocumentProperties&>(fresh) = open;
     fresh.orientationRequest = open.orientationRequest;
     fresh.noAutoFirstSpan = open.noAutoFirstSpan;
+    fresh.parkPages = open.parkPages;
     fresh.printArea = open.printArea;
     fresh.pageWidth = open.pageWidth;
     fresh.pageHeight = open.pageHeight;

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/CTabvane32Doc.h"
-#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ParkedPage.h"
+#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 

@@ -12,6 +12,7 @@
 #include "baselib/History.h"
 #include "baselib/TextSearch.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
@@ -134,8 +135,12 @@ int TableView::pageListSize() const { return static_cast<int>(pageList().pages.s
 ZunaPage* TableView::shownPage() const {
     const auto& pages = pageList().pages;
     if (pages.empty()) return nullptr;
-    // A reload may leave fewer pages: the last one shows.
-    return pages[static_cast<size_t>(std::clamp(currentPage, 0, static_cast<int>(pages.size()) - 1))];
+    // A reload may leave fewer pages: the last one shows. A page shown stays
+    // whole: the view holds its elements.
+    ZunaPage* page =
+        pages[static_cast<size_t>(std::clamp(currentPage, 0, static_cast<int>(pages.size()) - 1))];
+    page->pin();
+    return page;
 }
 
 bool TableView::documentBusy() const { return m_doc.opening != 0; }
@@ -736,6 +741,9 @@ bool TableView::findInPage(int index, const std::string& text, bool matchCase, b
     const auto& pages = pageList().pages;
     if (index < 0 || index >= static_cast<int>(pages.size()) || text.empty()) return false;
     const TextSearch search(text.c_str(), matchCase);
+    // A search goes through pages that are parked again after it, unless
+    // the match is there.
+    PageVisit visit(pages[static_cast<size_t>(index)]);
     auto matches = [&](ZunaList* e) {
         const char* t = e->text(this);
         if (!t || !*t) return false;
@@ -771,6 +779,7 @@ bool TableView::findInPage(int index, const std::string& text, bool matchCase, b
         }
     }
     if (!found.element) return false;
+    pages[static_cast<size_t>(index)]->pin();
     hit.hotElement = found.element;
     if (found.row >= 0) {
         selection = GridSelection{found.column, found.row, found.column, found.row};
