@@ -1,5 +1,6 @@
 #include "engine/paint/TablePrinter.h"
 
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/paint/DrawState.h"
 #include "engine/paint/PaintView.h"
@@ -41,6 +42,8 @@ void TablePrinter::drawPage(int index, platform::DeviceContext& dc, const Rect& 
     if (index < 0 || index >= static_cast<int>(m_pages.pages.size())) return;
     ZunaPage* page = m_pages.pages[static_cast<std::size_t>(index)];
     if (!page) return;
+    // Printing every page leaves the parked ones parked.
+    PageVisit visit(page);
     // Mode -1: the print loop has scaled already, the page must not again.
     page->draw(&m_view, device, dc, dc, device, -1, -1, -1, pageRect, contentRect, &info, 0, 0);
 }
