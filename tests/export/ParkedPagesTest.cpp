@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -51,14 +52,14 @@ std::string readBytes(const std::filesystem::path& path) {
 }
 
 // Every file an export made, by name, and the folder emptied for the next.
-// An RTF file's creation minute is left out.
+// The times an RTF file records (to the minute) are left out.
 std::map<std::string, std::string> takeFiles(const std::string& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file()) continue;
         std::string bytes = readBytes(e.path());
-        if (auto at = bytes.find("{\\creatim"); at != std::string::npos)
-            bytes.erase(at, bytes.find('}', at) - at);
+        static const std::regex times(R"(\\yr\d+\\mo\d+\\dy\d+\\hr\d+\\min\d+)");
+        bytes = std::regex_replace(bytes, times, "");
         out[std::filesystem::relative(e.path(), folder).string()] = std::move(bytes);
     }
     std::filesystem::remove_all(folder);
