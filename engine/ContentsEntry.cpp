@@ -322,6 +322,15 @@ struct EarlierEntry {
 // earlier(index) finds the last entry of a page before index, if any.
 using FindEarlier = std::function<std::optional<EarlierEntry>(int index)>;
 
+// The earlier entry in a converter's packed rows.
+FindEarlier earlierIn(ContentsLines& contents) {
+    return [&contents](int at) -> std::optional<EarlierEntry> {
+        if (const auto earlier = contents.lastBefore(at))
+            return EarlierEntry{earlier->table, earlier->annotated, earlier->significant};
+        return std::nullopt;
+    };
+}
+
 // The texts of page's entry, or none when it repeats the table of the entry
 // before it while duplicates are hidden (that entry then takes over its
 // marks). earlier(index) finds the last entry of a page before index, if any.
@@ -414,12 +423,7 @@ int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
     if (!page) return 0;
     const std::optional<EntryTexts> e =
         entryTexts(doc, symbols, !contents.empty(), page, index,
-                   [&](int at) -> std::optional<EarlierEntry> {
-                       if (const auto earlier = contents.lastBefore(at))
-                           return EarlierEntry{earlier->table, earlier->annotated,
-                                               earlier->significant};
-                       return std::nullopt;
-                   });
+                   earlierIn(contents));
     if (!e) return 0;
     contents.push_back(lineOf(*e, index));
     return 1;
@@ -493,12 +497,7 @@ int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      ContentsEntryTexts texts, int index) {
     const std::optional<EntryTexts> e =
         checkedTexts(doc, !contents.empty(), numbered(std::move(texts), index), index,
-                     [&](int at) -> std::optional<EarlierEntry> {
-                         if (const auto earlier = contents.lastBefore(at))
-                             return EarlierEntry{earlier->table, earlier->annotated,
-                                                 earlier->significant};
-                         return std::nullopt;
-                     });
+                     earlierIn(contents));
     if (!e) return 0;
     contents.push_back(lineOf(*e, index));
     return 1;

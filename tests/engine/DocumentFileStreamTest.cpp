@@ -2,9 +2,9 @@
 // as the whole loaded document written afterwards, with the same messages,
 // and leaves no spill file behind.
 
-#include <dirent.h>
 
 #include "DocFileFixture.h"
+#include "SpillFiles.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentFileStream.h"
 #include "engine/DocumentOpenSave.h"
@@ -35,17 +35,6 @@ struct DocumentFileStreamTest : ::testing::Test {
             << ";Tabrine Template\r\n" + lines;
     }
 
-    // Spill files left in the private temporary folder.
-    static int spills() {
-        int n = 0;
-        const std::string folder = platform::existingTempFolder();
-        if (DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::string(e->d_name).find(".spill") != std::string::npos) ++n;
-            ::closedir(d);
-        }
-        return n;
-    }
 
     PrivateUserFolder user;
     ScratchFolder dir;
@@ -132,7 +121,7 @@ TEST_F(DocumentFileStreamTest, TheStreamedDocumentIsTheWholeDocumentWritten) {
         const std::string bytes = readBytes(dir.path("streamed.ztv"));
         EXPECT_FALSE(bytes.empty());
         EXPECT_TRUE(bytes == readBytes(dir.path("whole.ztv")));
-        EXPECT_EQ(spills(), 0);
+        EXPECT_EQ(spillFilesInTempFolder(), 0);
     }
 }
 
@@ -151,10 +140,10 @@ TEST_F(DocumentFileStreamTest, PagesBeyondTheSpillsMemoryGoToItsFileAndComeBackT
         const bool held = memory == whole;
         ASSERT_GT(sink.spillBytes(), 1500u) << "every budget but the whole cuts the pages";
         EXPECT_EQ(sink.spillFileBytes(), held ? 0u : sink.spillBytes() - memory);
-        EXPECT_EQ(spills(), held ? 0 : 1);
+        EXPECT_EQ(spillFilesInTempFolder(), held ? 0 : 1);
         std::string error;
         ASSERT_EQ(sink.finish(dir.path("t.ztv"), &error), DocumentWritten) << error;
-        EXPECT_EQ(spills(), 0);
+        EXPECT_EQ(spillFilesInTempFolder(), 0);
         const std::string bytes = readBytes(dir.path("t.ztv"));
         if (held) inMemory = bytes;
         EXPECT_TRUE(bytes == inMemory);
@@ -168,9 +157,9 @@ TEST_F(DocumentFileStreamTest, AStreamLeftUnfinishedOrFailingLeavesNoSpillAndThe
         CTabvane32Doc doc("*");
         DocumentFileStream sink(doc, 0);
         ASSERT_TRUE(openDocument(doc, tab, nullptr, &sink));
-        EXPECT_EQ(spills(), 1);
+        EXPECT_EQ(spillFilesInTempFolder(), 1);
     }
-    EXPECT_EQ(spills(), 0);
+    EXPECT_EQ(spillFilesInTempFolder(), 0);
 
     // The target cannot be replaced (read-only for everyone): the old file
     // stays as it was.
@@ -184,7 +173,7 @@ TEST_F(DocumentFileStreamTest, AStreamLeftUnfinishedOrFailingLeavesNoSpillAndThe
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readBytes(old), "old bytes");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"old.ztv", "t.tab"}));
-    EXPECT_EQ(spills(), 0);
+    EXPECT_EQ(spillFilesInTempFolder(), 0);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <dirent.h>
 
+#include "SpillFiles.h"
 #include "engine/PageSpill.h"
 #include "platform/TempFolder.h"
 
@@ -72,38 +72,27 @@ TEST(PageSpill, NumbersReadFromMemoryStopAtTheirEnd) {
     }
 }
 
-// Spill files in the private temporary folder.
-int spillFiles() {
-    int n = 0;
-    const std::string folder = platform::existingTempFolder();
-    if (DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).find(".spill") != std::string::npos) ++n;
-        ::closedir(d);
-    }
-    return n;
-}
 
 TEST(PageSpill, ItsFileIsMadeOnlyPastTheBudgetAndGoesWhenDroppedOrDestroyed) {
-    const int before = spillFiles();
+    const int before = spillFilesInTempFolder();
     {
         PageSpill spill(100);
         ASSERT_TRUE(spill.append(pattern(100, 1)));
-        EXPECT_EQ(spillFiles(), before);
+        EXPECT_EQ(spillFilesInTempFolder(), before);
         ASSERT_TRUE(spill.append(pattern(1, 1)));
-        EXPECT_EQ(spillFiles(), before + 1);
+        EXPECT_EQ(spillFilesInTempFolder(), before + 1);
     }
-    EXPECT_EQ(spillFiles(), before);
+    EXPECT_EQ(spillFilesInTempFolder(), before);
 
     PageSpill spill(0);
     ASSERT_TRUE(spill.append(pattern(100, 2)));
-    EXPECT_EQ(spillFiles(), before + 1);
+    EXPECT_EQ(spillFilesInTempFolder(), before + 1);
     ASSERT_TRUE(spill.rewind());
     std::string back;
     ASSERT_TRUE(spill.read(back, 100));
     EXPECT_TRUE(back == pattern(100, 2));
     spill.drop();
-    EXPECT_EQ(spillFiles(), before);
+    EXPECT_EQ(spillFilesInTempFolder(), before);
     EXPECT_FALSE(spill.read(back, 1));
 }
 
