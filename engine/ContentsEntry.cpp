@@ -211,8 +211,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
         bool figure = false;
     } classified;
     auto classify = [&st](const ZunaCell* cell) {
-        return FigureClass{cell->style, isInAny(cell, st.significance),
-                           isInAny(cell, st.figures)};
+        return FigureClass{cell->style, isInAny(cell, st.significance), isInAny(cell, st.figures)};
     };
     for (ZunaList* e = page->items(); e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
@@ -233,7 +232,8 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
                 continue;
             if (next) {
                 const char* nextText = next->textOrEmpty();
-                if (next->nmarks() != 0 || std::strchr(nextText, '\n') || std::strchr(nextText, 0x01))
+                if (next->nmarks() != 0 || std::strchr(nextText, '\n') ||
+                    std::strchr(nextText, 0x01))
                     continue;
             }
             if (!isIn(cell, st.totalPercent) && next && !isIn(next, st.totalPercent) &&
@@ -322,7 +322,19 @@ struct EarlierEntry {
 // earlier(index) finds the last entry of a page before index, if any.
 using FindEarlier = std::function<std::optional<EarlierEntry>(int index)>;
 
-// The earlier entry in a converter's packed rows.
+// The earlier entry among the document's fixed records...
+FindEarlier earlierIn(const ContentsTable& contents) {
+    return [&contents](int at) -> std::optional<EarlierEntry> {
+        for (int i = contents.argc() - 1; i >= 0; --i) {
+            ContentsObject* o = contents.object(i);
+            if (o && o->pageIndex < at)
+                return EarlierEntry{o->Table, &o->annotated, &o->significant};
+        }
+        return std::nullopt;
+    };
+}
+
+// ...and in a converter's packed rows.
 FindEarlier earlierIn(ContentsLines& contents) {
     return [&contents](int at) -> std::optional<EarlierEntry> {
         if (const auto earlier = contents.lastBefore(at))
@@ -366,10 +378,9 @@ std::unique_ptr<ContentsObject> makeEntry(const DocumentProperties& doc, const Z
     if (!page) return nullptr;
     const std::optional<EntryTexts> e = entryTexts(doc, symbols, anyEntry, page, index, earlier);
     if (!e) return nullptr;
-    return std::make_unique<ContentsObject>(e->pageText.c_str(), e->table.c_str(),
-                                            e->title.c_str(), e->baseDescription.c_str(),
-                                            e->base.c_str(), e->annotated, e->significant, index,
-                                            nullptr, e->annotation.c_str());
+    return std::make_unique<ContentsObject>(
+        e->pageText.c_str(), e->table.c_str(), e->title.c_str(), e->baseDescription.c_str(),
+        e->base.c_str(), e->annotated, e->significant, index, nullptr, e->annotation.c_str());
 }
 
 // A text as a field of N bytes of the record holds it (ContentsObject's
@@ -403,15 +414,7 @@ std::unique_ptr<ContentsObject> makeContentsEntry(const DocumentProperties& doc,
                                                   const ZunaTable& symbols,
                                                   const ContentsTable& contents, ZunaPage* page,
                                                   int index) {
-    return makeEntry(doc, symbols, contents.argc() > 0, page, index,
-                     [&](int at) -> std::optional<EarlierEntry> {
-                         for (int i = contents.argc() - 1; i >= 0; --i) {
-                             ContentsObject* o = contents.object(i);
-                             if (o && o->pageIndex < at)
-                                 return EarlierEntry{o->Table, &o->annotated, &o->significant};
-                         }
-                         return std::nullopt;
-                     });
+    return makeEntry(doc, symbols, contents.argc() > 0, page, index, earlierIn(contents));
 }
 
 int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
@@ -422,8 +425,7 @@ int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
     }
     if (!page) return 0;
     const std::optional<EntryTexts> e =
-        entryTexts(doc, symbols, !contents.empty(), page, index,
-                   earlierIn(contents));
+        entryTexts(doc, symbols, !contents.empty(), page, index, earlierIn(contents));
     if (!e) return 0;
     contents.push_back(lineOf(*e, index));
     return 1;
@@ -475,29 +477,20 @@ ContentsEntryTexts numbered(ContentsEntryTexts texts, int index) {
 
 int addContentsEntry(const DocumentProperties& doc, ContentsTable& contents,
                      ContentsEntryTexts texts, int index) {
-    const std::optional<EntryTexts> e =
-        checkedTexts(doc, contents.argc() > 0, numbered(std::move(texts), index), index,
-                     [&](int at) -> std::optional<EarlierEntry> {
-                         for (int i = contents.argc() - 1; i >= 0; --i) {
-                             ContentsObject* o = contents.object(i);
-                             if (o && o->pageIndex < at)
-                                 return EarlierEntry{o->Table, &o->annotated, &o->significant};
-                         }
-                         return std::nullopt;
-                     });
+    const std::optional<EntryTexts> e = checkedTexts(
+        doc, contents.argc() > 0, numbered(std::move(texts), index), index, earlierIn(contents));
     if (!e) return 0;
-    contents.add(nullptr, new ContentsObject(e->pageText.c_str(), e->table.c_str(),
-                                             e->title.c_str(), e->baseDescription.c_str(),
-                                             e->base.c_str(), e->annotated, e->significant, index,
-                                             nullptr, e->annotation.c_str()));
+    contents.add(nullptr,
+                 new ContentsObject(e->pageText.c_str(), e->table.c_str(), e->title.c_str(),
+                                    e->baseDescription.c_str(), e->base.c_str(), e->annotated,
+                                    e->significant, index, nullptr, e->annotation.c_str()));
     return 1;
 }
 
 int addContentsEntry(ContentsLines& contents, const DocumentProperties& doc,
                      ContentsEntryTexts texts, int index) {
-    const std::optional<EntryTexts> e =
-        checkedTexts(doc, !contents.empty(), numbered(std::move(texts), index), index,
-                     earlierIn(contents));
+    const std::optional<EntryTexts> e = checkedTexts(
+        doc, !contents.empty(), numbered(std::move(texts), index), index, earlierIn(contents));
     if (!e) return 0;
     contents.push_back(lineOf(*e, index));
     return 1;
