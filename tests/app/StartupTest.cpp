@@ -33,6 +33,7 @@
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/DocumentProperties.h"
+#include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -332,6 +333,33 @@ TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     EXPECT_GT(dark, 50);
     ASSERT_EQ(app->documents().size(), 1u);
     EXPECT_EQ(app->documents().front()->doc->pageCount, 60);
+}
+
+// The pages not shown are held parked; going to one brings it back whole
+// and draws it as any page.
+TEST_F(Startup, APageParkedWhileLoadingIsDrawnWhenShown) {
+    const std::string tab = folder.write("long.tab", tabPages(60));
+    start();
+    ASSERT_TRUE(app->OpenDocumentFile(tab));
+    settle();
+    ASSERT_EQ(main().children().size(), 1u);
+    auto* view = dynamic_cast<TableView*>(main().children().front()->view());
+    ASSERT_NE(view, nullptr);
+    ZunaPage* page = view->document().pageAt(39);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->parked());
+
+    view->gotoPage(39);
+    view->resize(900, 700);
+    settle();
+    EXPECT_FALSE(page->parked());
+    const QImage shot = view->grab().toImage();
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-parked-page-shown.png"));
+    int dark = 0;
+    for (int y = 30; y < shot.height() - 30; y += 3)
+        for (int x = 30; x < shot.width() - 30; x += 3)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 50);
 }
 
 TEST_F(Startup, ADocumentFileOpenedInItsWindowBringsItsPaneLayoutBack) {
