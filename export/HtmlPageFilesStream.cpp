@@ -21,9 +21,9 @@
 #include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
 
-class HtmlHeldPages : public TableDocumentExport {
+class HtmlPageTitles : public TableDocumentExport {
 public:
-    explicit HtmlHeldPages(CTabvane32Doc& doc) : TableDocumentExport(doc) {}
+    explicit HtmlPageTitles(CTabvane32Doc& doc) : TableDocumentExport(doc) {}
 
     void hold(int index, std::string title) {
         m_titles[index] = std::move(title);
@@ -162,7 +162,7 @@ HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
     : m_doc(doc),
       m_output(std::move(output)),
       m_makeFolder(std::move(makeFolder)),
-      m_pages(std::make_unique<HtmlHeldPages>(doc)),
+      m_pages(std::make_unique<HtmlPageTitles>(doc)),
       m_files(std::make_unique<platform::OutputFileSet>()) {}
 
 // The loader calls endOfPages before it drops the pages' storage: no page
@@ -269,7 +269,7 @@ HtmlOneFileStream::HtmlOneFileStream(CTabvane32Doc& doc, std::string output,
     : m_doc(doc),
       m_output(std::move(output)),
       m_makeFolder(std::move(makeFolder)),
-      m_pages(std::make_unique<HtmlHeldPages>(doc)) {}
+      m_pages(std::make_unique<HtmlPageTitles>(doc)) {}
 
 HtmlOneFileStream::~HtmlOneFileStream() {
     // The pages' generator never writes a file of its own.
