@@ -162,7 +162,7 @@ HtmlPageFilesStream::HtmlPageFilesStream(CTabvane32Doc& doc, std::string output,
     : m_doc(doc),
       m_output(std::move(output)),
       m_makeFolder(std::move(makeFolder)),
-      m_pages(std::make_unique<HtmlPageTitles>(doc)),
+      m_titles(std::make_unique<HtmlPageTitles>(doc)),
       m_files(std::make_unique<platform::OutputFileSet>()) {}
 
 // The loader calls endOfPages before it drops the pages' storage: no page
@@ -174,8 +174,8 @@ void HtmlPageFilesStream::start() {
     // What the export reads of the settings, at the point a whole-document
     // export would start: after the load's templates.
     m_settings = HtmlPageSettings::current();
-    m_namer.emplace(*m_pages, m_output.c_str(), "htm");
-    FileName out = exportOutput(*m_pages, m_output.c_str());
+    m_namer.emplace(*m_titles, m_output.c_str(), "htm");
+    FileName out = exportOutput(*m_titles, m_output.c_str());
     out.setExtension("htm");
     m_folder = out.directory();
     m_index = htmlIndexPath(out);
@@ -200,8 +200,8 @@ void HtmlPageFilesStream::takePage(ZunaPage* page, int index) {
 void HtmlPageFilesStream::takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
     start();
     std::unique_ptr<HtmlPreparedPage> page = asHtmlPage(std::move(prepared));
-    m_pages->hold(index, handedOverTitle(m_doc, *page, index));
-    m_names.push_back(m_namer->next(*m_pages, index));
+    m_titles->hold(index, handedOverTitle(m_doc, *page, index));
+    m_names.push_back(m_namer->next(*m_titles, index));
     if (m_held) writeHeld(m_names.back());
     m_held = std::move(page);
     m_heldIndex = index;
@@ -225,7 +225,7 @@ void HtmlPageFilesStream::writeHeld(const std::string& next) {
         if (!m_writer) m_writer = std::make_unique<HtmlFileWriter>(*m_files);
         m_writer->close(std::move(gen));
     }
-    m_pages->drop(i);
+    m_titles->drop(i);
     m_held.reset();
 }
 
@@ -269,7 +269,7 @@ HtmlOneFileStream::HtmlOneFileStream(CTabvane32Doc& doc, std::string output,
     : m_doc(doc),
       m_output(std::move(output)),
       m_makeFolder(std::move(makeFolder)),
-      m_pages(std::make_unique<HtmlPageTitles>(doc)) {}
+      m_titles(std::make_unique<HtmlPageTitles>(doc)) {}
 
 HtmlOneFileStream::~HtmlOneFileStream() {
     // The pages' generator never writes a file of its own.
@@ -294,7 +294,7 @@ bool HtmlOneFileStream::spill(const std::vector<std::string>& lines) {
 void HtmlOneFileStream::start() {
     if (m_gen) return;
     m_settings = HtmlPageSettings::current();
-    FileName out = exportOutput(*m_pages, m_output.c_str());
+    FileName out = exportOutput(*m_titles, m_output.c_str());
     out.setExtension("htm");
     m_output = out.path;
     m_folder = out.directory();

@@ -69,7 +69,7 @@ private:
     CTabvane32Doc& m_doc;
     std::string m_output;
     std::function<void()> m_makeFolder;
-    std::unique_ptr<HtmlPageTitles> m_pages;
+    std::unique_ptr<HtmlPageTitles> m_titles;
     std::unique_ptr<platform::OutputFileSet> m_files;  // written, not yet in place
     std::unique_ptr<HtmlFileWriter> m_writer;           // writes the page files into m_files
     std::optional<ExportFileNamer> m_namer;
@@ -111,7 +111,7 @@ private:
     CTabvane32Doc& m_doc;
     std::string m_output;
     std::function<void()> m_makeFolder;
-    std::unique_ptr<HtmlPageTitles> m_pages;
+    std::unique_ptr<HtmlPageTitles> m_titles;
     std::optional<HtmlPageSettings> m_settings;
     std::unique_ptr<HTMLGen> m_gen;  // the pages' part, its lines taken as they come
     std::string m_folder;
