@@ -14,6 +14,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/HeadingText.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -524,6 +525,7 @@ int rebuildContents(CTabvane32Doc& doc) {
     for (ZunaList* p = doc.pageList; p; p = p->next()) {
         auto* page = dynamic_cast<ZunaPage*>(p);
         if (!page) continue;
+        PageVisit visit(page);
         if (p == doc.pageList && doc.hasAttachments)
             addContentsEntry(doc, page, -1);
         else

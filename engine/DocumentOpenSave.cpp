@@ -16,6 +16,7 @@
 #include "engine/PropertyRecords.h"
 #include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/FormatText.h"
@@ -153,6 +154,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
     bool reported = false;
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
         auto* pg = static_cast<ZunaPage*>(page);
+        PageVisit visit(pg, PageVisit::Kind::Edits);
         bool present = false;
         for (ZunaList* e = pg->items(); e && !present; e = e->next())
             present = e->type == ZI_PICTURE &&

@@ -6,9 +6,10 @@
 
 #include "baselib/FileName.h"
 #include "baselib/FreeList.h"
-#include "engine/PicturePlacement.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/PicturePlacement.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Cp1252.h"
@@ -65,7 +66,10 @@ int placePictureElements(CTabvane32Doc& doc, ZunaPage* current, const platform::
         ++placed;
     };
     if (allPages) {
-        for (ZunaList* p = doc.pageList; p; p = p->next()) placeOn(static_cast<ZunaPage*>(p), true);
+        for (ZunaList* p = doc.pageList; p; p = p->next()) {
+            PageVisit visit(static_cast<ZunaPage*>(p), PageVisit::Kind::Edits);
+            placeOn(static_cast<ZunaPage*>(p), true);
+        }
     } else if (current) {
         placeOn(current, false);
     }
@@ -110,8 +114,10 @@ CommandOutcome deletePicture(CTabvane32Doc& doc, ZunaPage* current, ZunaList* pi
     const std::string path = picture->textOrEmpty();
     const std::int32_t group = picture->format().justification;
     if (everywhere) {
-        for (ZunaList* p = doc.pageList; p; p = p->next())
+        for (ZunaList* p = doc.pageList; p; p = p->next()) {
+            PageVisit visit(static_cast<ZunaPage*>(p), PageVisit::Kind::Edits);
             freeElement(doc, static_cast<ZunaPage*>(p)->removePicture(path.c_str(), group));
+        }
     } else {
         freeElement(doc, current->removePicture(path.c_str(), group));
     }

@@ -3,6 +3,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/StyleSizes.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -95,7 +96,10 @@ void propagateBordering(CTabvane32Doc& doc, int mode, int currentPage) {
         if (ZunaPage* page = doc.pageAt(currentPage)) borderPage(*page, mode);
         return;
     }
-    for (ZunaList* p = doc.pageList; p; p = p->next()) borderPage(*static_cast<ZunaPage*>(p), mode);
+    for (ZunaList* p = doc.pageList; p; p = p->next()) {
+        PageVisit visit(static_cast<ZunaPage*>(p), PageVisit::Kind::Edits);
+        borderPage(*static_cast<ZunaPage*>(p), mode);
+    }
 }
 
 int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage,

@@ -5,6 +5,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/model/ContentsObject.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaPage.h"
 
 #include <algorithm>
@@ -117,6 +118,7 @@ std::vector<ExportContentsInfo> exportContentsOf(CTabvane32Doc& doc) {
     std::vector<ExportContentsInfo> out;
     int index = 0;
     for (ZunaList* page = doc.pageList; page; page = page->next(), ++index) {
+        PageVisit visit(static_cast<ZunaPage*>(page));
         std::unique_ptr<ContentsObject> entry =
             makeExportContentsEntry(doc, static_cast<ZunaPage*>(page), index);
         if (entry) out.push_back(ExportContentsInfo::from(*entry));

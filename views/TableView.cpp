@@ -830,7 +830,10 @@ void TableView::borders() {
             if (e->type == ZI_CELL_ARRAY) e->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
     };
     if (choice.allPages) {
-        for (ZunaPage* p : pageList().pages) apply(p);
+        for (ZunaPage* p : pageList().pages) {
+            PageVisit visit(p, PageVisit::Kind::Edits);
+            apply(p);
+        }
     } else if (page) {
         apply(page);
     }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -13,8 +14,12 @@
 #include <string>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
 #include "engine/DocumentParking.h"
+#include "engine/PictureCommands.h"
+#include "engine/StyleChanges.h"
 #include "engine/TabLoader.h"
 #include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCellArray.h"
@@ -258,6 +263,54 @@ TEST_F(ParkedPage, APageTheCodeCannotCarryStaysWholeAndWorks) {
     ASSERT_TRUE(documentParking(*doc).park(*other, nullptr));
     EXPECT_TRUE(other->parked());
     expectSamePage(*whole->pageAt(1), *other, "page 1");
+}
+
+// The commands and lists that walk every page visit the parked ones: they
+// do to a parked document what they do to a whole one, and the pages they
+// passed are parked again afterwards.
+TEST_F(ParkedPage, WalksOverEveryPageLeaveThePagesParked) {
+    const struct {
+        const char* name;
+        std::function<std::string(CTabvane32Doc&)> walk;
+    } walks[] = {
+        {"contents rebuilt",
+         [](CTabvane32Doc& doc) {
+             std::string out = std::to_string(rebuildContents(doc));
+             for (int i = 0; i < doc.contents.argc(); ++i)
+                 out += std::string("|") + doc.contents.object(i)->Table + "/" +
+                        doc.contents.object(i)->Title;
+             return out;
+         }},
+        {"export contents list",
+         [](CTabvane32Doc& doc) {
+             std::string out;
+             for (const ExportContentsInfo& e : exportContentsOf(doc))
+                 out += std::to_string(e.id) + ":" + e.table + ";";
+             return out;
+         }},
+        {"bordering on every page",
+         [](CTabvane32Doc& doc) {
+             propagateBordering(doc, 2, -1);
+             return std::string();
+         }},
+        {"picture on every page",
+         [](CTabvane32Doc& doc) {
+             pictureSequenceNumber() = 7;  // the group the elements take
+             return std::to_string(placePictureElements(doc, doc.pageAt(0),
+                                                        platform::Rect{10, 10, 200, 100},
+                                                        "logo.bmp", true));
+         }},
+    };
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.name);
+        auto whole = load("samples/demo.tab", false);
+        auto parked = load("samples/demo.tab", true);
+        EXPECT_EQ(w.walk(*whole), w.walk(*parked));
+        for (int i = 0; i < parked->pageListSize(); ++i) {
+            EXPECT_TRUE(parked->pageAt(i)->parked()) << "page " << i;
+            expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
+        }
+    }
 }
 
 TEST_F(ParkedPage, DamagedCodeReadsNothing) {
