@@ -136,37 +136,32 @@ class BitWriter {
 public:
     explicit BitWriter(std::uint8_t* out) : out_(out) {}
 
-    // n is at most 32.
+    // n is at most 32. Stores the whole 8-byte buffer every time and moves on
+    // by its complete bytes, which spares a branch per item; the bytes past
+    // them are written again by the next store.
     void put(std::uint32_t value, unsigned n) {
         acc_ |= std::uint64_t(value) << count_;
         count_ += n;
-        if (count_ >= 32) {
-            const std::uint32_t word = static_cast<std::uint32_t>(acc_);
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(out_, &word, 4);
-            } else {
-                for (int i = 0; i < 4; ++i) out_[i] = static_cast<std::uint8_t>(word >> (8 * i));
-            }
-            out_ += 4;
-            acc_ >>= 32;
-            count_ -= 32;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out_, &acc_, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) out_[i] = static_cast<std::uint8_t>(acc_ >> (8 * i));
         }
+        out_ += count_ >> 3;
+        acc_ >>= count_ & ~7u;
+        count_ &= 7;
     }
 
     // Pads the last byte with zero bits; returns the end of the output.
     std::uint8_t* finish() {
-        while (count_ > 0) {
-            *out_++ = static_cast<std::uint8_t>(acc_);
-            acc_ >>= 8;
-            count_ = count_ > 8 ? count_ - 8 : 0;
-        }
+        if (count_ > 0) *out_++ = static_cast<std::uint8_t>(acc_);
         return out_;
     }
 
 private:
     std::uint8_t* out_;
     std::uint64_t acc_ = 0;
-    unsigned count_ = 0;
+    unsigned count_ = 0;  // bits in acc_ not yet stored as whole bytes: under 8
 };
 
 // A match longer than this is taken at once, without looking one byte ahead.
@@ -191,31 +186,47 @@ std::uint32_t load32(const std::uint8_t* p) {
     return v;
 }
 
-}  // namespace
-
-// Hash-chain match finder over a window of the dictionary size.
+// Hash-chain match finder over a window of the dictionary size, holding
+// positions as Pos: 16 bits for the inputs of up to kNarrowInput bytes (every
+// block of a document), which halves its tables and keeps them in the
+// nearest cache, 32 bits for longer ones.
 //
 // Its tables outlive one stream: positions are numbered on from stream to
 // stream, each stream starting more than a window past the end of the one
 // before, so that whatever the tables still hold of earlier streams lies out
-// of reach and reads as empty. The tables are cleared only when the numbers
-// run out, instead of for every stream. Which earlier positions a search
-// sees, and in what order, is exactly what fresh tables would give.
-class Imploder::MatchFinder {
+// of reach and reads as empty, as does 0, the empty entry. The tables are
+// cleared only when the numbers run out, instead of for every stream. Which
+// earlier positions a search sees, and in what order, is exactly what fresh
+// tables would give.
+template <class Pos>
+class HashChains {
 public:
-    MatchFinder() : head3_(kHash3Size, kEmpty), head2_(kHash2Size, kEmpty), prev_(kWindow, kEmpty) {}
+    // The first position number: 0, the empty entry, lies a whole window
+    // and one byte before it, out of reach of every dictionary.
+    static constexpr std::uint32_t kFirst = 4096 + 1;
+    // Position numbers stay below this. For 32 bits it is far more than any
+    // input, and a clearing that rare costs nothing.
+    static constexpr std::uint64_t kLimit =
+        sizeof(Pos) == 2 ? std::uint64_t(1) << 16 : std::uint64_t(1) << 31;
+    // The longest input whose positions fit.
+    static constexpr std::size_t kMaxInput = kLimit - kFirst;
+
+    HashChains() : head3_(kHash3Size, 0), head2_(kHash2Size, 0), prev_(kWindow, 0) {}
 
     struct Match {
         unsigned length = 0;
         unsigned distance = 0;
     };
 
+    // n is at most kMaxInput.
     void start(const std::uint8_t* data, std::size_t n, unsigned dictionary) {
-        if (n > kPositionLimit || next_ > kPositionLimit - n) {
-            std::fill(head3_.begin(), head3_.end(), kEmpty);
-            std::fill(head2_.begin(), head2_.end(), kEmpty);
-            std::fill(prev_.begin(), prev_.end(), kEmpty);
-            next_ = 0;
+        if (next_ + n > kLimit) {
+            // A chain link is read only from a position within reach, and
+            // every such position was entered in this stream, so prev_ keeps
+            // what it holds.
+            std::fill(head3_.begin(), head3_.end(), Pos(0));
+            std::fill(head2_.begin(), head2_.end(), Pos(0));
+            next_ = kFirst;
         }
         data_ = data;
         n_ = n;
@@ -233,90 +244,95 @@ public:
     // with p in its first three bytes and in the four ending at the byte
     // that would make it longer than the best so far, since any other
     // cannot beat it. Skipping those changes no choice, only the time.
-    [[gnu::always_inline]] Match findAndInsert(std::size_t p, int maxChain = kMaxChain) {
+    //
+    // With `beat` given, only a match longer than that is wanted: the result
+    // is the same when it is longer, else some match no longer than `beat`.
+    // The same links are followed, but from the first of them a candidate
+    // is measured only when it could be longer than `beat`.
+    [[gnu::always_inline]] Match findAndInsert(std::size_t p, int maxChain = kMaxChain,
+                                               unsigned beat = 0) {
         Match best;
         const std::size_t avail = n_ - p;
         if (avail < 2) return best;
         const std::uint8_t* const cur = data_ + p;
         const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
-        std::uint32_t* const prev = prev_.data();
+        Pos* const prev = prev_.data();
 
         if (avail >= 4) {
             const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(avail, kMaxMatch));
             const std::uint32_t head = load32(cur);
             const std::uint32_t h = hash3(head);
             const std::uint32_t chainHead = head3_[h];
-            std::uint32_t cand = chainHead;
-            std::uint32_t distance = at - cand;
-            int chain = maxChain;
-            // Until a match is found a candidate need only agree in the
-            // three bytes every match has.
-            while (distance <= dictionary_ && chain > 0 &&
-                   ((load32(cur - distance) ^ head) & 0xFFFFFFu) != 0) {
-                cand = prev[cand & (kWindow - 1)];
-                distance = at - cand;
-                --chain;
+            // A candidate must agree with p where `tail` lies: in the three
+            // bytes every match has until one is found, then in the four
+            // ending where it would beat the best (read only while the best
+            // can be beaten: there is a byte after it).
+            unsigned tailAt = 0;
+            std::uint32_t tail = head & 0xFFFFFFu;
+            std::uint32_t tailMask = 0xFFFFFFu;
+            if (beat >= 3) {
+                best.length = beat;
+                tailAt = beat - 3;
+                tail = beat < limit ? load32(cur + tailAt) : 0;
+                tailMask = 0xFFFFFFFFu;
             }
-            if (distance <= dictionary_ && chain > 0) {
-                best.length = matchLength(cur - distance, cur, 3, limit, avail);
-                best.distance = distance;
-                // Then also in the four ending where it would beat the best
-                // (read only while the best can be beaten: there is a byte
-                // after it).
-                bool done = best.length >= kNiceLength || best.length == limit;
-                unsigned tailAt = best.length - 3;
-                std::uint32_t tail = done ? 0 : load32(cur + tailAt);
-                while (!done && --chain > 0) {
-                    cand = prev[cand & (kWindow - 1)];
-                    distance = at - cand;
-                    if (distance > dictionary_) break;
-                    const std::uint8_t* c = cur - distance;
-                    if (load32(c + tailAt) != tail || ((load32(c) ^ head) & 0xFFFFFFu) != 0)
-                        continue;
-                    const unsigned len = matchLength(c, cur, 3, limit, avail);
-                    if (len > best.length) {
-                        best.length = len;
-                        best.distance = distance;
-                        done = len >= kNiceLength || len == limit;
-                        if (done) break;
-                        tailAt = len - 3;
-                        tail = load32(cur + tailAt);
+            if (best.length < limit) {
+                // Candidates are followed by their numbers alone: the
+                // furthest one in reach, and the address of position 0.
+                const std::uint32_t furthest = at - dictionary_;
+                const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(cur) - at;
+                std::uint32_t cand = chainHead;
+                for (int chain = maxChain; chain > 0; --chain) {
+                    if (cand < furthest) break;
+                    const auto* c = reinterpret_cast<const std::uint8_t*>(origin + cand);
+                    if (((load32(c + tailAt) ^ tail) & tailMask) == 0 &&
+                        ((load32(c) ^ head) & 0xFFFFFFu) == 0) {
+                        const unsigned len = matchLength(c, cur, 3, limit, avail);
+                        if (len > best.length) {
+                            best.length = len;
+                            best.distance = at - cand;
+                            if (len >= kNiceLength || len == limit) break;
+                            tailAt = len - 3;
+                            tail = load32(cur + tailAt);
+                            tailMask = 0xFFFFFFFFu;
+                        }
                     }
+                    cand = prev[cand & (kWindow - 1)];
                 }
             }
             // Entered only now: its slot is that of the position a whole
             // window back, whose link the walk may still have to follow.
-            prev[at & (kWindow - 1)] = chainHead;
-            head3_[h] = at;
+            prev[at & (kWindow - 1)] = static_cast<Pos>(chainHead);
+            head3_[h] = static_cast<Pos>(at);
         } else if (avail == 3) {
             best = findNearEnd(cur, at, static_cast<unsigned>(avail), maxChain);
         }
 
         const unsigned h2 = hash2(cur);
-        if (best.length < 3) {
+        if (best.length < 3 && beat < 2) {
             const std::uint32_t cand = head2_[h2];
             if (at - cand <= 256 && load16(cur - (at - cand)) == load16(cur)) {
                 best.length = 2;
                 best.distance = at - cand;
             }
         }
-        head2_[h2] = at;
+        head2_[h2] = static_cast<Pos>(at);
         return best;
     }
 
     // Enters the positions [from, to) into the chains without looking for
     // matches.
     [[gnu::always_inline]] void insert(std::size_t from, std::size_t to) {
-        std::uint32_t* const prev = prev_.data();
-        std::uint32_t* const head3 = head3_.data();
-        std::uint32_t* const head2 = head2_.data();
+        Pos* const prev = prev_.data();
+        Pos* const head3 = head3_.data();
+        Pos* const head2 = head2_.data();
         // Every position but the last two has three bytes to hash, and all
         // but the last three four bytes to read at once.
         const std::size_t four = n_ >= 3 ? std::min(to, n_ - 3) : 0;
         std::size_t p = from;
         for (; p < four; ++p) {
             const std::uint32_t v = load32(data_ + p);
-            const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
+            const Pos at = static_cast<Pos>(base_ + p);
             const std::uint32_t h = hash3(v);
             prev[at & (kWindow - 1)] = head3[h];
             head3[h] = at;
@@ -325,14 +341,13 @@ public:
         const std::size_t whole = n_ >= 2 ? std::min(to, n_ - 2) : 0;
         for (; p < whole; ++p) {
             const std::uint8_t* cur = data_ + p;
-            const std::uint32_t at = base_ + static_cast<std::uint32_t>(p);
+            const Pos at = static_cast<Pos>(base_ + p);
             const std::uint32_t h = hash3(bytes3(cur));
             prev[at & (kWindow - 1)] = head3[h];
             head3[h] = at;
             head2[hash2(cur)] = at;
         }
-        for (; p < to && p + 2 <= n_; ++p)
-            head2[hash2(data_ + p)] = base_ + static_cast<std::uint32_t>(p);
+        for (; p < to && p + 2 <= n_; ++p) head2[hash2(data_ + p)] = static_cast<Pos>(base_ + p);
     }
 
 private:
@@ -341,12 +356,6 @@ private:
     static constexpr std::size_t kHash2Size = 4096;
     static constexpr std::size_t kWindow = 4096;  // the largest dictionary
     static constexpr unsigned kNiceLength = 128;
-    // An empty entry: at least 2^31 before every position, out of any reach.
-    static constexpr std::uint32_t kEmpty = 0x80000000u;
-    // Where positions start again from 0 with cleared tables: once a
-    // megabyte, a clearing too rare to cost anything. (An empty entry stays
-    // out of reach of any position below 2^31.)
-    static constexpr std::size_t kPositionLimit = std::size_t(1) << 20;
 
     static std::uint32_t bytes3(const std::uint8_t* p) {
         return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
@@ -395,7 +404,7 @@ private:
             cand = prev_[cand & (kWindow - 1)];
         }
         prev_[at & (kWindow - 1)] = head3_[h];
-        head3_[h] = at;
+        head3_[h] = static_cast<Pos>(at);
         return best;
     }
 
@@ -410,11 +419,21 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t n_ = 0;
     unsigned dictionary_ = 0;
-    std::uint32_t base_ = 0;  // the position of data_[0]
-    std::size_t next_ = 0;    // where the next stream's positions start
-    std::vector<std::uint32_t> head3_;
-    std::vector<std::uint32_t> head2_;
-    std::vector<std::uint32_t> prev_;
+    std::uint32_t base_ = 0;        // the position of data_[0]
+    std::uint64_t next_ = kLimit;   // where the next stream's positions start
+    std::vector<Pos> head3_;
+    std::vector<Pos> head2_;
+    std::vector<Pos> prev_;
+};
+
+}  // namespace
+
+// The narrow finder for blocks; the wide one made only when a longer input
+// comes.
+class Imploder::MatchFinder {
+public:
+    HashChains<std::uint16_t> narrow;
+    std::unique_ptr<HashChains<std::uint32_t>> wide;
 };
 
 namespace {
@@ -466,7 +485,8 @@ private:
 
 std::size_t implodeBound(std::size_t n) {
     // No item costs more than 14 bits per byte it covers; the end code takes
-    // at most 16 more, and the writer stores 4 bytes at a time.
+    // at most 16 more, and the writer stores 8 bytes at a time from the byte
+    // it has reached.
     return 2 + (n * 14 + 16) / 8 + 8;
 }
 
@@ -475,20 +495,16 @@ Imploder::Imploder(ImplodeLiterals literals, ImplodeDictionary dictionary)
 
 Imploder::~Imploder() = default;
 
-std::size_t Imploder::compress(std::span<const std::uint8_t> input, std::uint8_t* out) {
-    const std::size_t n = input.size();
-    const unsigned dictBits = static_cast<unsigned>(m_dictionary);
-    const unsigned dictSize = 64u << dictBits;
-    const bool ascii = m_literals == ImplodeLiterals::Ascii;
+namespace {
 
-    out[0] = static_cast<std::uint8_t>(m_literals);
-    out[1] = static_cast<std::uint8_t>(dictBits);
-    BitWriter w(out + 2);
-
-    const std::uint8_t* data = input.data();
+// Writes the items of one stream: each position's match taken at once when
+// long, looked at one byte later when short (lazy matching), else a literal.
+template <bool Ascii, class Finder>
+void encodeItems(Finder& finder, const std::uint8_t* data, std::size_t n, unsigned dictBits,
+                 BitWriter& w) {
     auto literal = [&](std::size_t p) {
         const std::uint8_t b = data[p];
-        if (ascii) {
+        if constexpr (Ascii) {
             w.put(unsigned(kLiteralPatterns[b]) << 1, 1 + kLiteralBits[b]);
         } else {
             w.put(unsigned(b) << 1, 9);
@@ -504,38 +520,65 @@ std::size_t Imploder::compress(std::span<const std::uint8_t> input, std::uint8_t
               kDistanceBits[sym] + low);
     };
 
-    if (n > 0) {
-        MatchFinder& finder = *m_finder;
-        finder.start(data, n, dictSize);
-        std::size_t p = 0;
-        MatchFinder::Match cur = finder.findAndInsert(0);
-        while (p < n) {
-            if (cur.length < 2) {
+    finder.start(data, n, 64u << dictBits);
+    std::size_t p = 0;
+    typename Finder::Match cur = finder.findAndInsert(0);
+    while (p < n) {
+        if (cur.length < 2) {
+            literal(p);
+            if (++p < n) cur = finder.findAndInsert(p);
+            continue;
+        }
+        if (cur.length < kLazyLimit && p + 1 < n) {
+            // One byte later a longer match may start: then this byte goes out
+            // as a literal and the later match is taken in its place.
+            // A good match already in hand needs a shorter search to be beaten.
+            typename Finder::Match next = finder.findAndInsert(
+                p + 1, cur.length >= kGoodLength ? kGoodChain : kMaxChain, cur.length);
+            if (next.length > cur.length) {
                 literal(p);
-                if (++p < n) cur = finder.findAndInsert(p);
+                ++p;
+                cur = next;
                 continue;
             }
-            if (cur.length < kLazyLimit && p + 1 < n) {
-                // One byte later a longer match may start: then this byte goes out
-                // as a literal and the later match is taken in its place.
-                // A good match already in hand needs a shorter search to be beaten.
-                MatchFinder::Match next =
-                    finder.findAndInsert(p + 1, cur.length >= kGoodLength ? kGoodChain : kMaxChain);
-                if (next.length > cur.length) {
-                    literal(p);
-                    ++p;
-                    cur = next;
-                    continue;
-                }
-                match(cur.length, cur.distance);
-                finder.insert(p + 2, p + cur.length);
-            } else {
-                match(cur.length, cur.distance);
-                finder.insert(p + 1, p + cur.length);
-            }
-            p += cur.length;
-            if (p < n) cur = finder.findAndInsert(p);
+            match(cur.length, cur.distance);
+            finder.insert(p + 2, p + cur.length);
+        } else {
+            match(cur.length, cur.distance);
+            finder.insert(p + 1, p + cur.length);
         }
+        p += cur.length;
+        if (p < n) cur = finder.findAndInsert(p);
+    }
+}
+
+template <class Finder>
+void encodeItems(Finder& finder, bool ascii, const std::uint8_t* data, std::size_t n,
+                 unsigned dictBits, BitWriter& w) {
+    if (ascii) {
+        encodeItems<true>(finder, data, n, dictBits, w);
+    } else {
+        encodeItems<false>(finder, data, n, dictBits, w);
+    }
+}
+
+}  // namespace
+
+std::size_t Imploder::compress(std::span<const std::uint8_t> input, std::uint8_t* out) {
+    const std::size_t n = input.size();
+    const unsigned dictBits = static_cast<unsigned>(m_dictionary);
+    const bool ascii = m_literals == ImplodeLiterals::Ascii;
+
+    out[0] = static_cast<std::uint8_t>(m_literals);
+    out[1] = static_cast<std::uint8_t>(dictBits);
+    BitWriter w(out + 2);
+    if (n == 0) {
+        // Nothing but the end code.
+    } else if (n <= HashChains<std::uint16_t>::kMaxInput) {
+        encodeItems(m_finder->narrow, ascii, input.data(), n, dictBits, w);
+    } else {
+        if (!m_finder->wide) m_finder->wide = std::make_unique<HashChains<std::uint32_t>>();
+        encodeItems(*m_finder->wide, ascii, input.data(), n, dictBits, w);
     }
 
     const Code& end = kLengthCodes[kEndLength];
