@@ -283,6 +283,51 @@ TEST(Implode, ChoosesTheSameCodesAsEver) {
     }
 }
 
+TEST(Implode, ChoosesTheSameCodesAtTheEdgesOfItsTables) {
+    // Digests of the first encoder's streams again, for inputs at the edges
+    // of the match finder's tables and limits: positions held in 16 bits up
+    // to the longest input they fit and in 32 bits past it, a block of one
+    // byte value (every chain full), three-byte numbers counting up (chains
+    // of hash collisions only), and random bytes as ASCII literals (the
+    // longest stream for its input, ending at the very end of its room).
+    Bytes counting;
+    for (std::uint32_t i = 0; counting.size() < 16384; ++i)
+        for (int k = 2; k >= 0; --k) counting.push_back(std::uint8_t(i * 40503u >> (8 * k)));
+    counting.resize(16384);
+    const struct {
+        const char* name;
+        Bytes data;
+        ImplodeLiterals literals;
+        std::uint64_t digest;
+    } cases[] = {
+        {"longest narrow input", pageCodeLike(61439, 6), ImplodeLiterals::Binary,
+         0xa7e831b789453bd6ull},
+        {"shortest wide input", pageCodeLike(61440, 6), ImplodeLiterals::Binary,
+         0xd5bf4dc7b5d5b854ull},
+        {"one byte value", Bytes(16384, std::uint8_t(0xe1)), ImplodeLiterals::Binary,
+         0x2249178225f17edaull},
+        {"counting", counting, ImplodeLiterals::Binary, 0x557b5b9c84233a55ull},
+        {"random, ASCII", randomBytes(16384, 11), ImplodeLiterals::Ascii, 0x382e80c3c52d4675ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes stream = implode(c.data, c.literals);
+        EXPECT_EQ(digest(stream), c.digest);
+        EXPECT_LE(stream.size(), platform::implodeBound(c.data.size()));
+    }
+
+    // Every short input, where the last bytes leave no room for a match or
+    // for the byte after one, taken as one digest of all their streams.
+    Bytes all;
+    for (std::size_t n = 1; n <= 80; ++n) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            const Bytes stream = implode(pageCodeLike(n, seed));
+            all.insert(all.end(), stream.begin(), stream.end());
+        }
+    }
+    EXPECT_EQ(digest(all), 0x1d87f201f4064253ull);
+}
+
 TEST(Implode, OneImploderForManyStreamsWritesWhatFreshOnesWould) {
     // The tables carry over from stream to stream and are cleared only now
     // and then: nothing of an earlier stream may reach into a later one,
