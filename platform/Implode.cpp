@@ -187,9 +187,9 @@ std::uint32_t load32(const std::uint8_t* p) {
 }
 
 // Hash-chain match finder over a window of the dictionary size, holding
-// positions as Pos: 16 bits for the inputs of up to kNarrowInput bytes (every
-// block of a document), which halves its tables and keeps them in the
-// nearest cache, 32 bits for longer ones.
+// positions as Pos: 16 bits for inputs of up to kMaxInput bytes (every block
+// of a document), which halves its tables and keeps more of them in the
+// nearest cache, 32 bits for longer ones (up to 2 GB).
 //
 // Its tables outlive one stream: positions are numbered on from stream to
 // stream, each stream starting more than a window past the end of the one
