@@ -124,11 +124,6 @@ void put(std::string& out, int byte) {
 }
 }  // namespace
 
-void writeCodeNumber(std::string& out, std::uint16_t v) {
-    put(out, 0x80 | ((v >> 7) & 0x7F));
-    put(out, 0x80 | (v & 0x7F));
-}
-
 void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
     put(out, 0xC0 | hiBits(a) << 4 | hiBits(b) << 2 | hiBits(c));
     writeCodeNumber(out, a);

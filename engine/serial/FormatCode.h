@@ -122,7 +122,13 @@ private:
 // ---------------------------------------------------------------------------
 // Writers (append bytes to out).
 
-void writeCodeNumber(std::string& out, std::uint16_t v);
+// The low fourteen bits of v as two bytes of seven (callers put the top two
+// in a lead byte). Inline: page code is mostly these.
+inline void writeCodeNumber(std::string& out, std::uint16_t v) {
+    const char bytes[2] = {static_cast<char>(0x80 | ((v >> 7) & 0x7F)),
+                           static_cast<char>(0x80 | (v & 0x7F))};
+    out.append(bytes, 2);
+}
 void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c);
 void writeCodePair(std::string& out, std::uint16_t a, std::uint16_t b);
 void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::int32_t right,
