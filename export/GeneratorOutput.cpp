@@ -1,7 +1,6 @@
 #include "export/GeneratorOutput.h"
 
 #include "baselib/FileName.h"
-#include <memory>
 
 #include "platform/OutputFile.h"
 #include "platform/OutputFileSet.h"
@@ -18,17 +17,19 @@ std::string makeOutputPath(std::string_view name, std::string_view folder) {
 bool writeWholeText(const std::string& path, std::string_view text, std::string* reason,
                     platform::OutputFileSet* files) {
     if (path.empty()) return false;
-    auto file = std::make_unique<platform::OutputFile>(path);
-    if (file->open()) {
-        file->write(text);
-        if (!files && file->commit()) return true;
-        if (files) {
-            if (files->hold(std::move(file))) return true;
+    platform::OutputFile file(path);
+    if (files) {
+        if (file.open(*files)) {
+            file.write(text);
+            if (files->hold(file)) return true;
             if (reason) *reason = files->reason();
             return false;
         }
+    } else if (file.open()) {
+        file.write(text);
+        if (file.commit()) return true;
     }
-    if (reason) *reason = file->reason();
+    if (reason) *reason = file.reason();
     return false;
 }
 

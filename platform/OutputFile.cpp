@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/OutputFileSet.h"
+
 namespace platform {
 
 OutputFile::OutputFile(std::string target, std::optional<mode_t> mode)
@@ -21,15 +23,35 @@ bool OutputFile::failed(int err) {
     return false;
 }
 
+bool OutputFile::refused() {
+    m_error = m_save.error();
+    m_reason = m_save.reason();
+    return false;
+}
+
 bool OutputFile::open() {
     abandon();
     m_error.clear();
     m_reason.clear();
-    if (!m_save.create()) {
-        m_error = m_save.error();
-        m_reason = m_save.reason();
-        return false;
+    if (!m_save.create()) return refused();
+    return openTemporary();
+}
+
+bool OutputFile::open(OutputFileSet& set) {
+    abandon();
+    m_error.clear();
+    m_reason.clear();
+    if (!m_save.check()) return refused();
+    const std::string temp = set.temporaryPathFor(m_save.destination());
+    if (temp.empty()) {
+        m_save.createFailed(set.folderError());
+        return refused();
     }
+    if (!m_save.createAt(temp)) return refused();
+    return openTemporary();
+}
+
+bool OutputFile::openTemporary() {
     // The temporary file was just made, empty: opened without truncating it.
     // (On ext4 a truncation to nothing makes the close start writing the
     // file back at once, a cost for every one of the many page files that

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class OutputFileSet;
+
 class OutputFile {
 public:
     explicit OutputFile(std::string target, std::optional<mode_t> mode = std::nullopt);
@@ -27,6 +29,10 @@ public:
     // Makes the temporary file and opens it. False (with error()) when the
     // target is refused or the folder does not let us.
     bool open();
+    // open() for a file of a set put in place together: the temporary file
+    // lies in the set's private folder beside the target. OutputFileSet::hold
+    // then takes it.
+    bool open(OutputFileSet& set);
     // False once any write failed (or the file is not open); later writes
     // are skipped.
     bool write(std::string_view bytes);
@@ -39,6 +45,11 @@ public:
     // its permissions, place() renames it onto the target.
     bool ready();
     bool place();
+    // After ready(): the temporary file is no longer this object's to remove
+    // (its set renames or removes it).
+    void release() { m_save.release(); }
+    // The file the data goes to: the target, or the file a link leads to.
+    const std::string& destination() const { return m_save.destination(); }
     // Drops what was written; the old file stays.
     void abandon();
 
@@ -49,6 +60,8 @@ public:
 
 private:
     bool failed(int err);
+    bool refused();
+    bool openTemporary();
     bool closeWritten();
     bool saveStep(bool done);
 

@@ -1,12 +1,102 @@
 #include "platform/OutputFileSet.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <set>
 
+#include "platform/OutputFile.h"
+#include "platform/SignalCleanup.h"
+
 namespace platform {
+
+// A private folder of held files and the folder they go to.
+struct OutputFileSet::Folder {
+    std::string target;   // where the files go
+    std::string private_;  // where they wait
+    SignalCleanupPath cleanup;
+};
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Calls step(name) for every entry of the folder until a pass finds none
+// that step took: taking entries out of a folder while reading it may make
+// the reading skip some. False (errno set) when the folder cannot be read
+// or step failed.
+template <class Step>
+bool forEachEntry(const std::string& folder, Step step) {
+    for (;;) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return false;
+        bool tookAny = false;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (!step(std::string(name))) {
+                const int err = errno;
+                ::closedir(dir);
+                errno = err;
+                return false;
+            }
+            tookAny = true;
+        }
+        ::closedir(dir);
+        if (!tookAny) return true;
+    }
+}
+
+}  // namespace
+
+OutputFileSet::OutputFileSet() = default;
+
+OutputFileSet::~OutputFileSet() {
+    abandonAll();
+}
+
+std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
+    const std::string target = folderOf(destination);
+    const std::string leaf = leafOf(destination);
+    for (const std::unique_ptr<Folder>& folder : m_folders)
+        if (folder->target == target) return joined(folder->private_, leaf);
+
+    auto folder = std::make_unique<Folder>();
+    folder->target = target;
+    std::string pattern = joined(target, "." + leaf + ".XXXXXX");
+    {
+        // No signal finds the folder made and not yet recorded.
+        const SignalCleanupHold hold;
+        if (!::mkdtemp(pattern.data())) {
+            m_folderError = errno;
+            return {};
+        }
+        folder->private_ = pattern;
+        folder->cleanup.set(folder->private_, SignalCleanupPath::Kind::Folder);
+    }
+    m_folders.push_back(std::move(folder));
+    return joined(m_folders.back()->private_, leaf);
+}
 
 bool OutputFileSet::fail(const OutputFile& file) {
     m_failedTarget = file.target();
@@ -15,36 +105,58 @@ bool OutputFileSet::fail(const OutputFile& file) {
     return false;
 }
 
-bool OutputFileSet::hold(std::unique_ptr<OutputFile> file) {
-    if (!file->ready()) return fail(*file);
-    m_files.push_back(std::move(file));
+bool OutputFileSet::failAt(const std::string& where, int err) {
+    m_failedTarget = where;
+    m_reason = std::strerror(err);
+    abandonAll();
+    return false;
+}
+
+bool OutputFileSet::hold(OutputFile& file) {
+    if (!file.ready()) return fail(file);
+    file.release();
+    ++m_held;
     return true;
+}
+
+bool OutputFileSet::placeFolder(const Folder& folder) {
+    std::string failed;
+    const bool placed = forEachEntry(folder.private_, [&](const std::string& name) {
+        if (::rename(joined(folder.private_, name).c_str(), joined(folder.target, name).c_str()) ==
+            0)
+            return true;
+        failed = joined(folder.target, name);
+        return false;
+    });
+    if (placed) return true;
+    return failAt(failed.empty() ? folder.target : failed, errno);
 }
 
 bool OutputFileSet::placeAll() {
     // Mostly one folder; one sync for each file system they are on.
-    std::set<std::string> folders;
-    for (const std::unique_ptr<OutputFile>& file : m_files) {
-        const std::string& target = file->target();
-        const std::size_t slash = target.rfind('/');
-        folders.insert(slash == std::string::npos ? "." : target.substr(0, slash + 1));
-    }
     std::set<dev_t> synced;
-    for (const std::string& folder : folders) {
+    for (const std::unique_ptr<Folder>& folder : m_folders) {
         struct stat st {};
-        if (::stat(folder.c_str(), &st) == 0 && synced.count(st.st_dev)) continue;
-        if (!syncFileSystemOf(folder)) {
-            m_failedTarget = folder;
-            m_reason = std::strerror(errno);
-            abandonAll();
-            return false;
-        }
+        if (::stat(folder->target.c_str(), &st) == 0 && synced.count(st.st_dev)) continue;
+        if (!syncFileSystemOf(folder->target)) return failAt(folder->target, errno);
         synced.insert(st.st_dev);
     }
-    for (const std::unique_ptr<OutputFile>& file : m_files)
-        if (!file->place()) return fail(*file);
-    m_files.clear();
+    for (const std::unique_ptr<Folder>& folder : m_folders)
+        if (!placeFolder(*folder)) return false;
+    abandonAll();  // the private folders, empty by now
     return true;
+}
+
+void OutputFileSet::abandonAll() {
+    for (const std::unique_ptr<Folder>& folder : m_folders) {
+        forEachEntry(folder->private_, [&](const std::string& name) {
+            return ::unlink(joined(folder->private_, name).c_str()) == 0;
+        });
+        ::rmdir(folder->private_.c_str());
+        folder->cleanup.clear();
+    }
+    m_folders.clear();
+    m_held = 0;
 }
 
 }  // namespace platform

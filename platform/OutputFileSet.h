@@ -1,46 +1,67 @@
 #pragma once
-// Output files put in place together: each is written whole into its
-// temporary file and held there; placeAll() then forces them all to the
-// disk with one sync of their file system (not one sync a file, which for
-// thousands of small files costs more than writing them) and renames each
-// onto its target. Until then, and when any file or the sync fails, every
-// old file of the set stays as it was and no temporary file is left.
+// Output files put in place together: each is written whole into a private
+// folder beside its target and held there; placeAll() then forces them all
+// to the disk with one sync of their file system (not one sync a file, which
+// for thousands of small files costs more than writing them) and renames
+// each onto its target. Until then, and when any file or the sync fails,
+// every old file of the set stays as it was and no temporary file is left;
+// nor when a signal ends the program (the private folder is recorded for
+// the signal cleanup).
+//
+// A file held costs no memory: the private folder holds it under the name of
+// the file it replaces, so that the folder's own listing says where each
+// goes. A target that is a link to another folder gets a private folder
+// there too.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/OutputFile.h"
-
 namespace platform {
+
+class OutputFile;
+class SignalCleanupPath;
 
 class OutputFileSet {
 public:
-    OutputFileSet() = default;
+    OutputFileSet();
+    // Drops every file held.
+    ~OutputFileSet();
     OutputFileSet(const OutputFileSet&) = delete;
     OutputFileSet& operator=(const OutputFileSet&) = delete;
 
-    // Takes a file that was opened and written, closes it and holds it.
-    // False when it was not written whole (failedTarget() and reason() say
-    // why); it is dropped, and so is every file held.
-    bool hold(std::unique_ptr<OutputFile> file);
-    // One sync, then every file held renamed onto its target, in the order
-    // they came. False (with the reason) when the sync or a rename failed:
-    // a failed sync leaves every old file; a rename, which within one folder
-    // fails only when the folder was changed meanwhile, leaves the files
-    // renamed before it.
+    // Where OutputFile::open(set) writes the file bound for destination: in
+    // the private folder beside it, made when the first file for that folder
+    // comes. "" when that folder cannot be made (folderError() the errno).
+    std::string temporaryPathFor(const std::string& destination);
+    int folderError() const { return m_folderError; }
+
+    // Takes a file that was opened into this set and written: closes it,
+    // gives it its permissions and holds it. False when it was not written
+    // whole (failedTarget() and reason() say why); it is dropped, and so is
+    // every file held.
+    bool hold(OutputFile& file);
+    // One sync, then every file held renamed onto its target. False (with
+    // the reason) when the sync or a rename failed: a failed sync leaves
+    // every old file; a rename, which within one folder fails only when the
+    // folder was changed meanwhile, leaves the files renamed before it.
     bool placeAll();
     // Drops every file held; their old files stay.
-    void abandonAll() { m_files.clear(); }
+    void abandonAll();
 
-    std::size_t size() const { return m_files.size(); }
+    std::size_t size() const { return m_held; }
     const std::string& failedTarget() const { return m_failedTarget; }
     const std::string& reason() const { return m_reason; }
 
 private:
+    struct Folder;
     bool fail(const OutputFile& file);
+    bool failAt(const std::string& where, int err);
+    bool placeFolder(const Folder& folder);
 
-    std::vector<std::unique_ptr<OutputFile>> m_files;
+    std::vector<std::unique_ptr<Folder>> m_folders;
+    std::size_t m_held = 0;
+    int m_folderError = 0;
     std::string m_failedTarget;
     std::string m_reason;
 };

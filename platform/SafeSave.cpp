@@ -130,11 +130,33 @@ bool SafeSave::writeFailed(int err) {
     return fail("cannot write " + m_target, err);
 }
 
-bool SafeSave::create() {
+bool SafeSave::createFailed(int err) {
+    return fail("cannot save " + m_target, err);
+}
+
+bool SafeSave::check() {
     abandon();
     m_error.clear();
     m_reason.clear();
-    if (!checkDestination()) return false;
+    return checkDestination();
+}
+
+bool SafeSave::createAt(const std::string& path) {
+    abandon();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot save " + m_target, errno);
+    ::close(fd);
+    m_temp = path;
+    return true;
+}
+
+void SafeSave::release() {
+    m_temp.clear();
+    m_tempCleanup.clear();
+}
+
+bool SafeSave::create() {
+    if (!check()) return false;
     std::string pattern = folderPart(m_destination) + "/." + leafPart(m_destination) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

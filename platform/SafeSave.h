@@ -45,6 +45,16 @@ public:
     // Makes the temporary file (empty, mode 0600) beside the target. False when
     // the folder does not let us; error() then says why.
     bool create();
+    // create() in two steps, for a set of files whose temporary files lie
+    // together in a private folder beside their targets (OutputFileSet):
+    // check() makes create()'s checks of the target and finds destination();
+    // createAt() then makes the temporary file, empty and private, at the
+    // path given, which the caller's own signal cleanup covers.
+    bool check();
+    bool createAt(const std::string& path);
+    // Forgets the temporary file without removing it: it is the caller's
+    // now, ready (see ready()) to be renamed onto destination() later.
+    void release();
     // Where the writer writes: a hidden file beside the target, "" before
     // create() and after commit() or abandon().
     const std::string& tempPath() const { return m_temp; }
@@ -77,6 +87,9 @@ public:
     // after the failing call; 0 when there is none) and abandons the save.
     // Always false.
     bool writeFailed(int err);
+    // The same for a temporary file the caller could not make a place for:
+    // worded as create() words its own failures.
+    bool createFailed(int err);
 
     const std::string& error() const { return m_error; }
     // The reason alone, as the system words it ("Permission denied", "No

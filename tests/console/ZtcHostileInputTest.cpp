@@ -230,11 +230,12 @@ bool temporaryBeside(const ZtcFolder& dir, const std::string& output) {
 }
 
 // SIGTERM during a long run, once the private folder is there or once the
-// output's temporary file is being written: ZTC dies by the signal, the old
+// output's temporary file is being written (for -h, once page files wait in
+// the set's hidden folder beside them): ZTC dies by the signal, the old
 // output is as it was, and no temporary file or folder is left.
 TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
     dir.write("big.tab", manyTables(400));
-    enum class WaitFor { PrivateFolder, TemporaryFile };
+    enum class WaitFor { PrivateFolder, TemporaryFile, HeldPageFiles };
     struct Case {
         std::vector<std::string> args;
         std::string output;
@@ -245,9 +246,12 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
         {{"-c", "-obig.csv", "big.tab"}, "big.csv", WaitFor::TemporaryFile},
         {{"-h1", "big.htm", "big.tab"}, "big.htm", WaitFor::TemporaryFile},
         {{"-obig.ztv", "big.tab"}, "big.ztv", WaitFor::TemporaryFile},
+        {{"-h", "site", "big.tab"}, "site/big-Index.htm", WaitFor::HeldPageFiles},
     };
+    std::filesystem::create_directories(dir.at("site"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.waitFor == WaitFor::PrivateFolder ? " folder" : " file"));
+        const auto held = [&] { return holdsName(dir.at("site"), "."); };
         dir.write(c.output, "old");
         const pid_t pid = dir.start(c.args);
         bool seen = false;
@@ -258,8 +262,17 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
                    info.si_pid == 0;
         };
         while (!seen && running()) {
-            seen = c.waitFor == WaitFor::PrivateFolder ? holdsName(dir.at("tmp"), "tabvane-")
-                                                       : temporaryBeside(dir, c.output);
+            switch (c.waitFor) {
+                case WaitFor::PrivateFolder:
+                    seen = holdsName(dir.at("tmp"), "tabvane-");
+                    break;
+                case WaitFor::TemporaryFile:
+                    seen = temporaryBeside(dir, c.output);
+                    break;
+                case WaitFor::HeldPageFiles:
+                    seen = held();
+                    break;
+            }
             if (!seen) ::usleep(500);
         }
         ASSERT_TRUE(seen) << "ZTC ended before there was anything to stop";
@@ -269,6 +282,7 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
         EXPECT_EQ(r.exitCode, 128 + SIGTERM);
         EXPECT_EQ(dir.read(c.output), "old");
         EXPECT_FALSE(temporaryBeside(dir, c.output));
+        EXPECT_FALSE(held());
         std::vector<std::string> expected{c.output, "big.tab", "two_tables.tab"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.files(), expected);

@@ -1,0 +1,162 @@
+// A set of output files put in place together: written into a private folder
+// beside their targets, renamed out of it only by placeAll(), and otherwise
+// gone without a trace, also when a signal ends the program.
+
+#include "platform/OutputFileSet.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/OutputFile.h"
+#include "platform/SignalCleanup.h"
+#include "tests/common/TestFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every name in the folder and the folders below, hidden ones too.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        names.push_back(e.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool writeInto(platform::OutputFileSet& set, const std::string& target, const std::string& data) {
+    platform::OutputFile file(target);
+    return file.open(set) && file.write(data) && set.hold(file);
+}
+
+// An old set of files: a.htm, b.htm (mode 0640), c.htm a link to
+// other/real.htm.
+struct OldSet {
+    explicit OldSet(const TestFolder& dir) : dir(dir) {
+        fs::create_directories(dir.file("site"));
+        fs::create_directories(dir.file("other"));
+        dir.write("site/a.htm", "old a");
+        dir.write("site/b.htm", "old b");
+        ::chmod(dir.file("site/b.htm").c_str(), 0640);
+        dir.write("other/real.htm", "old c");
+        fs::create_symlink("../other/real.htm", dir.file("site/c.htm"));
+        before = namesIn(dir.path());
+    }
+    void expectWhole() const {
+        EXPECT_EQ(dir.read("site/a.htm"), "old a");
+        EXPECT_EQ(dir.read("site/b.htm"), "old b");
+        EXPECT_EQ(dir.read("other/real.htm"), "old c");
+        EXPECT_EQ(namesIn(dir.path()), before);  // and no temporary file
+    }
+    const TestFolder& dir;
+    std::vector<std::string> before;
+};
+
+TEST(OutputFileSet, HeldFilesArePlacedTogetherUnderTheirNames) {
+    TestFolder dir;
+    const OldSet old(dir);
+    platform::OutputFileSet set;
+    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"})
+        ASSERT_TRUE(writeInto(set, dir.file(std::string("site/") + name), std::string("new ") + name))
+            << name << ": " << set.reason();
+    EXPECT_EQ(set.size(), 4u);
+    // Held, not placed: the old files as they were, the new ones hidden.
+    EXPECT_EQ(dir.read("site/a.htm"), "old a");
+    EXPECT_EQ(dir.read("other/real.htm"), "old c");
+    EXPECT_FALSE(fs::exists(dir.file("site/d.htm")));
+
+    ASSERT_TRUE(set.placeAll()) << set.failedTarget() << ": " << set.reason();
+    EXPECT_EQ(dir.read("site/a.htm"), "new a.htm");
+    EXPECT_EQ(dir.read("site/b.htm"), "new b.htm");
+    EXPECT_EQ(modeOf(dir.file("site/b.htm")), 0640u);  // the old file's permissions
+    EXPECT_TRUE(fs::is_symlink(dir.file("site/c.htm")));  // the link stays...
+    EXPECT_EQ(dir.read("other/real.htm"), "new c.htm");  // ...and its file is replaced
+    EXPECT_EQ(dir.read("site/d.htm"), "new d.htm");
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"other", "other/real.htm", "site", "site/a.htm",
+                                        "site/b.htm", "site/c.htm", "site/d.htm"}));
+}
+
+// A file refused or not written whole part way through: the files held
+// before it go too, every old file stays, and nothing of the set is left.
+TEST(OutputFileSet, AFailureLeavesTheOldSetWholeAndNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        const char* bad;  // the third file of the set
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a read-only target, refused for root too", "site/ro.htm", "Permission denied"},
+        {"a folder", "site/sub", "Is a directory"},
+        {"a file never written", nullptr, "nothing was written"},
+        {"a set dropped unplaced", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder dir;
+        fs::create_directories(dir.file("site/sub"));
+        dir.write("site/ro.htm", "read-only");
+        ::chmod(dir.file("site/ro.htm").c_str(), 0444);
+        const OldSet old(dir);
+        {
+            platform::OutputFileSet set;
+            ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
+            ASSERT_TRUE(writeInto(set, dir.file("site/c.htm"), "new c"));
+            if (!c.bad) {
+                platform::OutputFile unopened(dir.file("site/d.htm"));
+                EXPECT_FALSE(set.hold(unopened));
+                EXPECT_EQ(set.failedTarget(), dir.file("site/d.htm"));
+                EXPECT_NE(set.reason().find(c.reason), std::string::npos) << set.reason();
+                EXPECT_EQ(set.size(), 0u);
+            } else if (*c.bad) {
+                platform::OutputFile file(dir.file(c.bad));
+                EXPECT_FALSE(file.open(set));
+                EXPECT_EQ(file.error(), "cannot save " + dir.file(c.bad) + ": " + c.reason);
+                set.abandonAll();
+            }
+        }
+        old.expectWhole();
+        EXPECT_EQ(dir.read("site/ro.htm"), "read-only");
+    }
+}
+
+// SIGTERM while files are held: the program dies by it, the old files stay
+// and the private folders go with what they hold.
+TEST(OutputFileSet, ASignalLeavesTheOldSetWholeAndNoTemporaryFile) {
+    TestFolder dir;
+    const OldSet old(dir);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+        platform::installSignalCleanup();
+        platform::OutputFileSet set;
+        bool written = true;
+        for (const char* name : {"a.htm", "c.htm", "d.htm"})
+            written = written && writeInto(set, dir.file(std::string("site/") + name), "new");
+        // A file still being written when the signal comes.
+        platform::OutputFile open(dir.file("site/b.htm"));
+        written = written && open.open(set) && open.write("part");
+        if (!written) ::_exit(3);
+        ::raise(SIGTERM);
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    old.expectWhole();
+}
+
+}  // namespace
