@@ -1,9 +1,10 @@
 #include "export/ExportFileNames.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "baselib/ArgcArgv.h"
@@ -117,11 +118,55 @@ ExportFileNamer::ExportFileNamer(ExportDocument& document, const char* fileName,
     m_baseName = base.baseName();
     // Room for the name proper and a suffix once ".ext" is in.
     m_room = kMaxNameBytes - (m_ext.empty() ? 0 : m_ext.size() + 1);
+    if (m_ext == "CSV")
+        m_numbering = Numbering::Csv;
+    else if (m_options.suppressPage && !m_baseName.empty())
+        m_numbering = Numbering::None;
 }
 
 std::string ExportFileNamer::fitted(std::string_view stem, std::string_view tail) const {
     const std::size_t keep = m_room > tail.size() ? m_room - tail.size() : 0;
     return cutUtf8(stem, keep) + std::string(tail);
+}
+
+std::string ExportFileNamer::numbered(int p) const {
+    switch (m_numbering) {
+        case Numbering::Csv: {
+            char tail[32];
+            std::snprintf(tail, sizeof tail, "-%04d", p + 1);
+            return fitted(m_baseName, tail);
+        }
+        case Numbering::None:
+            return fitted(m_baseName, "");
+        case Numbering::Page:
+            break;
+    }
+    return fitted(m_baseName, "-Page " + std::to_string(p + 1));
+}
+
+bool ExportFileNamer::used(const std::string& folded) const {
+    if (m_others.contains(folded)) return true;
+    if (!m_anyNumbered) return false;
+    if (m_numbering == Numbering::None) return folded == asciiFolded(numbered(0));
+    // A numbered name ends with its page's number: only that page's name
+    // can be the same.
+    std::size_t digits = 0;
+    while (digits < folded.size() && digits <= 10 &&
+           std::isdigit(static_cast<unsigned char>(folded[folded.size() - 1 - digits])))
+        ++digits;
+    if (digits == 0 || digits > 10) return false;
+    const long long number = std::stoll(folded.substr(folded.size() - digits));
+    const long long p = number - 1;
+    if (p < 0 || p >= static_cast<long long>(m_numbered.size()) || !m_numbered[p]) return false;
+    return folded == asciiFolded(numbered(static_cast<int>(p)));
+}
+
+std::string ExportFileNamer::pathOf(const std::string& name) const {
+    FileName f;
+    f.make(name.c_str(), m_folder.c_str(), nullptr);
+    f.makeFull();
+    if (!m_ext.empty()) f.setExtension(m_ext.c_str());
+    return f.path;
 }
 
 std::string ExportFileNamer::next(ExportDocument& document, int p) {
@@ -130,32 +175,43 @@ std::string ExportFileNamer::next(ExportDocument& document, int p) {
         std::string title = exportTitleFileName(document.exportTitle(p));
         if (!isBlankOnly(title)) name = fitted(platform::cp1252ToUtf8(title), "");
     }
-    if (name.empty()) {
-        if (m_ext == "CSV") {
-            char tail[32];
-            std::snprintf(tail, sizeof tail, "-%04d", p + 1);
-            name = fitted(m_baseName, tail);
-        } else if (m_options.suppressPage && !m_baseName.empty()) {
-            name = fitted(m_baseName, "");
-        } else {
-            name = fitted(m_baseName, "-Page " + std::to_string(p + 1));
-        }
-    }
-    if (m_used.count(asciiFolded(name))) {
+    bool isNumbered = name.empty() && p >= 0;
+    if (name.empty()) name = numbered(p);
+    if (used(asciiFolded(name))) {
         // Count on until a suffix is free: every page gets a name of its own.
+        isNumbered = false;
         std::string stem = name;
         long& k = m_nextSuffix[asciiFolded(stem)];
         do {
             name = fitted(stem, "_" + std::to_string(++k));
-        } while (m_used.count(asciiFolded(name)));
+        } while (used(asciiFolded(name)));
     }
-    m_used.insert(asciiFolded(name));
+    if (isNumbered) {
+        if (m_numbered.size() <= static_cast<std::size_t>(p)) m_numbered.resize(p + 1, false);
+        m_numbered[p] = true;
+        m_anyNumbered = true;
+    } else {
+        m_others.insert(asciiFolded(name));
+        if (!m_otherAt.empty() && m_otherAt.back().first >= p) m_otherAtSorted = false;
+        m_otherAt.emplace_back(p, m_otherNames.add(name));
+    }
+    return pathOf(name);
+}
 
-    FileName f;
-    f.make(name.c_str(), m_folder.c_str(), nullptr);
-    f.makeFull();
-    if (!m_ext.empty()) f.setExtension(m_ext.c_str());
-    return f.path;
+std::string ExportFileNamer::nameGiven(int p) const {
+    if (p >= 0 && static_cast<std::size_t>(p) < m_numbered.size() && m_numbered[p])
+        return pathOf(numbered(p));
+    if (m_otherAtSorted) {
+        const auto it = std::lower_bound(
+            m_otherAt.begin(), m_otherAt.end(), p,
+            [](const std::pair<int, PackedNames::Handle>& e, int q) { return e.first < q; });
+        if (it != m_otherAt.end() && it->first == p)
+            return pathOf(std::string(m_otherNames.at(it->second)));
+        return {};
+    }
+    for (const auto& [at, handle] : m_otherAt)
+        if (at == p) return pathOf(std::string(m_otherNames.at(handle)));
+    return {};
 }
 
 void makeExportFileNames(ExportDocument& document, const char* fileName, const char* extension,

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "baselib/FileName.h"
+#include "export/PackedNames.h"
 
 class ArgcArgv;
 class ExportDocument;
@@ -47,16 +49,34 @@ public:
     ExportFileNamer(ExportDocument& document, const char* fileName, const char* extension,
                     const ExportNameOptions& options = ExportNameOptions::current());
     std::string next(ExportDocument& document, int p);
+    // The name next() gave the page at position p; "" when it gave none.
+    std::string nameGiven(int p) const;
 
 private:
+    enum class Numbering { Csv, None, Page };
+
     std::string fitted(std::string_view stem, std::string_view tail) const;
+    // The name a page gets when its title does not name it: its number
+    // after the output's base name (the same for every page with None).
+    std::string numbered(int p) const;
+    bool used(const std::string& folded) const;
+    std::string pathOf(const std::string& name) const;
 
     std::string m_ext;
     ExportNameOptions m_options;
+    Numbering m_numbering = Numbering::Page;
     std::string m_folder;
     std::string m_baseName;
     std::size_t m_room = 0;
-    std::unordered_set<std::string> m_used;  // names given, ASCII letters folded
+    // The names given. A page that got its numbered name is a bit, which a
+    // name is checked against by the number it ends with: thousands of pages
+    // are named with next to no memory. Every other name is kept whole.
+    std::vector<bool> m_numbered;  // by position
+    bool m_anyNumbered = false;
+    PackedNameSet m_others;  // ASCII letters folded
+    PackedNames m_otherNames;
+    std::vector<std::pair<int, PackedNames::Handle>> m_otherAt;  // position, name
+    bool m_otherAtSorted = true;  // by position, as a load names its pages
     std::unordered_map<std::string, long> m_nextSuffix;  // folded name -> first k to try
 };
 

@@ -347,3 +347,16 @@ std::vector<std::string> HTMLGen::closeToLines() {
     endPage();
     return takeLines();
 }
+
+std::string HTMLGen::takeText() {
+    std::string out = std::move(m_text);
+    clearLines();
+    return out;
+}
+
+std::string HTMLGen::closeToText() {
+    if (!m_opened || m_closed) return {};
+    m_closed = true;
+    endPage();
+    return takeText();
+}

@@ -91,6 +91,11 @@ public:
     // Closes what is open and ends the page as close() does, but gives the
     // lines not taken yet instead of writing the file.
     std::vector<std::string> closeToLines();
+    // The same two as the text the file holds (each line ended by CR LF),
+    // for a file written as it is made; pendingSize() says how much waits.
+    std::string takeText();
+    std::string closeToText();
+    std::size_t pendingSize() const { return m_text.size(); }
     bool writeFailed() const { return m_writeFailed; }
     // Why the file could not be written, as the system words it.
     const std::string& writeFailure() const { return m_writeFailure; }

@@ -681,34 +681,56 @@ void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::stri
                         const std::vector<ExportContentsEntry>& entries,
                         const HtmlPageSettings& settings,
                         const std::function<std::string(const ExportContentsEntry&)>& fileOf) {
+    writeHtmlIndexHead(gen, folder, index, settings);
+    for (const ExportContentsEntry& entry : entries) {
+        const std::string file = fileOf(entry);
+        if (!file.empty()) writeHtmlIndexRow(gen, entry, file);
+    }
+    writeHtmlIndexTail(gen);
+}
+
+void writeHtmlIndexHead(HTMLGen& gen, const std::string& folder, const std::string& index,
+                        const HtmlPageSettings& settings) {
     gen.open(index, folder, "", settings.ColWidth);
     gen.text("<table border=\"0\">");
     gen.endLine(0);
-    for (const ExportContentsEntry& entry : entries) {
-        const std::string file = fileOf(entry);
-        if (file.empty()) continue;
-        contentsRowStart(gen, entry.id);
-        gen.beginLink(htmlFileLink(file));
-        gen.text(htmlEscape(entry.title));
-        gen.endLink();
-        contentsRowEnd(gen);
-    }
+}
+
+void writeHtmlIndexRow(HTMLGen& gen, const ExportContentsEntry& entry, std::string_view file) {
+    contentsRowStart(gen, entry.id);
+    gen.beginLink(htmlFileLink(file));
+    gen.text(htmlEscape(entry.title));
+    gen.endLink();
+    contentsRowEnd(gen);
+}
+
+void writeHtmlIndexTail(HTMLGen& gen) {
     gen.text("</table>");
     gen.endLine(0);
 }
 
 void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
                             const std::function<bool(const ExportContentsEntry&)>& listed) {
+    writeHtmlAnchoredIndexHead(gen);
+    for (const ExportContentsEntry& entry : entries)
+        if (listed(entry)) writeHtmlAnchoredIndexRow(gen, entry);
+    writeHtmlAnchoredIndexTail(gen);
+}
+
+void writeHtmlAnchoredIndexHead(HTMLGen& gen) {
     gen.anchor("0000");
     gen.endLine(0);
     gen.text("<table border=\"0\">");
     gen.endLine(0);
-    for (const ExportContentsEntry& entry : entries) {
-        if (!listed(entry)) continue;
-        contentsRowStart(gen, entry.id);
-        gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
-        contentsRowEnd(gen);
-    }
+}
+
+void writeHtmlAnchoredIndexRow(HTMLGen& gen, const ExportContentsEntry& entry) {
+    contentsRowStart(gen, entry.id);
+    gen.linkTo(pageAnchor(entry), htmlEscape(entry.title));
+    contentsRowEnd(gen);
+}
+
+void writeHtmlAnchoredIndexTail(HTMLGen& gen) {
     gen.text("</table>");
     gen.endLine(0);
     gen.paragraph();

@@ -74,12 +74,24 @@ void writeHtmlIndexFile(HTMLGen& gen, const std::string& folder, const std::stri
                         const std::vector<ExportContentsEntry>& entries,
                         const HtmlPageSettings& settings,
                         const std::function<std::string(const ExportContentsEntry&)>& fileOf);
+// Its parts, for an index written as its rows come: the file opened and the
+// table begun; the row of one entry, linking to its page file (a path, of
+// which the file name is taken); the table ended.
+void writeHtmlIndexHead(HTMLGen& gen, const std::string& folder, const std::string& index,
+                        const HtmlPageSettings& settings);
+void writeHtmlIndexRow(HTMLGen& gen, const ExportContentsEntry& entry, std::string_view file);
+void writeHtmlIndexTail(HTMLGen& gen);
 
 // The head of the one-file form into an open generator: the anchor "0000"
 // and a row linking to the anchor of every entry `listed` takes, then the
 // rule the pages follow.
 void writeHtmlAnchoredIndex(HTMLGen& gen, const std::vector<ExportContentsEntry>& entries,
                             const std::function<bool(const ExportContentsEntry&)>& listed);
+// Its parts, in the same way: the anchor and the table begun; one entry's
+// row; the table ended and the rule.
+void writeHtmlAnchoredIndexHead(HTMLGen& gen);
+void writeHtmlAnchoredIndexRow(HTMLGen& gen, const ExportContentsEntry& entry);
+void writeHtmlAnchoredIndexTail(HTMLGen& gen);
 
 // One page of the one-file form: its anchor (a number, written "%04d"), the
 // links Previous (previous >= 0), Index and Next (next >= 0), the page, and

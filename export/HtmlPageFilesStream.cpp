@@ -201,8 +201,10 @@ void HtmlPageFilesStream::takePrepared(int index, std::unique_ptr<PreparedPage> 
     start();
     std::unique_ptr<HtmlPreparedPage> page = asHtmlPage(std::move(prepared));
     m_titles->hold(index, handedOverTitle(m_doc, *page, index));
-    m_names.push_back(m_namer->next(*m_titles, index));
-    if (m_held) writeHeld(m_names.back());
+    std::string name = m_namer->next(*m_titles, index);
+    if (m_held) writeHeld(name);
+    m_previousName = std::move(m_heldName);
+    m_heldName = std::move(name);
     m_held = std::move(page);
     m_heldIndex = index;
 }
@@ -212,21 +214,48 @@ void HtmlPageFilesStream::endOfPages() {
 }
 
 void HtmlPageFilesStream::writeHeld(const std::string& next) {
-    const int i = m_heldIndex;
     if (!m_writer || !m_writer->failed()) {
         if (m_makeFolder) {
             m_makeFolder();
             m_makeFolder = nullptr;
         }
         auto gen = std::make_unique<HTMLGen>();
-        writeHtmlPageFileHead(*gen, m_folder, m_names[i], i > 0 ? m_names[i - 1] : "", m_index,
-                              next, *m_settings);
+        writeHtmlPageFileHead(*gen, m_folder, m_heldName, m_previousName, m_index, next,
+                              *m_settings);
         gen->continueWith(m_held->body);
         if (!m_writer) m_writer = std::make_unique<HtmlFileWriter>(*m_files);
         m_writer->close(std::move(gen));
     }
-    m_titles->drop(i);
+    m_titles->drop(m_heldIndex);
     m_held.reset();
+}
+
+// The index into the set, written as its rows are made: a row for every
+// contents entry of a page that was given a file.
+bool HtmlPageFilesStream::writeIndex() {
+    HTMLGen gen;
+    writeHtmlIndexHead(gen, m_folder, m_index, *m_settings);
+    platform::OutputFile file(gen.path());
+    if (!file.open(*m_files)) {
+        gen.closeToText();
+        m_failedPath = gen.path();
+        m_failure = file.reason();
+        return false;
+    }
+    constexpr std::size_t kWriteEvery = 1 << 16;
+    TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
+        // The names are formed again from what the namer keeps.
+        const std::string name = m_namer->nameGiven(e.pageIndex);
+        if (name.empty()) return;
+        writeHtmlIndexRow(gen, e, name);
+        if (gen.pendingSize() >= kWriteEvery) file.write(gen.takeText());
+    });
+    writeHtmlIndexTail(gen);
+    file.write(gen.closeToText());
+    if (m_files->hold(file)) return true;
+    m_failedPath = gen.path();
+    m_failure = m_files->reason();
+    return false;
 }
 
 ExportResult HtmlPageFilesStream::finish() {
@@ -237,25 +266,12 @@ ExportResult HtmlPageFilesStream::finish() {
             m_failure = m_writer->failure();
         }
     }
-    if (m_failedPath.empty() && m_namer) {
-        TableDocumentExport document(m_doc);
-        HTMLGen gen;
-        writeHtmlIndexFile(gen, m_folder, m_index, document.contentsEntries(), *m_settings,
-                           [&](const ExportContentsEntry& e) {
-                               const bool listed = e.pageIndex >= 0 &&
-                                                   e.pageIndex < static_cast<int>(m_names.size());
-                               return listed ? m_names[e.pageIndex] : std::string();
-                           });
-        if (gen.closeInto(*m_files)) {
-            // Every file is whole on the disk: they go under their names
-            // together, after one sync.
-            if (m_files->placeAll()) return ExportResult{true, m_index};
-            m_failedPath = m_files->failedTarget();
-            m_failure = m_files->reason();
-        } else {
-            m_failedPath = gen.path();
-            m_failure = gen.writeFailure();
-        }
+    if (m_failedPath.empty() && m_namer && writeIndex()) {
+        // Every file is whole on the disk: they go under their names
+        // together, after one sync.
+        if (m_files->placeAll()) return ExportResult{true, m_index};
+        m_failedPath = m_files->failedTarget();
+        m_failure = m_files->reason();
     }
     m_files->abandonAll();
     if (m_failedPath.empty()) return ExportResult{false, {}};
@@ -362,15 +378,20 @@ ExportResult HtmlOneFileStream::finish() {
     if (m_makeFolder) m_makeFolder();
     platform::OutputFile file(m_gen->path());
     if (reason.empty() && !m_spillFailed && file.open()) {
-        // The contents, now that every entry is known.
+        // The contents, now that every entry is known, written as its rows
+        // are made.
         HTMLGen head;
         head.open(m_output, m_folder, "", m_settings->ColWidth);
+        writeHtmlAnchoredIndexHead(head);
         const int pages = m_doc.pageCount;
-        writeHtmlAnchoredIndex(head, TableDocumentExport(m_doc).contentsEntries(),
-                               [pages](const ExportContentsEntry& e) {
-                                   return e.pageIndex >= 0 && e.pageIndex < pages;
-                               });
-        for (const std::string& line : head.takeLines()) file.write(line + "\r\n");
+        constexpr std::size_t kWriteEvery = 1 << 16;
+        TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
+            if (e.pageIndex < 0 || e.pageIndex >= pages) return;
+            writeHtmlAnchoredIndexRow(head, e);
+            if (head.pendingSize() >= kWriteEvery) file.write(head.takeText());
+        });
+        writeHtmlAnchoredIndexTail(head);
+        file.write(head.takeText());
         head.closeToLines();  // its current line is where the pages' part begins
 
         std::FILE* in = std::fopen(m_spillPath.c_str(), "rb");

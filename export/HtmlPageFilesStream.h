@@ -65,6 +65,7 @@ public:
 private:
     void start();
     void writeHeld(const std::string& next);
+    bool writeIndex();
 
     CTabvane32Doc& m_doc;
     std::string m_output;
@@ -76,9 +77,10 @@ private:
     std::optional<HtmlPageSettings> m_settings;
     std::string m_folder;
     std::string m_index;
-    std::vector<std::string> m_names;  // file of each page, by position
     std::unique_ptr<HtmlPreparedPage> m_held;
     int m_heldIndex = -1;
+    std::string m_heldName;      // the held page's file
+    std::string m_previousName;  // the file of the page before it
     std::string m_failedPath;  // the first file that could not be written
     std::string m_failure;
 };

@@ -81,20 +81,26 @@ const DocumentProperties& TableDocumentExport::properties() {
 
 std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
     std::vector<ExportContentsEntry> out;
+    forEachContentsEntry([&](const ExportContentsEntry& entry) { out.push_back(entry); });
+    return out;
+}
+
+void TableDocumentExport::forEachContentsEntry(
+    const std::function<void(const ExportContentsEntry&)>& take) {
     if (m_doc.compactContents) {
+        // Read in increasing order, as the rows are kept for.
         for (std::size_t i = 0; i < m_doc.contentsLines.size(); ++i) {
             const ContentsLine entry = m_doc.contentsLines[i];
-            out.push_back(ExportContentsEntry{
+            take(ExportContentsEntry{
                 entry.page, linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
                 entry.pageIndex});
         }
-        return out;
+        return;
     }
     for (int i = 0; i < m_doc.contents.argc(); ++i) {
         const ContentsObject* entry = m_doc.contents.object(i);
-        if (entry) out.push_back(ExportContentsEntry{entry->Page, linkText(*entry), entry->pageIndex});
+        if (entry) take(ExportContentsEntry{entry->Page, linkText(*entry), entry->pageIndex});
     }
-    return out;
 }
 
 ExportPaper TableDocumentExport::paper() {

@@ -36,6 +36,9 @@ public:
     const DocumentProperties& properties() override;
     // Each entry of the document's contents: its page number and title.
     std::vector<ExportContentsEntry> contentsEntries() override;
+    // The same entries one at a time, in the same order, none kept: for a
+    // writer of thousands of pages that writes each as it comes.
+    void forEachContentsEntry(const std::function<void(const ExportContentsEntry&)>& take);
     ExportPaper paper() override;
     RtfContentsTable rtfContents() override;
 

@@ -143,6 +143,36 @@ TEST(MakeExportFileNames, NamesFollowTheOutputTheTitlesAndTheRepeats) {
          styles,
          {{0, std::string(130, 'x')}},
          {"/out/" + std::string(120, 'x') + ".csv"}},
+        // Numbered names and titles share one set of names taken.
+        {"a title takes a later page's numbered name",
+         "/out/r.csv",
+         "csv",
+         {1, 2, 3},
+         styles,
+         {{0, "r-page 3"}},
+         {"/out/r-page 3.csv", "/out/r-Page 2.csv", "/out/r-Page 3_1.csv"}},
+        {"a title repeats an earlier page's numbered name",
+         "/out/r.csv",
+         "csv",
+         {1, 2},
+         styles,
+         {{1, "R-PAGE 1"}},
+         {"/out/r-Page 1.csv", "/out/R-PAGE 1_1.csv"}},
+        {"the same for the reporting tool's numbers",
+         "/out/r.csv",
+         "CSV",
+         {1, 2},
+         styles,
+         {{1, "r-0001"}},
+         {"/out/r-0001.CSV", "/out/r-0001_1.CSV"}},
+        {"another way of writing the number is another name",
+         "/out/r.csv",
+         "csv",
+         {3, 4},
+         styles,
+         {{3, "r-Page 03"}},
+         {"/out/r-Page 3.csv", "/out/r-Page 03.csv"}},
+        {"a page named twice", "/out/r.csv", "csv", {3, 3}, plain, {}, {"/out/r-Page 3.csv", "/out/r-Page 3_1.csv"}},
     };
     for (const NameCase& c : cases) {
         FakeExportDocument doc;
@@ -150,6 +180,15 @@ TEST(MakeExportFileNames, NamesFollowTheOutputTheTitlesAndTheRepeats) {
         doc.pages.resize(4);  // four positions in the page list
         Names got = run(doc, c.fileName, c.extension, c.pages, c.options);
         EXPECT_EQ(got, c.expected) << c.what;
+
+        // The namer gives each page's name again later, as the index of a
+        // streamed export asks for them.
+        if (std::set<int>(c.pages.begin(), c.pages.end()).size() != c.pages.size()) continue;
+        ExportFileNamer namer(doc, c.fileName, c.extension, c.options);
+        for (const int n : c.pages) namer.next(doc, n - 1);
+        for (std::size_t i = 0; i < c.pages.size(); ++i)
+            EXPECT_EQ(namer.nameGiven(c.pages[i] - 1), c.expected[i]) << c.what;
+        EXPECT_EQ(namer.nameGiven(c.pages.back()), "") << c.what;
     }
 }
 

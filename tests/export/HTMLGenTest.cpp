@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -198,6 +199,39 @@ TEST_F(HTMLGenTest, LinesTakenOutAreNotWrittenAndComeBackWhole) {
         EXPECT_EQ(gen.lines(), std::vector<std::string>{"kept"});
     }
     EXPECT_EQ(read("page.htm"), "kept\r\n</body>\r\n</html>\r\n");
+}
+
+// A file written as it is made: the text taken in pieces, the last by
+// closeToText, is what close() writes in one.
+TEST_F(HTMLGenTest, TextTakenInPiecesIsTheFileCloseWrites) {
+    const auto fill = [&](HTMLGen& gen, const std::function<void()>& between) {
+        gen.open("page.htm", dir.string(), "T", 0);
+        for (int i = 0; i < 3; ++i) {
+            gen.boldOn();
+            gen.text("row " + std::to_string(i));
+            gen.endLine(0);
+            between();
+        }
+        gen.beginTable(0);
+        gen.beginRow();
+        gen.beginCell(0, 1, -1);
+        gen.text("open at the end");
+    };
+    {
+        HTMLGen whole;
+        fill(whole, [] {});
+    }
+    std::string pieces;
+    HTMLGen gen;
+    fill(gen, [&] {
+        EXPECT_GT(gen.pendingSize(), 0u);
+        pieces += gen.takeText();
+        EXPECT_EQ(gen.pendingSize(), 0u);
+    });
+    pieces += gen.closeToText();
+    EXPECT_EQ(gen.closeToText(), "");  // closed once
+    EXPECT_EQ(pieces, read("page.htm"));
+    EXPECT_NE(pieces.find("open at the end</td></tr></table>\r\n</body>"), std::string::npos);
 }
 
 TEST_F(HTMLGenTest, WrittenOnceAndFailuresAreReported) {
