@@ -6,9 +6,10 @@
 // there are several: PageSink::prepare) and held as text until the next one
 // gives its name or link; the page itself goes at once.
 //  - HtmlPageFilesStream: a file for each page with its Previous, Index and
-//    Next links (the next page gives the name), then the index page; the
-//    files wait whole beside their names and are put in place together at
-//    the end, so a run that fails leaves the old set of files whole.
+//    Next links (the next page gives the name), then the index page, written
+//    as its rows are made; the files wait whole in a hidden folder beside
+//    their names and are put in place together at the end, so a run that
+//    fails leaves the old set of files whole.
 //  - HtmlOneFileStream: one file, the contents at its head and the pages
 //    after it; the pages wait in a spill file in the private temporary
 //    folder until the contents are known.

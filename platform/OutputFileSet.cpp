@@ -83,7 +83,9 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
 
     auto folder = std::make_unique<Folder>();
     folder->target = target;
-    std::string pattern = joined(target, "." + leaf + ".XXXXXX");
+    // Named after the first file, cut short: a name of the file system's
+    // full length leaves no room for the rest.
+    std::string pattern = joined(target, "." + leaf.substr(0, 64) + ".XXXXXX");
     {
         // No signal finds the folder made and not yet recorded.
         const SignalCleanupHold hold;

@@ -69,10 +69,12 @@ TEST(OutputFileSet, HeldFilesArePlacedTogetherUnderTheirNames) {
     TestFolder dir;
     const OldSet old(dir);
     platform::OutputFileSet set;
-    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"})
-        ASSERT_TRUE(writeInto(set, dir.file(std::string("site/") + name), std::string("new ") + name))
+    // The first name takes all the 255 bytes a name may have.
+    const std::string longest = std::string(251, 'x') + ".htm";
+    for (const std::string name : {longest.c_str(), "a.htm", "b.htm", "c.htm", "d.htm"})
+        ASSERT_TRUE(writeInto(set, dir.file("site/" + name), "new " + name))
             << name << ": " << set.reason();
-    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(set.size(), 5u);
     // Held, not placed: the old files as they were, the new ones hidden.
     EXPECT_EQ(dir.read("site/a.htm"), "old a");
     EXPECT_EQ(dir.read("other/real.htm"), "old c");
@@ -85,9 +87,11 @@ TEST(OutputFileSet, HeldFilesArePlacedTogetherUnderTheirNames) {
     EXPECT_TRUE(fs::is_symlink(dir.file("site/c.htm")));  // the link stays...
     EXPECT_EQ(dir.read("other/real.htm"), "new c.htm");  // ...and its file is replaced
     EXPECT_EQ(dir.read("site/d.htm"), "new d.htm");
+    EXPECT_EQ(dir.read("site/" + longest), "new " + longest);
     EXPECT_EQ(namesIn(dir.path()),
               (std::vector<std::string>{"other", "other/real.htm", "site", "site/a.htm",
-                                        "site/b.htm", "site/c.htm", "site/d.htm"}));
+                                        "site/b.htm", "site/c.htm", "site/d.htm",
+                                        "site/" + longest}));
 }
 
 // A file refused or not written whole part way through: the files held
