@@ -29,6 +29,7 @@
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
+#include "engine/PageSpanList.h"
 #include "engine/TabPageCutter.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutText.h"
@@ -246,15 +247,19 @@ private:
     std::vector<int> pagesWithoutTable_;
 };
 
-// One step of pass 1: a page, or lines the parser passed over, and the bytes
-// of the file it was read from, so that pass 2 can parse the page again on
-// any thread, or take pass 1's parse when it was kept.
-struct PageSpan {
-    int result = 0;      // 0 a page, -1 passed over
-    int tableIndex = 0;  // pages before it in the file (the parser's pagesSoFar)
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    std::unique_ptr<ParsedPage> kept;
+// Pass 1's steps, so that pass 2 can parse each page again on any thread,
+// and the parses pass 1 kept for pass 2, by step.
+struct PassOneSpans {
+    PageSpanList steps;
+    std::map<std::size_t, std::unique_ptr<ParsedPage>> kept;
+
+    std::unique_ptr<ParsedPage> takeKept(std::size_t index) {
+        const auto found = kept.find(index);
+        if (found == kept.end()) return nullptr;
+        std::unique_ptr<ParsedPage> page = std::move(found->second);
+        kept.erase(found);
+        return page;
+    }
 };
 
 // The file opened once for reading pages by their bytes, from any thread.
@@ -378,7 +383,6 @@ public:
             host.progress(format("Pass 1: Page %d, ratio = %.2f%%, %s", measured_ + 1,
                                  (landscapeBetter ? ratios_.landscape : ratios_.portrait) * 100,
                                  landscapeBetter ? "Landscape" : "Portrait"));
-            PageSpan span{slot.result, slot.tableIndex, slot.start, slot.end, nullptr};
             if (slot.result == 0) {
                 ratios_ = settle(slot);
                 ++measured_;
@@ -387,11 +391,11 @@ public:
                     if (keptBytes_ + bytes <= kKeptParseBytes) {
                         keptBytes_ += bytes;
                         slot.page->clearLayoutMarks();
-                        span.kept = std::move(slot.page);
+                        spans_.kept[spans_.steps.size()] = std::move(slot.page);
                     }
                 }
             }
-            spans_.push_back(std::move(span));
+            spans_.steps.push_back(PageSpan{slot.result, slot.tableIndex, slot.start, slot.end});
             if (workers_ && slot.page) {
                 // Freed on a worker: the calling thread only settles. The
                 // worker that parsed it frees it, before its next parse.
@@ -408,7 +412,7 @@ public:
     TrialRatios ratios() const { return ratios_; }
     // Why the parser stopped.
     ParseStop stop() const { return stop_; }
-    std::vector<PageSpan>& spans() { return spans_; }
+    PassOneSpans& spans() { return spans_; }
 
 private:
     enum class State { Queued, Running, Done };
@@ -633,7 +637,7 @@ private:
     const LayoutDocument& layoutDoc_;
     const int ahead_;
     std::deque<std::unique_ptr<Slot>> window_;
-    std::vector<PageSpan> spans_;
+    PassOneSpans spans_;
     TrialRatios ratios_;  // after the pages settled
     TrialRatios latest_;  // where new fits start
     int measured_ = 0;
@@ -659,7 +663,7 @@ private:
 // done with (parses, pages, their storage) is freed on the workers.
 class SpanPages : public PageSource {
 public:
-    SpanPages(CTabvane32Doc& doc, LayoutDocument& layoutDoc, std::vector<PageSpan>& spans,
+    SpanPages(CTabvane32Doc& doc, LayoutDocument& layoutDoc, PassOneSpans& spans,
               const std::string& path, int noAutoFirstSpan, int orientation, PageSink& sink,
               LoaderWorkers* workers, int threads)
         : doc_(doc),
@@ -692,12 +696,12 @@ public:
     const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
 
     bool nextPage(PageLoop& loop) override {
-        if (next_ >= spans_.size()) return false;
+        if (next_ >= spans_.steps.size()) return false;
         return !loop.stopRequested();
     }
     ZunaPage* buildPage() override {
         const std::size_t index = next_++;
-        if (spans_[index].result != 0) return nullptr;
+        if (spans_.steps[index].result != 0) return nullptr;
         retireHandedOver();
         // The oldest storage holds a page the sink is done with; it goes
         // before the next page is built.
@@ -772,11 +776,10 @@ private:
 
     // Null when the page cannot be read again.
     std::unique_ptr<ParsedPage> parsedPage(std::size_t index) {
-        PageSpan& span = spans_[index];
-        if (span.kept) return std::move(span.kept);
+        if (std::unique_ptr<ParsedPage> kept = spans_.takeKept(index)) return kept;
         auto parsed = std::make_unique<ParsedPage>();
         parsed->ownStrings();
-        if (!file_.parse(span, *parsed, doc_, noAutoFirstSpan_)) return nullptr;
+        if (!file_.parse(spans_.steps[index], *parsed, doc_, noAutoFirstSpan_)) return nullptr;
         return parsed;
     }
 
@@ -803,11 +806,11 @@ private:
             sinkReady_ = true;
             sink_.beforePrepare();
         }
-        upTo = std::min(upTo, spans_.size());
+        upTo = std::min(upTo, spans_.steps.size());
         for (; dispatched_ < upTo; ++dispatched_) {
-            if (spans_[dispatched_].result != 0) continue;
+            if (spans_.steps[dispatched_].result != 0) continue;
             auto slot = std::make_unique<Slot>(layoutDoc_);
-            slot->parsed = spans_[dispatched_].kept ? std::move(spans_[dispatched_].kept) : nullptr;
+            slot->parsed = spans_.takeKept(dispatched_);
             slot->in = carried_;
             slot->in.startPage();
             Slot& s = *slot;
@@ -825,7 +828,8 @@ private:
         if (!parsed && !stopping_.load()) {
             parsed = std::make_unique<ParsedPage>();
             parsed->ownStrings();
-            if (!file_.parse(spans_[index], *parsed, doc_, noAutoFirstSpan_)) parsed.reset();
+            if (!file_.parse(spans_.steps[index], *parsed, doc_, noAutoFirstSpan_))
+                parsed.reset();
         }
         if (parsed && !stopping_.load()) build(s, *parsed);
         parsed.reset();
@@ -913,7 +917,7 @@ private:
 
     CTabvane32Doc& doc_;
     LayoutDocument& layoutDoc_;
-    std::vector<PageSpan>& spans_;
+    PassOneSpans& spans_;
     SpanFile file_;
     int noAutoFirstSpan_;
     int orientation_;
@@ -1024,7 +1028,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         threads > 1 && !props.fixedScale ? std::make_unique<LoaderWorkers>(threads) : nullptr;
     int measured = 0;
     bool bannerUnended = false;
-    std::vector<PageSpan> spans;
+    PassOneSpans spans;
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
