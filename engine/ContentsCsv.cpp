@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "baselib/FileName.h"
 #include "baselib/TextFields.h"
@@ -82,9 +83,12 @@ std::string contentsCsvPath(const std::string& documentPath, const std::string& 
 namespace {
 
 // The file of `count` lines, line(i, separator) giving each.
+// unreadable() tells, after the lines are made, whether any came out empty
+// because its row could not be read back.
 ContentsCsvResult writeLines(int count, const std::function<std::string(int, char)>& line,
                              const std::string& documentPath, const std::string& tablePath,
-                             const std::string& name) {
+                             const std::string& name,
+                             const std::function<std::string()>& unreadable = {}) {
     const std::string separators = platform::listSeparator();
     const char separator = separators.empty() ? ',' : separators[0];
 
@@ -94,6 +98,12 @@ ContentsCsvResult writeLines(int count, const std::function<std::string(int, cha
     if (file.open()) {
         for (int i = 0; i < count; ++i)
             if (!file.write(line(i, separator)) || !file.write("\r\n")) break;
+        const std::string lost = unreadable ? unreadable() : std::string();
+        if (!lost.empty()) {
+            // The old file stays: the new one would miss rows.
+            result.reason = lost;
+            return result;
+        }
         result.ok = file.commit();
     }
     if (!result.ok) result.reason = file.reason();
@@ -118,5 +128,8 @@ ContentsCsvResult writeContentsCsv(const ContentsLines& contents,
         [&](int i, char separator) {
             return contentsCsvLine(contents[static_cast<std::size_t>(i)], separator);
         },
-        documentPath, tablePath, name);
+        documentPath, tablePath, name, [&contents] {
+            const int error = contents.readError();
+            return error ? std::string(std::strerror(error)) : std::string();
+        });
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,16 +30,28 @@ struct ContentsLine {
     }
 };
 
-// The rows of a whole load, packed: their numbers in small records and their
-// four texts one after another in blocks that never move. A run of 20,000
-// pages keeps under two megabytes, and adding a row never copies the rows
-// before it (as a growing array would, for a moment twice over).
+// The rows of a whole load. While loading, only the latest row is ever
+// looked at again (a following page of its table merges into it); every row
+// is read once more, in order, at the end. So only the latest rows stay in
+// memory: the older ones go, packed, to a file in the private temporary
+// folder, and come back from it in order. Memory stays flat however many
+// pages come. Where the file cannot be written the packed rows stay in
+// memory instead: the rows are never lost.
 class ContentsLines {
 public:
+    // The latest rows kept as rows (at least one).
+    static constexpr std::size_t kDefaultWindow = 256;
+
+    explicit ContentsLines(std::size_t window = kDefaultWindow);
+    ~ContentsLines();
+    ContentsLines(const ContentsLines&) = delete;
+    ContentsLines& operator=(const ContentsLines&) = delete;
+
     void push_back(const ContentsLine& line);
-    std::size_t size() const { return m_rows.size(); }
-    bool empty() const { return m_rows.empty(); }
-    // A copy of row i (i < size()).
+    std::size_t size() const { return m_spilled + m_window.size(); }
+    bool empty() const { return size() == 0; }
+    // A copy of row i (i < size()). Rows read in increasing order come from
+    // the file in one sweep; going back starts the sweep again.
     ContentsLine operator[](std::size_t i) const;
     void clear();
     void swap(ContentsLines& other) noexcept;
@@ -55,18 +66,50 @@ public:
     };
     std::optional<Earlier> lastBefore(int pageIndex);
 
+    // The errno of a failure to read the rows back, else 0: a reader that
+    // sees one after reading has been given empty rows and must not use them.
+    int readError() const { return m_readError; }
+    // The bytes of the rows put aside, packed: in the file, and those
+    // waiting to fill a block of it.
+    std::uint64_t packedBytes() const { return m_fileBytes + m_pending.size(); }
+
 private:
     struct Row {
         int page = 0;
         int annotated = 0;
         int significant = 0;
         int pageIndex = 0;
-        const char* texts = nullptr;  // table, title, base description, base: each NUL-ended
+        std::string texts;  // table, title, base description, base: each NUL-ended
     };
-    const char* store(const ContentsLine& line);
+    static Row rowOf(const ContentsLine& line);
+    static ContentsLine lineOf(const Row& row);
 
-    std::deque<Row> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_blockUsed = 0;
-    std::size_t m_blockSize = 0;
+    void spillFront();
+    void flush();
+    bool writeFile(const char* data, std::size_t n);
+    void bringBackAll();
+    bool readPacked(std::uint64_t at, std::size_t n, std::string& out) const;
+    std::optional<Row> readSpilled(std::size_t i) const;
+    void closeFile();
+
+    std::size_t m_windowSize;
+    std::deque<Row> m_window;  // rows m_spilled.. size()-1
+    std::size_t m_spilled = 0;
+
+    // The packed rows 0..m_spilled-1: the first m_fileBytes bytes in the
+    // file, the rest in m_pending (written when it fills, or kept for good
+    // once the file fails).
+    std::string m_path;
+    int m_fd = -1;
+    bool m_fileFailed = false;
+    std::uint64_t m_fileBytes = 0;
+    std::string m_pending;
+
+    // The read sweep: row m_readRow starts at byte m_readAt of the packed
+    // rows; m_buffer holds bytes from m_bufferAt.
+    mutable std::size_t m_readRow = 0;
+    mutable std::uint64_t m_readAt = 0;
+    mutable std::string m_buffer;
+    mutable std::uint64_t m_bufferAt = 0;
+    mutable int m_readError = 0;
 };
