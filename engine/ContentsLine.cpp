@@ -150,8 +150,8 @@ bool ContentsLines::readPacked(std::uint64_t at, std::size_t n, std::string& out
         m_bufferAt = at;
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t r = ::pread(m_fd, m_buffer.data() + got, want - got,
-                                      static_cast<off_t>(at + got));
+            const ssize_t r =
+                ::pread(m_fd, m_buffer.data() + got, want - got, static_cast<off_t>(at + got));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
                 if (m_readError == 0) m_readError = r < 0 ? errno : EIO;
@@ -192,8 +192,11 @@ std::optional<ContentsLines::Row> ContentsLines::readSpilled(std::size_t i) cons
         for (std::uint64_t& v : numbers)
             if (!p || !(p = PageSpill::getNumber(p, end, v))) break;
         if (!p) break;
-        Row row{unzigzag(numbers[0]), unzigzag(numbers[1]), unzigzag(numbers[2]),
-                unzigzag(numbers[3]), {}};
+        Row row{unzigzag(numbers[0]),
+                unzigzag(numbers[1]),
+                unzigzag(numbers[2]),
+                unzigzag(numbers[3]),
+                {}};
         for (int n = 0; n < 4 && p; ++n) {
             std::uint64_t len = 0;
             p = PageSpill::getNumber(p, end, len);

@@ -49,7 +49,8 @@ void PageSpanList::push_back(const PageSpan& span) {
         m_blockUsed = 0;
     }
     if (blockFull || m_inRun == kRunSteps) {
-        m_runs.push_back(Run{m_size, span.start, span.tableIndex, m_blocks.back().get() + m_blockUsed});
+        m_runs.push_back(
+            Run{m_size, span.start, span.tableIndex, m_blocks.back().get() + m_blockUsed});
         m_inRun = 0;
         m_last = PageSpan{0, span.tableIndex, span.start, span.start};
     }

@@ -47,9 +47,8 @@ struct ContentsLineTest : ::testing::Test {
 
         EXPECT_EQ(small.contents.argc(), 0);
         EXPECT_EQ(static_cast<int>(small.contentsLines.size()), records.contents.argc());
-        for (int i = 0; i < records.contents.argc() &&
-                        i < static_cast<int>(small.contentsLines.size());
-             ++i) {
+        for (int i = 0;
+             i < records.contents.argc() && i < static_cast<int>(small.contentsLines.size()); ++i) {
             const ContentsObject& want = *records.contents.object(i);
             const ContentsLine got = small.contentsLines[static_cast<std::size_t>(i)];
             EXPECT_EQ(got.page, want.Page);
@@ -137,8 +136,8 @@ TEST(ContentsLines, KeepEveryRowWholeAndMergeIntoTheLatestBeforeAPage) {
         EXPECT_EQ(got.pageIndex, put[i].pageIndex);
     };
 
-    for (const std::size_t window : {std::size_t(5000), ContentsLines::kDefaultWindow,
-                                     std::size_t(1)}) {
+    for (const std::size_t window :
+         {std::size_t(5000), ContentsLines::kDefaultWindow, std::size_t(1)}) {
         SCOPED_TRACE(window);
         const int filesBefore = spillFilesInTempFolder();
         {
@@ -159,8 +158,8 @@ TEST(ContentsLines, KeepEveryRowWholeAndMergeIntoTheLatestBeforeAPage) {
             EXPECT_EQ(spillFilesInTempFolder(), filesBefore + (window < put.size() ? 1 : 0));
             for (int sweep = 0; sweep < 2; ++sweep)
                 for (std::size_t i = 0; i < put.size(); ++i) expectRow(lines, i);
-            for (const std::size_t i : {std::size_t(2999), std::size_t(7), std::size_t(2000),
-                                        std::size_t(6)})
+            for (const std::size_t i :
+                 {std::size_t(2999), std::size_t(7), std::size_t(2000), std::size_t(6)})
                 expectRow(lines, i);
             EXPECT_EQ(lines.readError(), 0);
 
@@ -197,33 +196,37 @@ TEST(ContentsLines, KeepEveryRowWholeAndMergeIntoTheLatestBeforeAPage) {
 TEST(ContentsLines, RowsThatCannotBeReadBackLeaveTheOldContentsCsv) {
     ScratchFolder dir;
     const std::string csv = dir.write("c.csv", "old\r\n");
-    ContentsLines lines(2);
-    for (int i = 0; i < 50000; ++i) {
-        ContentsLine line;
-        line.page = i + 1;
-        line.pageIndex = i;
-        line.table = "Table " + std::to_string(i);
-        lines.push_back(line);
-    }
-    ASSERT_GT(lines.packedBytes(), 0u);
-    // The file loses its bytes behind the rows' back.
-    const std::string folder = platform::existingTempFolder();
-    bool cut = false;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).rfind("contents-rows-", 0) == 0)
-                cut = ::truncate((folder + "/" + e->d_name).c_str(), 0) == 0 || cut;
-        ::closedir(d);
-    }
-    ASSERT_TRUE(cut);
+    const int filesBefore = spillFilesInTempFolder();
+    {
+        ContentsLines lines(2);
+        for (int i = 0; i < 50000; ++i) {
+            ContentsLine line;
+            line.page = i + 1;
+            line.pageIndex = i;
+            line.table = "Table " + std::to_string(i);
+            lines.push_back(line);
+        }
+        ASSERT_GT(lines.packedBytes(), 0u);
+        // The file loses its bytes behind the rows' back.
+        const std::string folder = platform::existingTempFolder();
+        bool cut = false;
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name).rfind("contents-rows-", 0) == 0)
+                    cut = ::truncate((folder + "/" + e->d_name).c_str(), 0) == 0 || cut;
+            ::closedir(d);
+        }
+        ASSERT_TRUE(cut);
 
-    EXPECT_EQ(lines[0].table, "");
-    EXPECT_NE(lines.readError(), 0);
-    const ContentsCsvResult result = writeContentsCsv(lines, "", "t.tab", csv);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(readBytes(csv), "old\r\n");
-    EXPECT_EQ(lines[49999].table, "Table 49999") << "the rows in memory are whole";
+        EXPECT_EQ(lines[0].table, "");
+        EXPECT_NE(lines.readError(), 0);
+        const ContentsCsvResult result = writeContentsCsv(lines, "", "t.tab", csv);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(readBytes(csv), "old\r\n");
+        EXPECT_EQ(lines[49999].table, "Table 49999") << "the rows in memory are whole";
+    }
+    EXPECT_EQ(spillFilesInTempFolder(), filesBefore) << "the file goes with the rows";
 }
 
 }  // namespace

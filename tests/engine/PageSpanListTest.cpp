@@ -24,7 +24,7 @@ std::vector<PageSpan> steps(std::size_t n) {
         if (i % 1009 == 7) s.start = at - 100;              // a step that overlaps
         if (i == n / 2) s.start = at + (std::uint64_t(5) << 32);
         s.end = s.start + 19000 + (i * 7919) % 4000;
-        if (i % 211 == 9) s.end = s.start;  // empty
+        if (i % 211 == 9) s.end = s.start;      // empty
         if (i % 307 == 1) s.end = s.start - 1;  // ends before it starts
         out.push_back(s);
         at = s.end;
@@ -34,8 +34,8 @@ std::vector<PageSpan> steps(std::size_t n) {
 }
 
 TEST(PageSpanList, GivesBackEveryStep) {
-    for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(64),
-                                std::size_t(65), std::size_t(20000)}) {
+    for (const std::size_t n :
+         {std::size_t(0), std::size_t(1), std::size_t(64), std::size_t(65), std::size_t(20000)}) {
         SCOPED_TRACE(n);
         const std::vector<PageSpan> put = steps(n);
         PageSpanList list;
