@@ -30,9 +30,12 @@ void putNumber(std::string& out, std::uint64_t v) {
     out.append(digits, PageSpill::putNumber(digits, v));
 }
 
+// "" when there is no private temporary folder to put the file in.
 std::string rowFileName() {
     static std::atomic<int> serial{0};
-    return platform::makeTempFolder() + "/contents-rows-" + std::to_string(++serial) + ".spill";
+    const std::string folder = platform::makeTempFolder();
+    if (folder.empty()) return folder;
+    return folder + "/contents-rows-" + std::to_string(++serial) + ".spill";
 }
 
 }  // namespace
@@ -102,7 +105,8 @@ void ContentsLines::flush() {
     if (m_fileFailed || m_pending.empty()) return;
     if (m_fd < 0) {
         m_path = rowFileName();
-        m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_fd = m_path.empty() ? -1
+                              : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_path.clear();
             m_fileFailed = true;

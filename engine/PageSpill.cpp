@@ -14,9 +14,12 @@ namespace {
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 constexpr std::size_t kFileBuffer = std::size_t(1) << 20;
 
+// "" when there is no private temporary folder to put the file in.
 std::string spillName() {
     static std::atomic<int> serial{0};
-    return platform::makeTempFolder() + "/document-pages-" + std::to_string(++serial) + ".spill";
+    const std::string folder = platform::makeTempFolder();
+    if (folder.empty()) return folder;
+    return folder + "/document-pages-" + std::to_string(++serial) + ".spill";
 }
 
 }  // namespace
@@ -63,8 +66,8 @@ bool PageSpill::append(const void* data, std::size_t n) {
 bool PageSpill::toFile(const char* data, std::size_t n) {
     if (!m_file) {
         m_path = spillName();
-        errno = 0;
-        m_file = std::fopen(m_path.c_str(), "w+b");
+        errno = m_path.empty() ? ENOENT : 0;
+        m_file = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "w+b");
         if (!m_file) {
             fail(errno);
             m_path.clear();

@@ -10,6 +10,7 @@
 #include "SpillFiles.h"
 #include "engine/ContentsCsv.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/PageSpill.h"
 #include "platform/Folders.h"
 
 using namespace docfiles_test;
@@ -227,6 +228,41 @@ TEST(ContentsLines, RowsThatCannotBeReadBackLeaveTheOldContentsCsv) {
         EXPECT_EQ(lines[49999].table, "Table 49999") << "the rows in memory are whole";
     }
     EXPECT_EQ(spillFilesInTempFolder(), filesBefore) << "the file goes with the rows";
+}
+
+// Without a temporary folder to put them in, the older rows stay in memory,
+// packed, and read back the same; a spill of page code fails with a reason.
+TEST(ContentsLines, WithoutATemporaryFolderKeepTheRowsInMemory) {
+    platform::removeTempFolder();
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent-tabvane-folder/below", 1);
+    {
+        ContentsLines lines(1);
+        for (int i = 0; i < 20000; ++i) {
+            ContentsLine line;
+            line.page = i;
+            line.pageIndex = i;
+            line.table = "Table " + std::to_string(i);
+            lines.push_back(line);
+        }
+        EXPECT_GT(lines.packedBytes(), 64u * 1024);
+        EXPECT_EQ(platform::existingTempFolder(), "");
+        for (const int i : {0, 1, 12345, 19999}) {
+            const ContentsLine got = lines[static_cast<std::size_t>(i)];
+            EXPECT_EQ(got.table, "Table " + std::to_string(i));
+            EXPECT_EQ(got.page, i);
+        }
+        EXPECT_EQ(lines.readError(), 0);
+
+        PageSpill spill(0);
+        EXPECT_FALSE(spill.append("page", 4));
+        EXPECT_NE(spill.error(), 0);
+    }
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 }  // namespace
