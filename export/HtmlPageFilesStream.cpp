@@ -243,13 +243,21 @@ bool HtmlPageFilesStream::writeIndex() {
         return false;
     }
     constexpr std::size_t kWriteEvery = 1 << 16;
-    TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
-        // The names are formed again from what the namer keeps.
-        const std::string name = m_namer->nameGiven(e.pageIndex);
-        if (name.empty()) return;
-        writeHtmlIndexRow(gen, e, name);
-        if (gen.pendingSize() >= kWriteEvery) file.write(gen.takeText());
-    });
+    const int readError =
+        TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
+            // The names are formed again from what the namer keeps.
+            const std::string name = m_namer->nameGiven(e.pageIndex);
+            if (name.empty()) return;
+            writeHtmlIndexRow(gen, e, name);
+            if (gen.pendingSize() >= kWriteEvery) file.write(gen.takeText());
+        });
+    if (readError) {
+        gen.closeToText();
+        file.abandon();
+        m_failedPath = gen.path();
+        m_failure = std::strerror(readError);
+        return false;
+    }
     writeHtmlIndexTail(gen);
     file.write(gen.closeToText());
     if (m_files->hold(file)) return true;
@@ -385,11 +393,13 @@ ExportResult HtmlOneFileStream::finish() {
         writeHtmlAnchoredIndexHead(head);
         const int pages = m_doc.pageCount;
         constexpr std::size_t kWriteEvery = 1 << 16;
-        TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
-            if (e.pageIndex < 0 || e.pageIndex >= pages) return;
-            writeHtmlAnchoredIndexRow(head, e);
-            if (head.pendingSize() >= kWriteEvery) file.write(head.takeText());
-        });
+        const int readError =
+            TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
+                if (e.pageIndex < 0 || e.pageIndex >= pages) return;
+                writeHtmlAnchoredIndexRow(head, e);
+                if (head.pendingSize() >= kWriteEvery) file.write(head.takeText());
+            });
+        if (readError) reason = std::strerror(readError);
         writeHtmlAnchoredIndexTail(head);
         file.write(head.takeText());
         head.closeToLines();  // its current line is where the pages' part begins

@@ -85,22 +85,24 @@ std::vector<ExportContentsEntry> TableDocumentExport::contentsEntries() {
     return out;
 }
 
-void TableDocumentExport::forEachContentsEntry(
+int TableDocumentExport::forEachContentsEntry(
     const std::function<void(const ExportContentsEntry&)>& take) {
     if (m_doc.compactContents) {
         // Read in increasing order, as the rows are kept for.
         for (std::size_t i = 0; i < m_doc.contentsLines.size(); ++i) {
             const ContentsLine entry = m_doc.contentsLines[i];
+            if (m_doc.contentsLines.readError()) break;
             take(ExportContentsEntry{
                 entry.page, linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
                 entry.pageIndex});
         }
-        return;
+        return m_doc.contentsLines.readError();
     }
     for (int i = 0; i < m_doc.contents.argc(); ++i) {
         const ContentsObject* entry = m_doc.contents.object(i);
         if (entry) take(ExportContentsEntry{entry->Page, linkText(*entry), entry->pageIndex});
     }
+    return 0;
 }
 
 ExportPaper TableDocumentExport::paper() {

@@ -37,8 +37,11 @@ public:
     // Each entry of the document's contents: its page number and title.
     std::vector<ExportContentsEntry> contentsEntries() override;
     // The same entries one at a time, in the same order, none kept: for a
-    // writer of thousands of pages that writes each as it comes.
-    void forEachContentsEntry(const std::function<void(const ExportContentsEntry&)>& take);
+    // writer of thousands of pages that writes each as it comes. Returns the
+    // errno of a failure to read the converter's put-aside entries back (the
+    // entries after it are not given), else 0: the writer must then fail
+    // rather than write an index that misses pages.
+    int forEachContentsEntry(const std::function<void(const ExportContentsEntry&)>& take);
     ExportPaper paper() override;
     RtfContentsTable rtfContents() override;
 

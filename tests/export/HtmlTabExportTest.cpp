@@ -2,9 +2,13 @@
 // the engine: the files a user gets.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "HtmlPageFixture.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/ContentsLine.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/TabLoader.h"
 #include "engine/model/ZunaPage.h"
@@ -156,6 +160,64 @@ TEST_P(HtmlStreamWorkers, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExpo
         loadTabFile(again, (dir / "survey.tab").string(), false, 0, &stream);
     }
     EXPECT_FALSE(fs::exists(dropped));
+}
+
+// The index reads back the contents rows the converter put aside: when they
+// cannot be read, the run fails rather than write an index that misses
+// pages, and the old files stay.
+TEST_F(HtmlTabExportTest, AnIndexWhoseRowsCannotBeReadBackIsNotWritten) {
+    struct Messages : platform::BatchHost {
+        int messageBox(const std::string& text, unsigned) override {
+            texts.push_back(text);
+            return platform::IDOK;
+        }
+        std::vector<std::string> texts;
+    } host;
+    // Rows past the pages loaded are ones no index shows; they only make the
+    // rows overflow into their file.
+    auto putAsideRows = [](CTabvane32Doc& loading) {
+        for (int i = 0; i < 20000; ++i) {
+            ContentsLine line;
+            line.page = 100 + i;
+            line.pageIndex = 100 + i;
+            line.table = "Table " + std::to_string(i);
+            loading.contentsLines.push_back(line);
+        }
+        bool cut = false;
+        const std::string folder = platform::makeTempFolder();
+        for (const auto& f : fs::directory_iterator(folder))
+            if (f.path().filename().string().rfind("contents-rows-", 0) == 0)
+                cut = ::truncate(f.path().c_str(), 0) == 0 || cut;
+        return cut;
+    };
+    const fs::path pages = dir / "pages";
+    fs::create_directories(pages);
+    const fs::path oldIndex = pages / "survey-Index.htm";
+    const fs::path oldOne = dir / "one.htm";
+    for (const fs::path& old : {oldIndex, oldOne}) std::ofstream(old) << "old";
+
+    platform::setHost(&host);
+    for (bool oneFile : {false, true}) {
+        SCOPED_TRACE(oneFile ? "-h1" : "-h");
+        CTabvane32Doc loading{"*"};
+        loading.compactContents = true;
+        std::unique_ptr<PageSink> stream;
+        if (oneFile)
+            stream = std::make_unique<HtmlOneFileStream>(loading, oldOne.string());
+        else
+            stream = std::make_unique<HtmlPageFilesStream>(loading, (pages / "survey.htm").string());
+        ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, stream.get()).pages,
+                  2);
+        ASSERT_TRUE(putAsideRows(loading));
+        const ExportResult result = oneFile ? static_cast<HtmlOneFileStream&>(*stream).finish()
+                                            : static_cast<HtmlPageFilesStream&>(*stream).finish();
+        EXPECT_FALSE(result.ok);
+    }
+    platform::setHost(nullptr);
+    EXPECT_EQ(host.texts.size(), 2u);
+    EXPECT_EQ(readFile(oldIndex), "old");
+    EXPECT_EQ(readFile(oldOne), "old");
+    EXPECT_FALSE(fs::exists(pages / "survey-Page 1.htm"));
 }
 
 // The page files are written on a thread of their own while later pages

@@ -121,7 +121,9 @@ void expectSameElement(const ZunaList& a, const ZunaList& b, const std::string& 
     EXPECT_EQ(ca->row, cb->row) << where;
     EXPECT_EQ(ca->column, cb->column) << where;
     EXPECT_EQ(ca->nmarks(), cb->nmarks()) << where;
-    if (ca->nmarks() > 0) EXPECT_EQ(ca->marks(), cb->marks()) << where;
+    if (ca->nmarks() > 0) {
+        EXPECT_EQ(ca->marks(), cb->marks()) << where;
+    }
 }
 
 // Two pages element by element: grids cell by cell, and the links between
