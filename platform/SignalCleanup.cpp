@@ -121,13 +121,18 @@ void emptyFolder(int folder, int depth) {
     }
 }
 
+// Other threads go on while the handler runs, and a writer thread may put a
+// new file into the folder between its emptying and its removal: the folder
+// is emptied again until it goes (each round takes only what came since).
 void removeFolder(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        emptyFolder(fd, 0);
-        ::close(fd);
+    for (int round = 0; round < 1000; ++round) {
+        const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            emptyFolder(fd, 0);
+            ::close(fd);
+        }
+        if (::rmdir(path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
     }
-    ::rmdir(path);
 }
 
 // Files first: a recorded file may lie in a recorded folder.
