@@ -45,6 +45,10 @@ public:
         beforeFirst();
         stream_.start();
         CsvStream::prepareSymbols(*doc_.symbolTable);
+        // The pages come from the workers as fast as they can make them:
+        // the calling thread, which hands every page over, only queues their
+        // lines.
+        stream_.writeBehind();
     }
     std::unique_ptr<PreparedPage> prepare(ZunaPage& page) const override {
         auto lines = std::make_unique<Lines>();
@@ -53,7 +57,7 @@ public:
     }
     void takePrepared(int, std::unique_ptr<PreparedPage> prepared) override {
         beforeFirst();
-        stream_.appendPage(static_cast<Lines&>(*prepared).bytes);
+        stream_.appendPage(std::move(static_cast<Lines&>(*prepared).bytes));
     }
 
     bool finish() { return stream_.finish().ok; }

@@ -6,11 +6,18 @@
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/model/ZunaTable.h"
 #include "export/GeneratorOutput.h"
+#include "export/WriteBehind.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 
 CsvStream::CsvStream(std::string path, bool smart) : m_file(std::move(path)), m_smart(smart) {
     m_file.open();
+}
+
+CsvStream::~CsvStream() = default;
+
+void CsvStream::writeBehind() {
+    if (!m_behind) m_behind = std::make_unique<WriteBehind>(m_file);
 }
 
 void CsvStream::start() {
@@ -29,9 +36,15 @@ std::string CsvStream::pageBytes(ZunaPage* page, ZunaTable& symbols) const {
     return crLfText(csvPageLines(page, symbols, m_separator, *m_settings, m_smart));
 }
 
-void CsvStream::appendPage(const std::string& bytes) {
+void CsvStream::appendPage(std::string bytes) {
     const bool first = m_pages++ == 0;
     if (m_failed) return;
+    if (m_behind) {
+        if (!first) m_behind->write(m_smart ? kSmartPageBreak : "\f\r\n");
+        m_behind->write(std::move(bytes));
+        m_failed = m_behind->failed();
+        return;
+    }
     if (!first) m_file.write(m_smart ? kSmartPageBreak : "\f\r\n");
     m_file.write(bytes);
     m_failed = !m_file.ok();
@@ -47,6 +60,7 @@ void CsvStream::writePage(ZunaPage* page, ZunaTable& symbols) {
 }
 
 ExportResult CsvStream::finish() {
+    if (m_behind) m_behind->finish();
     if (m_smart) m_file.write(kSmartEndOfFile);
     if (!m_file.commit()) {
         messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",

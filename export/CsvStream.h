@@ -5,12 +5,14 @@
 // through it, and so does a converter that hands each page over as soon as
 // it is laid out and frees it afterwards: both give the same bytes.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "export/CsvExport.h"
 #include "platform/OutputFile.h"
 
+class WriteBehind;
 class ZunaPage;
 class ZunaTable;
 
@@ -19,6 +21,7 @@ public:
     // The file at path (already made full, with its extension); nothing is
     // on disk under that name before finish().
     CsvStream(std::string path, bool smart);
+    ~CsvStream();
 
     // Appends the lines of page, after a page break when a page came before.
     // The export settings and the list separator are taken once, at the
@@ -33,7 +36,10 @@ public:
     // came before.
     void start();
     std::string pageBytes(ZunaPage* page, ZunaTable& symbols) const;
-    void appendPage(const std::string& bytes);
+    void appendPage(std::string bytes);
+    // From now on appendPage hands the bytes to a thread that writes them in
+    // order (see WriteBehind); finish() waits for it.
+    void writeBehind();
     // Makes the symbols pageBytes looks up, so that it only reads them.
     static void prepareSymbols(ZunaTable& symbols);
     // Ends the file (smart: the end-of-file line) and puts it under its
@@ -44,6 +50,7 @@ public:
 
 private:
     platform::OutputFile m_file;
+    std::unique_ptr<WriteBehind> m_behind;  // destroyed before m_file
     bool m_smart;
     bool m_failed = false;
     int m_pages = 0;

@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -67,6 +69,17 @@ bool OutputFile::write(std::string_view bytes) {
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) return failed(errno);
     return true;
+}
+
+void OutputFile::startWriteBack() {
+    if (!ok()) return;
+    errno = 0;
+    if (std::fflush(m_file) != 0) {
+        failed(errno);
+        return;
+    }
+    // Only a hint: a failure shows in the sync that follows.
+    ::sync_file_range(fileno(m_file), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool OutputFile::closeWritten() {

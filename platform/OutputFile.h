@@ -37,6 +37,10 @@ public:
     // are skipped.
     bool write(std::string_view bytes);
     bool ok() const { return m_file != nullptr && m_reason.empty(); }
+    // Has the system start putting what was written so far on the disk,
+    // without waiting for it: a long file's commit() then waits only for
+    // the rest.
+    void startWriteBack();
     // Closes the file and, when every byte reached it, puts it under the
     // target's name. False (with error()) otherwise; the old file stays.
     bool commit();

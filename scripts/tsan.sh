@@ -3,7 +3,7 @@
 # the loads on one and on several workers, the page arrival and the loader
 # fixtures; then the compressed file's tests, whose blocks are compressed on
 # worker threads, the HTML streams and the parked pages, whose pages are made
-# on the workers.
+# on the workers, and the CSV lines written behind the loader.
 # Not part of CI: run it after changing the loader's threads, the block
 # compressor or what a sink prepares on the workers.
 #
@@ -25,4 +25,4 @@ fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/bin/engine_tests" --gtest_filter="$filter"
 "$build/bin/baselib_tests" --gtest_filter="CmpFile*"
-"$build/bin/export_tests" --gtest_filter="*HtmlStreamWorkers*:*Parked*"
+"$build/bin/export_tests" --gtest_filter="*HtmlStreamWorkers*:*Parked*:WriteBehind*"
