@@ -422,7 +422,6 @@ private:
         std::uint64_t start = 0, end = 0;
         std::unique_ptr<ParsedPage> page;
         // With workers: the span to parse, and how the parse took it.
-        std::string bytes;
         std::size_t spanSize = 0;
         bool toEnd = false;
         bool overran = false;  // asked for a line past the span
@@ -451,8 +450,7 @@ private:
                 }
                 slot->tableIndex = guessedTables_++;
                 slot->start = cut.start;
-                slot->spanSize = cut.bytes.size();
-                slot->bytes = std::move(cut.bytes);
+                slot->spanSize = cut.size;
                 slot->toEnd = cut.toEnd;
                 slot->want = latest_;
                 Slot& s = *slot;
@@ -513,12 +511,22 @@ private:
         if (awaited_ == &slot || awaited_ == &window_) done_.notify_all();
     }
 
+    // The span's bytes are read here, on the worker, rather than copied
+    // out by the thread that cut them.
     void parseSpan(Slot& slot) const {
         slot.parsedOn = workers_->current();
         slot.page = std::make_unique<ParsedPage>();
         slot.page->ownStrings();
+        std::string bytes;
+        if (!readSpan(fd_, CutSpan{slot.start, slot.spanSize, slot.toEnd}, bytes)) {
+            // The file is shorter than when it was cut: settling parses
+            // the page again from the file as it is now.
+            slot.result = -1;
+            slot.overran = true;
+            slot.toEnd = false;
+            return;
+        }
         std::size_t pos = 0;
-        const std::string_view bytes = slot.bytes;
         const TabLineSource source = [&](std::string& line) {
             if (cutTabLine(bytes, pos, line)) return true;
             slot.overran = true;
@@ -529,7 +537,6 @@ private:
         context.noAutoFirstSpan = noAutoFirstSpan_;
         slot.result = parseTabPage(source, *slot.page, props_, context);
         slot.end = slot.start + pos;
-        std::string().swap(slot.bytes);
     }
 
     // Waits for the front slot's worker and checks its parse against the

@@ -40,6 +40,20 @@ bool cutTabLine(std::string_view bytes, std::size_t& pos, std::string& line) {
     return true;
 }
 
+bool readSpan(int fd, const CutSpan& span, std::string& out) {
+    out.resize(span.size);
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n =
+            ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(span.start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return got == span.size;
+}
+
 bool FileLines::more() {
     if (eof_) return false;
     buf_.erase(0, pos_);
@@ -114,7 +128,7 @@ bool PageCutter::next(CutSpan& span) {
             end = size;
         }
         span.start = bufStart_ + pos_;
-        span.bytes.assign(base + pos_, end - pos_);
+        span.size = end - pos_;
         pos_ = end;
         // Whether more bytes follow is known only once a read gave none.
         if (pos_ == buf_.size() && !eof_) more();

@@ -35,13 +35,18 @@ private:
     bool eof_ = false;
 };
 
-// A span of the file cut ahead: its bytes, and whether they run to the end
-// of the file.
+// A span of the file cut ahead: where it starts, how many bytes it takes,
+// and whether they run to the end of the file. Whoever parses it reads the
+// bytes again (readSpan): the cutter does not copy them.
 struct CutSpan {
     std::uint64_t start = 0;
-    std::string bytes;
+    std::size_t size = 0;
     bool toEnd = false;
 };
+
+// The bytes of span as the file holds them now, into out; false when fewer
+// came (the file ended earlier, or a read failed).
+bool readSpan(int fd, const CutSpan& span, std::string& out);
 
 class PageCutter {
 public:
