@@ -69,6 +69,15 @@ public:
         }
     }
 
+    void release() {
+        std::vector<std::byte*> gone;
+        {
+            std::lock_guard lock(mutex_);
+            gone.swap(spare_);
+        }
+        for (std::byte* b : gone) ::operator delete(b);
+    }
+
 private:
     std::mutex mutex_;
     std::vector<std::byte*> spare_;
@@ -123,6 +132,11 @@ public:
         spareBlocks().give(blocks);
     }
 
+    void release() {
+        for (std::byte* b : blocks_) ::operator delete(b);
+        std::vector<std::byte*>().swap(blocks_);
+    }
+
 private:
     std::vector<std::byte*> blocks_;
 };
@@ -145,6 +159,11 @@ Arena::~Arena() {
         own->give(blocks_);
     else
         spareBlocks().give(blocks_);
+}
+
+void Arena::releaseSpareBlocks() {
+    if (ThreadSpares* own = threadSpares()) own->release();
+    spareBlocks().release();
 }
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {

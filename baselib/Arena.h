@@ -45,6 +45,12 @@ public:
     // Bytes of the blocks the arena holds.
     std::size_t bytes() const { return bytes_; }
 
+    // Gives the spare blocks of the calling thread, and the shared ones, back
+    // to the heap: for when the arenas to come need far fewer blocks than
+    // those gone, whose spares would otherwise stay unused while the heap
+    // grows for everything else.
+    static void releaseSpareBlocks();
+
     // Marks [p, p + size) as given back, for the address sanitizer: a later
     // read of it is reported. The memory itself returns with the arena.
     static void retire(void* p, std::size_t size);

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "baselib/Arena.h"
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
@@ -1063,6 +1064,11 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
             }
         }
         if (cancelled || measured == 0) workers.reset();
+        if (workers) {
+            for (int i = 0; i < threads; ++i)
+                workers->submitAfter(i, [] { Arena::releaseSpareBlocks(); });
+            Arena::releaseSpareBlocks();
+        }
         if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
         if (measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
