@@ -25,6 +25,15 @@ using namespace htmltest;
 
 namespace {
 
+// Keeps the texts of the messages a run shows, answering each with OK.
+struct MessageRecorder : platform::BatchHost {
+    int messageBox(const std::string& text, unsigned) override {
+        texts.push_back(text);
+        return platform::IDOK;
+    }
+    std::vector<std::string> texts;
+};
+
 struct HtmlTabExportTest : ::testing::Test {
     HtmlTabExportTest() {
         platform::setTextMeasurer(&measurer);
@@ -166,13 +175,7 @@ TEST_P(HtmlStreamWorkers, OneFileWrittenWhileLoadingMatchesTheWholeDocumentsExpo
 // cannot be read, the run fails rather than write an index that misses
 // pages, and the old files stay.
 TEST_F(HtmlTabExportTest, AnIndexWhoseRowsCannotBeReadBackIsNotWritten) {
-    struct Messages : platform::BatchHost {
-        int messageBox(const std::string& text, unsigned) override {
-            texts.push_back(text);
-            return platform::IDOK;
-        }
-        std::vector<std::string> texts;
-    } host;
+    MessageRecorder host;
     // Rows past the pages loaded are ones no index shows; they only make the
     // rows overflow into their file.
     auto putAsideRows = [](CTabvane32Doc& loading) {
@@ -224,13 +227,7 @@ TEST_F(HtmlTabExportTest, AnIndexWhoseRowsCannotBeReadBackIsNotWritten) {
 // load: a file that cannot be written is still the one reported, once, and
 // no file of the set is put in place.
 TEST_F(HtmlTabExportTest, PageFilesThatCannotBeWrittenReportTheFirstAndPlaceNone) {
-    struct Messages : platform::BatchHost {
-        int messageBox(const std::string& text, unsigned) override {
-            texts.push_back(text);
-            return platform::IDOK;
-        }
-        std::vector<std::string> texts;
-    } host;
+    MessageRecorder host;
     platform::setHost(&host);
     const fs::path missing = dir / "missing";  // makeFolder never makes it
     CTabvane32Doc loading{"*"};
