@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 
@@ -153,10 +154,24 @@ void removeRecorded() {
 }
 
 std::atomic_flag g_cleaning = ATOMIC_FLAG_INIT;
+// Threads between making a path and recording it (SignalCleanupHold). The
+// hold keeps the signal from their own thread only: a handler on another
+// thread waits for them, so that what they make is recorded when it looks.
+std::atomic<int> g_recording{0};
+
+void waitForRecording() {
+    for (int waited = 0; waited < 2000 && g_recording.load() > 0; ++waited) {
+        timespec millisecond{0, 1000000};
+        ::nanosleep(&millisecond, nullptr);
+    }
+}
 
 extern "C" void onCleanupSignal(int sig) {
     const int savedErrno = errno;
-    if (!g_cleaning.test_and_set()) removeRecorded();
+    if (!g_cleaning.test_and_set()) {
+        waitForRecording();
+        removeRecorded();
+    }
     // Death by the same signal: the default action, raised again. The signal
     // is blocked while the handler runs, so it arrives as the handler returns.
     struct sigaction fallback {};
@@ -193,9 +208,17 @@ SignalCleanupHold::SignalCleanupHold() {
     sigemptyset(&held);
     for (const int sig : kCleanupSignals) sigaddset(&held, sig);
     ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    g_recording.fetch_add(1);
+    if (g_cleaning.test()) {
+        // The handler already took the recorded paths and the program is
+        // ending: nothing more is made, for nobody would remove it.
+        g_recording.fetch_sub(1);
+        for (;;) ::pause();
+    }
 }
 
 SignalCleanupHold::~SignalCleanupHold() {
+    g_recording.fetch_sub(1);
     ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 

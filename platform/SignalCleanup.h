@@ -27,7 +27,9 @@ void installSignalCleanup();
 
 // Holds the cleanup signals back in this thread while it lives: for the step
 // between making a temporary file and recording it, so that no signal finds
-// the file made and not yet recorded.
+// the file made and not yet recorded. A signal taken by another thread
+// meanwhile waits for the step to end; once the handler has run, a new hold
+// never returns (the program is ending and nothing may be made).
 class SignalCleanupHold {
 public:
     SignalCleanupHold();
