@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MemoryReuse.h"
+
 // The CPUs the process may run on (its affinity mask), at least 1: a run
 // under taskset, in a container or beside others in `xargs -P` uses only its
 // share of the machine.
@@ -56,5 +58,8 @@ private:
     std::deque<std::function<void()>> tasks_;
     std::vector<std::vector<std::function<void()>>> own_;  // by worker, see submitAfter
     bool stopping_ = false;
+    // Declared before the threads: they are joined before the heaps keep
+    // as much again.
+    platform::KeepLessPerHeap keepLess_;
     std::vector<std::thread> threads_;
 };

@@ -14,4 +14,19 @@ namespace platform {
 // Called once at start-up, before any thread starts.
 void keepFreedMemory();
 
+// Held while several threads build pages. Each thread then takes memory
+// from a heap of its own, and what every heap keeps freed adds up: the
+// process's peak becomes the sum of each heap's worst moment, which grows
+// with the length of the run as each heap meets its largest pages in turn
+// (about 15% more at 20,000 pages than at 2,000 with eight threads). While
+// one is held each heap keeps less at its top; a heap's next page still
+// finds most of its memory there. Does nothing unless keepFreedMemory ran.
+class KeepLessPerHeap {
+public:
+    KeepLessPerHeap();
+    ~KeepLessPerHeap();
+    KeepLessPerHeap(const KeepLessPerHeap&) = delete;
+    KeepLessPerHeap& operator=(const KeepLessPerHeap&) = delete;
+};
+
 }  // namespace platform
