@@ -28,22 +28,16 @@
 // neighbouring cells share a style.
 DocumentFileStream::DocumentFileStream(CTabvane32Doc& doc, std::size_t spillMemory)
     : m_doc(doc), m_writer(std::make_unique<ElementCodeWriter>()), m_spill(spillMemory) {
-    // Neighbouring cells mostly share a style: the last one is looked up
-    // without the map. (The last one is kept here, not in the function,
-    // which the workers copy with the writer while this thread codes a page.)
-    m_writer->styleBase = [this](const ZunaSymbol& style) -> const CellFormat* {
-        if (&style == m_lastStyle) return m_lastBase;
-        m_lastStyle = &style;
-        m_lastBase = nullptr;
+    // The writer asks only when the style changes from one cell to the next.
+    m_writer->setStyleBase([this](const ZunaSymbol& style) -> const CellFormat* {
         if (!style.format) return nullptr;
         std::unique_ptr<CellFormat>& scaled = m_scaled[&style];
         if (!scaled) {
             scaled = std::make_unique<CellFormat>(*style.format);
             scaleFormatSizes(*scaled, m_doc.zoom);
         }
-        m_lastBase = scaled.get();
-        return m_lastBase;
-    };
+        return scaled.get();
+    });
 }
 
 DocumentFileStream::~DocumentFileStream() = default;
@@ -71,7 +65,7 @@ void DocumentFileStream::takePage(ZunaPage* element, int) {
 
 void DocumentFileStream::beforePrepare() {
     m_doc.symbolTable->forEach([this](BaseSymbol* s) {
-        m_writer->styleBase(*static_cast<const ZunaSymbol*>(s));
+        m_writer->styleBaseOf(*static_cast<const ZunaSymbol*>(s));
     });
     m_allScaled = true;
 }
@@ -80,18 +74,10 @@ std::unique_ptr<PreparedPage> DocumentFileStream::prepare(ZunaPage& page) const 
     if (!m_allScaled) return nullptr;
     auto out = std::make_unique<PageCode>();
     ElementCodeWriter writer(*m_writer);
-    // Neighbouring cells mostly share a style: the last one is looked up
-    // without the map.
-    writer.styleBase = [this, last = static_cast<const ZunaSymbol*>(nullptr),
-                        lastBase = static_cast<const CellFormat*>(nullptr)](
-                           const ZunaSymbol& style) mutable -> const CellFormat* {
-        if (&style != last) {
-            const auto it = m_scaled.find(&style);
-            last = &style;
-            lastBase = it == m_scaled.end() ? nullptr : it->second.get();
-        }
-        return lastBase;
-    };
+    writer.setStyleBase([this](const ZunaSymbol& style) -> const CellFormat* {
+        const auto it = m_scaled.find(&style);
+        return it == m_scaled.end() ? nullptr : it->second.get();
+    });
     writer.deferredStyles = &out->references;
     const std::size_t embedded = writer.filesToEmbed.files().size();
     writeElementCode(out->code, page, writer);
@@ -186,12 +172,15 @@ bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& 
         return false;
     // Every reference takes at least a byte of the list.
     if (items > size || count > listSize) return false;
-    if (!m_spill.read(m_references, listSize) || !m_spill.read(m_code, size)) return false;
+    // The list is short; the code is used where the spill holds it when it
+    // lies together there, not copied out first.
+    if (!m_spill.read(m_references, listSize)) return false;
+    const char* const code = m_spill.view(size, m_code);
+    if (!code) return false;
 
     const std::size_t most = size + pictures.size() + 2 * count;
     if (m_page.size() < most) m_page.resize(most);
     char* out = m_page.data();
-    const char* code = m_code.data();
     std::memcpy(out, code, items);
     out += items;
     std::memcpy(out, pictures.data(), pictures.size());
@@ -266,7 +255,7 @@ bool DocumentFileStream::copyPages(FileBuff& file, ElementCodeWriter& writer, in
 }
 
 int DocumentFileStream::finish(const std::string& path, std::string* error) {
-    m_writer->styleBase = nullptr;  // the document's styles are scaled by now
+    m_writer->setStyleBase(nullptr);  // the document's styles are scaled by now
     DocumentPagesWriter pages;
     pages.numberStyles = [this](ElementCodeWriter& writer) {
         if (!m_doc.symbolTable) return true;

@@ -76,9 +76,6 @@ private:
     // The styles' formats scaled by the zoom, made as the pages first need them.
     std::unordered_map<const ZunaSymbol*, std::unique_ptr<CellFormat>> m_scaled;
     bool m_allScaled = false;  // every style's is made (beforePrepare)
-    // The style the calling thread looked up last, and its scaled format.
-    const ZunaSymbol* m_lastStyle = nullptr;
-    const CellFormat* m_lastBase = nullptr;
     std::unique_ptr<PageCode> m_taken;  // the code of the page taken last
     PageSpill m_spill;
     std::string m_spillHead;  // a page's numbers and references, made anew for each

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include "platform/TempFolder.h"
 
@@ -13,6 +18,8 @@ namespace {
 // holds the whole budget, and nothing is copied to grow.
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 constexpr std::size_t kFileBuffer = std::size_t(1) << 20;
+// A piece this long goes to the file without passing through the buffer.
+constexpr std::size_t kDirectWrite = std::size_t(1) << 13;
 
 // "" when there is no private temporary folder to put the file in.
 std::string spillName() {
@@ -31,8 +38,9 @@ PageSpill::~PageSpill() {
 }
 
 void PageSpill::drop() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_waiting = 0;
     if (!m_path.empty()) std::remove(m_path.c_str());
     m_path.clear();
     m_chunks.clear();
@@ -63,24 +71,61 @@ bool PageSpill::append(const void* data, std::size_t n) {
     return n == 0 || toFile(src, n);
 }
 
-bool PageSpill::toFile(const char* data, std::size_t n) {
-    if (!m_file) {
-        m_path = spillName();
-        errno = m_path.empty() ? ENOENT : 0;
-        m_file = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "w+b");
-        if (!m_file) {
-            fail(errno);
-            m_path.clear();
-            return false;
-        }
-        std::setvbuf(m_file, nullptr, _IOFBF, kFileBuffer);
-    }
-    errno = 0;
-    if (std::fwrite(data, 1, n, m_file) != n) {
+bool PageSpill::openFile() {
+    m_path = spillName();
+    errno = m_path.empty() ? ENOENT : 0;
+    m_fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
         fail(errno);
+        m_path.clear();
         return false;
     }
+    m_buffer.resize(kFileBuffer);
+    return true;
+}
+
+bool PageSpill::toFile(const char* data, std::size_t n) {
+    if (m_fd < 0 && !openFile()) return false;
     m_fileBytes += n;
+    // A long piece is not copied: it goes out with the bytes waiting ahead
+    // of it, in one call.
+    if (n >= kDirectWrite) return writeOut(data, n);
+    if (n > m_buffer.size() - m_waiting && !writeOut(nullptr, 0)) return false;
+    std::memcpy(m_buffer.data() + m_waiting, data, n);
+    m_waiting += n;
+    return true;
+}
+
+// Writes the waiting bytes, then n bytes of body.
+bool PageSpill::writeOut(const char* body, std::size_t n) {
+    iovec parts[2] = {{m_buffer.data(), m_waiting}, {const_cast<char*>(body), n}};
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --count;
+            continue;
+        }
+        const ssize_t done = ::writev(m_fd, part, count);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            return false;
+        }
+        // A short write: on from where it stopped.
+        for (auto left = static_cast<std::size_t>(done); left > 0;) {
+            const std::size_t take = std::min(left, part->iov_len);
+            part->iov_base = static_cast<char*>(part->iov_base) + take;
+            part->iov_len -= take;
+            left -= take;
+            if (part->iov_len == 0 && left > 0) {
+                ++part;
+                --count;
+            }
+        }
+    }
+    m_waiting = 0;
     return true;
 }
 
@@ -94,13 +139,12 @@ bool PageSpill::rewind() {
         m_pos = m_chunks[0].get();
         m_end = m_pos + std::min(kChunk, m_held);
     }
-    if (m_file) {
+    if (m_fd >= 0) {
         errno = 0;
-        if (std::fflush(m_file) != 0 || std::fseek(m_file, 0, SEEK_SET) != 0) {
+        if ((m_waiting > 0 && !writeOut(nullptr, 0)) || ::lseek(m_fd, 0, SEEK_SET) != 0) {
             fail(errno);
             return false;
         }
-        m_buffer.resize(kFileBuffer);
     }
     return true;
 }
@@ -114,15 +158,23 @@ bool PageSpill::refill() {
         return true;
     }
     m_inFile = true;
-    if (!m_file) return false;
-    errno = 0;
-    const std::size_t got = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
-    if (got == 0) {
-        if (std::ferror(m_file)) fail(errno);
+    if (m_fd < 0) return false;
+    // Bytes not yet taken move to the front, so that a view of a piece cut
+    // by the buffer's end is read whole after them.
+    const auto kept = static_cast<std::size_t>(m_end - m_pos);
+    if (kept > 0 && m_pos != m_buffer.data()) std::memmove(m_buffer.data(), m_pos, kept);
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.data() + kept, m_buffer.size() - kept);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        if (got < 0) fail(errno);
+        m_pos = m_buffer.data();
+        m_end = m_pos + kept;
         return false;
     }
     m_pos = m_buffer.data();
-    m_end = m_pos + got;
+    m_end = m_pos + kept + static_cast<std::size_t>(got);
     return true;
 }
 
@@ -137,6 +189,19 @@ bool PageSpill::read(std::string& out, std::size_t n) {
         done += take;
     }
     return true;
+}
+
+const char* PageSpill::view(std::size_t n, std::string& scratch) {
+    // In the file a piece up to the buffer's size is made whole there.
+    while (m_inFile && static_cast<std::size_t>(m_end - m_pos) < n && n <= m_buffer.size()) {
+        if (!refill()) return nullptr;
+    }
+    if (static_cast<std::size_t>(m_end - m_pos) >= n) {
+        const char* at = m_pos;
+        m_pos += n;
+        return at;
+    }
+    return read(scratch, n) ? scratch.data() : nullptr;
 }
 
 bool PageSpill::readNumber(std::uint64_t& v) {

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +35,10 @@ public:
     // The next n bytes into out (resized to n): false when fewer are left or
     // the file fails.
     bool read(std::string& out, std::size_t n);
+    // The next n bytes where they lie when they lie together, else copied
+    // into scratch: null when fewer are left or the file fails. What it
+    // points to lasts until the next read.
+    const char* view(std::size_t n, std::string& scratch);
     // A number as putNumber wrote it.
     bool readNumber(std::uint64_t& v);
 
@@ -71,7 +74,11 @@ public:
     }
 
 private:
+    bool openFile();
+    // Adds to the file what the memory part has no room for: small pieces
+    // through m_buffer, long ones written straight from where they lie.
     bool toFile(const char* data, std::size_t n);
+    bool writeOut(const char* body, std::size_t n);
     bool refill();
     int fail(int error);
 
@@ -80,11 +87,13 @@ private:
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::size_t m_held = 0;  // bytes in the chunks
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
     std::uint64_t m_bytes = 0;
     std::uint64_t m_fileBytes = 0;
     int m_error = 0;
 
+    // Writing: the bytes of m_buffer not yet in the file.
+    std::size_t m_waiting = 0;
     // Reading: the bytes [m_pos, m_end) are next; then the chunk after
     // m_chunk, and after the chunks the file through m_buffer.
     bool m_reading = false;

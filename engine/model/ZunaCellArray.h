@@ -60,6 +60,9 @@ public:
         std::vector<std::int32_t> values;
     };
     const CellMarks* cellMarks(std::int32_t r, std::int32_t c) const;
+    // Every cell's marks, in row order and then column order.
+    using CellMarksMap = std::map<std::pair<std::int32_t, std::int32_t>, CellMarks>;
+    const CellMarksMap& allCellMarks() const { return m_marks; }
     void setCellMarks(std::int32_t r, std::int32_t c, std::int32_t count,
                       const std::int32_t* array);
 
@@ -122,5 +125,5 @@ private:
     std::int32_t m_rows = 0;
     std::int32_t m_columns = 0;
     ZunaCell*** m_cells = nullptr;  // rows of cell pointers, in the arena
-    std::map<std::pair<std::int32_t, std::int32_t>, CellMarks> m_marks;  // by (row, column)
+    CellMarksMap m_marks;  // by (row, column)
 };

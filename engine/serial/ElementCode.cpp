@@ -145,6 +145,11 @@ bool ElementCodeWriter::numberStyles(const ZunaTable& table,
     return true;
 }
 
+void ElementCodeWriter::setStyleBase(StyleBase base) {
+    m_styleBase = std::move(base);
+    m_last = LastBase{};
+}
+
 int ElementCodeWriter::styleNumber(const ZunaSymbol* style) const {
     if (!style) return 0;
     auto it = m_numbers.find(style);
@@ -196,8 +201,8 @@ void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
             writeCodeString(out, text);
     }
     const CellFormat* base = cell.style && cell.style->format ? cell.style->format : nullptr;
-    if (cell.style && w.styleBase)
-        if (const CellFormat* scaled = w.styleBase(*cell.style)) base = scaled;
+    if (cell.style)
+        if (const CellFormat* scaled = w.styleBaseOf(*cell.style)) base = scaled;
     writeFormatCode(out, cell.format(), base);
 }
 
@@ -215,13 +220,15 @@ void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w)
     put(out, '\n');
 }
 
-void writeGridCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
+// A grid cell with its marks, null for none.
+void writeGridCell(std::string& out, const ZunaCell& cell,
+                   const ZunaCellArray::CellMarks* cellMarks, ElementCodeWriter& w) {
     if (std::uint16_t rowClass = low16(toBits(cell.rowClass()))) {
         put(out, 0x03);
         writeCodeNumber(out, rowClass);
     }
-    if (const std::int32_t count = cell.nmarks(); count > 0) {
-        const std::vector<std::int32_t>& marks = cell.marks();
+    if (const std::int32_t count = cellMarks ? cellMarks->count : 0; count > 0) {
+        const std::vector<std::int32_t>& marks = cellMarks->values;
         auto n = static_cast<std::int32_t>(std::min<std::size_t>(
             {static_cast<std::size_t>(count), marks.size(), 16383}));
         put(out, 0x04);
@@ -259,6 +266,10 @@ void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w
     writeCodeRect(out, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
     writeCodeTriple(out, low16(grid.rows()), low16(grid.columns()), grid.format().border);
     auto edges = grid.rowEdges();
+    // The marks are met in the order the cells are written: few cells have
+    // any, and none is looked up.
+    const ZunaCellArray::CellMarksMap& marks = grid.allCellMarks();
+    auto nextMarks = marks.begin();
     for (std::int32_t r = 0; r < grid.rows(); ++r) {
         std::uint16_t top = low16(edges[r]), bottom = low16(edges[r + 1]);
         if (grid.columns() > 0) {
@@ -269,7 +280,13 @@ void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w
         put(out, 0x50 | hiBits(top) << 2 | hiBits(bottom));
         writeCodeNumber(out, top);
         writeCodeNumber(out, bottom);
-        for (std::int32_t c = 0; c < grid.columns(); ++c) writeGridCell(out, *grid.cell(r, c), w);
+        for (std::int32_t c = 0; c < grid.columns(); ++c) {
+            const ZunaCellArray::CellMarks* cellMarks = nullptr;
+            while (nextMarks != marks.end() && nextMarks->first < std::make_pair(r, c)) ++nextMarks;
+            if (nextMarks != marks.end() && nextMarks->first == std::make_pair(r, c))
+                cellMarks = &nextMarks->second;
+            writeGridCell(out, *grid.cell(r, c), cellMarks, w);
+        }
     }
     put(out, 0x4E);
     put(out, '\n');
@@ -298,8 +315,8 @@ void writeElementCode(std::string& out, const ZunaList& e, ElementCodeWriter& w)
     } else if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
         writeGrid(out, *grid, w);
     } else if (auto* cell = dynamic_cast<const ZunaCell*>(&e)) {
-        if (cell->parentArray())
-            writeGridCell(out, *cell, w);
+        if (const ZunaCellArray* grid = cell->parentArray())
+            writeGridCell(out, *cell, grid->cellMarks(cell->row, cell->column), w);
         else
             writeFreeCell(out, *cell, w);
     }

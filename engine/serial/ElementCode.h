@@ -99,8 +99,20 @@ public:
     std::vector<StyleReference>* deferredStyles = nullptr;
     // The format a cell's format is written as a difference from, in place
     // of its style's own (which may not yet be scaled as it will be once the
-    // document is loaded); null or giving null: the style's.
-    std::function<const CellFormat*(const ZunaSymbol&)> styleBase;
+    // document is loaded); null or giving null: the style's. It must give
+    // the same for a style every time: the writer asks again only when the
+    // style changes from one cell to the next.
+    using StyleBase = std::function<const CellFormat*(const ZunaSymbol&)>;
+    void setStyleBase(StyleBase base);
+    // What the function gives for the style, null without one.
+    const CellFormat* styleBaseOf(const ZunaSymbol& style) {
+        if (&style != m_last.style) {
+            if (!m_styleBase) return nullptr;
+            m_last.base = m_styleBase(style);
+            m_last.style = &style;
+        }
+        return m_last.base;
+    }
     // Where the last page written began its elements, as an offset of its
     // output: the elements of a page follow its rectangle (and base rows).
     std::size_t pageItemsOffset = 0;
@@ -122,6 +134,22 @@ public:
 
 private:
     std::unordered_map<const ZunaSymbol*, int> m_numbers;
+    StyleBase m_styleBase;
+    // The style asked about last and what the function gave for it. A copy
+    // of the writer starts with none: it never reads the original's, which
+    // the thread that owns it may be changing meanwhile.
+    struct LastBase {
+        const ZunaSymbol* style = nullptr;
+        const CellFormat* base = nullptr;
+        LastBase() = default;
+        LastBase(const LastBase&) {}
+        LastBase& operator=(const LastBase&) {
+            style = nullptr;
+            base = nullptr;
+            return *this;
+        }
+    };
+    LastBase m_last;
 };
 
 // The bytes of an element (ZunaList::writeCode): a page, a grid, a free cell

@@ -151,6 +151,43 @@ TEST_F(ElementCodeTest, GoldenPageReadsBack) {
     EXPECT_EQ(g->cell(0, 0)->next(), g->cell(0, 1));
 }
 
+TEST_F(ElementCodeTest, CellsAreWrittenAgainstTheStyleBaseInForceForEachCell) {
+    // Two cells of one style, a point larger than the style's own size.
+    ZunaCellArray* g = keep(grid({0, 0, 2000, 100}, 1, 2));
+    for (int c = 0; c < 2; ++c) {
+        ZunaCell* cell = g->cell(0, c);
+        cell->style = body;
+        cell->editFormat().copyFrom(*body->format, 0);
+        cell->editFormat().font.size = body->format->font.size - 10;
+    }
+    CellFormat larger;
+    larger.copyFrom(*body->format, 0);
+    larger.font.size = body->format->font.size - 10;
+    auto code = [&](ElementCodeWriter& w, int c) {
+        std::string out;
+        writeElementCode(out, *g->cell(0, c), w);
+        return out;
+    };
+    ElementCodeWriter plain;
+    const std::string differs[2] = {code(plain, 0), code(plain, 1)};
+    ElementCodeWriter w;
+    int asked = 0;
+    w.setStyleBase([&](const ZunaSymbol&) {
+        ++asked;
+        return &larger;
+    });
+    // The size is the base's: not written.
+    EXPECT_LT(code(w, 0).size(), differs[0].size());
+    EXPECT_LT(code(w, 1).size(), differs[1].size());
+    EXPECT_EQ(asked, 1) << "asked again only when the style changes";
+    // A new function is asked even for the style asked about last, and a
+    // function that gives nothing leaves the style's own format.
+    w.setStyleBase([](const ZunaSymbol&) -> const CellFormat* { return nullptr; });
+    EXPECT_EQ(code(w, 1), differs[1]);
+    w.setStyleBase(nullptr);
+    EXPECT_EQ(code(w, 0), differs[0]);
+}
+
 TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
     // A right edge of 20000 with flags 0: 0x69 and two number bytes.
     ZunaCellArray* g = keep(grid({0, 0, 20000, 100}, 1, 1));

@@ -59,6 +59,30 @@ TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
     }
 }
 
+TEST(PageSpill, ViewsGiveThePiecesWhereverTheyAreCut) {
+    const std::size_t mib = std::size_t(1) << 20;
+    // Pieces cut by the file buffer's end and by a memory chunk's, and
+    // longer than the buffer, which come copied.
+    const std::size_t sizes[] = {70001, 1, 9000, mib - 5000, 12000, mib + 3, 40, 2 * mib, 5};
+    for (const std::size_t budget : {mib + mib / 2, std::size_t(0)}) {
+        SCOPED_TRACE(budget);
+        PageSpill spill(budget);
+        std::size_t i = 0;
+        for (const std::size_t size : sizes) ASSERT_TRUE(spill.append(pattern(size, i++)));
+        ASSERT_TRUE(spill.rewind());
+        std::string scratch;
+        i = 0;
+        for (const std::size_t size : sizes) {
+            SCOPED_TRACE(i);
+            const char* piece = spill.view(size, scratch);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_TRUE(std::string(piece, size) == pattern(size, i++));
+        }
+        EXPECT_EQ(spill.view(1, scratch), nullptr) << "nothing is left";
+        EXPECT_EQ(spill.error(), 0);
+    }
+}
+
 TEST(PageSpill, NumbersReadFromMemoryStopAtTheirEnd) {
     const std::uint64_t values[] = {0, 1, 127, 128, 16383, 16384, ~std::uint64_t(0)};
     for (const std::uint64_t v : values) {
