@@ -296,13 +296,16 @@ void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* re
         return;
     }
     const CellFont& rf = ref->font;
-    // Most cells look just like their style: nothing to write. A colour is
+    // Most cells look just like their style but for their justification,
+    // which the layout sets: that alone, or nothing, to write. A colour is
     // its word's low half: callers keep bits of their own in the high half.
-    if (font.face == rf.face && f.justification == ref->justification && font.size == rf.size &&
-        font.flags == rf.flags && f.pointsAfter == ref->pointsAfter &&
-        font.escapement == rf.escapement && sameColour(f.textColour, ref->textColour) &&
-        sameColour(f.backColour, ref->backColour))
+    // (The weight and the three styles are bits of the flags.)
+    if (font.face == rf.face && font.size == rf.size && font.flags == rf.flags &&
+        f.pointsAfter == ref->pointsAfter && font.escapement == rf.escapement &&
+        sameColour(f.textColour, ref->textColour) && sameColour(f.backColour, ref->backColour)) {
+        if (f.justification != ref->justification) writeJustificationCode(out, f.justification);
         return;
+    }
     if (font.face != rf.face && std::strcmp(font.faceName(), rf.faceName()) != 0)
         writeFaceCode(out, font.faceName());
     if (f.justification != ref->justification) writeJustificationCode(out, f.justification);
