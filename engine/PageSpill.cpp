@@ -108,9 +108,10 @@ bool PageSpill::writeOut(const char* body, std::size_t n) {
             continue;
         }
         const ssize_t done = ::writev(m_fd, part, count);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+        if (done <= 0) {
+            if (done < 0 && errno == EINTR) continue;
+            // Nothing written and no reason given: the disk took no more.
+            fail(done < 0 ? errno : ENOSPC);
             return false;
         }
         // A short write: on from where it stopped.
