@@ -330,6 +330,7 @@ TEST_F(OpenSaveTest, ASavedDocumentIsNotTakenForOneChangedOnDisk) {
     const struct utimbuf past { std::time(nullptr) - 3600, std::time(nullptr) - 3600 };
     ASSERT_EQ(::utime(path.c_str(), &past), 0);
     ASSERT_TRUE(openDocument(doc, path));
+    doc.SetPathName(path);  // as the program names a document it opened
     doc.SetModifiedFlag(true);
     ASSERT_TRUE(saveDocument(doc, doc.GetPathName()));
     host.questions.clear();
