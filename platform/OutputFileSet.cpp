@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/OutputFile.h"
+#include "platform/PathParts.h"
 #include "platform/SignalCleanup.h"
 
 namespace platform {
@@ -22,22 +23,6 @@ struct OutputFileSet::Folder {
 };
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 // Calls step(name) for every entry of the folder until a pass finds none
 // that step took: taking entries out of a folder while reading it may make
@@ -76,16 +61,16 @@ OutputFileSet::~OutputFileSet() {
 }
 
 std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
-    const std::string target = folderOf(destination);
-    const std::string leaf = leafOf(destination);
+    const std::string target = folderPart(destination);
+    const std::string leaf = leafPart(destination);
     for (const std::unique_ptr<Folder>& folder : m_folders)
-        if (folder->target == target) return joined(folder->private_, leaf);
+        if (folder->target == target) return joinedPath(folder->private_, leaf);
 
     auto folder = std::make_unique<Folder>();
     folder->target = target;
     // Named after the first file, cut short: a name of the file system's
     // full length leaves no room for the rest.
-    std::string pattern = joined(target, "." + leaf.substr(0, 64) + ".XXXXXX");
+    std::string pattern = joinedPath(target, "." + leaf.substr(0, 64) + ".XXXXXX");
     {
         // No signal finds the folder made and not yet recorded.
         const SignalCleanupHold hold;
@@ -97,7 +82,7 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
         folder->cleanup.set(folder->private_, SignalCleanupPath::Kind::Folder);
     }
     m_folders.push_back(std::move(folder));
-    return joined(m_folders.back()->private_, leaf);
+    return joinedPath(m_folders.back()->private_, leaf);
 }
 
 bool OutputFileSet::fail(const OutputFile& file) {
@@ -124,10 +109,10 @@ bool OutputFileSet::hold(OutputFile& file) {
 bool OutputFileSet::placeFolder(const Folder& folder) {
     std::string failed;
     const bool placed = forEachEntry(folder.private_, [&](const std::string& name) {
-        if (::rename(joined(folder.private_, name).c_str(), joined(folder.target, name).c_str()) ==
+        if (::rename(joinedPath(folder.private_, name).c_str(), joinedPath(folder.target, name).c_str()) ==
             0)
             return true;
-        failed = joined(folder.target, name);
+        failed = joinedPath(folder.target, name);
         return false;
     });
     if (placed) return true;
@@ -152,7 +137,7 @@ bool OutputFileSet::placeAll() {
 void OutputFileSet::abandonAll() {
     for (const std::unique_ptr<Folder>& folder : m_folders) {
         forEachEntry(folder->private_, [&](const std::string& name) {
-            return ::unlink(joined(folder->private_, name).c_str()) == 0;
+            return ::unlink(joinedPath(folder->private_, name).c_str()) == 0;
         });
         ::rmdir(folder->private_.c_str());
         folder->cleanup.clear();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PathParts.h"
+
 namespace platform {
 namespace {
 
@@ -17,19 +19,6 @@ mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// The folder part of a path ("." for a bare name) and the name part.
-std::string folderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string leafPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A name beside `path` that does not exist yet, for a link of the old target.
