@@ -280,7 +280,10 @@ public:
     bool parse(const PageSpan& span, ParsedPage& page, const DocumentProperties& doc,
                int noAutoFirstSpan) const {
         std::string bytes;
-        if (!read(span.start, span.end, bytes)) return false;
+        const CutSpan cut{span.start,
+                          span.end > span.start ? static_cast<std::size_t>(span.end - span.start) : 0,
+                          false};
+        if (fd_ < 0 || !readSpan(fd_, cut, bytes)) return false;
         std::size_t pos = 0;
         const TabLineSource source = [&](std::string& line) { return cutTabLine(bytes, pos, line); };
         TabParseContext context;
@@ -290,18 +293,6 @@ public:
     }
 
 private:
-    bool read(std::uint64_t start, std::uint64_t end, std::string& out) const {
-        out.resize(end > start ? static_cast<std::size_t>(end - start) : 0);
-        std::size_t got = 0;
-        while (fd_ >= 0 && got < out.size()) {
-            const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got,
-                                      static_cast<off_t>(start + got));
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return got == out.size() && fd_ >= 0;
-    }
-
     int fd_;
 };
 
