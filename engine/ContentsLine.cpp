@@ -8,27 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/PageSpill.h"
+#include "baselib/PackedNumber.h"
 #include "platform/TempFolder.h"
 
 namespace {
 
 // Packed rows are written a block at a time, and read back a block at a time.
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-std::uint64_t zigzag(int v) {
-    const auto wide = static_cast<std::int64_t>(v);
-    return (static_cast<std::uint64_t>(wide) << 1) ^ static_cast<std::uint64_t>(wide >> 63);
-}
-
-int unzigzag(std::uint64_t v) {
-    return static_cast<int>(static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1));
-}
-
-void putNumber(std::string& out, std::uint64_t v) {
-    char digits[10];
-    out.append(digits, PageSpill::putNumber(digits, v));
-}
 
 // "" when there is no private temporary folder to put the file in.
 std::string rowFileName() {
@@ -83,18 +69,18 @@ void ContentsLines::spillFront() {
     const Row& row = m_window.front();
     std::string body;
     body.reserve(row.texts.size() + 24);
-    putNumber(body, zigzag(row.page));
-    putNumber(body, zigzag(row.annotated));
-    putNumber(body, zigzag(row.significant));
-    putNumber(body, zigzag(row.pageIndex));
+    appendPackedNumber(body, zigzag(row.page));
+    appendPackedNumber(body, zigzag(row.annotated));
+    appendPackedNumber(body, zigzag(row.significant));
+    appendPackedNumber(body, zigzag(row.pageIndex));
     const char* t = row.texts.c_str();
     for (int n = 0; n < 4; ++n) {
         const std::size_t len = std::strlen(t);
-        putNumber(body, len);
+        appendPackedNumber(body, len);
         body.append(t, len);
         t += len + 1;
     }
-    putNumber(m_pending, body.size());
+    appendPackedNumber(m_pending, body.size());
     m_pending += body;
     m_window.pop_front();
     ++m_spilled;
@@ -177,11 +163,11 @@ std::optional<ContentsLines::Row> ContentsLines::readSpilled(std::size_t i) cons
     for (;;) {
         // The row's length: up to ten bytes, fewer at the very end.
         const std::size_t head =
-            static_cast<std::size_t>(std::min<std::uint64_t>(10, total - m_readAt));
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPackedNumberBytes, total - m_readAt));
         std::uint64_t length = 0;
         const char* body = nullptr;
         if (readPacked(m_readAt, head, bytes))
-            body = PageSpill::getNumber(bytes.data(), bytes.data() + bytes.size(), length);
+            body = getPackedNumber(bytes.data(), bytes.data() + bytes.size(), length);
         if (!body) break;
         const std::uint64_t bodyAt = m_readAt + static_cast<std::uint64_t>(body - bytes.data());
         if (m_readRow < i) {
@@ -194,16 +180,16 @@ std::optional<ContentsLines::Row> ContentsLines::readSpilled(std::size_t i) cons
         const char* end = p + bytes.size();
         std::uint64_t numbers[4];
         for (std::uint64_t& v : numbers)
-            if (!p || !(p = PageSpill::getNumber(p, end, v))) break;
+            if (!p || !(p = getPackedNumber(p, end, v))) break;
         if (!p) break;
-        Row row{unzigzag(numbers[0]),
-                unzigzag(numbers[1]),
-                unzigzag(numbers[2]),
-                unzigzag(numbers[3]),
+        Row row{static_cast<int>(unzigzag(numbers[0])),
+                static_cast<int>(unzigzag(numbers[1])),
+                static_cast<int>(unzigzag(numbers[2])),
+                static_cast<int>(unzigzag(numbers[3])),
                 {}};
         for (int n = 0; n < 4 && p; ++n) {
             std::uint64_t len = 0;
-            p = PageSpill::getNumber(p, end, len);
+            p = getPackedNumber(p, end, len);
             if (!p || len > static_cast<std::uint64_t>(end - p)) {
                 p = nullptr;
                 break;

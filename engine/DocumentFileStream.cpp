@@ -9,6 +9,7 @@
 #include "baselib/BlockHeader.h"
 #include "baselib/FileBuff.h"
 #include "baselib/FreeList.h"
+#include "baselib/PackedNumber.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
@@ -96,9 +97,9 @@ void DocumentFileStream::spillPage(const PageCode& page) {
     ++m_pages;
     const std::size_t count = page.references.size();
     std::string& head = m_spillHead;
-    head.resize(4 * 10 + count * 20);
+    head.resize(4 * kPackedNumberBytes + count * 2 * kPackedNumberBytes);
     // The list first, after room for the numbers ahead of it.
-    char* const list = head.data() + 4 * 10;
+    char* const list = head.data() + 4 * kPackedNumberBytes;
     char* out = list;
     std::size_t at = 0;
     // The map only sees changes of style.
@@ -107,21 +108,21 @@ void DocumentFileStream::spillPage(const PageCode& page) {
         const std::uint64_t step = static_cast<std::uint64_t>(ref.offset - at) << 1;
         at = ref.offset;
         if (ref.style == lastStyle && out != list) {
-            out = PageSpill::putNumber(out, step);
+            out = putPackedNumber(out, step);
             continue;
         }
         auto [it, added] = m_styleIds.try_emplace(ref.style, m_styles.size());
         if (added) m_styles.push_back(ref.style);
         lastStyle = ref.style;
-        out = PageSpill::putNumber(out, step | 1);
-        out = PageSpill::putNumber(out, it->second);
+        out = putPackedNumber(out, step | 1);
+        out = putPackedNumber(out, it->second);
     }
-    char numbers[4 * 10];
+    char numbers[4 * kPackedNumberBytes];
     char* n = numbers;
-    n = PageSpill::putNumber(n, page.itemsOffset);
-    n = PageSpill::putNumber(n, page.code.size());
-    n = PageSpill::putNumber(n, count);
-    n = PageSpill::putNumber(n, static_cast<std::uint64_t>(out - list));
+    n = putPackedNumber(n, page.itemsOffset);
+    n = putPackedNumber(n, page.code.size());
+    n = putPackedNumber(n, count);
+    n = putPackedNumber(n, static_cast<std::uint64_t>(out - list));
     // The numbers go right before the list, so that one write takes both.
     const std::size_t numbersSize = static_cast<std::size_t>(n - numbers);
     char* const start = list - numbersSize;
@@ -193,10 +194,10 @@ bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& 
     const StyleCode* style = nullptr;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t step = 0;
-        if (!(p = PageSpill::getNumber(p, end, step))) return false;
+        if (!(p = getPackedNumber(p, end, step))) return false;
         if (step & 1) {
             std::uint64_t id = 0;
-            if (!(p = PageSpill::getNumber(p, end, id)) || id >= styleCodes.size()) return false;
+            if (!(p = getPackedNumber(p, end, id)) || id >= styleCodes.size()) return false;
             style = &styleCodes[id];
         }
         at += step >> 1;

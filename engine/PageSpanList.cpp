@@ -2,39 +2,14 @@
 
 #include <algorithm>
 
+#include "baselib/PackedNumber.h"
+
 namespace {
 
 constexpr std::size_t kBlockBytes = 16 * 1024;
 // A run is decoded from its start to reach a step: short runs keep that quick.
 constexpr std::size_t kRunSteps = 64;
-// Four numbers of at most ten bytes each.
-constexpr std::size_t kMaxStepBytes = 40;
-
-std::uint64_t zigzag(std::int64_t v) {
-    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
-}
-
-std::int64_t unzigzag(std::uint64_t v) {
-    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
-}
-
-unsigned char* put(unsigned char* out, std::uint64_t v) {
-    while (v >= 0x80) {
-        *out++ = static_cast<unsigned char>(0x80 | (v & 0x7F));
-        v >>= 7;
-    }
-    *out++ = static_cast<unsigned char>(v);
-    return out;
-}
-
-const unsigned char* get(const unsigned char* p, std::uint64_t& v) {
-    v = 0;
-    for (int shift = 0;; shift += 7) {
-        const unsigned char c = *p++;
-        v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
-        if (!(c & 0x80)) return p;
-    }
-}
+constexpr std::size_t kMaxStepBytes = 4 * kPackedNumberBytes;
 
 std::int64_t difference(std::uint64_t a, std::uint64_t b) {
     return static_cast<std::int64_t>(a - b);
@@ -45,7 +20,7 @@ std::int64_t difference(std::uint64_t a, std::uint64_t b) {
 void PageSpanList::push_back(const PageSpan& span) {
     const bool blockFull = m_blocks.empty() || kBlockBytes - m_blockUsed < kMaxStepBytes;
     if (blockFull) {
-        m_blocks.push_back(std::make_unique<unsigned char[]>(kBlockBytes));
+        m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
         m_blockUsed = 0;
     }
     if (blockFull || m_inRun == kRunSteps) {
@@ -54,12 +29,12 @@ void PageSpanList::push_back(const PageSpan& span) {
         m_inRun = 0;
         m_last = PageSpan{0, span.tableIndex, span.start, span.start};
     }
-    unsigned char* const begin = m_blocks.back().get() + m_blockUsed;
-    unsigned char* out = begin;
-    out = put(out, zigzag(span.result));
-    out = put(out, zigzag(static_cast<std::int64_t>(span.tableIndex) - m_last.tableIndex));
-    out = put(out, zigzag(difference(span.start, m_last.end)));
-    out = put(out, zigzag(difference(span.end, span.start)));
+    char* const begin = m_blocks.back().get() + m_blockUsed;
+    char* out = begin;
+    out = putPackedNumber(out, zigzag(span.result));
+    out = putPackedNumber(out, zigzag(static_cast<std::int64_t>(span.tableIndex) - m_last.tableIndex));
+    out = putPackedNumber(out, zigzag(difference(span.start, m_last.end)));
+    out = putPackedNumber(out, zigzag(difference(span.end, span.start)));
     m_blockUsed += static_cast<std::size_t>(out - begin);
     m_last = span;
     ++m_inRun;
@@ -71,7 +46,12 @@ PageSpan PageSpanList::operator[](std::size_t i) const {
                                         [](std::size_t at, const Run& r) { return at < r.first; });
     const Run& run = *std::prev(after);
     PageSpan span{0, run.tableIndex, run.start, run.start};
-    const unsigned char* p = run.bytes;
+    const char* p = run.bytes;
+    // A step lies whole in its block, as push_back wrote it: each number is
+    // read within the most bytes a number takes.
+    const auto get = [](const char* at, std::uint64_t& v) {
+        return getPackedNumber(at, at + kPackedNumberBytes, v);
+    };
     for (std::size_t k = run.first; k <= i; ++k) {
         std::uint64_t result, table, gap, length;
         p = get(get(get(get(p, result), table), gap), length);

@@ -41,11 +41,11 @@ private:
         std::size_t first = 0;
         std::uint64_t start = 0;
         int tableIndex = 0;
-        const unsigned char* bytes = nullptr;
+        const char* bytes = nullptr;
     };
 
     std::vector<Run> m_runs;
-    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
     std::size_t m_blockUsed = 0;
     std::size_t m_size = 0;
     std::size_t m_inRun = 0;  // steps in the last run

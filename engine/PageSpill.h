@@ -39,7 +39,7 @@ public:
     // into scratch: null when fewer are left or the file fails. What it
     // points to lasts until the next read.
     const char* view(std::size_t n, std::string& scratch);
-    // A number as putNumber wrote it.
+    // A number as putPackedNumber wrote it (baselib/PackedNumber.h).
     bool readNumber(std::uint64_t& v);
 
     // The errno of the first failure to write or read the file, else 0.
@@ -50,28 +50,6 @@ public:
 
     // Closes and removes the file and frees the memory.
     void drop();
-
-    // Numbers in a spill: 7 bits a byte, low bits first, the top bit set on
-    // every byte but the last. Writes at most 10 bytes at out; returns the end.
-    static char* putNumber(char* out, std::uint64_t v) {
-        while (v >= 0x80) {
-            *out++ = static_cast<char>(0x80 | (v & 0x7F));
-            v >>= 7;
-        }
-        *out++ = static_cast<char>(v);
-        return out;
-    }
-    // Reads one from [p, end) into v: the byte after it, or null when the
-    // number is cut short or too long.
-    static const char* getNumber(const char* p, const char* end, std::uint64_t& v) {
-        v = 0;
-        for (int shift = 0; shift < 64 && p < end; shift += 7) {
-            const auto c = static_cast<unsigned char>(*p++);
-            v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
-            if (!(c & 0x80)) return p;
-        }
-        return nullptr;
-    }
 
 private:
     bool openFile();

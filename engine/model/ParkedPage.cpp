@@ -1,5 +1,6 @@
 #include "engine/model/ParkedPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
+#include "baselib/PackedNumber.h"
 #include "engine/model/CellFormat.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
@@ -29,18 +31,14 @@ constexpr int kPlace = 0x08;   // left, top and bottom, where not foreseen
 constexpr int kMarks = 0x10;
 
 // ---------------------------------------------------------------------------
-// Numbers: seven bits a byte, zigzag for signed ones.
+// Numbers: packed (baselib/PackedNumber.h), zigzag for signed ones.
 
 void putNumber(std::string& out, std::uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<char>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<char>(v));
+    appendPackedNumber(out, v);
 }
 
 void putSigned(std::string& out, std::int64_t v) {
-    putNumber(out, (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+    appendPackedNumber(out, zigzag(v));
 }
 
 class Reader {
@@ -48,20 +46,19 @@ public:
     explicit Reader(std::string_view code) : m_code(code) {}
     bool failed() const { return m_failed; }
     std::uint64_t number() {
+        const char* const at = m_code.data() + m_at;
         std::uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (m_at >= m_code.size()) break;
-            const auto b = static_cast<unsigned char>(m_code[m_at++]);
-            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) return v;
+        const char* const after = getPackedNumber(at, m_code.data() + m_code.size(), v);
+        if (!after) {
+            // Cut short by the end, or longer than a number may be.
+            m_failed = true;
+            m_at = std::min(m_code.size(), m_at + kPackedNumberBytes);
+            return 0;
         }
-        m_failed = true;
-        return 0;
+        m_at += static_cast<std::size_t>(after - at);
+        return v;
     }
-    std::int64_t signedNumber() {
-        const std::uint64_t v = number();
-        return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
-    }
+    std::int64_t signedNumber() { return unzigzag(number()); }
     std::int32_t int32() { return static_cast<std::int32_t>(signedNumber()); }
     int byte() {
         if (m_at >= m_code.size()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SpillFiles.h"
+#include "baselib/PackedNumber.h"
 #include "engine/PageSpill.h"
 #include "platform/TempFolder.h"
 
@@ -31,7 +32,7 @@ TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
             const std::string piece = pattern(1 + (i * 104729) % 70000, i);
             char number[10];
             const std::uint64_t value = i * 0x9E3779B97F4A7ull;
-            const std::size_t size = PageSpill::putNumber(number, value) - number;
+            const std::size_t size = putPackedNumber(number, value) - number;
             ASSERT_TRUE(spill.append(number, size));
             ASSERT_TRUE(spill.append(piece));
             all.append(number, size);
@@ -48,7 +49,7 @@ TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
             ASSERT_TRUE(spill.readNumber(value));
             EXPECT_EQ(value, i * 0x9E3779B97F4A7ull);
             char number[10];
-            back.append(number, PageSpill::putNumber(number, value) - number);
+            back.append(number, putPackedNumber(number, value) - number);
             ASSERT_TRUE(spill.read(piece, 1 + (i * 104729) % 70000));
             back += piece;
             ASSERT_TRUE(back.compare(before, std::string::npos, all, before, back.size() - before) == 0)
@@ -87,12 +88,12 @@ TEST(PageSpill, NumbersReadFromMemoryStopAtTheirEnd) {
     const std::uint64_t values[] = {0, 1, 127, 128, 16383, 16384, ~std::uint64_t(0)};
     for (const std::uint64_t v : values) {
         char bytes[10];
-        const char* end = PageSpill::putNumber(bytes, v);
+        const char* end = putPackedNumber(bytes, v);
         std::uint64_t back = 1;
-        EXPECT_EQ(PageSpill::getNumber(bytes, end, back), end);
+        EXPECT_EQ(getPackedNumber(bytes, end, back), end);
         EXPECT_EQ(back, v);
         // Cut short by a byte: no number.
-        EXPECT_EQ(PageSpill::getNumber(bytes, end - 1, back), nullptr);
+        EXPECT_EQ(getPackedNumber(bytes, end - 1, back), nullptr);
     }
 }
 
