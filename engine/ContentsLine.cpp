@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -15,14 +14,6 @@ namespace {
 
 // Packed rows are written a block at a time, and read back a block at a time.
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-// "" when there is no private temporary folder to put the file in.
-std::string rowFileName() {
-    static std::atomic<int> serial{0};
-    const std::string folder = platform::makeTempFolder();
-    if (folder.empty()) return folder;
-    return folder + "/contents-rows-" + std::to_string(++serial) + ".spill";
-}
 
 }  // namespace
 
@@ -90,7 +81,7 @@ void ContentsLines::spillFront() {
 void ContentsLines::flush() {
     if (m_fileFailed || m_pending.empty()) return;
     if (m_fd < 0) {
-        m_path = rowFileName();
+        m_path = platform::tempSpillPath("contents-rows");
         m_fd = m_path.empty() ? -1
                               : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0) {

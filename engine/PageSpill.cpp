@@ -1,7 +1,6 @@
 #include "engine/PageSpill.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,14 +19,6 @@ constexpr std::size_t kChunk = std::size_t(1) << 20;
 constexpr std::size_t kFileBuffer = std::size_t(1) << 20;
 // A piece this long goes to the file without passing through the buffer.
 constexpr std::size_t kDirectWrite = std::size_t(1) << 13;
-
-// "" when there is no private temporary folder to put the file in.
-std::string spillName() {
-    static std::atomic<int> serial{0};
-    const std::string folder = platform::makeTempFolder();
-    if (folder.empty()) return folder;
-    return folder + "/document-pages-" + std::to_string(++serial) + ".spill";
-}
 
 }  // namespace
 
@@ -72,7 +63,7 @@ bool PageSpill::append(const void* data, std::size_t n) {
 }
 
 bool PageSpill::openFile() {
-    m_path = spillName();
+    m_path = platform::tempSpillPath("document-pages");
     errno = m_path.empty() ? ENOENT : 0;
     m_fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_fd < 0) {

@@ -322,8 +322,11 @@ void HtmlOneFileStream::start() {
     out.setExtension("htm");
     m_output = out.path;
     m_folder = out.directory();
-    m_spillPath = platform::makeTempFolder() + "/html-pages.spill";
-    m_spill = std::fopen(m_spillPath.c_str(), "wb");
+    // Without the private folder there is no spill (a path made from its
+    // empty name would lie at the root).
+    m_spillPath = platform::tempSpillPath("html-pages");
+    errno = ENOENT;
+    m_spill = m_spillPath.empty() ? nullptr : std::fopen(m_spillPath.c_str(), "wb");
     if (!m_spill) {
         m_spillFailed = true;
         m_spillFailure = std::strerror(errno);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -114,6 +115,13 @@ std::string tempFilePath(std::string_view documentName) {
     const std::string folder = tempFolder();
     if (folder.empty()) return {};
     return folder + "/" + leaf;
+}
+
+std::string tempSpillPath(std::string_view stem) {
+    static std::atomic<int> serial{0};
+    const std::string folder = tempFolder();
+    if (folder.empty()) return {};
+    return folder + "/" + std::string(stem) + "-" + std::to_string(++serial) + ".spill";
 }
 
 std::string makeTempFolder() {

@@ -33,6 +33,11 @@ std::string documentLeafName(std::string_view name);
 // the folder cannot be made.
 std::string tempFilePath(std::string_view documentName);
 
+// A new name in the folder for a file a run puts aside and reads back
+// ("<stem>-<n>.spill", n counted for the whole process, so that two such
+// files never share a name); "" when the folder cannot be made.
+std::string tempSpillPath(std::string_view stem);
+
 // The programs' names for the same folder: makeTempFolder makes sure it
 // exists and returns its path; emptyTempFolder deletes everything in it and
 // keeps the folder. Failures are ignored: an entry that cannot be deleted

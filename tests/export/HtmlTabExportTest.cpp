@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "HtmlPageFixture.h"
@@ -221,6 +222,35 @@ TEST_F(HtmlTabExportTest, AnIndexWhoseRowsCannotBeReadBackIsNotWritten) {
     EXPECT_EQ(readFile(oldIndex), "old");
     EXPECT_EQ(readFile(oldOne), "old");
     EXPECT_FALSE(fs::exists(pages / "survey-Page 1.htm"));
+}
+
+// The one-file form puts its pages aside in the private temporary folder:
+// without one, the run fails with a reason and the old file stays, and no
+// spill is made anywhere else (a path made from the missing folder's empty
+// name once put it at the root).
+TEST_F(HtmlTabExportTest, WithoutATemporaryFolderTheOneFileFormFailsAndKeepsTheOldFile) {
+    const fs::path old = dir / "one.htm";
+    std::ofstream(old) << "old";
+    platform::removeTempFolder();
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string saved = tmpdir ? tmpdir : "";
+    ::setenv("TMPDIR", "/nonexistent-tabvane-folder/below", 1);
+    MessageRecorder host;
+    platform::setHost(&host);
+    {
+        CTabvane32Doc loading{"*"};
+        HtmlOneFileStream stream(loading, old.string());
+        ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, &stream).pages, 2);
+        EXPECT_FALSE(stream.finish().ok);
+    }
+    platform::setHost(nullptr);
+    if (tmpdir)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(readFile(old), "old");
+    EXPECT_FALSE(fs::exists("/html-pages.spill"));
 }
 
 // The page files are written on a thread of their own while later pages
