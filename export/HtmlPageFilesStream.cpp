@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -81,6 +82,20 @@ std::unique_ptr<HtmlPreparedPage> asHtmlPage(std::unique_ptr<PreparedPage> prepa
 
 std::string handedOverTitle(CTabvane32Doc& doc, const HtmlPreparedPage& page, int index) {
     return index == -1 ? exportTitleOf(doc, nullptr, -1) : page.exportTitle;
+}
+
+// Both indexes are written to their files as their rows are made, never
+// held whole: a row for each contents entry, made into gen by `row`, the
+// text going to file whenever this much waits.
+constexpr std::size_t kIndexWriteEvery = 1 << 16;
+
+// The errno of a failure to read the entries back, else 0.
+int writeIndexRows(CTabvane32Doc& doc, HTMLGen& gen, platform::OutputFile& file,
+                   const std::function<void(const ExportContentsEntry&)>& row) {
+    return TableDocumentExport(doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
+        row(e);
+        if (gen.pendingSize() >= kIndexWriteEvery) file.write(gen.takeText());
+    });
 }
 
 }  // namespace
@@ -242,15 +257,11 @@ bool HtmlPageFilesStream::writeIndex() {
         m_failure = file.reason();
         return false;
     }
-    constexpr std::size_t kWriteEvery = 1 << 16;
-    const int readError =
-        TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
-            // The names are formed again from what the namer keeps.
-            const std::string name = m_namer->nameGiven(e.pageIndex);
-            if (name.empty()) return;
-            writeHtmlIndexRow(gen, e, name);
-            if (gen.pendingSize() >= kWriteEvery) file.write(gen.takeText());
-        });
+    const int readError = writeIndexRows(m_doc, gen, file, [&](const ExportContentsEntry& e) {
+        // The names are formed again from what the namer keeps.
+        const std::string name = m_namer->nameGiven(e.pageIndex);
+        if (!name.empty()) writeHtmlIndexRow(gen, e, name);
+    });
     if (readError) {
         gen.closeToText();
         file.abandon();
@@ -395,13 +406,9 @@ ExportResult HtmlOneFileStream::finish() {
         head.open(m_output, m_folder, "", m_settings->ColWidth);
         writeHtmlAnchoredIndexHead(head);
         const int pages = m_doc.pageCount;
-        constexpr std::size_t kWriteEvery = 1 << 16;
-        const int readError =
-            TableDocumentExport(m_doc).forEachContentsEntry([&](const ExportContentsEntry& e) {
-                if (e.pageIndex < 0 || e.pageIndex >= pages) return;
-                writeHtmlAnchoredIndexRow(head, e);
-                if (head.pendingSize() >= kWriteEvery) file.write(head.takeText());
-            });
+        const int readError = writeIndexRows(m_doc, head, file, [&](const ExportContentsEntry& e) {
+            if (e.pageIndex >= 0 && e.pageIndex < pages) writeHtmlAnchoredIndexRow(head, e);
+        });
         if (readError) reason = std::strerror(readError);
         writeHtmlAnchoredIndexTail(head);
         file.write(head.takeText());
