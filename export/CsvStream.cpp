@@ -39,15 +39,18 @@ std::string CsvStream::pageBytes(ZunaPage* page, ZunaTable& symbols) const {
 void CsvStream::appendPage(std::string bytes) {
     const bool first = m_pages++ == 0;
     if (m_failed) return;
+    if (!first) put(m_smart ? kSmartPageBreak : "\f\r\n");
+    put(std::move(bytes));
+}
+
+void CsvStream::put(std::string bytes) {
     if (m_behind) {
-        if (!first) m_behind->write(m_smart ? kSmartPageBreak : "\f\r\n");
         m_behind->write(std::move(bytes));
         m_failed = m_behind->failed();
-        return;
+    } else {
+        m_file.write(bytes);
+        m_failed = !m_file.ok();
     }
-    if (!first) m_file.write(m_smart ? kSmartPageBreak : "\f\r\n");
-    m_file.write(bytes);
-    m_failed = !m_file.ok();
 }
 
 void CsvStream::writePage(ZunaPage* page, ZunaTable& symbols) {

@@ -49,6 +49,9 @@ public:
     int pages() const { return m_pages; }
 
 private:
+    // To the file, or to the thread that writes it.
+    void put(std::string bytes);
+
     platform::OutputFile m_file;
     std::unique_ptr<WriteBehind> m_behind;  // destroyed before m_file
     bool m_smart;
