@@ -11,6 +11,7 @@
 
 #include "baselib/CmpFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,24 +138,32 @@ int documentBench(const char* path) {
     using clock = std::chrono::steady_clock;
     std::size_t size = 0, packed = 0;
     bool same = true;
-    const int rounds = 3;
-    // One imploder for every block, as the document writer keeps one.
+    const int rounds = 5;
+    // One imploder for every block, as the document writer keeps one. Each
+    // round is timed alone and the quickest counts: the figure is the
+    // codec's, not the machine's other work.
     platform::Imploder imploder;
-    auto t0 = clock::now();
+    std::size_t largest = 0;
+    for (const Bytes& d : data) largest = std::max(largest, d.size());
+    Bytes out(platform::implodeBound(largest));
+    double best = 1e9;
     for (int r = 0; r < rounds; ++r) {
+        auto t0 = clock::now();
         for (std::size_t i = 0; i < data.size(); ++i) {
-            const Bytes again = imploder.compress(data[i]);
-            if (r == 0) same = same && again == stored[i];
+            const std::size_t n = imploder.compress(data[i], out.data());
+            if (r == 0)
+                same = same && n == stored[i].size() &&
+                       std::equal(stored[i].begin(), stored[i].end(), out.begin());
         }
+        best = std::min(best, seconds(t0, clock::now()));
     }
-    auto t1 = clock::now();
     for (std::size_t i = 0; i < data.size(); ++i) {
         size += data[i].size();
         packed += stored[i].size() + CmpFile::kHeaderSize;
     }
     const double mb = double(size) / 1e6;
     std::printf("document        %zu bytes of page code in %zu blocks\n", size, data.size());
-    std::printf("implode         %.1f MB/s\n", mb * rounds / seconds(t0, t1));
+    std::printf("implode         %.1f MB/s (quickest of %d rounds, %.3f s)\n", mb / best, rounds, best);
     std::printf("stored size     %zu bytes (block headers included)\n", packed);
     std::printf("ratio           %.3f (stored / input)\n", double(packed) / double(size));
     std::printf("same blocks     %s\n", same ? "identical" : "DIFFERENT");
