@@ -43,9 +43,8 @@ void BlockCompressor::give(const unsigned char* src, int n) {
                 // with none the writer compresses the block itself.
                 if (m_threads.empty()) {
                     platform::Imploder imploder;
-                    if (!CmpFile::frameBlock(imploder, job.input.data(),
-                                             static_cast<int>(job.input.size()), job.output))
-                        job.output.clear();
+                    CmpFile::frameBlock(imploder, job.input.data(),
+                                        static_cast<int>(job.input.size()), job.output);
                     job.finished = true;
                     m_next = (m_next + 1) % m_jobs.size();
                     return;
@@ -57,7 +56,7 @@ void BlockCompressor::give(const unsigned char* src, int n) {
     m_given.notify_one();
 }
 
-const std::vector<unsigned char>* BlockCompressor::oldest(bool wait) {
+const CmpFile::FramedBlock* BlockCompressor::oldest(bool wait) {
     std::unique_lock lock(m_mutex);
     if (m_count == 0) return nullptr;
     Job& job = m_jobs[m_head];
@@ -87,9 +86,8 @@ void BlockCompressor::work() {
         m_next = (m_next + 1) % m_jobs.size();
         --m_unclaimed;
         lock.unlock();
-        if (!CmpFile::frameBlock(imploder, job.input.data(), static_cast<int>(job.input.size()),
-                                 job.output))
-            job.output.clear();
+        CmpFile::frameBlock(imploder, job.input.data(), static_cast<int>(job.input.size()),
+                            job.output);
         lock.lock();
         job.finished = true;
         m_finished.notify_all();

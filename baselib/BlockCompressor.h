@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "baselib/CmpFile.h"
+
 class BlockCompressor {
 public:
     // threads: the most worker threads (at least 1); they start as blocks come.
@@ -31,15 +33,16 @@ public:
 
     // The oldest block given and not yet taken, framed as the file stores
     // it, once compressed: null while it is not finished (or nothing is in
-    // flight) and wait is false. Empty when the block could not be framed.
+    // flight) and wait is false. Of no length when the block could not be
+    // framed.
     // The bytes stay until take().
-    const std::vector<unsigned char>* oldest(bool wait);
+    const CmpFile::FramedBlock* oldest(bool wait);
     void take();
 
 private:
     struct Job {
         std::vector<unsigned char> input;
-        std::vector<unsigned char> output;
+        CmpFile::FramedBlock output;
         bool finished = false;
     };
     void work();

@@ -31,24 +31,27 @@ void CmpFile::setCompressionThreads(int threads) {
 }
 
 bool CmpFile::frameBlock(platform::Imploder& imploder, const unsigned char* src, int n,
-                         std::vector<unsigned char>& out) {
+                         FramedBlock& out) {
     const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
-    out.resize(kHeaderSize + platform::implodeBound(size));
+    const std::size_t room = kHeaderSize + platform::implodeBound(size);
+    if (out.bytes.size() < room) out.bytes.resize(room);
+    unsigned char* const bytes = out.bytes.data();
     const std::size_t length =
-        kHeaderSize + imploder.compress(std::span<const std::uint8_t>(src, size), out.data() + kHeaderSize);
-    out.resize(length);
+        kHeaderSize + imploder.compress(std::span<const std::uint8_t>(src, size), bytes + kHeaderSize);
+    out.length = 0;
     // Readers refuse longer blocks; a 16384-byte buffer never comes near.
     if (length > static_cast<std::size_t>(kMaxBlockLength)) return false;
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(CMP_MAGIC >> (8 * i));
-    out[4] = static_cast<unsigned char>(length);
-    out[5] = static_cast<unsigned char>(length >> 8);
-    out[6] = out[7] = 0;
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(CMP_MAGIC >> (8 * i));
+    bytes[4] = static_cast<unsigned char>(length);
+    bytes[5] = static_cast<unsigned char>(length >> 8);
+    bytes[6] = bytes[7] = 0;
+    out.length = length;
     return true;
 }
 
-int CmpFile::writeFramed(const std::vector<unsigned char>& block) {
-    const int len = static_cast<int>(block.size());
-    if (m_blockFailed || len == 0 || rawWrite(block.data(), len) != len) {
+int CmpFile::writeFramed(const FramedBlock& block) {
+    const int len = static_cast<int>(block.length);
+    if (m_blockFailed || len == 0 || rawWrite(block.bytes.data(), len) != len) {
         m_blockFailed = true;
         return -1;
     }
@@ -57,7 +60,7 @@ int CmpFile::writeFramed(const std::vector<unsigned char>& block) {
 
 int CmpFile::writeFinished(bool wait) {
     if (!m_compressor) return m_blockFailed ? -1 : 0;
-    while (const std::vector<unsigned char>* block = m_compressor->oldest(wait)) {
+    while (const FramedBlock* block = m_compressor->oldest(wait)) {
         const int rc = writeFramed(*block);
         m_compressor->take();
         if (rc < 0) return -1;
@@ -70,14 +73,15 @@ int CmpFile::writeBlock(const unsigned char* src, int n) {
     if (m_blockFailed) return -1;
     if (m_threads <= 1) {
         if (!m_imploder) m_imploder = std::make_unique<platform::Imploder>();
-        if (!frameBlock(*m_imploder, src, n, m_block)) m_block.clear();
+        // A block that cannot be framed has no length, and writing it fails.
+        frameBlock(*m_imploder, src, n, m_block);
         return writeFramed(m_block) == 0 ? n : -1;
     }
     if (!m_compressor) m_compressor = std::make_unique<BlockCompressor>(m_threads);
     if (writeFinished(false) < 0) return -1;
     // The line is full: the writer waits for its oldest block.
     while (m_compressor->full()) {
-        const std::vector<unsigned char>* block = m_compressor->oldest(true);
+        const FramedBlock* block = m_compressor->oldest(true);
         const int rc = writeFramed(*block);
         m_compressor->take();
         if (rc < 0) return -1;

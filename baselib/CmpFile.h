@@ -66,10 +66,17 @@ public:
     // produced, 0 at the end of the stream, or -1 for a damaged stream.
     int readBlock(unsigned char* dst, int capacity);
 
-    // The block of n bytes (1..kBlockSize) as the file stores it, header
-    // included, into out: false when it would be longer than a block may be.
+    // A block as the file stores it, header included: the first `length`
+    // bytes of `bytes`, which keeps its room from one block to the next so
+    // that it is not cleared again for each.
+    struct FramedBlock {
+        std::vector<unsigned char> bytes;
+        std::size_t length = 0;
+    };
+    // Frames the block of n bytes (1..kBlockSize) into out: false, with no
+    // length, when it would be longer than a block may be.
     static bool frameBlock(platform::Imploder& imploder, const unsigned char* src, int n,
-                           std::vector<unsigned char>& out);
+                           FramedBlock& out);
 
 protected:
     int refillBuffer(unsigned char* dst, int capacity) override;
@@ -80,12 +87,12 @@ private:
     // Writes out the compressed blocks at the head of the line: those
     // finished, or with wait all of them. 0, or -1 when one failed.
     int writeFinished(bool wait);
-    int writeFramed(const std::vector<unsigned char>& block);
+    int writeFramed(const FramedBlock& block);
 
     bool m_damaged = false;
     bool m_blockFailed = false;  // a block could not be written: every later one fails
     int m_threads = 1;
     std::unique_ptr<platform::Imploder> m_imploder;
-    std::vector<unsigned char> m_block;
+    FramedBlock m_block;
     std::unique_ptr<BlockCompressor> m_compressor;
 };
