@@ -99,7 +99,8 @@ void pieceDelete(void* p, std::size_t size) noexcept {
     if (fromArena)
         Arena::retire(base, size + kTagBytes);
     else
-        ::operator delete(base, size + kTagBytes);
+        // Unsized: clang offers the sized form only with -fsized-deallocation.
+        ::operator delete(base);
 }
 }  // namespace
 
