@@ -83,8 +83,13 @@ void writeHeadRecords(RecordWriter& out, CTabvane32Doc& doc) {
             std::to_string(doc.margins[MarginBottom]) + "\n";
     text += lettered('A', doc.oemToAnsi);
     text += lettered('B', doc.smartFooters);
+    // Four decimals, as documents have always held it; a zoom too small for
+    // them (a page that fitted at no scale) is written whole, since opening
+    // refuses a zoom of 0 and the document could not be opened again.
     char zoom[64];
     std::snprintf(zoom, sizeof zoom, "C15=%.4f\n", doc.zoom);
+    if (doc.zoom > 0 && !(std::atof(zoom + 4) > 0))
+        std::snprintf(zoom, sizeof zoom, "C15=%.17g\n", doc.zoom);
     text += zoom;
     for (int n : documentPropertyOrder()) appendPropertyRecord(text, doc, 'C', n, "\n");
     text += lettered('D', doc.cellMargin);
