@@ -51,7 +51,10 @@ void PageLoop::handOver(ZunaPage* page, std::unique_ptr<PreparedPage> prepared,
     anyPage_ = true;
     // The entry is made before the sink takes the page: a sink that writes
     // pages as they come may let the page go.
-    if (style_.attachmentsFirst && doc_.hasAttachments > 0 && doc_.pageCount == 0) {
+    // One page at most is the Attachments page: a C50 record read again
+    // before the first table page must not make the next page a second one.
+    if (style_.attachmentsFirst && !tookAttachmentsPage_ && doc_.hasAttachments > 0 &&
+        doc_.pageCount == 0) {
         addContentsEntry(doc_, page, -1);
         doc_.hasAttachments = -1;
         tookAttachmentsPage_ = true;

@@ -53,6 +53,9 @@ TEST_F(HostileDocumentTest, AttachmentsRecordAfterThePageChangesNothingOnSave) {
         {"negative at the head", "\nC50=-1" + page, 1, 0},
         {"at the head", "\nC50=5" + page, 0, 1},
         {"at the head, cleared late", "\nC50=5" + page + "\nC50=0", 0, 1},
+        // Read again before the next page, it still makes only one page the
+        // Attachments page.
+        {"at the head twice", "\nC50=5" + page + "\nC50=5" + page, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +112,27 @@ TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
                       std::vector<std::string>{"Can't open the document " + path + c.message})
                 << c.bytes;
         }
+    }
+}
+
+// A zoom below what four decimals show, as a page that fitted at no scale
+// leaves, is saved whole: the document opens again, with the same zoom.
+TEST_F(HostileDocumentTest, ZoomTooSmallForFourDecimalsOpensAgainAfterASave) {
+    std::string page = hostileFixture("c50-after-page.ztv");
+    page = page.substr(1, page.size() - 7);
+    for (const char* zoom : {"2.5517691283440039e-30", "0.00004", "0.0001", "0.8123"}) {
+        SCOPED_TRACE(zoom);
+        host.messages.clear();
+        CTabvane32Doc doc("*");
+        const std::string path = dir.write("z.ztv", std::string("\nC15=") + zoom + "\nG\n" + page);
+        ASSERT_TRUE(openDocument(doc, "*" + path));
+        std::string error;
+        ASSERT_EQ(writeDocument(doc, dir.path("saved.ztv"), 1, &error), DocumentWritten) << error;
+        CTabvane32Doc again("*");
+        ASSERT_TRUE(openDocument(again, "*" + dir.path("saved.ztv")))
+            << ::testing::PrintToString(host.messages);
+        EXPECT_EQ(again.pageCount, 1);
+        EXPECT_DOUBLE_EQ(again.zoom, doc.zoom);
     }
 }
 
