@@ -391,9 +391,11 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& d, char letter, int n
             break;
     }
     if (n == 25) {
-        // Thousandths, truncated towards zero.
-        appendLine(out, letter, n, std::to_string(static_cast<std::int32_t>(d.zoomFactor * 1000)),
-                   lineEnd);
+        // Thousandths, truncated towards zero; a factor under one (a page
+        // that fitted at no scale) is kept as one, since opening refuses 0.
+        std::int32_t thousandths = static_cast<std::int32_t>(d.zoomFactor * 1000);
+        if (d.zoomFactor > 0 && thousandths < 1) thousandths = 1;
+        appendLine(out, letter, n, std::to_string(thousandths), lineEnd);
     } else if (n == 49) {
         const std::string layout = contentsLayoutText(d);
         if (!layout.empty()) appendLine(out, letter, n, layout, lineEnd);

@@ -2,6 +2,9 @@
 // a record order no writer makes, zooms that are no number above 0. Each opens with what it holds or is refused with a sentence that
 // names the file and what is wrong.
 
+#include <algorithm>
+#include <cmath>
+
 #include "DocFileFixture.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
@@ -116,7 +119,8 @@ TEST_F(HostileDocumentTest, ZoomThatIsNotANumberAboveZeroIsDamage) {
 }
 
 // A zoom below what four decimals show, as a page that fitted at no scale
-// leaves, is saved whole: the document opens again, with the same zoom.
+// leaves, is saved whole, and a zoom factor below a thousandth as one: the
+// document opens again, with the same zoom.
 TEST_F(HostileDocumentTest, ZoomTooSmallForFourDecimalsOpensAgainAfterASave) {
     std::string page = hostileFixture("c50-after-page.ztv");
     page = page.substr(1, page.size() - 7);
@@ -126,6 +130,8 @@ TEST_F(HostileDocumentTest, ZoomTooSmallForFourDecimalsOpensAgainAfterASave) {
         CTabvane32Doc doc("*");
         const std::string path = dir.write("z.ztv", std::string("\nC15=") + zoom + "\nG\n" + page);
         ASSERT_TRUE(openDocument(doc, "*" + path));
+        // As a load leaves them: the factor a later load at a fixed scale uses.
+        doc.zoomFactor = doc.zoom;
         std::string error;
         ASSERT_EQ(writeDocument(doc, dir.path("saved.ztv"), 1, &error), DocumentWritten) << error;
         CTabvane32Doc again("*");
@@ -133,6 +139,7 @@ TEST_F(HostileDocumentTest, ZoomTooSmallForFourDecimalsOpensAgainAfterASave) {
             << ::testing::PrintToString(host.messages);
         EXPECT_EQ(again.pageCount, 1);
         EXPECT_DOUBLE_EQ(again.zoom, doc.zoom);
+        EXPECT_DOUBLE_EQ(again.zoomFactor, std::max(std::trunc(doc.zoom * 1000), 1.0) / 1000);
     }
 }
 
