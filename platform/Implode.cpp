@@ -511,15 +511,13 @@ void encodeItems(Finder& finder, const std::uint8_t* data, std::size_t n, unsign
         }
     };
     auto match = [&](unsigned length, unsigned distance) {
-        // The length's code (at most 16 bits) and the distance's (at most
-        // 14) go into the stream as one item.
         const Code& lc = kLengthCodes[length];
+        w.put(lc.value, lc.bits);
         const unsigned low = length == 2 ? 2 : dictBits;
         const unsigned d = distance - 1;
         const unsigned sym = d >> low;
-        const std::uint32_t distanceCode =
-            unsigned(kDistancePatterns[sym]) | ((d & ((1u << low) - 1)) << kDistanceBits[sym]);
-        w.put(lc.value | (distanceCode << lc.bits), lc.bits + kDistanceBits[sym] + low);
+        w.put(unsigned(kDistancePatterns[sym]) | ((d & ((1u << low) - 1)) << kDistanceBits[sym]),
+              kDistanceBits[sym] + low);
     };
 
     finder.start(data, n, 64u << dictBits);
