@@ -45,7 +45,7 @@ DocumentFileStream::~DocumentFileStream() = default;
 
 // A page's byte-code without its style references, and those references.
 struct DocumentFileStream::PageCode : PreparedPage {
-    std::string code;
+    CodeBuffer code;
     std::vector<ElementCodeWriter::StyleReference> references;
     std::size_t itemsOffset = 0;
 };
@@ -96,10 +96,11 @@ void DocumentFileStream::takePrepared(int, std::unique_ptr<PreparedPage> prepare
 void DocumentFileStream::spillPage(const PageCode& page) {
     ++m_pages;
     const std::size_t count = page.references.size();
-    std::string& head = m_spillHead;
-    head.resize(4 * kPackedNumberBytes + count * 2 * kPackedNumberBytes);
     // The list first, after room for the numbers ahead of it.
-    char* const list = head.data() + 4 * kPackedNumberBytes;
+    m_spillHead.clear();
+    char* const list =
+        m_spillHead.room(4 * kPackedNumberBytes + count * 2 * kPackedNumberBytes) +
+        4 * kPackedNumberBytes;
     char* out = list;
     std::size_t at = 0;
     // The map only sees changes of style.
@@ -127,7 +128,8 @@ void DocumentFileStream::spillPage(const PageCode& page) {
     const std::size_t numbersSize = static_cast<std::size_t>(n - numbers);
     char* const start = list - numbersSize;
     std::memcpy(start, numbers, numbersSize);
-    if (m_spill.append(start, static_cast<std::size_t>(out - start))) m_spill.append(page.code);
+    if (m_spill.append(start, static_cast<std::size_t>(out - start)))
+        m_spill.append(page.code.data(), page.code.size());
 }
 
 void DocumentFileStream::endOfPages() {
@@ -162,6 +164,23 @@ struct DocumentFileStream::StyleCode {
     char bytes[2] = {};
 };
 
+namespace {
+
+// The pieces of code between style references this long or shorter are
+// copied as this many bytes.
+constexpr std::size_t kShortPiece = 16;
+
+// A number of the references' list: mostly one byte.
+const char* nextNumber(const char* p, const char* end, std::uint64_t& v) {
+    if (p < end && !(*p & 0x80)) {
+        v = static_cast<unsigned char>(*p);
+        return p + 1;
+    }
+    return getPackedNumber(p, end, v);
+}
+
+}  // namespace
+
 // Reads the next page back from the spill and writes it with its style
 // references and the template pictures put in: false when the spill cannot
 // be read or is not what was written, or the file fails.
@@ -179,7 +198,8 @@ bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& 
     const char* const code = m_spill.view(size, m_code);
     if (!code) return false;
 
-    const std::size_t most = size + pictures.size() + 2 * count;
+    // Room for the pieces' copies of a fixed kShortPiece bytes beyond the end.
+    const std::size_t most = size + pictures.size() + 2 * count + kShortPiece;
     if (m_page.size() < most) m_page.resize(most);
     char* out = m_page.data();
     std::memcpy(out, code, items);
@@ -194,16 +214,22 @@ bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& 
     const StyleCode* style = nullptr;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t step = 0;
-        if (!(p = getPackedNumber(p, end, step))) return false;
+        if (!(p = nextNumber(p, end, step))) return false;
         if (step & 1) {
             std::uint64_t id = 0;
-            if (!(p = getPackedNumber(p, end, id)) || id >= styleCodes.size()) return false;
+            if (!(p = nextNumber(p, end, id)) || id >= styleCodes.size()) return false;
             style = &styleCodes[id];
         }
         at += step >> 1;
         if (!style || at < copied || at > size) return false;
-        std::memcpy(out, code + copied, at - copied);
-        out += at - copied;
+        // The code between two references is mostly a cell's few bytes:
+        // copied as a whole kShortPiece where the code goes on that far.
+        const std::uint64_t piece = at - copied;
+        if (piece <= kShortPiece && copied + kShortPiece <= size)
+            std::memcpy(out, code + copied, kShortPiece);
+        else
+            std::memcpy(out, code + copied, piece);
+        out += piece;
         copied = at;
         out[0] = style->bytes[0];
         out[1] = style->bytes[1];

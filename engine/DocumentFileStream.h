@@ -23,6 +23,7 @@
 
 #include "engine/PageSink.h"
 #include "engine/PageSpill.h"
+#include "engine/serial/CodeBuffer.h"
 
 class CTabvane32Doc;
 class ElementCodeWriter;
@@ -78,7 +79,7 @@ private:
     bool m_allScaled = false;  // every style's is made (beforePrepare)
     std::unique_ptr<PageCode> m_taken;  // the code of the page taken last
     PageSpill m_spill;
-    std::string m_spillHead;  // a page's numbers and references, made anew for each
+    CodeBuffer m_spillHead;  // a page's numbers and references, made anew for each
     // A page read back, and as it is written.
     std::string m_references;
     std::string m_code;

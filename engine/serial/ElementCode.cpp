@@ -15,6 +15,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "engine/serial/CodeBuffer.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
@@ -148,6 +149,7 @@ bool ElementCodeWriter::numberStyles(const ZunaTable& table,
 void ElementCodeWriter::setStyleBase(StyleBase base) {
     m_styleBase = std::move(base);
     m_last = LastBase{};
+    m_bases.clear();
 }
 
 int ElementCodeWriter::styleNumber(const ZunaSymbol* style) const {
@@ -167,104 +169,145 @@ std::string ElementCodeWriter::embed(std::string_view cellText) {
 }
 
 // ---------------------------------------------------------------------------
-// Element writers.
+// Element writers. Each piece (a cell, a row's head) is written into room
+// made for the most bytes it may take.
 
 namespace {
 
-void put(std::string& out, int byte) {
-    out.push_back(static_cast<char>(byte & 0xFF));
-}
-
-int hiBits(std::uint32_t v) {
-    return static_cast<int>((v >> 14) & 3);
+char* put(char* p, int byte) {
+    *p = static_cast<char>(byte & 0xFF);
+    return p + 1;
 }
 
 std::uint16_t low16(std::int64_t v) {
     return static_cast<std::uint16_t>(v & 0xFFFF);
 }
 
-void writeCellTail(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
-    if (cell.style && w.deferredStyles) {
-        w.deferredStyles->push_back({out.size(), cell.style});
-    } else if (cell.style) {
-        int n = w.styleNumber(cell.style);
-        if (n >= 1 && n <= 127)
-            writeStyleCode(out, n);
-        else
-            w.styleOverflow = true;
-    }
-    const char* text = cell.textOrEmpty();
-    if (*text) {
-        if (cell.type == ZI_PICTURE || cell.type == ZI_ATTACHMENT_FILE)
-            writeCodeString(out, w.embed(text));
-        else
-            writeCodeString(out, text);
-    }
-    const CellFormat* base = cell.style && cell.style->format ? cell.style->format : nullptr;
-    if (cell.style)
-        if (const CellFormat* scaled = w.styleBaseOf(*cell.style)) base = scaled;
-    writeFormatCode(out, cell.format(), base);
+// The most bytes of a grid cell besides its text and marks: a row class (3),
+// the marks' head (3), an indent (3), the cell's head (6), a style reference
+// (2) and the format.
+constexpr std::size_t kGridCellMost = 3 + 3 + 3 + 6 + 2 + kFormatCodeMost;
+// The same for a free cell: an indent (3), the head byte, the rectangle
+// (10), the flags (2), a style reference (2), the format and the line feed.
+constexpr std::size_t kFreeCellMost = 3 + 1 + 10 + 2 + 2 + kFormatCodeMost + 1;
+
+// Whether a cell's text names a file, which its code carries by the name the
+// file is stored under.
+bool namesFile(const ZunaCell& cell) {
+    return (cell.type == ZI_PICTURE || cell.type == ZI_ATTACHMENT_FILE) && *cell.textOrEmpty();
 }
 
-void writeFreeCell(std::string& out, const ZunaCell& cell, ElementCodeWriter& w) {
+std::string_view cellText(const ZunaCell& cell) {
+    return cell.textOrEmpty();
+}
+
+// The style reference, the text and the format of a cell.
+[[gnu::always_inline]] inline char* writeCellTail(char* p, const CodeBuffer& out,
+                                                  const ZunaCell& cell, std::string_view text,
+                                                  ElementCodeWriter& w) {
+    const CellFormat* base = nullptr;
+    if (const ZunaSymbol* style = cell.style) {
+        if (w.deferredStyles) {
+            w.deferredStyles->push_back({static_cast<std::size_t>(p - out.data()), style});
+        } else {
+            int n = w.styleNumber(style);
+            if (n >= 1 && n <= 127)
+                p = writeStyleCode(p, n);
+            else
+                w.styleOverflow = true;
+        }
+        base = w.styleBaseOf(*style);
+        if (!base) base = style->format;
+    }
+    p = writeCodeString(p, text);
+    return writeFormatCode(p, cell.format(), base);
+}
+
+void writeFreeCell(CodeBuffer& out, const ZunaCell& cell, ElementCodeWriter& w) {
+    std::string stored;
+    if (namesFile(cell)) stored = w.embed(cell.textOrEmpty());
+    const std::string_view text = namesFile(cell) ? std::string_view(stored) : cellText(cell);
+    char* p = out.room(kFreeCellMost + codeStringMost(text.size()));
     std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
     if (k & 0xFFFF) {
-        put(out, 0x07);
-        writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 2) & 0x3800) | (k & 0x7FF)));
+        p = put(p, 0x07);
+        p = writeCodeNumber(p, static_cast<std::uint16_t>(((k >> 2) & 0x3800) | (k & 0x7FF)));
     }
     std::uint16_t flags = low16(toBits(cell.flags()));
-    put(out, 0x20 | (cell.type & 7) << 2 | hiBits(flags));
-    writeCodeRect(out, cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
-    writeCodeNumber(out, flags);
-    writeCellTail(out, cell, w);
-    put(out, '\n');
+    p = put(p, 0x20 | (cell.type & 7) << 2 | codeHiBits(flags));
+    p = writeCodeRect(p, cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
+    p = writeCodeNumber(p, flags);
+    p = writeCellTail(p, out, cell, text, w);
+    out.setEnd(put(p, '\n'));
 }
 
-// A grid cell with its marks, null for none.
-void writeGridCell(std::string& out, const ZunaCell& cell,
-                   const ZunaCellArray::CellMarks* cellMarks, ElementCodeWriter& w) {
+// A grid cell with its marks, null for none, and the text its code carries.
+[[gnu::always_inline]] inline void writeGridCell(CodeBuffer& out, const ZunaCell& cell,
+                                                 const ZunaCellArray::CellMarks* cellMarks,
+                                                 std::string_view text, ElementCodeWriter& w) {
+    const std::int32_t count = cellMarks ? cellMarks->count : 0;
+    std::size_t n = 0;
+    if (count > 0)
+        n = std::min<std::size_t>(
+            {static_cast<std::size_t>(count), cellMarks->values.size(), 16383});
+    char* p = out.room(kGridCellMost + 2 * n + codeStringMost(text.size()));
     if (std::uint16_t rowClass = low16(toBits(cell.rowClass()))) {
-        put(out, 0x03);
-        writeCodeNumber(out, rowClass);
+        p = put(p, 0x03);
+        p = writeCodeNumber(p, rowClass);
     }
-    if (const std::int32_t count = cellMarks ? cellMarks->count : 0; count > 0) {
-        const std::vector<std::int32_t>& marks = cellMarks->values;
-        auto n = static_cast<std::int32_t>(std::min<std::size_t>(
-            {static_cast<std::size_t>(count), marks.size(), 16383}));
-        put(out, 0x04);
-        writeCodeNumber(out, static_cast<std::uint16_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) writeCodeNumber(out, low16(marks[i]));
+    if (count > 0) {
+        const std::int32_t* marks = cellMarks->values.data();
+        p = put(p, 0x04);
+        p = writeCodeNumber(p, static_cast<std::uint16_t>(n));
+        for (std::size_t i = 0; i < n; ++i) p = writeCodeNumber(p, low16(marks[i]));
     }
     std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
     bool indent = (k & 0xFFFF) != 0;
     if (indent) {
-        put(out, 0x06);
-        writeCodeNumber(out, static_cast<std::uint16_t>(((k >> 3) & 0x1800) | (k & 0x7FF)));
+        p = put(p, 0x06);
+        p = writeCodeNumber(p, static_cast<std::uint16_t>(((k >> 3) & 0x1800) | (k & 0x7FF)));
     }
     std::uint16_t r = low16(cell.rect.right);
     std::uint16_t f = low16(toBits(cell.flags()));
     if (f == 0) {
-        put(out, 0x68 | hiBits(r));
-        writeCodeNumber(out, r);
+        p = put(p, 0x68 | codeHiBits(r));
+        p = writeCodeNumber(p, r);
     } else if (f <= 127) {
-        put(out, 0x60 | hiBits(r));
-        put(out, 0x80 | f);
-        writeCodeNumber(out, r);
+        p = put(p, 0x60 | codeHiBits(r));
+        p = put(p, 0x80 | f);
+        p = writeCodeNumber(p, r);
     } else if (f <= 16383) {
-        put(out, 0x64 | hiBits(r));
-        writeCodeNumber(out, f);
-        writeCodeNumber(out, r);
+        p = put(p, 0x64 | codeHiBits(r));
+        p = writeCodeNumber(p, f);
+        p = writeCodeNumber(p, r);
     } else {
-        if (!indent) put(out, 0x05);
-        writeCodePair(out, f, r);
+        if (!indent) p = put(p, 0x05);
+        p = writeCodePair(p, f, r);
     }
-    writeCellTail(out, cell, w);
+    out.setEnd(writeCellTail(p, out, cell, text, w));
 }
 
-void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w) {
-    put(out, 0x4F);
-    writeCodeRect(out, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
-    writeCodeTriple(out, low16(grid.rows()), low16(grid.columns()), grid.format().border);
+// A grid cell that names a file: rare, so apart from the others.
+[[gnu::noinline]] void writeFileGridCell(CodeBuffer& out, const ZunaCell& cell,
+                                         const ZunaCellArray::CellMarks* cellMarks,
+                                         ElementCodeWriter& w) {
+    const std::string stored = w.embed(cell.textOrEmpty());
+    writeGridCell(out, cell, cellMarks, stored, w);
+}
+
+void writeGridCell(CodeBuffer& out, const ZunaCell& cell,
+                   const ZunaCellArray::CellMarks* cellMarks, ElementCodeWriter& w) {
+    if (namesFile(cell))
+        writeFileGridCell(out, cell, cellMarks, w);
+    else
+        writeGridCell(out, cell, cellMarks, cellText(cell), w);
+}
+
+void writeGrid(CodeBuffer& out, const ZunaCellArray& grid, ElementCodeWriter& w) {
+    char* p = out.room(1 + 10 + 7);
+    p = put(p, 0x4F);
+    p = writeCodeRect(p, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
+    out.setEnd(writeCodeTriple(p, low16(grid.rows()), low16(grid.columns()), grid.format().border));
     auto edges = grid.rowEdges();
     // The marks are met in the order the cells are written: few cells have
     // any, and none is looked up.
@@ -276,10 +319,11 @@ void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w
             top = low16(grid.cell(r, 0)->rect.top);
             bottom = low16(grid.cell(r, 0)->rect.bottom);
         }
-        put(out, '\n');
-        put(out, 0x50 | hiBits(top) << 2 | hiBits(bottom));
-        writeCodeNumber(out, top);
-        writeCodeNumber(out, bottom);
+        p = out.room(2 + 4);
+        p = put(p, '\n');
+        p = put(p, 0x50 | codeHiBits(top) << 2 | codeHiBits(bottom));
+        p = writeCodeNumber(p, top);
+        out.setEnd(writeCodeNumber(p, bottom));
         for (std::int32_t c = 0; c < grid.columns(); ++c) {
             const ZunaCellArray::CellMarks* cellMarks = nullptr;
             while (nextMarks != marks.end() && nextMarks->first < std::make_pair(r, c)) ++nextMarks;
@@ -288,28 +332,32 @@ void writeGrid(std::string& out, const ZunaCellArray& grid, ElementCodeWriter& w
             writeGridCell(out, *grid.cell(r, c), cellMarks, w);
         }
     }
-    put(out, 0x4E);
-    put(out, '\n');
+    p = out.room(2);
+    p = put(p, 0x4E);
+    out.setEnd(put(p, '\n'));
 }
 
-void writePage(std::string& out, const ZunaPage& page, ElementCodeWriter& w) {
-    put(out, 0x4C);
-    writeCodeRect(out, page.rect.left, page.rect.top, page.rect.right, page.rect.bottom);
+void writePage(CodeBuffer& out, const ZunaPage& page, ElementCodeWriter& w) {
+    char* p = out.room(1 + 10 + 7);
+    p = put(p, 0x4C);
+    p = writeCodeRect(p, page.rect.left, page.rect.top, page.rect.right, page.rect.bottom);
     if (w.keepBaseRows) {
-        put(out, 0x02);
-        writeCodeNumber(out, low16(page.baseRow));
-        writeCodeNumber(out, low16(page.wtBaseRow));
-        writeCodeNumber(out, low16(page.unwBaseRow));
+        p = put(p, 0x02);
+        p = writeCodeNumber(p, low16(page.baseRow));
+        p = writeCodeNumber(p, low16(page.wtBaseRow));
+        p = writeCodeNumber(p, low16(page.unwBaseRow));
     }
+    out.setEnd(p);
     w.pageItemsOffset = out.size();
     for (const ZunaList* e = page.items(); e; e = e->next()) writeElementCode(out, *e, w);
-    put(out, 0x4E);
-    put(out, '\n');
+    p = out.room(2);
+    p = put(p, 0x4E);
+    out.setEnd(put(p, '\n'));
 }
 
 }  // namespace
 
-void writeElementCode(std::string& out, const ZunaList& e, ElementCodeWriter& w) {
+void writeElementCode(CodeBuffer& out, const ZunaList& e, ElementCodeWriter& w) {
     if (auto* page = dynamic_cast<const ZunaPage*>(&e)) {
         writePage(out, *page, w);
     } else if (auto* grid = dynamic_cast<const ZunaCellArray*>(&e)) {
@@ -322,13 +370,27 @@ void writeElementCode(std::string& out, const ZunaList& e, ElementCodeWriter& w)
     }
 }
 
+void writeElementCode(std::string& out, const ZunaList& e, ElementCodeWriter& w) {
+    CodeBuffer code;
+    const std::size_t firstReference = w.deferredStyles ? w.deferredStyles->size() : 0;
+    writeElementCode(code, e, w);
+    // The offsets noted are of the code's own bytes: they move by what the
+    // string held before.
+    if (const std::size_t at = out.size(); at > 0) {
+        if (dynamic_cast<const ZunaPage*>(&e)) w.pageItemsOffset += at;
+        if (w.deferredStyles)
+            for (std::size_t i = firstReference; i < w.deferredStyles->size(); ++i)
+                (*w.deferredStyles)[i].offset += at;
+    }
+    out.append(code.data(), code.size());
+}
+
 int writeElementCode(FileBuff& out, const ZunaList& element, ElementCodeWriter& writer) {
-    std::string bytes;
-    writeElementCode(bytes, element, writer);
-    if (bytes.empty()) return 1;
-    return out.write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size())
-               ? 1
-               : 0;
+    CodeBuffer code;
+    writeElementCode(code, element, writer);
+    if (code.empty()) return 1;
+    const int size = static_cast<int>(code.size());
+    return out.write(code.data(), size) == size ? 1 : 0;
 }
 
 bool writeEmbeddedFile(FileBuff& out, const EmbeddedFile& file) {

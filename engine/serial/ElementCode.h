@@ -14,6 +14,7 @@
 // input (CodeInput::failed, with the reason) and gives null; nothing that was
 // read of it stays behind in the document.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "engine/serial/FormatCode.h"
 #include "platform/DeviceContext.h"
 
+class CodeBuffer;
 class FileBuff;
 class FreeList;
 class StringHeader;
@@ -100,15 +102,15 @@ public:
     // The format a cell's format is written as a difference from, in place
     // of its style's own (which may not yet be scaled as it will be once the
     // document is loaded); null or giving null: the style's. It must give
-    // the same for a style every time: the writer asks again only when the
-    // style changes from one cell to the next.
+    // the same for a style every time: the writer keeps what it gave and
+    // seldom asks again.
     using StyleBase = std::function<const CellFormat*(const ZunaSymbol&)>;
     void setStyleBase(StyleBase base);
     // What the function gives for the style, null without one.
     const CellFormat* styleBaseOf(const ZunaSymbol& style) {
         if (&style != m_last.style) {
             if (!m_styleBase) return nullptr;
-            m_last.base = m_styleBase(style);
+            m_last.base = m_bases.of(style, m_styleBase);
             m_last.style = &style;
         }
         return m_last.base;
@@ -150,10 +152,43 @@ private:
         }
     };
     LastBase m_last;
+    // What the function gave, by style: a few slots, each keeping the style
+    // last asked about among those whose address leads there. Neighbouring
+    // cells change between a handful of styles, and a call of the function
+    // costs a look-up of its own. Empty in a copy, as m_last is.
+    class BaseCache {
+    public:
+        BaseCache() = default;
+        BaseCache(const BaseCache&) {}
+        BaseCache& operator=(const BaseCache&) {
+            clear();
+            return *this;
+        }
+        void clear() { m_slots.fill({}); }
+        const CellFormat* of(const ZunaSymbol& style, const StyleBase& function) {
+            const auto at = reinterpret_cast<std::uintptr_t>(&style);
+            Slot& slot = m_slots[(at >> 4 ^ at >> 10) % m_slots.size()];
+            if (slot.style != &style) {
+                slot.base = function(style);
+                slot.style = &style;
+            }
+            return slot.base;
+        }
+
+    private:
+        struct Slot {
+            const ZunaSymbol* style = nullptr;
+            const CellFormat* base = nullptr;
+        };
+        std::array<Slot, 32> m_slots{};
+    };
+    BaseCache m_bases;
 };
 
 // The bytes of an element (ZunaList::writeCode): a page, a grid, a free cell
-// with its line feed, or a grid cell (no line feed).
+// with its line feed, or a grid cell (no line feed). Offsets the writer
+// notes (pageItemsOffset, deferredStyles) are of out.
+void writeElementCode(CodeBuffer& out, const ZunaList& element, ElementCodeWriter& writer);
 void writeElementCode(std::string& out, const ZunaList& element, ElementCodeWriter& writer);
 // The same into a file; 1, or 0 when the write failed.
 int writeElementCode(FileBuff& out, const ZunaList& element,

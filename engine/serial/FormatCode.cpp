@@ -113,41 +113,29 @@ ZunaSymbol* StyleNumbers::find(std::string_view name) const {
 }
 
 // ---------------------------------------------------------------------------
-// Writers.
+// Writers. Each writes at p, into room made ahead, and returns the end; the
+// std::string forms make the room and take what was written.
 
 namespace {
-int hiBits(std::uint32_t v) {
-    return static_cast<int>((v >> 14) & 3);
+
+char* put(char* p, int byte) {
+    *p = static_cast<char>(byte & 0xFF);
+    return p + 1;
 }
-void put(std::string& out, int byte) {
-    out.push_back(static_cast<char>(byte & 0xFF));
+
+// A string grown by the most bytes a code may take, then cut back to what
+// the pointer writer wrote.
+template <class Write>
+void appendCode(std::string& out, std::size_t most, Write&& write) {
+    const std::size_t at = out.size();
+    out.resize(at + most);
+    char* const start = out.data();
+    out.resize(static_cast<std::size_t>(write(start + at) - start));
 }
+
 }  // namespace
 
-void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
-    put(out, 0xC0 | hiBits(a) << 4 | hiBits(b) << 2 | hiBits(c));
-    writeCodeNumber(out, a);
-    writeCodeNumber(out, b);
-    writeCodeNumber(out, c);
-}
-
-void writeCodePair(std::string& out, std::uint16_t a, std::uint16_t b) {
-    put(out, 0xF0 | hiBits(a) << 2 | hiBits(b));
-    writeCodeNumber(out, a);
-    writeCodeNumber(out, b);
-}
-
-void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::int32_t right,
-                   std::int32_t bottom) {
-    auto low = [](std::int32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); };
-    put(out, 0x78 | hiBits(low(left)));
-    writeCodeNumber(out, low(left));
-    writeCodeTriple(out, low(top), low(right), low(bottom));
-}
-
-void writeCodeString(std::string& out, std::string_view text) {
-    // Line feeds cannot travel inside a line: they are dropped. Most texts
-    // have none and go out as they are.
+char* writeLongCodeString(char* p, std::string_view text) {
     std::string clean;
     if (text.find('\n') != std::string_view::npos) {
         clean.reserve(text.size());
@@ -156,170 +144,139 @@ void writeCodeString(std::string& out, std::string_view text) {
         text = clean;
     }
     if (text.size() > 16383) text = text.substr(0, 16383);
-    if (text.empty()) return;
+    if (text.empty()) return p;
     if (text.size() < 32) {
-        put(out, 0xC0 | static_cast<int>(text.size()));
+        p = put(p, 0xC0 | static_cast<int>(text.size()));
     } else {
-        put(out, 0x8E);
-        writeCodeNumber(out, static_cast<std::uint16_t>(text.size()));
+        p = put(p, 0x8E);
+        p = writeCodeNumber(p, static_cast<std::uint16_t>(text.size()));
     }
-    out += text;
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    appendCode(out, 7, [&](char* p) { return writeCodeTriple(p, a, b, c); });
+}
+
+void writeCodePair(std::string& out, std::uint16_t a, std::uint16_t b) {
+    appendCode(out, 5, [&](char* p) { return writeCodePair(p, a, b); });
+}
+
+void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom) {
+    appendCode(out, 10, [&](char* p) { return writeCodeRect(p, left, top, right, bottom); });
+}
+
+void writeCodeString(std::string& out, std::string_view text) {
+    appendCode(out, codeStringMost(text.size()),
+               [&](char* p) { return writeCodeString(p, text); });
 }
 
 void writeStyleCode(std::string& out, int n) {
-    if (n < 32) {
-        put(out, 0xE0 | n);
-    } else {
-        put(out, 0x8D);
-        put(out, 0x80 | (n & 0x7F));
-    }
+    appendCode(out, 2, [&](char* p) { return writeStyleCode(p, n); });
+}
+
+void writeFormatCode(std::string& out, const CellFormat& format, const CellFormat* reference) {
+    appendCode(out, kFormatCodeMost,
+               [&](char* p) { return writeFormatCode(p, format, reference); });
 }
 
 namespace {
 
-void writeBorderCode(std::string& out, std::uint16_t b) {
-    if (b < 16) {
-        put(out, 0x10 | b);
-    } else if (b <= 127) {
-        put(out, 0x7F);
-        put(out, 0x80 | b);
-    } else {
-        put(out, 0x90 | hiBits(b));
-        writeCodeNumber(out, b);
-    }
-}
-
-void writeFaceCode(std::string& out, std::string_view name) {
+char* writeFaceCode(char* p, std::string_view name) {
     std::size_t n = std::min<std::size_t>(name.size(), 127);
-    put(out, 0x8F);
-    put(out, name.size() >= 127 ? 0xFF : 0x80 | static_cast<int>(name.size()));
-    out.append(name.substr(0, n));
+    p = put(p, 0x8F);
+    p = put(p, name.size() >= 127 ? 0xFF : 0x80 | static_cast<int>(name.size()));
+    std::memcpy(p, name.data(), n);
+    return p + n;
 }
 
-void writeJustificationCode(std::string& out, std::int32_t justification) {
-    // Sixteen bits travel; a picture keeps its id here.
-    auto j = static_cast<std::uint16_t>(justification & 0xFFFF);
-    if (j < 4) {
-        put(out, 0x6C | j);
-    } else if (j == 4) {
-        put(out, 0x8B);
-    } else if (j <= 127) {
-        put(out, 0x7E);
-        put(out, 0x80 | j);
-    } else {
-        put(out, 0x94 | hiBits(j));
-        writeCodeNumber(out, j);
-    }
-}
-
-void writeSizeCode(std::string& out, std::int32_t size) {
+char* writeSizeCode(char* p, std::int32_t size) {
     // Sizes are stored negated; the code carries 0 .. 16383 tenths of a point.
     std::int32_t s = std::clamp(-size, 0, 16383);
     if (s <= 127) {
-        put(out, 0x7C);
-        put(out, 0x80 | s);
-    } else {
-        put(out, 0x7D);
-        writeCodeNumber(out, static_cast<std::uint16_t>(s));
+        p = put(p, 0x7C);
+        return put(p, 0x80 | s);
     }
+    p = put(p, 0x7D);
+    return writeCodeNumber(p, static_cast<std::uint16_t>(s));
 }
 
-void writeWeightCode(std::string& out, std::uint32_t nibble) {
-    put(out, 0x80 + static_cast<int>(std::min<std::uint32_t>(nibble, 9)));
+char* writeWeightCode(char* p, std::uint32_t nibble) {
+    return put(p, 0x80 + static_cast<int>(std::min<std::uint32_t>(nibble, 9)));
 }
 
-void writeEscapementCode(std::string& out, std::uint8_t escapement) {
+char* writeEscapementCode(char* p, std::uint8_t escapement) {
     // Only the low 8 bits of E x 20 travel: escapements up to 12.
     int v = escapement * 20;
-    put(out, 0x76 | ((v >> 7) & 1));
-    put(out, 0x80 | (v & 0x7F));
+    p = put(p, 0x76 | ((v >> 7) & 1));
+    return put(p, 0x80 | (v & 0x7F));
 }
 
-void writeTextColourCode(std::string& out, const PackedColour& c) {
+char* writeTextColourCode(char* p, const PackedColour& c) {
     auto word = static_cast<std::uint16_t>(c.word & 0xFFFF);
     std::int32_t i = standardColourIndex(word);
-    if (i >= 0) {
-        // No colour (entry 16) shares the code of black.
-        put(out, 0xA0 + (i & 15));
-    } else {
-        put(out, 0x98 | hiBits(word));
-        writeCodeNumber(out, word);
-    }
+    // No colour (entry 16) shares the code of black.
+    if (i >= 0) return put(p, 0xA0 + (i & 15));
+    p = put(p, 0x98 | codeHiBits(word));
+    return writeCodeNumber(p, word);
 }
 
-void writeBackColourCode(std::string& out, const PackedColour& c) {
+char* writeBackColourCode(char* p, const PackedColour& c) {
     auto word = static_cast<std::uint16_t>(c.word & 0xFFFF);
-    if (word & 0x8000) {
-        put(out, 0x8A);
-        return;
-    }
+    if (word & 0x8000) return put(p, 0x8A);
     std::int32_t i = standardColourIndex(word);
-    if (i >= 0) {
-        put(out, 0xB0 + (i & 15));
-    } else {
-        put(out, 0x9C | hiBits(word));
-        writeCodeNumber(out, word);
-    }
+    if (i >= 0) return put(p, 0xB0 + (i & 15));
+    p = put(p, 0x9C | codeHiBits(word));
+    return writeCodeNumber(p, word);
 }
 
-void writePointsAfterCode(std::string& out, std::int16_t pointsAfter) {
-    put(out, 0x08);
-    writeCodeNumber(out, static_cast<std::uint16_t>(pointsAfter));
+char* writePointsAfterCode(char* p, std::int16_t pointsAfter) {
+    p = put(p, 0x08);
+    return writeCodeNumber(p, static_cast<std::uint16_t>(pointsAfter));
 }
 
-}  // namespace
-
-namespace {
 // Colours whose words agree in their low halves, where the colour is kept,
 // are the same colour (two words may still name the same one otherwise).
 bool sameColour(PackedColour a, PackedColour b) {
     return ((a.word ^ b.word) & 0xFFFFu) == 0;
 }
+
 }  // namespace
 
-void writeFormatCode(std::string& out, const CellFormat& f, const CellFormat* ref) {
-    // An element's border is its own, never its style's: written whenever set.
-    if (f.border) writeBorderCode(out, f.border);
+char* writeFormatCodeFields(char* p, const CellFormat& f, const CellFormat* ref) {
     const CellFont& font = f.font;
     if (!ref) {
-        writeFaceCode(out, font.faceName());
-        writeJustificationCode(out, f.justification);
-        writeSizeCode(out, font.size);
-        writeWeightCode(out, font.weightNibble());
-        put(out, 0x70 | (font.isItalic() ? 1 : 0));
-        put(out, 0x72 | (font.isUnderline() ? 1 : 0));
-        put(out, 0x74 | (font.isStrikeOut() ? 1 : 0));
-        writeEscapementCode(out, font.escapement);
-        writeTextColourCode(out, f.textColour);
-        writeBackColourCode(out, f.backColour);
-        writePointsAfterCode(out, f.pointsAfter);
-        return;
+        p = writeFaceCode(p, font.faceName());
+        p = writeJustificationCode(p, f.justification);
+        p = writeSizeCode(p, font.size);
+        p = writeWeightCode(p, font.weightNibble());
+        p = put(p, 0x70 | (font.isItalic() ? 1 : 0));
+        p = put(p, 0x72 | (font.isUnderline() ? 1 : 0));
+        p = put(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
+        p = writeEscapementCode(p, font.escapement);
+        p = writeTextColourCode(p, f.textColour);
+        p = writeBackColourCode(p, f.backColour);
+        return writePointsAfterCode(p, f.pointsAfter);
     }
+    // Something besides the justification differs (writeFormatCode).
     const CellFont& rf = ref->font;
-    // Most cells look just like their style but for their justification,
-    // which the layout sets: that alone, or nothing, to write. A colour is
-    // its word's low half: callers keep bits of their own in the high half.
-    // (The weight and the three styles are bits of the flags.)
-    if (font.face == rf.face && font.size == rf.size && font.flags == rf.flags &&
-        f.pointsAfter == ref->pointsAfter && font.escapement == rf.escapement &&
-        sameColour(f.textColour, ref->textColour) && sameColour(f.backColour, ref->backColour)) {
-        if (f.justification != ref->justification) writeJustificationCode(out, f.justification);
-        return;
-    }
     if (font.face != rf.face && std::strcmp(font.faceName(), rf.faceName()) != 0)
-        writeFaceCode(out, font.faceName());
-    if (f.justification != ref->justification) writeJustificationCode(out, f.justification);
-    if (font.size != rf.size) writeSizeCode(out, font.size);
-    if (font.weightNibble() != rf.weightNibble()) writeWeightCode(out, font.weightNibble());
-    if (f.pointsAfter != ref->pointsAfter) writePointsAfterCode(out, f.pointsAfter);
-    if (font.isItalic() != rf.isItalic()) put(out, 0x70 | (font.isItalic() ? 1 : 0));
-    if (font.isUnderline() != rf.isUnderline()) put(out, 0x72 | (font.isUnderline() ? 1 : 0));
-    if (font.isStrikeOut() != rf.isStrikeOut()) put(out, 0x74 | (font.isStrikeOut() ? 1 : 0));
-    if (font.escapement != rf.escapement) writeEscapementCode(out, font.escapement);
+        p = writeFaceCode(p, font.faceName());
+    if (f.justification != ref->justification) p = writeJustificationCode(p, f.justification);
+    if (font.size != rf.size) p = writeSizeCode(p, font.size);
+    if (font.weightNibble() != rf.weightNibble()) p = writeWeightCode(p, font.weightNibble());
+    if (f.pointsAfter != ref->pointsAfter) p = writePointsAfterCode(p, f.pointsAfter);
+    if (font.isItalic() != rf.isItalic()) p = put(p, 0x70 | (font.isItalic() ? 1 : 0));
+    if (font.isUnderline() != rf.isUnderline()) p = put(p, 0x72 | (font.isUnderline() ? 1 : 0));
+    if (font.isStrikeOut() != rf.isStrikeOut()) p = put(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
+    if (font.escapement != rf.escapement) p = writeEscapementCode(p, font.escapement);
     if (!sameColour(f.textColour, ref->textColour) && f.textColour.rgb() != ref->textColour.rgb())
-        writeTextColourCode(out, f.textColour);
+        p = writeTextColourCode(p, f.textColour);
     if (!sameColour(f.backColour, ref->backColour) && f.backColour.rgb() != ref->backColour.rgb())
-        writeBackColourCode(out, f.backColour);
+        p = writeBackColourCode(p, f.backColour);
+    return p;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,17 +6,21 @@
 //
 // Numbers travel as two bytes with the top bit set (bits 7-13, bits 0-6);
 // bits 14 and 15 ride in the low bits of the code byte in front ("hi"), so no
-// code byte is ever 0 or a line feed. Writers append to a std::string, which
-// the element writers hand to the output file in one piece.
+// code byte is ever 0 or a line feed. Writers append to a std::string or
+// write into room made ahead in a CodeBuffer, which the element writers hand
+// to the output file in one piece.
 //
 // Readers trust nothing from the file: running past the end of a line, a
 // lead byte of the wrong kind or a length the line cannot hold marks the
 // input failed (sticky), and the element readers give up with that reason.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "engine/model/CellFormat.h"
 
 class ArgcArgv;
 class BaseSymbol;
@@ -120,29 +124,147 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Writers (append bytes to out).
+// Writers. Each comes in two forms: one appends to a string, the other
+// writes at p, into room made ahead for the most bytes it may take (see
+// CodeBuffer), and returns the end of what it wrote.
+
+// Bits 14 and 15 of a number, for the lead byte in front of it.
+inline int codeHiBits(std::uint32_t v) {
+    return static_cast<int>((v >> 14) & 3);
+}
 
 // The low fourteen bits of v as two bytes of seven (callers put the top two
 // in a lead byte). Inline: page code is mostly these.
+inline char* writeCodeNumber(char* p, std::uint16_t v) {
+    p[0] = static_cast<char>(0x80 | ((v >> 7) & 0x7F));
+    p[1] = static_cast<char>(0x80 | (v & 0x7F));
+    return p + 2;
+}
 inline void writeCodeNumber(std::string& out, std::uint16_t v) {
     const char bytes[2] = {static_cast<char>(0x80 | ((v >> 7) & 0x7F)),
                            static_cast<char>(0x80 | (v & 0x7F))};
     out.append(bytes, 2);
 }
+// Three numbers: 7 bytes.
+inline char* writeCodeTriple(char* p, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    *p++ = static_cast<char>(0xC0 | codeHiBits(a) << 4 | codeHiBits(b) << 2 | codeHiBits(c));
+    p = writeCodeNumber(p, a);
+    p = writeCodeNumber(p, b);
+    return writeCodeNumber(p, c);
+}
 void writeCodeTriple(std::string& out, std::uint16_t a, std::uint16_t b, std::uint16_t c);
+// Two numbers: 5 bytes.
+inline char* writeCodePair(char* p, std::uint16_t a, std::uint16_t b) {
+    *p++ = static_cast<char>(0xF0 | codeHiBits(a) << 2 | codeHiBits(b));
+    p = writeCodeNumber(p, a);
+    return writeCodeNumber(p, b);
+}
 void writeCodePair(std::string& out, std::uint16_t a, std::uint16_t b);
+// A rectangle: 10 bytes.
+inline char* writeCodeRect(char* p, std::int32_t left, std::int32_t top, std::int32_t right,
+                           std::int32_t bottom) {
+    auto low = [](std::int32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); };
+    *p++ = static_cast<char>(0x78 | codeHiBits(low(left)));
+    p = writeCodeNumber(p, low(left));
+    return writeCodeTriple(p, low(top), low(right), low(bottom));
+}
 void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom);
 // A byte string. Line feeds are left out (no code byte may end a line) and a
 // text is cut at 16383 bytes, the longest length a number holds. Empty:
-// nothing at all.
+// nothing at all. A text of n bytes takes at most codeStringMost(n).
+constexpr std::size_t codeStringMost(std::size_t n) {
+    return (n < 16383 ? n : 16383) + 3;
+}
+char* writeLongCodeString(char* p, std::string_view text);
+inline char* writeCodeString(char* p, std::string_view text) {
+    // Most texts are short and hold no line feed: copied as they are
+    // checked. A text with a line feed, which cannot travel inside a line,
+    // is written again without them.
+    if (text.empty()) return p;
+    if (text.size() >= 32) return writeLongCodeString(p, text);
+    char* out = p;
+    *out++ = static_cast<char>(0xC0 | static_cast<int>(text.size()));
+    bool lineFeed = false;
+    for (const char c : text) {
+        lineFeed |= c == '\n';
+        *out++ = c;
+    }
+    return lineFeed ? writeLongCodeString(p, text) : out;
+}
 void writeCodeString(std::string& out, std::string_view text);
-// The style reference of a file style number 1..127.
+// The style reference of a file style number 1..127: 2 bytes.
+inline char* writeStyleCode(char* p, int n) {
+    if (n < 32) {
+        *p = static_cast<char>(0xE0 | n);
+        return p + 1;
+    }
+    p[0] = static_cast<char>(0x8D);
+    p[1] = static_cast<char>(0x80 | (n & 0x7F));
+    return p + 2;
+}
 void writeStyleCode(std::string& out, int n);
 
 // The format codes (CellFormat::writeCode): the border when it is not 0,
 // then every field (no reference) or the fields that differ from the
-// reference.
+// reference. At most kFormatCodeMost bytes: a border (3), a face (2 and
+// 127), the justification, size, weight, points after, italic, underline,
+// strike-out, escapement and the two colours (3 + 3 + 1 + 3 + 3 + 2 + 6).
+constexpr std::size_t kFormatCodeMost = 3 + 129 + 3 + 3 + 1 + 3 + 3 + 2 + 6;
+// The format codes after the border, for a format with no reference or one
+// that differs from it in more than its justification: writeFormatCode's
+// uncommon case.
+char* writeFormatCodeFields(char* p, const CellFormat& format, const CellFormat* reference);
+// The justification code: 1 to 3 bytes.
+inline char* writeJustificationCode(char* p, std::int32_t justification) {
+    // Sixteen bits travel; a picture keeps its id here.
+    auto j = static_cast<std::uint16_t>(justification & 0xFFFF);
+    if (j < 4) {
+        *p = static_cast<char>(0x6C | j);
+        return p + 1;
+    }
+    if (j == 4) {
+        *p = static_cast<char>(0x8B);
+        return p + 1;
+    }
+    if (j <= 127) {
+        p[0] = static_cast<char>(0x7E);
+        p[1] = static_cast<char>(0x80 | j);
+        return p + 2;
+    }
+    *p++ = static_cast<char>(0x94 | codeHiBits(j));
+    return writeCodeNumber(p, j);
+}
+// The border code: 1 to 3 bytes.
+inline char* writeBorderCode(char* p, std::uint16_t b) {
+    if (b < 16) {
+        *p = static_cast<char>(0x10 | b);
+        return p + 1;
+    }
+    if (b <= 127) {
+        p[0] = static_cast<char>(0x7F);
+        p[1] = static_cast<char>(0x80 | b);
+        return p + 2;
+    }
+    *p++ = static_cast<char>(0x90 | codeHiBits(b));
+    return writeCodeNumber(p, b);
+}
+inline char* writeFormatCode(char* p, const CellFormat& f, const CellFormat* ref) {
+    // An element's border is its own, never its style's: written whenever set.
+    if (f.border) p = writeBorderCode(p, f.border);
+    // Most cells look just like their style but for their justification,
+    // which the layout sets: that alone, or nothing, to write. A colour is
+    // its word's low half: callers keep bits of their own in the high half.
+    // (The weight and the three styles are bits of the flags.)
+    if (ref && f.font.face == ref->font.face && f.font.size == ref->font.size &&
+        f.font.flags == ref->font.flags && f.pointsAfter == ref->pointsAfter &&
+        f.font.escapement == ref->font.escapement &&
+        ((f.textColour.word ^ ref->textColour.word) & 0xFFFFu) == 0 &&
+        ((f.backColour.word ^ ref->backColour.word) & 0xFFFFu) == 0)
+        return f.justification == ref->justification ? p
+                                                      : writeJustificationCode(p, f.justification);
+    return writeFormatCodeFields(p, f, ref);
+}
 void writeFormatCode(std::string& out, const CellFormat& format, const CellFormat* reference);
 
 // ---------------------------------------------------------------------------

@@ -101,6 +101,22 @@ TEST(ElementCodeNumbers, StringLengthsUseOneByteBelow32) {
     EXPECT_BYTES(out,
                  "\xC2"
                  "ab");
+    // Texts the short form cannot take as they are: their length is counted
+    // without the line feeds, and cut at the longest a number holds.
+    const struct {
+        std::string text;
+        std::string code;
+    } awkward[] = {
+        {"\n\n", ""},
+        {t31 + "\n", "\xDF" + t31},
+        {"\n" + t32, bytes({0x8E, 0x80, 0xA0}) + t32},
+        {std::string(20000, 'z'), bytes({0x8E, 0xFF, 0xFF}) + std::string(16383, 'z')},
+    };
+    for (const auto& a : awkward) {
+        out = "head";
+        writeCodeString(out, a.text);
+        EXPECT_BYTES(out, "head" + a.code) << a.text.size();
+    }
 
     // No string code under the cursor: the empty text, nothing consumed.
     CodeInput none(bytes({0x6C}));

@@ -188,6 +188,31 @@ TEST_F(ElementCodeTest, CellsAreWrittenAgainstTheStyleBaseInForceForEachCell) {
     EXPECT_EQ(code(w, 0), differs[0]);
 }
 
+TEST_F(ElementCodeTest, DeferredStyleReferencesAreOffsetsOfTheOutput) {
+    // The page's code with its style references put back where they were
+    // noted is the code written with them, also after bytes already there.
+    ZunaPage* p = samplePage();
+    ElementCodeWriter plain;
+    std::string whole;
+    writeElementCode(whole, *p, plain);
+    for (const std::string ahead : {"", "bytes ahead"}) {
+        ElementCodeWriter w;
+        std::vector<ElementCodeWriter::StyleReference> references;
+        w.deferredStyles = &references;
+        std::string out = ahead;
+        writeElementCode(out, *p, w);
+        ASSERT_EQ(references.size(), 3u) << ahead;
+        for (auto it = references.rbegin(); it != references.rend(); ++it) {
+            std::string code;
+            writeStyleCode(code, w.styleNumber(it->style));
+            out.insert(it->offset, code);
+        }
+        EXPECT_BYTES(out, ahead + whole);
+        // The page's elements begin after its rectangle.
+        EXPECT_EQ(w.pageItemsOffset, ahead.size() + 11) << ahead;
+    }
+}
+
 TEST_F(ElementCodeTest, EdgeVectorsOfTheCode) {
     // A right edge of 20000 with flags 0: 0x69 and two number bytes.
     ZunaCellArray* g = keep(grid({0, 0, 20000, 100}, 1, 1));
