@@ -16,9 +16,20 @@ namespace {
 // Memory is taken a chunk at a time as bytes come: a small document never
 // holds the whole budget, and nothing is copied to grow.
 constexpr std::size_t kChunk = std::size_t(1) << 20;
-constexpr std::size_t kFileBuffer = std::size_t(1) << 20;
+// The file's bytes pass through a buffer small enough to stay in the
+// processor's cache between the read that fills it and the copies out of
+// it: with 1 MB a 2,000-page document took longer to read back.
+constexpr std::size_t kFileBuffer = std::size_t(1) << 18;
 // A piece this long goes to the file without passing through the buffer.
 constexpr std::size_t kDirectWrite = std::size_t(1) << 13;
+// Writes fill the file's pages whole (a page the system holds part of is
+// zeroed first), and reads start on them: the bytes after the last whole
+// page wait for the next write.
+constexpr std::size_t kFilePage = 4096;
+
+std::size_t wholePages(std::size_t n) {
+    return n & ~(kFilePage - 1);
+}
 
 }  // namespace
 
@@ -79,9 +90,21 @@ bool PageSpill::toFile(const char* data, std::size_t n) {
     if (m_fd < 0 && !openFile()) return false;
     m_fileBytes += n;
     // A long piece is not copied: it goes out with the bytes waiting ahead
-    // of it, in one call.
-    if (n >= kDirectWrite) return writeOut(data, n);
-    if (n > m_buffer.size() - m_waiting && !writeOut(nullptr, 0)) return false;
+    // of it, in one call, but for its last part page.
+    if (n >= kDirectWrite) {
+        const std::size_t tail = (m_waiting + n) % kFilePage;
+        if (!writeOut(data, n - tail)) return false;
+        std::memcpy(m_buffer.data(), data + n - tail, tail);
+        m_waiting = tail;
+        return true;
+    }
+    if (n > m_buffer.size() - m_waiting) {
+        const std::size_t whole = wholePages(m_waiting), tail = m_waiting - whole;
+        m_waiting = whole;
+        if (!writeOut(nullptr, 0)) return false;
+        std::memmove(m_buffer.data(), m_buffer.data() + whole, tail);
+        m_waiting = tail;
+    }
     std::memcpy(m_buffer.data() + m_waiting, data, n);
     m_waiting += n;
     return true;
@@ -126,6 +149,7 @@ bool PageSpill::rewind() {
     m_reading = true;
     m_chunk = 0;
     m_inFile = false;
+    m_readAt = 0;
     m_pos = m_end = nullptr;
     if (!m_chunks.empty()) {
         m_pos = m_chunks[0].get();
@@ -155,9 +179,13 @@ bool PageSpill::refill() {
     // by the buffer's end is read whole after them.
     const auto kept = static_cast<std::size_t>(m_end - m_pos);
     if (kept > 0 && m_pos != m_buffer.data()) std::memmove(m_buffer.data(), m_pos, kept);
+    // Up to a page's end, unless that leaves too little for a piece to be
+    // made whole.
+    std::size_t want = m_buffer.size() - kept;
+    if (want > kFilePage) want = wholePages(m_readAt + want) - m_readAt;
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer.data() + kept, m_buffer.size() - kept);
+        got = ::read(m_fd, m_buffer.data() + kept, want);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
         if (got < 0) fail(errno);
@@ -165,6 +193,7 @@ bool PageSpill::refill() {
         m_end = m_pos + kept;
         return false;
     }
+    m_readAt += static_cast<std::size_t>(got);
     m_pos = m_buffer.data();
     m_end = m_pos + kept + static_cast<std::size_t>(got);
     return true;

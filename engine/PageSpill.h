@@ -79,5 +79,6 @@ private:
     const char* m_end = nullptr;
     std::size_t m_chunk = 0;
     bool m_inFile = false;
+    std::uint64_t m_readAt = 0;  // the offset in the file of the next read
     std::vector<char> m_buffer;
 };

@@ -22,14 +22,21 @@ std::string pattern(std::size_t n, std::size_t seed) {
 
 TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
     const std::size_t mib = std::size_t(1) << 20;
-    // All in memory over several chunks, cut inside a chunk, all in the file.
-    for (const std::size_t budget : {4 * mib, mib + mib / 2, std::size_t(0)}) {
+    // All in memory over several chunks, cut inside a chunk, all in the
+    // file; then pieces all short enough to wait in the file's buffer, which
+    // they fill again and again.
+    const struct {
+        std::size_t budget;
+        std::size_t longest;  // piece
+    } cases[] = {{4 * mib, 70000}, {mib + mib / 2, 70000}, {0, 70000}, {0, 8000}};
+    for (const auto [budget, longest] : cases) {
         SCOPED_TRACE(budget);
+        SCOPED_TRACE(longest);
         PageSpill spill(budget);
         std::string all;
         // Pieces of odd sizes, with numbers between them as the pages have.
         for (std::size_t i = 0; all.size() < 3 * mib; ++i) {
-            const std::string piece = pattern(1 + (i * 104729) % 70000, i);
+            const std::string piece = pattern(1 + (i * 104729) % longest, i);
             char number[10];
             const std::uint64_t value = i * 0x9E3779B97F4A7ull;
             const std::size_t size = putPackedNumber(number, value) - number;
@@ -50,7 +57,7 @@ TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
             EXPECT_EQ(value, i * 0x9E3779B97F4A7ull);
             char number[10];
             back.append(number, putPackedNumber(number, value) - number);
-            ASSERT_TRUE(spill.read(piece, 1 + (i * 104729) % 70000));
+            ASSERT_TRUE(spill.read(piece, 1 + (i * 104729) % longest));
             back += piece;
             ASSERT_TRUE(back.compare(before, std::string::npos, all, before, back.size() - before) == 0)
                 << "piece " << i;
