@@ -16,12 +16,14 @@ namespace {
 // Memory is taken a chunk at a time as bytes come: a small document never
 // holds the whole budget, and nothing is copied to grow.
 constexpr std::size_t kChunk = std::size_t(1) << 20;
-// The file's bytes pass through a buffer small enough to stay in the
-// processor's cache between the read that fills it and the copies out of
-// it: with 1 MB a 2,000-page document took longer to read back.
-constexpr std::size_t kFileBuffer = std::size_t(1) << 18;
+// The file's bytes pass through one buffer. Writes go out a buffer at a
+// time: the system takes a few long writes for less than many short ones.
+// Reads take a part of it, small enough to stay in the processor's cache
+// between the read that fills it and the copies out of it.
+constexpr std::size_t kFileBuffer = std::size_t(1) << 20;
+constexpr std::size_t kReadAhead = std::size_t(1) << 18;
 // A piece this long goes to the file without passing through the buffer.
-constexpr std::size_t kDirectWrite = std::size_t(1) << 13;
+constexpr std::size_t kDirectWrite = kFileBuffer / 2;
 // Writes fill the file's pages whole (a page the system holds part of is
 // zeroed first), and reads start on them: the bytes after the last whole
 // page wait for the next write.
@@ -181,7 +183,7 @@ bool PageSpill::refill() {
     if (kept > 0 && m_pos != m_buffer.data()) std::memmove(m_buffer.data(), m_pos, kept);
     // Up to a page's end, unless that leaves too little for a piece to be
     // made whole.
-    std::size_t want = m_buffer.size() - kept;
+    std::size_t want = std::min(m_buffer.size() - kept, kReadAhead);
     if (want > kFilePage) want = wholePages(m_readAt + want) - m_readAt;
     ssize_t got;
     do {
