@@ -128,8 +128,19 @@ int FileBuff::write(const void* src, int n) {
     const auto* in = static_cast<const unsigned char*>(src);
     int left = n;
     bool ok = true;
-    // A write that fills the buffer exactly goes out at once.
+    // A write that fills the buffer exactly goes out at once; a whole
+    // buffer's worth of the caller's bytes goes out from where it lies, with
+    // the same cuts as through the buffer.
     while (left >= m_bufSize - m_pos) {
+        if (m_pos == 0) {
+            if (writeBuffer(in, m_bufSize) < 0) {
+                m_writeFailed = true;
+                ok = false;
+            }
+            in += m_bufSize;
+            left -= m_bufSize;
+            continue;
+        }
         int room = m_bufSize - m_pos;
         std::memcpy(m_buf.data() + m_pos, in, static_cast<std::size_t>(room));
         m_pos = m_bufSize;

@@ -247,3 +247,48 @@ TEST(FileBuffHooks, DerivedFileTransformsBuffersAndKeepsRawPrefix) {
     EXPECT_EQ(line, "last");
     EXPECT_FALSE(r.gets(line, 64, true, false));
 }
+
+namespace {
+// A file that keeps each buffer handed to its writer hook, as the
+// block-compressed file makes each one a block.
+class RecordingFile : public FileBuff {
+public:
+    using FileBuff::FileBuff;
+    ~RecordingFile() override { close(); }
+    std::vector<std::string> buffers;
+    bool refuse = false;
+
+protected:
+    int writeBuffer(const unsigned char* src, int n) override {
+        if (refuse) return -1;
+        buffers.emplace_back(reinterpret_cast<const char*>(src), static_cast<std::size_t>(n));
+        return rawWrite(src, n);
+    }
+};
+}  // namespace
+
+TEST(FileBuffHooks, WritesAreCutIntoWholeBuffersWhereverTheyStart) {
+    TestFolder tmp;
+    RecordingFile f(tmp.file("cuts"), "wb", 4);
+    // Within a buffer, across one, whole buffers from a buffer's start and
+    // from inside one.
+    std::string all;
+    for (const int size : {3, 9, 4, 12, 1, 10}) {
+        std::string bytes;
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>('a' + (all.size() + i) % 26);
+        EXPECT_EQ(f.write(bytes), size);
+        all += bytes;
+    }
+    EXPECT_EQ(f.flush(), 3);
+    std::string joined;
+    for (std::size_t i = 0; i < f.buffers.size(); ++i) {
+        EXPECT_EQ(f.buffers[i].size(), i + 1 < f.buffers.size() ? 4u : 3u) << i;
+        joined += f.buffers[i];
+    }
+    EXPECT_EQ(joined, all);
+
+    // A whole buffer written from where it lies and refused is reported.
+    f.refuse = true;
+    EXPECT_EQ(f.write("12345678", 8), -1);
+    EXPECT_TRUE(f.writeFailed());
+}
