@@ -98,9 +98,8 @@ void DocumentFileStream::spillPage(const PageCode& page) {
     const std::size_t count = page.references.size();
     // The list first, after room for the numbers ahead of it.
     m_spillHead.clear();
-    char* const list =
-        m_spillHead.room(4 * kPackedNumberBytes + count * 2 * kPackedNumberBytes) +
-        4 * kPackedNumberBytes;
+    char* const list = m_spillHead.room(4 * kPackedNumberBytes + count * 2 * kPackedNumberBytes) +
+                       4 * kPackedNumberBytes;
     char* out = list;
     std::size_t at = 0;
     // The map only sees changes of style.

@@ -295,8 +295,8 @@ void writeFreeCell(CodeBuffer& out, const ZunaCell& cell, ElementCodeWriter& w) 
     writeGridCell(out, cell, cellMarks, stored, w);
 }
 
-void writeGridCell(CodeBuffer& out, const ZunaCell& cell,
-                   const ZunaCellArray::CellMarks* cellMarks, ElementCodeWriter& w) {
+void writeGridCell(CodeBuffer& out, const ZunaCell& cell, const ZunaCellArray::CellMarks* cellMarks,
+                   ElementCodeWriter& w) {
     if (namesFile(cell))
         writeFileGridCell(out, cell, cellMarks, w);
     else

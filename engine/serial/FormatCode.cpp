@@ -169,8 +169,7 @@ void writeCodeRect(std::string& out, std::int32_t left, std::int32_t top, std::i
 }
 
 void writeCodeString(std::string& out, std::string_view text) {
-    appendCode(out, codeStringMost(text.size()),
-               [&](char* p) { return writeCodeString(p, text); });
+    appendCode(out, codeStringMost(text.size()), [&](char* p) { return writeCodeString(p, text); });
 }
 
 void writeStyleCode(std::string& out, int n) {

@@ -262,7 +262,7 @@ inline char* writeFormatCode(char* p, const CellFormat& f, const CellFormat* ref
         ((f.textColour.word ^ ref->textColour.word) & 0xFFFFu) == 0 &&
         ((f.backColour.word ^ ref->backColour.word) & 0xFFFFu) == 0)
         return f.justification == ref->justification ? p
-                                                      : writeJustificationCode(p, f.justification);
+                                                     : writeJustificationCode(p, f.justification);
     return writeFormatCodeFields(p, f, ref);
 }
 void writeFormatCode(std::string& out, const CellFormat& format, const CellFormat* reference);
