@@ -29,6 +29,11 @@ inline void appendPackedNumber(std::string& out, std::uint64_t v) {
 // Reads one from [p, end) into v: the byte after it, or null when the number
 // is cut short or too long.
 inline const char* getPackedNumber(const char* p, const char* end, std::uint64_t& v) {
+    // Most numbers are a byte.
+    if (p < end && !(*p & 0x80)) {
+        v = static_cast<unsigned char>(*p);
+        return p + 1;
+    }
     v = 0;
     for (int shift = 0; shift < 64 && p < end; shift += 7) {
         const auto c = static_cast<unsigned char>(*p++);

@@ -65,9 +65,8 @@ void DocumentFileStream::takePage(ZunaPage* element, int) {
 }
 
 void DocumentFileStream::beforePrepare() {
-    m_doc.symbolTable->forEach([this](BaseSymbol* s) {
-        m_writer->styleBaseOf(*static_cast<const ZunaSymbol*>(s));
-    });
+    m_doc.symbolTable->forEach(
+        [this](BaseSymbol* s) { m_writer->styleBaseOf(*static_cast<const ZunaSymbol*>(s)); });
     m_allScaled = true;
 }
 
@@ -169,15 +168,6 @@ namespace {
 // copied as this many bytes.
 constexpr std::size_t kShortPiece = 16;
 
-// A number of the references' list: mostly one byte.
-const char* nextNumber(const char* p, const char* end, std::uint64_t& v) {
-    if (p < end && !(*p & 0x80)) {
-        v = static_cast<unsigned char>(*p);
-        return p + 1;
-    }
-    return getPackedNumber(p, end, v);
-}
-
 }  // namespace
 
 // Reads the next page back from the spill and writes it with its style
@@ -208,15 +198,15 @@ bool DocumentFileStream::copyPage(FileBuff& file, const std::vector<StyleCode>& 
 
     const char* p = m_references.data();
     const char* const end = p + m_references.size();
-    std::uint64_t at = 0;       // the offset of the last reference
+    std::uint64_t at = 0;  // the offset of the last reference
     std::uint64_t copied = items;
     const StyleCode* style = nullptr;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t step = 0;
-        if (!(p = nextNumber(p, end, step))) return false;
+        if (!(p = getPackedNumber(p, end, step))) return false;
         if (step & 1) {
             std::uint64_t id = 0;
-            if (!(p = nextNumber(p, end, id)) || id >= styleCodes.size()) return false;
+            if (!(p = getPackedNumber(p, end, id)) || id >= styleCodes.size()) return false;
             style = &styleCodes[id];
         }
         at += step >> 1;
