@@ -133,10 +133,7 @@ int FileBuff::write(const void* src, int n) {
     // the same cuts as through the buffer.
     while (left >= m_bufSize - m_pos) {
         if (m_pos == 0) {
-            if (writeBuffer(in, m_bufSize) < 0) {
-                m_writeFailed = true;
-                ok = false;
-            }
+            if (hand(in, m_bufSize) < 0) ok = false;
             in += m_bufSize;
             left -= m_bufSize;
             continue;
@@ -164,7 +161,11 @@ int FileBuff::writeOut() {
     if (m_pos == 0) return 0;
     int n = m_pos;
     m_pos = 0;
-    int rc = writeBuffer(m_buf.data(), n);
+    return hand(m_buf.data(), n);
+}
+
+int FileBuff::hand(const unsigned char* bytes, int n) {
+    const int rc = writeBuffer(bytes, n);
     if (rc < 0) {
         m_writeFailed = true;
         return -1;

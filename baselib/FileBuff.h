@@ -105,6 +105,9 @@ protected:
     int writeOut();
 
 private:
+    // Hands n bytes to writeBuffer, noting a refusal: n, or -1.
+    int hand(const unsigned char* bytes, int n);
+
     void noteWriteFailure(int err);
     // One byte of the data (0-255), -1 at the end, -2 when a refill failed.
     int nextByte();
