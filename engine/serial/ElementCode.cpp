@@ -148,7 +148,6 @@ bool ElementCodeWriter::numberStyles(const ZunaTable& table,
 
 void ElementCodeWriter::setStyleBase(StyleBase base) {
     m_styleBase = std::move(base);
-    m_last = LastBase{};
     m_bases.clear();
 }
 
@@ -173,11 +172,6 @@ std::string ElementCodeWriter::embed(std::string_view cellText) {
 // made for the most bytes it may take.
 
 namespace {
-
-char* put(char* p, int byte) {
-    *p = static_cast<char>(byte & 0xFF);
-    return p + 1;
-}
 
 std::uint16_t low16(std::int64_t v) {
     return static_cast<std::uint16_t>(v & 0xFFFF);
@@ -230,15 +224,15 @@ void writeFreeCell(CodeBuffer& out, const ZunaCell& cell, ElementCodeWriter& w) 
     char* p = out.room(kFreeCellMost + codeStringMost(text.size()));
     std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
     if (k & 0xFFFF) {
-        p = put(p, 0x07);
+        p = putCodeByte(p, 0x07);
         p = writeCodeNumber(p, static_cast<std::uint16_t>(((k >> 2) & 0x3800) | (k & 0x7FF)));
     }
     std::uint16_t flags = low16(toBits(cell.flags()));
-    p = put(p, 0x20 | (cell.type & 7) << 2 | codeHiBits(flags));
+    p = putCodeByte(p, 0x20 | (cell.type & 7) << 2 | codeHiBits(flags));
     p = writeCodeRect(p, cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
     p = writeCodeNumber(p, flags);
     p = writeCellTail(p, out, cell, text, w);
-    out.setEnd(put(p, '\n'));
+    out.setEnd(putCodeByte(p, '\n'));
 }
 
 // A grid cell with its marks, null for none, and the text its code carries.
@@ -252,36 +246,36 @@ void writeFreeCell(CodeBuffer& out, const ZunaCell& cell, ElementCodeWriter& w) 
             {static_cast<std::size_t>(count), cellMarks->values.size(), 16383});
     char* p = out.room(kGridCellMost + 2 * n + codeStringMost(text.size()));
     if (std::uint16_t rowClass = low16(toBits(cell.rowClass()))) {
-        p = put(p, 0x03);
+        p = putCodeByte(p, 0x03);
         p = writeCodeNumber(p, rowClass);
     }
     if (count > 0) {
         const std::int32_t* marks = cellMarks->values.data();
-        p = put(p, 0x04);
+        p = putCodeByte(p, 0x04);
         p = writeCodeNumber(p, static_cast<std::uint16_t>(n));
         for (std::size_t i = 0; i < n; ++i) p = writeCodeNumber(p, low16(marks[i]));
     }
     std::uint32_t k = static_cast<std::uint32_t>(cell.indentWord);
     bool indent = (k & 0xFFFF) != 0;
     if (indent) {
-        p = put(p, 0x06);
+        p = putCodeByte(p, 0x06);
         p = writeCodeNumber(p, static_cast<std::uint16_t>(((k >> 3) & 0x1800) | (k & 0x7FF)));
     }
     std::uint16_t r = low16(cell.rect.right);
     std::uint16_t f = low16(toBits(cell.flags()));
     if (f == 0) {
-        p = put(p, 0x68 | codeHiBits(r));
+        p = putCodeByte(p, 0x68 | codeHiBits(r));
         p = writeCodeNumber(p, r);
     } else if (f <= 127) {
-        p = put(p, 0x60 | codeHiBits(r));
-        p = put(p, 0x80 | f);
+        p = putCodeByte(p, 0x60 | codeHiBits(r));
+        p = putCodeByte(p, 0x80 | f);
         p = writeCodeNumber(p, r);
     } else if (f <= 16383) {
-        p = put(p, 0x64 | codeHiBits(r));
+        p = putCodeByte(p, 0x64 | codeHiBits(r));
         p = writeCodeNumber(p, f);
         p = writeCodeNumber(p, r);
     } else {
-        if (!indent) p = put(p, 0x05);
+        if (!indent) p = putCodeByte(p, 0x05);
         p = writeCodePair(p, f, r);
     }
     out.setEnd(writeCellTail(p, out, cell, text, w));
@@ -305,7 +299,7 @@ void writeGridCell(CodeBuffer& out, const ZunaCell& cell, const ZunaCellArray::C
 
 void writeGrid(CodeBuffer& out, const ZunaCellArray& grid, ElementCodeWriter& w) {
     char* p = out.room(1 + 10 + 7);
-    p = put(p, 0x4F);
+    p = putCodeByte(p, 0x4F);
     p = writeCodeRect(p, grid.rect.left, grid.rect.top, grid.rect.right, grid.rect.bottom);
     out.setEnd(writeCodeTriple(p, low16(grid.rows()), low16(grid.columns()), grid.format().border));
     auto edges = grid.rowEdges();
@@ -320,8 +314,8 @@ void writeGrid(CodeBuffer& out, const ZunaCellArray& grid, ElementCodeWriter& w)
             bottom = low16(grid.cell(r, 0)->rect.bottom);
         }
         p = out.room(2 + 4);
-        p = put(p, '\n');
-        p = put(p, 0x50 | codeHiBits(top) << 2 | codeHiBits(bottom));
+        p = putCodeByte(p, '\n');
+        p = putCodeByte(p, 0x50 | codeHiBits(top) << 2 | codeHiBits(bottom));
         p = writeCodeNumber(p, top);
         out.setEnd(writeCodeNumber(p, bottom));
         for (std::int32_t c = 0; c < grid.columns(); ++c) {
@@ -333,16 +327,16 @@ void writeGrid(CodeBuffer& out, const ZunaCellArray& grid, ElementCodeWriter& w)
         }
     }
     p = out.room(2);
-    p = put(p, 0x4E);
-    out.setEnd(put(p, '\n'));
+    p = putCodeByte(p, 0x4E);
+    out.setEnd(putCodeByte(p, '\n'));
 }
 
 void writePage(CodeBuffer& out, const ZunaPage& page, ElementCodeWriter& w) {
     char* p = out.room(1 + 10 + 7);
-    p = put(p, 0x4C);
+    p = putCodeByte(p, 0x4C);
     p = writeCodeRect(p, page.rect.left, page.rect.top, page.rect.right, page.rect.bottom);
     if (w.keepBaseRows) {
-        p = put(p, 0x02);
+        p = putCodeByte(p, 0x02);
         p = writeCodeNumber(p, low16(page.baseRow));
         p = writeCodeNumber(p, low16(page.wtBaseRow));
         p = writeCodeNumber(p, low16(page.unwBaseRow));
@@ -351,8 +345,8 @@ void writePage(CodeBuffer& out, const ZunaPage& page, ElementCodeWriter& w) {
     w.pageItemsOffset = out.size();
     for (const ZunaList* e = page.items(); e; e = e->next()) writeElementCode(out, *e, w);
     p = out.room(2);
-    p = put(p, 0x4E);
-    out.setEnd(put(p, '\n'));
+    p = putCodeByte(p, 0x4E);
+    out.setEnd(putCodeByte(p, '\n'));
 }
 
 }  // namespace

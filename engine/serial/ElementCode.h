@@ -108,12 +108,7 @@ public:
     void setStyleBase(StyleBase base);
     // What the function gives for the style, null without one.
     const CellFormat* styleBaseOf(const ZunaSymbol& style) {
-        if (&style != m_last.style) {
-            if (!m_styleBase) return nullptr;
-            m_last.base = m_bases.of(style, m_styleBase);
-            m_last.style = &style;
-        }
-        return m_last.base;
+        return m_styleBase ? m_bases.of(style, m_styleBase) : nullptr;
     }
     // Where the last page written began its elements, as an offset of its
     // output: the elements of a page follow its rectangle (and base rows).
@@ -137,25 +132,12 @@ public:
 private:
     std::unordered_map<const ZunaSymbol*, int> m_numbers;
     StyleBase m_styleBase;
-    // The style asked about last and what the function gave for it. A copy
-    // of the writer starts with none: it never reads the original's, which
-    // the thread that owns it may be changing meanwhile.
-    struct LastBase {
-        const ZunaSymbol* style = nullptr;
-        const CellFormat* base = nullptr;
-        LastBase() = default;
-        LastBase(const LastBase&) {}
-        LastBase& operator=(const LastBase&) {
-            style = nullptr;
-            base = nullptr;
-            return *this;
-        }
-    };
-    LastBase m_last;
     // What the function gave, by style: a few slots, each keeping the style
     // last asked about among those whose address leads there. Neighbouring
     // cells change between a handful of styles, and a call of the function
-    // costs a look-up of its own. Empty in a copy, as m_last is.
+    // costs a look-up of its own. A copy of the writer starts empty: it never
+    // reads the original's, which the thread that owns it may be changing
+    // meanwhile.
     class BaseCache {
     public:
         BaseCache() = default;

@@ -118,11 +118,6 @@ ZunaSymbol* StyleNumbers::find(std::string_view name) const {
 
 namespace {
 
-char* put(char* p, int byte) {
-    *p = static_cast<char>(byte & 0xFF);
-    return p + 1;
-}
-
 // A string grown by the most bytes a code may take, then cut back to what
 // the pointer writer wrote.
 template <class Write>
@@ -146,9 +141,9 @@ char* writeLongCodeString(char* p, std::string_view text) {
     if (text.size() > 16383) text = text.substr(0, 16383);
     if (text.empty()) return p;
     if (text.size() < 32) {
-        p = put(p, 0xC0 | static_cast<int>(text.size()));
+        p = putCodeByte(p, 0xC0 | static_cast<int>(text.size()));
     } else {
-        p = put(p, 0x8E);
+        p = putCodeByte(p, 0x8E);
         p = writeCodeNumber(p, static_cast<std::uint16_t>(text.size()));
     }
     std::memcpy(p, text.data(), text.size());
@@ -185,8 +180,8 @@ namespace {
 
 char* writeFaceCode(char* p, std::string_view name) {
     std::size_t n = std::min<std::size_t>(name.size(), 127);
-    p = put(p, 0x8F);
-    p = put(p, name.size() >= 127 ? 0xFF : 0x80 | static_cast<int>(name.size()));
+    p = putCodeByte(p, 0x8F);
+    p = putCodeByte(p, name.size() >= 127 ? 0xFF : 0x80 | static_cast<int>(name.size()));
     std::memcpy(p, name.data(), n);
     return p + n;
 }
@@ -195,51 +190,45 @@ char* writeSizeCode(char* p, std::int32_t size) {
     // Sizes are stored negated; the code carries 0 .. 16383 tenths of a point.
     std::int32_t s = std::clamp(-size, 0, 16383);
     if (s <= 127) {
-        p = put(p, 0x7C);
-        return put(p, 0x80 | s);
+        p = putCodeByte(p, 0x7C);
+        return putCodeByte(p, 0x80 | s);
     }
-    p = put(p, 0x7D);
+    p = putCodeByte(p, 0x7D);
     return writeCodeNumber(p, static_cast<std::uint16_t>(s));
 }
 
 char* writeWeightCode(char* p, std::uint32_t nibble) {
-    return put(p, 0x80 + static_cast<int>(std::min<std::uint32_t>(nibble, 9)));
+    return putCodeByte(p, 0x80 + static_cast<int>(std::min<std::uint32_t>(nibble, 9)));
 }
 
 char* writeEscapementCode(char* p, std::uint8_t escapement) {
     // Only the low 8 bits of E x 20 travel: escapements up to 12.
     int v = escapement * 20;
-    p = put(p, 0x76 | ((v >> 7) & 1));
-    return put(p, 0x80 | (v & 0x7F));
+    p = putCodeByte(p, 0x76 | ((v >> 7) & 1));
+    return putCodeByte(p, 0x80 | (v & 0x7F));
 }
 
 char* writeTextColourCode(char* p, const PackedColour& c) {
     auto word = static_cast<std::uint16_t>(c.word & 0xFFFF);
     std::int32_t i = standardColourIndex(word);
     // No colour (entry 16) shares the code of black.
-    if (i >= 0) return put(p, 0xA0 + (i & 15));
-    p = put(p, 0x98 | codeHiBits(word));
+    if (i >= 0) return putCodeByte(p, 0xA0 + (i & 15));
+    p = putCodeByte(p, 0x98 | codeHiBits(word));
     return writeCodeNumber(p, word);
 }
 
 char* writeBackColourCode(char* p, const PackedColour& c) {
     auto word = static_cast<std::uint16_t>(c.word & 0xFFFF);
-    if (word & 0x8000) return put(p, 0x8A);
+    if (word & 0x8000) return putCodeByte(p, 0x8A);
     std::int32_t i = standardColourIndex(word);
-    if (i >= 0) return put(p, 0xB0 + (i & 15));
-    p = put(p, 0x9C | codeHiBits(word));
+    if (i >= 0) return putCodeByte(p, 0xB0 + (i & 15));
+    p = putCodeByte(p, 0x9C | codeHiBits(word));
     return writeCodeNumber(p, word);
 }
 
 char* writePointsAfterCode(char* p, std::int16_t pointsAfter) {
-    p = put(p, 0x08);
+    p = putCodeByte(p, 0x08);
     return writeCodeNumber(p, static_cast<std::uint16_t>(pointsAfter));
-}
-
-// Colours whose words agree in their low halves, where the colour is kept,
-// are the same colour (two words may still name the same one otherwise).
-bool sameColour(PackedColour a, PackedColour b) {
-    return ((a.word ^ b.word) & 0xFFFFu) == 0;
 }
 
 }  // namespace
@@ -251,9 +240,9 @@ char* writeFormatCodeFields(char* p, const CellFormat& f, const CellFormat* ref)
         p = writeJustificationCode(p, f.justification);
         p = writeSizeCode(p, font.size);
         p = writeWeightCode(p, font.weightNibble());
-        p = put(p, 0x70 | (font.isItalic() ? 1 : 0));
-        p = put(p, 0x72 | (font.isUnderline() ? 1 : 0));
-        p = put(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
+        p = putCodeByte(p, 0x70 | (font.isItalic() ? 1 : 0));
+        p = putCodeByte(p, 0x72 | (font.isUnderline() ? 1 : 0));
+        p = putCodeByte(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
         p = writeEscapementCode(p, font.escapement);
         p = writeTextColourCode(p, f.textColour);
         p = writeBackColourCode(p, f.backColour);
@@ -267,9 +256,11 @@ char* writeFormatCodeFields(char* p, const CellFormat& f, const CellFormat* ref)
     if (font.size != rf.size) p = writeSizeCode(p, font.size);
     if (font.weightNibble() != rf.weightNibble()) p = writeWeightCode(p, font.weightNibble());
     if (f.pointsAfter != ref->pointsAfter) p = writePointsAfterCode(p, f.pointsAfter);
-    if (font.isItalic() != rf.isItalic()) p = put(p, 0x70 | (font.isItalic() ? 1 : 0));
-    if (font.isUnderline() != rf.isUnderline()) p = put(p, 0x72 | (font.isUnderline() ? 1 : 0));
-    if (font.isStrikeOut() != rf.isStrikeOut()) p = put(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
+    if (font.isItalic() != rf.isItalic()) p = putCodeByte(p, 0x70 | (font.isItalic() ? 1 : 0));
+    if (font.isUnderline() != rf.isUnderline())
+        p = putCodeByte(p, 0x72 | (font.isUnderline() ? 1 : 0));
+    if (font.isStrikeOut() != rf.isStrikeOut())
+        p = putCodeByte(p, 0x74 | (font.isStrikeOut() ? 1 : 0));
     if (font.escapement != rf.escapement) p = writeEscapementCode(p, font.escapement);
     if (!sameColour(f.textColour, ref->textColour) && f.textColour.rgb() != ref->textColour.rgb())
         p = writeTextColourCode(p, f.textColour);

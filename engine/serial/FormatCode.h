@@ -128,6 +128,19 @@ private:
 // writes at p, into room made ahead for the most bytes it may take (see
 // CodeBuffer), and returns the end of what it wrote.
 
+// One code byte at p; returns the byte after it.
+inline char* putCodeByte(char* p, int byte) {
+    *p = static_cast<char>(byte & 0xFF);
+    return p + 1;
+}
+
+// Colours whose words agree in their low halves, where the colour is kept,
+// are the same colour (two words may still name the same one otherwise):
+// callers keep bits of their own in the high half.
+inline bool sameColour(PackedColour a, PackedColour b) {
+    return ((a.word ^ b.word) & 0xFFFFu) == 0;
+}
+
 // Bits 14 and 15 of a number, for the lead byte in front of it.
 inline int codeHiBits(std::uint32_t v) {
     return static_cast<int>((v >> 14) & 3);
@@ -253,14 +266,12 @@ inline char* writeFormatCode(char* p, const CellFormat& f, const CellFormat* ref
     // An element's border is its own, never its style's: written whenever set.
     if (f.border) p = writeBorderCode(p, f.border);
     // Most cells look just like their style but for their justification,
-    // which the layout sets: that alone, or nothing, to write. A colour is
-    // its word's low half: callers keep bits of their own in the high half.
-    // (The weight and the three styles are bits of the flags.)
+    // which the layout sets: that alone, or nothing, to write. (The weight
+    // and the three styles are bits of the flags.)
     if (ref && f.font.face == ref->font.face && f.font.size == ref->font.size &&
         f.font.flags == ref->font.flags && f.pointsAfter == ref->pointsAfter &&
-        f.font.escapement == ref->font.escapement &&
-        ((f.textColour.word ^ ref->textColour.word) & 0xFFFFu) == 0 &&
-        ((f.backColour.word ^ ref->backColour.word) & 0xFFFFu) == 0)
+        f.font.escapement == ref->font.escapement && sameColour(f.textColour, ref->textColour) &&
+        sameColour(f.backColour, ref->backColour))
         return f.justification == ref->justification ? p
                                                      : writeJustificationCode(p, f.justification);
     return writeFormatCodeFields(p, f, ref);
