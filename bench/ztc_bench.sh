@@ -4,8 +4,9 @@
 # beside gzip -6 -c of
 # the same file in the same run, on one core (taskset to the first CPU of
 # the affinity mask) and on all the cores the run may use. Prints for each:
-# pages per second, the ratio to gzip -6, the peak memory (/usr/bin/time -v)
-# and the most the private temporary folder held meanwhile (the spill).
+# pages per second, the ratio to gzip -6 and to ZTC -c, the peak memory
+# (/usr/bin/time -v) and the most the private temporary folder held
+# meanwhile (the spill).
 #
 # Usage: bench/ztc_bench.sh [PAGES ...]      (default 2000)
 #   ZTC=/path/to/bin/ZTC   times that build instead of building build/bench
@@ -54,8 +55,8 @@ measure() {  # prefix... -- command...
   echo "$((kb / 1024)) $((spill / 1048576))"
 }
 
-printf '%-6s %6s %-4s %-6s %9s %9s %9s %8s %8s\n' \
-  file pages cpu mode "mean s" "pages/s" "x gzip" "peak MB" "spill MB"
+printf '%-6s %6s %-4s %-6s %9s %9s %9s %9s %8s %8s\n' \
+  file pages cpu mode "mean s" "pages/s" "x gzip" "x -c" "peak MB" "spill MB"
 for kind in $kinds; do
   for pages in "${pages_list[@]}"; do
     tab="$work/$kind-$pages.tab"
@@ -91,11 +92,12 @@ results = json.load(open(sys.argv[1]))["results"]
 kind, pages, core = sys.argv[2], int(sys.argv[3]), sys.argv[4]
 mem = dict(zip(["ztv", "csv", "smart", "html", "html1"], sys.argv[5:10]))
 gzip = next(r["mean"] for r in results if r["command"] == "gzip")
+csv = next(r["mean"] for r in results if r["command"] == "csv")
 for r in results:
     peak, spill = mem.get(r["command"], "- -").split()
-    print("%-6s %6d %-4s %-6s %9.3f %9.0f %9.2f %8s %8s" % (
+    print("%-6s %6d %-4s %-6s %9.3f %9.0f %9.2f %9.2f %8s %8s" % (
         kind, pages, core, r["command"], r["mean"], pages / r["mean"], r["mean"] / gzip,
-        peak, spill))
+        r["mean"] / csv, peak, spill))
 PY
     done
   done
