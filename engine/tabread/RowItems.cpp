@@ -78,7 +78,6 @@ bool isAlignTag(int bits) {
     return (bits & (16 | 64 | 128)) != 0;
 }
 
-
 // Where one column's cell lies in the row's text: the cell [begin, end); for a
 // figure the figure [figBegin, end) and the suffix read after it
 // [sufBegin, sufEnd). keptFrom..keptTo: the text the cell's item holds.
@@ -98,16 +97,16 @@ struct CellCut {
 int suffixKept(std::string_view suffix) {
     size_t n = 0;
     if (n < suffix.size() && suffix[n] == '%') ++n;
-    while (n < suffix.size() && (isLetter(suffix[n]) || suffix[n] == '*' || suffix[n] == '+' ||
-                                 suffix[n] == '-'))
+    while (n < suffix.size() &&
+           (isLetter(suffix[n]) || suffix[n] == '*' || suffix[n] == '+' || suffix[n] == '-'))
         ++n;
     return static_cast<int>(n);
 }
 
 // Cuts the row along the column starts, left to right: each cell begins
 // where the one before it ended.
-void cutRow(std::vector<CellCut>& cuts, const ParsedPage& page, const std::string& buf,
-            int textLen, bool heading, bool spanning, int firstFigure) {
+void cutRow(std::vector<CellCut>& cuts, const ParsedPage& page, const std::string& buf, int textLen,
+            bool heading, bool spanning, int firstFigure) {
     const int ncols = page.ncols;
     const int bufLen = static_cast<int>(buf.size());
     auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
@@ -174,7 +173,8 @@ void cutRow(std::vector<CellCut>& cuts, const ParsedPage& page, const std::strin
         }
         cut.sufBegin = sufBegin;
         cut.sufEnd = sufEnd;
-        const std::string_view suffix(buf.data() + sufBegin, static_cast<size_t>(sufEnd - sufBegin));
+        const std::string_view suffix(buf.data() + sufBegin,
+                                      static_cast<size_t>(sufEnd - sufBegin));
         int used = 0;
         while (used < static_cast<int>(suffix.size()) && isSuffixChar(suffix[used])) ++used;
         if (used > 0) pos = sufBegin + used;
@@ -297,6 +297,204 @@ struct RowScratch {
     std::vector<int> codes;
 };
 
+// The columns with a boundary code, then ncols for the end of the table.
+void boundaryColumns(std::vector<int>& bcols, const int* code, int ncols) {
+    bcols.clear();
+    for (int k = 0; k < ncols; ++k)
+        if (code[k] != 0) bcols.push_back(k);
+    bcols.push_back(ncols);
+}
+
+// The row's text over blanks reaching past the last column, bars read as
+// blanks: cutting may look a little beyond the text's end.
+void layRowText(std::string& buf, std::string_view text, const ParsedPage& page) {
+    const int textLen = static_cast<int>(text.size());
+    buf.assign(static_cast<size_t>(std::max(page.collast, textLen) + 20), ' ');
+    if (textLen == 0) return;
+    std::memcpy(buf.data(), text.data(), static_cast<size_t>(textLen));
+    for (char* bar = buf.data();
+         (bar = static_cast<char*>(std::memchr(bar, '|', buf.data() + textLen - bar))) != nullptr;)
+        *bar++ = ' ';
+}
+
+// Where a row's figures begin at or after `from`: three blanks, or two blanks
+// before a figure. -1 when they never do. `row` is the laid-out row, read as
+// blanks beyond its ends, and `textLen` the length of its text.
+int figuresBegin(const std::string& row, int textLen, int from, FiguresFrom& figures) {
+    const char* const b = row.data();
+    const int size = static_cast<int>(row.size());
+    auto blank = [b, size](int i) { return i < 0 || i >= size || b[i] == ' '; };
+    for (int p = from; p + 2 < textLen; ++p) {
+        if (!blank(p) || !blank(p + 1)) continue;
+        if (blank(p + 2) || figures[static_cast<size_t>(p)]) return p;
+    }
+    return -1;
+}
+
+// The flags a row's tag word gives its cells: `line`, `under` and `frame` are
+// the word's bits for the stub, or for the figures.
+uint32_t tagWordFlags(int tagWord, int line, int under, int frame) {
+    uint32_t f = 0;
+    if (tagWord & (line | TB_LineEvery)) f |= IF_LineTag;
+    if (tagWord & (under | TB_UnderEvery)) f |= IF_UnderlineTag;
+    if (tagWord & (frame | TB_FrameEvery)) f |= IF_FrameTag;
+    if (tagWord & TB_BoxStub) f |= IF_BoxStub;
+    if (tagWord & TB_BoxEvery) f |= IF_BoxEvery;
+    if (tagWord & TB_BoxFigures) f |= IF_BoxFigures;
+    return f;
+}
+
+// Font tags at the head of cell k: they set the column's font or frame, or
+// mark the total column; align tags in the stub become the marks of the rows
+// that follow. True when the cell begins with a tag, which makes the whole
+// row one of tags.
+bool readFontTags(std::string_view cell, int k, ParsedPage& page, int stubEnd,
+                  std::vector<int>& newMarks) {
+    const int cb = indentOf(cell);
+    int bits = 0;
+    if (!fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) return false;
+    if (!isAlignTag(bits)) {
+        if (bits & 32) {
+            page.totalcol = k;
+        } else {
+            page.colfont[k] = bits;
+            page.colframe[k] = bits & 1;
+        }
+    } else if (k == 0) {
+        int p = cb;
+        while (fontTag(cell.substr(static_cast<size_t>(p)), &bits) && isAlignTag(bits)) {
+            newMarks.push_back(p * 16 + alignCode(bits));
+            p = static_cast<int>(cell.find('>', p)) + 1;
+            while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
+        }
+        if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
+    }
+    return true;
+}
+
+// The base a stub names, by the document's three base patterns (unweighted,
+// weighted, plain): that kind's number plus one when the row has figures,
+// else 0. The page notes the first row of each kind. Near the body a pattern
+// may stand anywhere in the stub; further up only at its head, followed by
+// nothing, a blank, ':' or '='.
+int baseRowType(std::string_view cell, std::string_view text, ParsedPage& page,
+                const DocumentProperties& doc, int bodyDistance) {
+    std::string up = upperCopy(cell);
+    std::string_view upv(up);
+    upv.remove_prefix(static_cast<size_t>(indentOf(upv)));
+    static const int kinds[3] = {3, 2, 1};
+    const BasePatterns& basePatterns = upperBasePatterns(doc);
+    for (int i = 0; i < 3; ++i) {
+        const std::string& p = basePatterns.upper[static_cast<size_t>(i)];
+        if (p.empty()) continue;
+        bool found;
+        if (bodyDistance == 0 || bodyDistance == 1) {
+            found = up.find(p) != std::string::npos;
+        } else {
+            char after = at(upv, p.size());
+            found = upv.substr(0, p.size()) == p &&
+                    (after == 0 || after == ' ' || after == ':' || after == '=');
+        }
+        if (!found) continue;
+        const bool figures = hasFigures(page, text, 0) != 0;
+        int& slot = kinds[i] == 3 ? page.unwbaserow : kinds[i] == 2 ? page.wtbaserow : page.baserow;
+        if (slot == -1) slot = page.ngroups;
+        return figures ? kinds[i] + 1 : 0;
+    }
+    return 0;
+}
+
+// A heading row's caption: its text without markers and blanks. The first
+// figure column's caption starting with the total pattern makes it the total
+// column, unless another column already is.
+void makeHeadingCaption(ItemHeader& item, std::string_view cell, int k, ParsedPage& page,
+                        const DocumentProperties& doc) {
+    std::string t(cell);
+    for (char& c : t)
+        if (c == 0x12) c = ' ';
+    removeMarkers(t);
+    t.erase(0, static_cast<size_t>(indentOf(t)));
+    rtrimBlanks(t);
+    if (k == 1) {
+        const std::string& k0 = pattern(doc, 0);
+        char after = at(t, k0.size());
+        if (startsWithPattern(t, k0) && (after == 0 || after == ' ' || after == ':'))
+            page.totalcol = (page.totalcol != 0 && page.totalcol != 1) ? -1 : 1;
+    }
+    item.text = saveParserString(t);
+    item.kind = 1;
+    item.style = k == page.totalcol ? tabstyle::TotalCaption : tabstyle::BottomCaption;
+}
+
+// A cell the row's text leaves empty.
+void makeEmptyCell(ItemHeader& item, int k, bool heading, const ParsedPage& page) {
+    item.text = "";
+    if (heading) {
+        item.kind = 1;
+        item.style = k == 0               ? tabstyle::EmptyLine
+                     : k == page.totalcol ? tabstyle::TotalCaption
+                                          : tabstyle::BottomCaption;
+    } else {
+        item.kind = 3;
+        item.style = k == page.totalcol && k > 0 ? tabstyle::TotalNormal : tabstyle::Normal;
+    }
+}
+
+// What the column codes around cell k say of its sides. `bi` follows the
+// boundary columns along the row: bcols[bi] is the last at or before k.
+void setBoundaryFlags(ItemHeader& item, int k, const int* code, const std::vector<int>& bcols,
+                      size_t& bi, int ncols, bool heading, bool textItem, int edgeFlags) {
+    const int here = code[k], right = code[k + 1];
+    if (here) item.flags |= IF_LeftBoundary;
+    bool rightFlag = right != 0 || (heading && k > 0);
+    if (heading && k == 0 && textItem) rightFlag = right != 0;
+    if (rightFlag) item.flags |= IF_RightBoundary;
+    if (!textItem && !rightFlag) item.kind = 4;
+    while (bi + 1 < bcols.size() && bcols[bi + 1] <= k) ++bi;
+    const int lb = bcols[bi];
+    int rb = ncols;
+    if (bcols[bi] > k)
+        rb = bcols[bi];
+    else if (bi + 1 < bcols.size())
+        rb = bcols[bi + 1];
+    const int lcode = code[lb], rcode = code[rb];
+    bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
+    if (!textItem && k == 0) edges = false;
+    if (edges) {
+        item.flags |= static_cast<uint32_t>(edgeFlags);
+        if (here == 0 && (!textItem || heading)) item.flags |= IF_NoBoundary;
+    }
+    if (textItem && k > 0 && (edgeFlags & IF_AfterRule) && !(heading && k == 0)) {
+        item.flags |= IF_AfterRule | IF_FirstText;
+        item.style = (item.style == tabstyle::TotalPercent || item.style == tabstyle::Percent)
+                         ? tabstyle::SubtotPercent
+                         : tabstyle::SubtotNormal;
+    }
+}
+
+// The tag word's and the column font's marks on cell k.
+void applyTagsAndColumnFont(ItemHeader& item, int k, uint32_t tagFlags, int tagWord,
+                            const ParsedPage& page) {
+    item.flags |= tagFlags;
+    if (tagWord & TB_Bold) item.bold = 1;
+    if (tagWord & TB_Italic) item.italic = 1;
+    if (page.colframe[k] & 1) item.flags |= IF_FrameTag;
+    if (page.colfont[k] & 2) item.italic = 1;
+    if (page.colfont[k] & 4) item.bold = 1;
+    if (page.colfont[k] & 8) item.bold = item.italic = 0;
+}
+
+// A row of font tags is read for them alone: its items go, and the stub
+// held as the row above forgets them.
+void dropTagRow(ItemHeader* head, StubState& stub) {
+    for (ItemHeader* it = head; it; it = it->next)
+        if (stub.above == it) {
+            stub.above = nullptr;
+            stub.aboveText.clear();
+        }
+    deleteItems(head);
+}
+
 }  // namespace
 
 ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
@@ -311,59 +509,27 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     const int ind = indentOf(text);
     const bool lineEmpty = ind >= textLen;
 
-    // Boundary columns, the last standing for the end of the table.
     thread_local RowScratch rowScratch;
     padCodes(rowScratch.codes, codes, ncols);
     const int* const code = rowScratch.codes.data();
     std::vector<int>& bcols = rowScratch.bcols;
-    bcols.clear();
-    for (int k = 0; k < ncols; ++k)
-        if (code[k] != 0) bcols.push_back(k);
-    bcols.push_back(ncols);
-
-    // The buffer: the text over blanks, bars read as blanks.
-    const int bufLen = std::max(page.collast, textLen) + 20;
+    boundaryColumns(bcols, code, ncols);
     std::string& buf = rowScratch.buf;
-    buf.assign(static_cast<size_t>(bufLen), ' ');
-    if (textLen > 0) {
-        std::memcpy(buf.data(), text.data(), static_cast<size_t>(textLen));
-        for (char* bar = buf.data(); (bar = static_cast<char*>(std::memchr(
-                                          bar, '|', buf.data() + textLen - bar))) != nullptr;)
-            *bar++ = ' ';
-    }
-    auto ch = [&](int i) { return i >= 0 && i < bufLen ? buf[i] : ' '; };
-    auto threeBlanks = [&](int i) { return ch(i) == ' ' && ch(i + 1) == ' ' && ch(i + 2) == ' '; };
-
+    layRowText(buf, text, page);
     const std::string_view line(buf.data(), static_cast<size_t>(textLen));
+
     // A label that runs past the stub with no figure after it spans the row.
     bool spanning = false;
-    FiguresFrom spanFigures(page, line, 0);
     if (!heading && !lineEmpty && ind <= stubEnd - 2 && textLen > stubEnd) {
-        spanning = true;
-        for (int p = std::max(stubEnd, ind); p + 2 < textLen; ++p) {
-            if (threeBlanks(p)) {
-                spanning = false;
-                break;
-            }
-            if (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && spanFigures[p]) {
-                spanning = false;
-                break;
-            }
-        }
+        FiguresFrom spanFigures(page, line, 0);
+        spanning = figuresBegin(buf, textLen, std::max(stubEnd, ind), spanFigures) < 0;
     }
-
-    int n = std::min(ind, page.colstart[ncols]);
     // The first place where figures begin, when the text starts in the stub.
+    const int n = std::min(ind, page.colstart[ncols]);
     int firstFigure = -1;
     if (n < stubEnd) {
         FiguresFrom stubFigures(page, line, -n);
-        for (int p = n; p + 2 < textLen; ++p) {
-            if (threeBlanks(p) ||
-                (ch(p) == ' ' && ch(p + 1) == ' ' && ch(p + 2) != ' ' && stubFigures[p])) {
-                firstFigure = p;
-                break;
-            }
-        }
+        firstFigure = figuresBegin(buf, textLen, n, stubFigures);
     }
 
     std::vector<CellCut>& cuts = rowScratch.cuts;
@@ -375,19 +541,9 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         if (!heading) keepEveryRun(cuts, buf, textLen, page);
     }
 
-    // The flags the tag word gives the stub and the figure cells.
-    auto tagFlags = [tagWord](int line, int under, int frame) {
-        uint32_t f = 0;
-        if (tagWord & (line | TB_LineEvery)) f |= IF_LineTag;
-        if (tagWord & (under | TB_UnderEvery)) f |= IF_UnderlineTag;
-        if (tagWord & (frame | TB_FrameEvery)) f |= IF_FrameTag;
-        if (tagWord & TB_BoxStub) f |= IF_BoxStub;
-        if (tagWord & TB_BoxEvery) f |= IF_BoxEvery;
-        if (tagWord & TB_BoxFigures) f |= IF_BoxFigures;
-        return f;
-    };
-    const uint32_t stubTagFlags = tagFlags(TB_LineStub, TB_UnderStub, TB_FrameStub);
-    const uint32_t figureTagFlags = tagFlags(TB_LineFigures, TB_UnderFigures, TB_FrameFigures);
+    const uint32_t stubTagFlags = tagWordFlags(tagWord, TB_LineStub, TB_UnderStub, TB_FrameStub);
+    const uint32_t figureTagFlags =
+        tagWordFlags(tagWord, TB_LineFigures, TB_UnderFigures, TB_FrameFigures);
 
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
@@ -402,69 +558,21 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         item->col = k;
         item->row = row;
         item->style = tabstyle::Normal;
-        const bool textItem = cut.takes;
         if (cut.takes) {
-            const int cellBegin = cut.begin;
             const int cellEnd = cut.end;
             std::string_view cell = std::string_view(buf).substr(
-                static_cast<size_t>(cellBegin), static_cast<size_t>(cellEnd - cellBegin));
+                static_cast<size_t>(cut.begin), static_cast<size_t>(cellEnd - cut.begin));
             while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
-
-            // Font tags at the head of the cell.
-            int cb = indentOf(cell);
-            int bits = 0;
-            if (fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) {
-                anyTag = true;
-                if (!isAlignTag(bits)) {
-                    if (bits & 32) {
-                        page.totalcol = k;
-                    } else {
-                        page.colfont[k] = bits;
-                        page.colframe[k] = bits & 1;
-                    }
-                } else if (k == 0) {
-                    int p = cb;
-                    while (fontTag(cell.substr(static_cast<size_t>(p)), &bits) &&
-                           isAlignTag(bits)) {
-                        newMarks.push_back(p * 16 + alignCode(bits));
-                        p = static_cast<int>(cell.find('>', p)) + 1;
-                        while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
-                    }
-                    if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
-                }
-            }
+            if (readFontTags(cell, k, page, stubEnd, newMarks)) anyTag = true;
             if (k == 0) {
-                int baseType = 0;
-                std::string up = upperCopy(cell);
-                std::string_view upv(up);
-                upv.remove_prefix(static_cast<size_t>(indentOf(upv)));
-                static const int kinds[3] = {3, 2, 1};
-                const BasePatterns& basePatterns = upperBasePatterns(doc);
-                for (int i = 0; i < 3; ++i) {
-                    const std::string& p = basePatterns.upper[static_cast<size_t>(i)];
-                    if (p.empty()) continue;
-                    bool found;
-                    if (bodyDistance == 0 || bodyDistance == 1) {
-                        found = up.find(p) != std::string::npos;
-                    } else {
-                        char after = at(upv, p.size());
-                        found = upv.substr(0, p.size()) == p &&
-                                (after == 0 || after == ' ' || after == ':' || after == '=');
-                    }
-                    if (!found) continue;
-                    bool figures = hasFigures(page, text, 0) != 0;
-                    baseType = figures ? kinds[i] + 1 : 0;
-                    int& slot = kinds[i] == 3   ? page.unwbaserow
-                                : kinds[i] == 2 ? page.wtbaserow
-                                                : page.baserow;
-                    if (slot == -1) slot = page.ngroups;
-                    break;
-                }
-                int spans = 0;
-                if (spanning) spans = textLen > stubEnd ? 1 : 0;
+                const int baseType = baseRowType(cell, text, page, doc, bodyDistance);
+                const int spans = spanning && textLen > stubEnd ? 1 : 0;
+                // A heading's stub is classified without moving the body's
+                // stub state on.
                 if (heading) {
-                    StubState scratch;
-                    classifyStub(*item, std::string(cell), baseType, lineword != 0, spans, scratch);
+                    StubState headingStub;
+                    classifyStub(*item, std::string(cell), baseType, lineword != 0, spans,
+                                 headingStub);
                 } else {
                     classifyStub(*item, std::string(cell), baseType, lineword != 0, spans, stub);
                 }
@@ -479,74 +587,13 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
                 classifyFigure(*item, figure, suffix, k == page.totalcol, lineword != 0,
                                page.ngroups == page.baserow, rowState);
             } else {
-                std::string t(cell);
-                for (char& c : t)
-                    if (c == 0x12) c = ' ';
-                removeMarkers(t);
-                t.erase(0, static_cast<size_t>(indentOf(t)));
-                rtrimBlanks(t);
-                if (k == 1) {
-                    const std::string& k0 = pattern(doc, 0);
-                    char after = at(t, k0.size());
-                    if (startsWithPattern(t, k0) && (after == 0 || after == ' ' || after == ':'))
-                        page.totalcol = (page.totalcol != 0 && page.totalcol != 1) ? -1 : 1;
-                }
-                item->text = saveParserString(t);
-                item->kind = 1;
-                item->style = k == page.totalcol ? tabstyle::TotalCaption : tabstyle::BottomCaption;
+                makeHeadingCaption(*item, cell, k, page, doc);
             }
         } else {
-            item->text = "";
-            if (heading) {
-                item->kind = 1;
-                item->style = k == 0               ? tabstyle::EmptyLine
-                              : k == page.totalcol ? tabstyle::TotalCaption
-                                                   : tabstyle::BottomCaption;
-            } else {
-                item->kind = 3;
-                item->style =
-                    k == page.totalcol && k > 0 ? tabstyle::TotalNormal : tabstyle::Normal;
-            }
+            makeEmptyCell(*item, k, heading, page);
         }
-
-        // Edge flags.
-        const int here = code[k], right = code[k + 1];
-        if (here) item->flags |= IF_LeftBoundary;
-        bool rightFlag = right != 0 || (heading && k > 0);
-        if (heading && k == 0 && textItem) rightFlag = right != 0;
-        if (rightFlag) item->flags |= IF_RightBoundary;
-        if (!textItem && !rightFlag) item->kind = 4;
-        while (bi + 1 < bcols.size() && bcols[bi + 1] <= k) ++bi;
-        const int lb = bcols[bi];
-        int rb = ncols;
-        if (bcols[bi] > k)
-            rb = bcols[bi];
-        else if (bi + 1 < bcols.size())
-            rb = bcols[bi + 1];
-        const int lcode = code[lb], rcode = code[rb];
-        bool edges = ((here == 0 || right == 0) && ((lcode & 16) || (rcode & 32))) || (lcode & 8);
-        if (!textItem && k == 0) edges = false;
-        if (edges) {
-            item->flags |= static_cast<uint32_t>(edgeFlags);
-            if (here == 0 && (!textItem || heading)) item->flags |= IF_NoBoundary;
-        }
-        if (textItem && k > 0 && (edgeFlags & IF_AfterRule) && !(heading && k == 0)) {
-            item->flags |= IF_AfterRule | IF_FirstText;
-            item->style =
-                (item->style == tabstyle::TotalPercent || item->style == tabstyle::Percent)
-                    ? tabstyle::SubtotPercent
-                    : tabstyle::SubtotNormal;
-        }
-        // Tag word.
-        item->flags |= k == 0 ? stubTagFlags : figureTagFlags;
-        if (tagWord & TB_Bold) item->bold = 1;
-        if (tagWord & TB_Italic) item->italic = 1;
-        // Column font.
-        if (page.colframe[k] & 1) item->flags |= IF_FrameTag;
-        if (page.colfont[k] & 2) item->italic = 1;
-        if (page.colfont[k] & 4) item->bold = 1;
-        if (page.colfont[k] & 8) item->bold = item->italic = 0;
-
+        setBoundaryFlags(*item, k, code, bcols, bi, ncols, heading, cut.takes, edgeFlags);
+        applyTagsAndColumnFont(*item, k, k == 0 ? stubTagFlags : figureTagFlags, tagWord, page);
         item->lineword = lineword;
         if (lineEmpty) item->style = tabstyle::EmptyLine;
         *tail = item;
@@ -555,12 +602,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
     (void)lineIndex;
 
     if (anyTag) {
-        for (ItemHeader* it = head; it; it = it->next)
-            if (stub.above == it) {
-                stub.above = nullptr;
-                stub.aboveText.clear();
-            }
-        deleteItems(head);
+        dropTagRow(head, stub);
         if (!newMarks.empty()) page.marks = std::move(newMarks);
         return nullptr;
     }
