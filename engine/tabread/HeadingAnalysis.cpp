@@ -369,13 +369,13 @@ ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNum
     return head;
 }
 
-void analyseHeadings(ParsedPage& page, std::string_view figureLine, const DocumentProperties& doc,
-                     int figureLineIndex) {
-    LineList& hl = page.headlines;
-    const int nh = hl.argc();
-    const std::string& special = specialNumberChars(doc);
+namespace {
 
-    // Columns.
+// The width of the heading block, a stub width from its indentation when the
+// page has none, and its last non-empty line; false when every line is empty.
+bool measureHeading(ParsedPage& page) {
+    const LineList& hl = page.headlines;
+    const int nh = hl.argc();
     page.collast = 0;
     int minIndent = 32767;
     for (int i = 0; i < nh; ++i) {
@@ -392,45 +392,73 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
             page.headlast = i;
             break;
         }
-    if (page.headlast < 0) return;
+    return page.headlast >= 0;
+}
 
-    int s = page.stubwidth;
+// The first figure inside the stub width that stands after two blanks: a
+// figure column that starts left of the stub width moves the search's start.
+int firstFigureColumn(const ParsedPage& page, std::string_view figureLine,
+                      const std::string& special) {
     for (int p = 11; p < page.stubwidth && p < static_cast<int>(figureLine.size()); ++p) {
         char c = figureLine[p];
         if (figureLine[p - 1] == ' ' && figureLine[p - 2] == ' ' && c != ' ' &&
-            (isDigit(c) || special.find(c) != std::string::npos)) {
-            s = p;
-            break;
-        }
+            (isDigit(c) || special.find(c) != std::string::npos))
+            return p;
     }
+    return page.stubwidth;
+}
+
+// Column masks, one character a column of the heading block's width.
+struct ColumnMasks {
+    std::string figures;       // 'x' where a figure stands, widened under the headings
+    std::string heading;       // 'x' where the last heading text block has a character
+    std::string percent;       // 'x' before a percent sign
+    std::string plainFigures;  // the figure marks as printed, before the widening
+};
+
+// Marks the figure columns of the first figure line and of the two lines after
+// it that hold figures.
+void markFigureMasks(const ParsedPage& page, std::string_view figureLine, int figureLineIndex,
+                     int from, const std::string& special, ColumnMasks& m) {
     const int L = page.collast;
-    std::string A(L + 2, ' '), B(L + 2, ' '), C(L + 2, ' ');
-    markFigureColumns(s, L, figureLine, special, A, C);
-    std::string D = A;
+    markFigureColumns(from, L, figureLine, special, m.figures, m.percent);
+    m.plainFigures = m.figures;
     for (int j = 1; j <= 2; ++j) {
         int li = figureLineIndex + j;
         if (li < 0 || li >= page.lines.argc()) continue;
         std::string_view t = page.lines.text(li);
         if (!hasFigures(page, t, 0)) continue;
-        markFigureColumns(s, L, t, special, A, C);
-        markFigureColumns(s, L, t, special, D, C);
+        markFigureColumns(from, L, t, special, m.figures, m.percent);
+        markFigureColumns(from, L, t, special, m.plainFigures, m.percent);
     }
-    // Heading mask over the last text block of the heading.
-    auto markB = [&](std::string_view t) {
-        for (int c = 0; c < static_cast<int>(t.size()) && c < L; ++c)
-            if (t[c] != ' ' && t[c] != '|' && t[c] != '+') B[c] = 'x';
-    };
+}
+
+void markHeadingText(std::string& heading, std::string_view t, int L) {
+    for (int c = 0; c < static_cast<int>(t.size()) && c < L; ++c)
+        if (t[c] != ' ' && t[c] != '|' && t[c] != '+') heading[c] = 'x';
+}
+
+// Heading mask over the last text block of the heading; the block's first
+// line becomes headfirst.
+void markLastHeadingBlock(ParsedPage& page, std::string& heading) {
+    const LineList& hl = page.headlines;
+    const int L = page.collast;
     int i = page.headlast;
-    markB(hl.text(i));
+    markHeadingText(heading, hl.text(i), L);
     for (--i; i >= 0; --i) {
         std::string_view t = hl.text(i);
         if (isEmptyLine(t) || isRuleLine(t) || hasBar(t)) break;
-        markB(t);
+        markHeadingText(heading, t, L);
     }
     page.headfirst = i + 1;
+}
 
-    // Widen the figure columns under headings that reach further right.
-    const int from = std::max(0, s - 1);
+// Widen the figure columns under headings that reach further right, then cut
+// the masks to the block's width with their blank ends marked 'X'.
+void widenUnderHeadings(ColumnMasks& m, int from, int L) {
+    std::string& A = m.figures;
+    const std::string& B = m.heading;
+    const std::string& D = m.plainFigures;
     for (int c = std::max(1, from); c < L; ++c) {
         if (!(maskAt(D, c - 1) == 'x' && maskAt(D, c) != 'x')) continue;
         int j = c;
@@ -444,18 +472,31 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
     }
     if (L >= 2 && maskAt(D, L - 2) == 'x' && A[L - 1] == ' ') A[L - 1] = 'x';
     A.resize(L);
-    B.resize(L);
+    m.heading.resize(L);
     for (int c = L - 1; c >= 0 && A[c] == ' '; --c) A[c] = 'X';
-    for (int c = L - 1; c >= 0 && B[c] == ' '; --c) B[c] = 'X';
-    int v = from;
-    auto blankAt = [](const std::string& m, int c) {
-        return maskAt(m, c) == ' ' || maskAt(m, c) == 'X';
-    };
-    while (v < L && blankAt(A, v) && blankAt(B, v) && blankAt(D, v) && at(figureLine, v) == ' ')
-        ++v;
+    for (int c = L - 1; c >= 0 && m.heading[c] == ' '; --c) m.heading[c] = 'X';
+}
 
+bool blankAt(const std::string& m, int c) {
+    return maskAt(m, c) == ' ' || maskAt(m, c) == 'X';
+}
+
+// The first column from `from` on where a figure, a heading or the figure
+// line has anything.
+int firstMarkedColumn(const ColumnMasks& m, int from, int L, std::string_view figureLine) {
+    int v = from;
+    while (v < L && blankAt(m.figures, v) && blankAt(m.heading, v) && blankAt(m.plainFigures, v) &&
+           at(figureLine, v) == ' ')
+        ++v;
+    return v;
+}
+
+// The stub width guessed from the figure columns' pitch, and one column for
+// the stub and each run of figure marks from column v on.
+void placeColumns(ParsedPage& page, int v, const std::string& figures) {
+    const int L = page.collast;
     std::vector<Run> runs;
-    const int n = findGaps(v, L, A, runs);
+    const int n = findGaps(v, L, figures, runs);
     page.stubguess = 0;
     if (page.stubfixed) {
         page.stubguess = page.stubwidth;
@@ -480,8 +521,26 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
     for (int k = 2; k <= nc; ++k) page.colstart[k] = runs[k - 2].last + 1;
     for (int k = 2; k <= nc; ++k)
         if (page.colstart[k] < page.colstart[k - 1]) page.colstart[k] = page.colstart[k - 1];
+}
 
-    // Heading levels, counted from the bottom up.
+// A box line is a level of its own when a column start falls inside its
+// text: it then draws that level's boundaries.
+bool boxLineCutsColumns(const ParsedPage& page, std::string_view t) {
+    for (int k = 2; k <= page.ncols - 1; ++k) {
+        int c = page.colstart[k];
+        if (c > 0 && at(t, c - 1) != ' ' && at(t, c - 1) != 0 && at(t, c) != ' ' && at(t, c) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Heading levels, counted from the bottom up above the last text block. An
+// empty line under a text block stands for a rule that is drawn under it
+// here, unless a rule was met already or the stub width is fixed. Box lines
+// that are levels get value bit 2.
+int countLevelsAboveLastBlock(ParsedPage& page) {
+    LineList& hl = page.headlines;
+    const int nh = hl.argc();
     int levels = 0;
     bool ruleMet = false;
     for (int li = page.headfirst - 1; li >= 0; --li) {
@@ -507,56 +566,70 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
             ruleMet = true;
             continue;
         }
-        if (hasBar(t) && li + 1 < nh && !isRuleLine(hl.text(li + 1)) && li < page.headlast - 1) {
-            bool inside = false;
-            for (int k = 2; k <= nc - 1 && !inside; ++k) {
-                int c = page.colstart[k];
-                inside = c > 0 && at(t, c - 1) != ' ' && at(t, c - 1) != 0 && at(t, c) != ' ' &&
-                         at(t, c) != 0;
-            }
-            if (inside) {
-                hl.setValue(li, hl.value(li) | 2);
-                ++levels;
-            }
+        if (hasBar(t) && li + 1 < nh && !isRuleLine(hl.text(li + 1)) && li < page.headlast - 1 &&
+            boxLineCutsColumns(page, t)) {
+            hl.setValue(li, hl.value(li) | 2);
+            ++levels;
         }
     }
-    const bool firstIsRule = isRuleLine(hl.text(0));
+    return levels;
+}
+
+// The levels the top line adds when it is no rule, on top of those counted
+// below it; never fewer than one level in all.
+int countHeadingLevels(const LineList& hl, int levelsBelow, bool firstIsRule) {
+    int levels = levelsBelow;
     if (!firstIsRule) {
         ++levels;
         // A box line on top draws the level below it itself (see the fill).
         if (hasDashes(hl.text(0)) && !(hl.value(0) & 2)) ++levels;
     }
-    if (levels == 0) levels = 1;
+    return levels == 0 ? 1 : levels;
+}
+
+void makeHeadRows(ParsedPage& page, int levels) {
     page.nheadrows = levels;
     page.headrows.assign(levels, HeadRow{});
-    for (HeadRow& h : page.headrows) h.colmarks.assign(nc + 1, 0);
+    for (HeadRow& h : page.headrows) h.colmarks.assign(page.ncols + 1, 0);
+}
 
-    // Fill the levels from the top.
-    // The top level is filled also when the heading block is one text block
-    // (headfirst 0): its texts are then read up to the rule under them, so
-    // that rule is not taken for a caption row.
+// The top level from the first line when it is no rule: the line may also
+// hold the rule of the level below it, as dashes or as a box line. Returns
+// the next level to fill; li becomes the last line read.
+int fillTopLevel(ParsedPage& page, int levels, std::string_view t, int& li) {
+    const LineList& hl = page.headlines;
+    int idx = 0;
+    makeHeadRow(page, -1, idx, t);
+    int level = 1;
+    if (hasDashes(t) && !(hl.value(0) & 2)) {
+        int idx2 = 0;
+        makeHeadRow(page, -2, idx2, t);
+        level = 2;
+        li = std::max(idx, idx2);
+    } else if ((hl.value(0) & 2) && level < levels) {
+        // A box line on top is the top level's text and, like every
+        // box line, draws the boundaries of the level below it.
+        int idx2 = 0;
+        makeHeadRow(page, level, idx2, ruleFromBoxLine(t));
+        ++level;
+        li = std::max(idx, idx2);
+    } else {
+        li = idx;
+    }
+    return level;
+}
+
+// Fill the levels from the top.
+// The top level is filled also when the heading block is one text block
+// (headfirst 0): its texts are then read up to the rule under them, so
+// that rule is not taken for a caption row.
+void fillHeadingLevels(ParsedPage& page, int levels, bool firstIsRule) {
+    const LineList& hl = page.headlines;
     int level = 0;
     for (int li = 0; li < std::max(page.headfirst, firstIsRule ? 0 : 1); ++li) {
         std::string_view t = hl.text(li);
         if (li == 0 && !firstIsRule) {
-            int idx = 0;
-            makeHeadRow(page, -1, idx, t);
-            level = 1;
-            if (hasDashes(t) && !(hl.value(0) & 2)) {
-                int idx2 = 0;
-                makeHeadRow(page, -2, idx2, t);
-                level = 2;
-                li = std::max(idx, idx2);
-            } else if ((hl.value(0) & 2) && level < levels) {
-                // A box line on top is the top level's text and, like every
-                // box line, draws the boundaries of the level below it.
-                int idx2 = 0;
-                makeHeadRow(page, level, idx2, ruleFromBoxLine(t));
-                ++level;
-                li = std::max(idx, idx2);
-            } else {
-                li = idx;
-            }
+            level = fillTopLevel(page, levels, t, li);
             continue;
         }
         if (isRuleLine(t)) {
@@ -580,8 +653,19 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
     if (last.texts.argc() == 0)
         for (int li = page.headfirst; li <= page.headlast; ++li)
             last.texts.add(hl.text(li), hl.value(li) & 1);
+}
 
-    // Heading items.
+void appendGroup(ParsedPage& page, ItemHeadHeader**& tail, ItemHeader* items) {
+    auto* g = new ItemHeadHeader;
+    g->items = items;
+    *tail = g;
+    tail = &g->next;
+    ++page.ngroups;
+}
+
+// Items of the caption levels, every level above the bottom one; returns the
+// next row number.
+int makeCaptionGroups(ParsedPage& page, int levels) {
     int rowNumber = 0;
     for (int lv = 0; lv + 1 < levels; ++lv) {
         HeadRow& hr = page.headrows[lv];
@@ -594,13 +678,16 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
                                                  lv == 0 ? tabstyle::TopCaption : tabstyle::Caption,
                                                  static_cast<int>(hr.texts.value(ti) & 1));
             if (!items) continue;
-            auto* g = new ItemHeadHeader;
-            g->items = items;
-            *gtail = g;
-            gtail = &g->next;
-            ++page.ngroups;
+            appendGroup(page, gtail, items);
         }
     }
+    return rowNumber;
+}
+
+// Items of the bottom level, read like body rows; a text that yields none is
+// dropped from the level.
+void makeBottomLevelGroups(ParsedPage& page, const DocumentProperties& doc, int rowNumber) {
+    HeadRow& last = page.headrows.back();
     uint16_t rowState = 0;
     StubState scratch;
     ItemHeadHeader** gtail = &last.groups;
@@ -612,11 +699,37 @@ void analyseHeadings(ParsedPage& page, std::string_view figureLine, const Docume
             last.texts.remove(ti);
             continue;
         }
-        auto* g = new ItemHeadHeader;
-        g->items = items;
-        *gtail = g;
-        gtail = &g->next;
-        ++page.ngroups;
+        appendGroup(page, gtail, items);
         ++ti;
     }
+}
+
+}  // namespace
+
+void analyseHeadings(ParsedPage& page, std::string_view figureLine, const DocumentProperties& doc,
+                     int figureLineIndex) {
+    const std::string& special = specialNumberChars(doc);
+    if (!measureHeading(page)) return;
+
+    // Columns.
+    const int s = firstFigureColumn(page, figureLine, special);
+    const int L = page.collast;
+    ColumnMasks masks{std::string(L + 2, ' '), std::string(L + 2, ' '), std::string(L + 2, ' '),
+                      std::string()};
+    markFigureMasks(page, figureLine, figureLineIndex, s, special, masks);
+    markLastHeadingBlock(page, masks.heading);
+    const int from = std::max(0, s - 1);
+    widenUnderHeadings(masks, from, L);
+    placeColumns(page, firstMarkedColumn(masks, from, L, figureLine), masks.figures);
+
+    // Heading levels.
+    const int below = countLevelsAboveLastBlock(page);
+    const bool firstIsRule = isRuleLine(page.headlines.text(0));
+    const int levels = countHeadingLevels(page.headlines, below, firstIsRule);
+    makeHeadRows(page, levels);
+    fillHeadingLevels(page, levels, firstIsRule);
+
+    // Heading items.
+    const int rowNumber = makeCaptionGroups(page, levels);
+    makeBottomLevelGroups(page, doc, rowNumber);
 }
