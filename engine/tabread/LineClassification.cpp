@@ -333,28 +333,18 @@ bool plainFigure(ItemHeader& item, std::string_view figure, std::string_view suf
     item.style = ms >= 0 ? ms : figureStyle(percent, false, totalColumn, underlined, baseRow);
     return true;
 }
-}  // namespace
-
-void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view suffixIn,
-                    bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
-    if (plainFigure(item, figure, suffixIn, totalColumn, underlined, baseRow, rowState)) return;
-    std::string_view suffix = suffixIn;
-    size_t suffixLen = 0;
-    // A percent sign printed just past the column belongs to the figure.
-    const bool percentAfter = !suffix.empty() && suffix[0] == '%';
-    if (percentAfter) {
-        suffix.remove_prefix(1);
-        suffixLen = 1;
-    }
-    // The figure is copied without its markers and without the blanks
-    // before it; the blanks are counted, since a letter or sign that stood
-    // after them is still set apart from the figure by a TAB.
-    bool had12 = false;
+// A figure read out of its column and the suffix after it: the characters
+// without the markers and without the blanks before them.
+struct FigureReading {
+    std::string text;
     unsigned char marker = 0;
-    int lead = 0;
+    bool had12 = false;   // a 0x12 stood in the figure, read as a TAB
     bool quotes = false;  // smartQuotes has something to look at
-    std::string fig;
-    auto take = [&](char ch) {
+    // The blanks before the figure are counted, since a letter or sign that
+    // stood after them is still set apart from the figure by a TAB.
+    int lead = 0;
+
+    void take(char ch) {
         if (ch == 0x12) {
             had12 = true;
             ch = '\t';
@@ -363,31 +353,54 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
             marker = static_cast<unsigned char>(ch);
             return;
         }
-        if (ch == ' ' && fig.empty()) {
+        if (ch == ' ' && text.empty()) {
             ++lead;
             return;
         }
         quotes |= ch == '"' || ch == '\'' || ch == '`';
-        fig += ch;
-    };
+        text += ch;
+    }
+};
+
+// Reads the figure with what belongs to it from the suffix; returns how many
+// suffix characters it took.
+size_t readFigure(FigureReading& r, std::string_view figure, std::string_view suffix) {
+    size_t suffixLen = 0;
+    // A percent sign printed just past the column belongs to the figure.
+    const bool percentAfter = !suffix.empty() && suffix[0] == '%';
+    if (percentAfter) {
+        suffix.remove_prefix(1);
+        suffixLen = 1;
+    }
     // Figures stand right-aligned in their columns: most begin with blanks.
-    while (lead < static_cast<int>(figure.size()) && figure[static_cast<size_t>(lead)] == ' ')
-        ++lead;
-    for (char ch : figure.substr(static_cast<size_t>(lead))) take(ch);
-    if (percentAfter) take('%');
+    while (r.lead < static_cast<int>(figure.size()) && figure[static_cast<size_t>(r.lead)] == ' ')
+        ++r.lead;
+    for (char ch : figure.substr(static_cast<size_t>(r.lead))) r.take(ch);
+    if (percentAfter) r.take('%');
     if (!suffix.empty() && sigRunChar(suffix[0])) {
         size_t n = 0;
         while (n < suffix.size() && sigRunChar(suffix[n])) ++n;
-        fig.append(suffix.substr(0, n));
+        r.text.append(suffix.substr(0, n));
         suffixLen += n;
     }
+    return suffixLen;
+}
+
+// Drops the blanks after the figure and returns how many there were.
+int trimTrailingBlanks(std::string& fig) {
     int b = 0;
     while (!fig.empty() && fig.back() == ' ') {
         fig.pop_back();
         ++b;
     }
+    return b;
+}
+
+// The letters and signs at the end of the figure, and a percent sign or star
+// before them, are set apart from the number by a TAB. Returns how many
+// characters they count, less those that came from the suffix.
+int setSignApart(std::string& fig, int lead, size_t suffixLen, bool& percent) {
     int s = 0;
-    bool percent = false;
     size_t i = fig.size();
     while (i > 0 && (isLetter(fig[i - 1]) || fig[i - 1] == '*' ||
                      ((fig[i - 1] == '+' || fig[i - 1] == '-') && i - 1 > 0))) {
@@ -406,7 +419,13 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
         char f = fig[i];
         if (isLetter(f) || f == '%' || f == '*' || f == '+' || f == '-') fig.insert(i, 1, '\t');
     }
-    bool starSig = fig.size() >= 3 && fig[0] == '\t' && fig[1] == '*' && isLetter(fig[2]);
+    return s;
+}
+
+// Kind 2 for a starred significance letter, 1 for a lone percent sign, 3 for
+// a number; returns whether it was the starred letter.
+bool decideFigureKind(ItemHeader& item, std::string& fig, int& s) {
+    const bool starSig = fig.size() >= 3 && fig[0] == '\t' && fig[1] == '*' && isLetter(fig[2]);
     if (starSig) {
         item.kind = 2;
     } else if (fig.size() == 2 && fig[0] == '\t' && fig[1] == '%') {
@@ -417,9 +436,14 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
         item.kind = 3;
         if (!fig.empty() && fig[0] == '\t') --s;
     }
-    item.indent = s + b;
-    if (had12) item.kind = 2;
+    return starSig;
+}
 
+// Whether the figure is a significance result: a lone letter once figures
+// have been seen, or a letter or sign after the TAB. Notes in rowState that a
+// figure with a digit has been seen.
+bool isSignificance(const std::string& fig, int s, bool starSig, uint16_t& rowState,
+                    bool& percent) {
     bool digit = false;
     size_t tab = std::string::npos;
     for (size_t q = 0; q < fig.size(); ++q) {
@@ -444,78 +468,109 @@ void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view 
     } else {
         percent = false;
     }
-    if (quotes) smartQuotes(fig);
+    return sig;
+}
+}  // namespace
+
+void classifyFigure(ItemHeader& item, std::string_view figure, std::string_view suffix,
+                    bool totalColumn, int underlined, bool baseRow, uint16_t& rowState) {
+    if (plainFigure(item, figure, suffix, totalColumn, underlined, baseRow, rowState)) return;
+    FigureReading r;
+    const size_t suffixLen = readFigure(r, figure, suffix);
+    std::string& fig = r.text;
+    const int trailing = trimTrailingBlanks(fig);
+    bool percent = false;
+    int s = setSignApart(fig, r.lead, suffixLen, percent);
+    const bool starSig = decideFigureKind(item, fig, s);
+    item.indent = s + trailing;
+    if (r.had12) item.kind = 2;
+    const bool sig = isSignificance(fig, s, starSig, rowState, percent);
+    if (r.quotes) smartQuotes(fig);
     item.text = saveParserString(fig);
 
     const int style = figureStyle(percent, sig, totalColumn, underlined, baseRow);
-    int ms = markerCellStyle(marker);
+    int ms = markerCellStyle(r.marker);
     item.style = ms >= 0 ? ms : style;
 }
 
 // ---------------------------------------------------------------------------
 
-void classifyStub(ItemHeader& item, std::string text, int baseType, int underlined, int spans,
-                  StubState& state) {
-    int level = -1;
+namespace {
+
+// What the head of a row label says before its text.
+struct StubLead {
+    int level = -1;  // given outright, or -1
     unsigned char marker = 0;
-    bool markerGiven = false;
     int indentation = 0;
+};
+
+// "\x0B" and a digit give the label's level outright.
+bool takeLevelPrefix(std::string& text, StubLead& lead) {
+    if (text.size() < 2 || text[0] != 0x0B || !isDigit(text[1])) return false;
+    lead.level = text[1] - '0';
+    text.erase(0, 2);
+    return true;
+}
+
+// A marker before the indentation or at it selects the label's style; the
+// indentation is counted without it. A 0x05 opens or closes a run of user
+// headings, and an unmarked label inside an open run is one of them.
+void takeMarkerAndIndentation(std::string& text, StubLead& lead, StubState& state) {
+    bool markerGiven = false;
     size_t pos = 0;
-    if (text.size() >= 2 && text[0] == 0x0B && isDigit(text[1])) {
-        level = text[1] - '0';
-        text.erase(0, 2);
-    } else {
-        if (!text.empty() && isMarker(text[0])) {
-            marker = static_cast<unsigned char>(text[0]);
-            markerGiven = true;
-            pos = 1;
-            if (marker == 0x05) {
-                // A 0x05 opens the run, or closes the one that is open.
-                state.userRun = !state.userRun;
-                if (state.userRun && text.find('\x05', 1) != std::string::npos)
-                    state.userRun = false;
-            }
-        }
-        size_t p = pos;
-        while (p < text.size() && text[p] == ' ') ++p;
-        indentation = static_cast<int>(p - pos);
-        text.erase(0, pos);
-        pos = 0;
-        size_t at = static_cast<size_t>(indentation);
-        if (at < text.size() && isMarker(text[at])) {
-            if (!markerGiven) {
-                marker = static_cast<unsigned char>(text[at]);
-                markerGiven = true;
-                if (marker == 0x05 && state.userRun) state.userRun = false;
-            }
-            text.erase(at, 1);
-        } else if (state.userRun && !markerGiven) {
-            marker = 0x05;
-            for (size_t j = 0; j < text.size(); ++j)
-                if (isMarker(text[j])) {
-                    if (text[j] == 0x05) state.userRun = false;
-                    text.erase(j, 1);
-                    break;
-                }
+    if (!text.empty() && isMarker(text[0])) {
+        lead.marker = static_cast<unsigned char>(text[0]);
+        markerGiven = true;
+        pos = 1;
+        if (lead.marker == 0x05) {
+            // A 0x05 opens the run, or closes the one that is open.
+            state.userRun = !state.userRun;
+            if (state.userRun && text.find('\x05', 1) != std::string::npos) state.userRun = false;
         }
     }
-    int indent;
-    if (level >= 0) {
-        indent = level | 0x2000;
-    } else {
-        indent = indentation;
-        if (indentation > 0 && state.above) {
-            const std::string& a = state.aboveText;
-            size_t ix = static_cast<size_t>(indentation);
-            if (ix <= a.size() && a[ix - 1] == ' ' && ix < a.size() && a[ix] != ' ') {
-                indent |= 0x4000;
-                state.above->indent |= 0x8000;
+    size_t p = pos;
+    while (p < text.size() && text[p] == ' ') ++p;
+    lead.indentation = static_cast<int>(p - pos);
+    text.erase(0, pos);
+    size_t at = static_cast<size_t>(lead.indentation);
+    if (at < text.size() && isMarker(text[at])) {
+        if (!markerGiven) {
+            lead.marker = static_cast<unsigned char>(text[at]);
+            if (lead.marker == 0x05 && state.userRun) state.userRun = false;
+        }
+        text.erase(at, 1);
+    } else if (state.userRun && !markerGiven) {
+        lead.marker = 0x05;
+        for (size_t j = 0; j < text.size(); ++j)
+            if (isMarker(text[j])) {
+                if (text[j] == 0x05) state.userRun = false;
+                text.erase(j, 1);
+                break;
             }
+    }
+}
+
+// The indent word: the level with 0x2000, or the indentation. A label
+// indented to where a word of the unindented label above begins continues
+// it: this one gets 0x4000 and the one above 0x8000.
+int stubIndent(const StubLead& lead, StubState& state) {
+    if (lead.level >= 0) return lead.level | 0x2000;
+    int indent = lead.indentation;
+    if (lead.indentation > 0 && state.above) {
+        const std::string& a = state.aboveText;
+        size_t ix = static_cast<size_t>(lead.indentation);
+        if (ix <= a.size() && a[ix - 1] == ' ' && ix < a.size() && a[ix] != ' ') {
+            indent |= 0x4000;
+            state.above->indent |= 0x8000;
         }
     }
-    item.kind = 0;
+    return indent;
+}
+
+// baseType: 0 none, 1 base text, 2 base, 3 weighted base, 4 unweighted base.
+int stubStyle(const StubLead& lead, int baseType, int underlined) {
     using namespace tabstyle;
-    int style = (indentation > 0) ? LeftSubHeading : LeftHeading;
+    int style = (lead.indentation > 0) ? LeftSubHeading : LeftHeading;
     switch (baseType) {
         case 1:
             style = BaseTextHeading;
@@ -532,39 +587,58 @@ void classifyStub(ItemHeader& item, std::string text, int baseType, int underlin
     }
     if (underlined && baseType != 2 && baseType != 3 && baseType != 4)
         style = baseType == 0 ? LeftBoldHeading : BaseTextHeading;
-    int ms = markerCellStyle(marker);
+    int ms = markerCellStyle(lead.marker);
     if (ms >= 0) style = ms;
-    item.style = style;
+    return style;
+}
 
-    removeMarkers(text);
-    // "Label (12.5%)": mark where the bracketed figure begins.
-    if (!text.empty() && text.back() == ')') {
-        size_t open = text.rfind('(');
-        if (open != std::string::npos) {
-            size_t j = open + 1;
-            while (j < text.size() && text[j] == ' ') ++j;
-            size_t blanksEnd = j;
-            bool ok = j + 1 < text.size();
-            for (size_t q = j; q + 1 < text.size(); ++q)
-                if (std::string_view("0123456789.+-%,:").find(text[q]) == std::string_view::npos)
-                    ok = false;
-            if (ok) {
-                text.erase(open + 1, blanksEnd - open - 1);
-                text.insert(open, 1, '\x01');
-            }
-        }
+// "Label (12.5%)": mark where the bracketed figure begins.
+void markBracketedFigure(std::string& text) {
+    if (text.empty() || text.back() != ')') return;
+    size_t open = text.rfind('(');
+    if (open == std::string::npos) return;
+    size_t j = open + 1;
+    while (j < text.size() && text[j] == ' ') ++j;
+    size_t blanksEnd = j;
+    bool ok = j + 1 < text.size();
+    for (size_t q = j; q + 1 < text.size(); ++q)
+        if (std::string_view("0123456789.+-%,:").find(text[q]) == std::string_view::npos)
+            ok = false;
+    if (ok) {
+        text.erase(open + 1, blanksEnd - open - 1);
+        text.insert(open, 1, '\x01');
     }
-    std::string shown = text.substr(std::min(text.size(), static_cast<size_t>(indentation)));
-    if (level >= 0) shown = text;
-    smartQuotes(shown);
-    item.text = saveParserString(shown);
-    item.indent = indent;
-    item.stubspan = spans;
-    if (level < 0 && indentation == 0) {
+}
+
+// Only an unindented label with no level can be continued by the next one.
+void passOnAbove(ItemHeader& item, const std::string& text, const StubLead& lead,
+                 StubState& state) {
+    if (lead.level < 0 && lead.indentation == 0) {
         state.above = &item;
         state.aboveText = text;
     } else {
         state.above = nullptr;
         state.aboveText.clear();
     }
+}
+
+}  // namespace
+
+void classifyStub(ItemHeader& item, std::string text, int baseType, int underlined, int spans,
+                  StubState& state) {
+    StubLead lead;
+    if (!takeLevelPrefix(text, lead)) takeMarkerAndIndentation(text, lead, state);
+    const int indent = stubIndent(lead, state);
+    item.kind = 0;
+    item.style = stubStyle(lead, baseType, underlined);
+
+    removeMarkers(text);
+    markBracketedFigure(text);
+    std::string shown = text.substr(std::min(text.size(), static_cast<size_t>(lead.indentation)));
+    if (lead.level >= 0) shown = text;
+    smartQuotes(shown);
+    item.text = saveParserString(shown);
+    item.indent = indent;
+    item.stubspan = spans;
+    passOnAbove(item, text, lead, state);
 }
