@@ -291,6 +291,66 @@ int writeDocument(CTabvane32Doc& doc, const std::string& path, int noPrompt, std
     return writeDocumentWith(doc, path, noPrompt, writer, pages, error);
 }
 
+namespace {
+
+// Asks before an existing document is replaced: the old one is kept as the
+// backup. False when the user declines.
+bool mayReplace(const std::string& target, const std::string& backup) {
+    const std::string question = "There is already a file named " + target +
+                                 ".\r\rIf you continue it will be renamed as " + backup +
+                                 ", and any existing file of that name will be deleted.\r\rDo you "
+                                 "want to save the file?";
+    return platform::host().askYesNo(question.c_str(), platform::IDNO) == platform::IDYES;
+}
+
+// Everything the file holds: its header bytes, the head records, the styles,
+// the pages and the embedded copies, then the file closed. False when
+// anything failed; `failure` then says why unless the reason is the file's
+// own, or the page writer's (pagesError).
+bool writeDocumentBody(CmpFile& file, CTabvane32Doc& doc, ElementCodeWriter& writer,
+                       const DocumentPagesWriter& pages, int& pagesError, std::string& failure) {
+    // The blocks are compressed on the cores the process may use; the
+    // bytes are those of one thread.
+    file.setCompressionThreads(loaderWorkerCount());
+    bool ok = file.rawWrite(kCompressedDocumentHeader.data(),
+                            static_cast<int>(kCompressedDocumentHeader.size())) ==
+              static_cast<int>(kCompressedDocumentHeader.size());
+    RecordWriter out(file);
+    if (ok) {
+        writeHeadRecords(out, doc);
+        if (doc.symbolTable) out.put(styleRecords(*doc.symbolTable, writer));
+        out.put(lettered('H', doc.paperSize));
+    }
+    ok = ok && out.ok();
+    ok = ok && pages.write(file, writer, pagesError);
+    for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
+        if (!ok) break;
+        if (!writeEmbeddedFile(file, f)) {
+            failure = "cannot store a copy of " + f.path;
+            ok = false;
+        }
+    }
+    if (writer.styleOverflow) {
+        failure = "the pages use more styles than a document can name";
+        ok = false;
+    }
+    if (file.close() != 0) ok = false;
+    return ok;
+}
+
+// The document now is the file it was saved as.
+void markSavedAs(CTabvane32Doc& doc, const std::string& target) {
+    doc.propertiesChanged = 0;
+    doc.stylesChanged = 0;
+    doc.stylesRedefined = 0;
+    doc.SetPathName(target);
+    doc.SetTitle(leafOf(target));
+    doc.SetModifiedFlag(false);
+    doc.fromDocumentFile = 1;
+}
+
+}  // namespace
+
 int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
                       ElementCodeWriter& writer, const DocumentPagesWriter& pages,
                       std::string* error) {
@@ -302,18 +362,8 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
 
     const std::string backup = platform::forceExtension(path, "zb1");
     const std::string target = platform::forceExtension(path, "ztv");
-    bool keepBackup = false;
-    if (fileExists(target) && !noPrompt) {
-        char question[2048];
-        std::snprintf(question, sizeof question,
-                      "There is already a file named %s.\r\rIf you continue it will be renamed as "
-                      "%s, and any existing file of that name will be deleted.\r\rDo you want to "
-                      "save the file?",
-                      target.c_str(), backup.c_str());
-        if (platform::host().askYesNo(question, platform::IDNO) != platform::IDYES)
-            return DocumentWriteDeclined;
-        keepBackup = true;
-    }
+    const bool keepBackup = fileExists(target) && !noPrompt;
+    if (keepBackup && !mayReplace(target, backup)) return DocumentWriteDeclined;
 
     // Styles get the numbers their references can carry before anything is
     // written; too many referenced styles fail the save here.
@@ -338,34 +388,8 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
             setError(error, save.error());
             return DocumentWriteFailed;
         }
-        // The blocks are compressed on the cores the process may use; the
-        // bytes are those of one thread.
-        file.setCompressionThreads(loaderWorkerCount());
-        bool ok = file.rawWrite(kCompressedDocumentHeader.data(),
-                                static_cast<int>(kCompressedDocumentHeader.size())) ==
-                  static_cast<int>(kCompressedDocumentHeader.size());
-        RecordWriter out(file);
-        if (ok) {
-            writeHeadRecords(out, doc);
-            if (doc.symbolTable) out.put(styleRecords(*doc.symbolTable, writer));
-            out.put(lettered('H', doc.paperSize));
-        }
-        ok = ok && out.ok();
         int pagesError = 0;
-        ok = ok && pages.write(file, writer, pagesError);
-        for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
-            if (!ok) break;
-            if (!writeEmbeddedFile(file, f)) {
-                failure = "cannot store a copy of " + f.path;
-                ok = false;
-            }
-        }
-        if (writer.styleOverflow) {
-            failure = "the pages use more styles than a document can name";
-            ok = false;
-        }
-        if (file.close() != 0) ok = false;
-        if (!ok && failure.empty()) {
+        if (!writeDocumentBody(file, doc, writer, pages, pagesError, failure) && failure.empty()) {
             save.writeFailed(pagesError ? pagesError : file.writeError());
             failure = save.error();
         }
@@ -379,14 +403,7 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
         return DocumentWriteFailed;
     }
     platform::host().pumpMessages();
-
-    doc.propertiesChanged = 0;
-    doc.stylesChanged = 0;
-    doc.stylesRedefined = 0;
-    doc.SetPathName(target);
-    doc.SetTitle(leafOf(target));
-    doc.SetModifiedFlag(false);
-    doc.fromDocumentFile = 1;
+    markSavedAs(doc, target);
     return DocumentWritten;
 }
 

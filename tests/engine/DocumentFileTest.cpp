@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "DocFileFixture.h"
@@ -229,6 +230,23 @@ TEST_F(DocumentFileTest, TheReplacementQuestionGuardsTheOldFileAndKeepsOneBackup
     EXPECT_EQ(host.questions.size(), 2u);
     EXPECT_EQ(readBytes(dir.path("t.zb1")), "old document");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.zb1", "t.ztv"}));
+}
+
+TEST_F(DocumentFileTest, TheReplacementQuestionNamesLongPathsWhole) {
+    // Deep enough that both names together pass 4,000 bytes.
+    std::string folder;
+    for (int i = 0; i < 10; ++i) folder += std::string(200, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directories(dir.path(folder));
+    const std::string target = dir.write(folder + "t.ztv", "old document");
+    const std::string backup = dir.path(folder + "t.zb1");
+    CTabvane32Doc doc("*");
+
+    host.yesNo = platform::IDNO;
+    EXPECT_EQ(writeDocument(doc, target, 0), DocumentWriteDeclined);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find("renamed as " + backup + ", and"), std::string::npos);
+    EXPECT_TRUE(host.questions[0].ends_with("Do you want to save the file?"));
+    EXPECT_EQ(readBytes(target), "old document");
 }
 
 TEST_F(DocumentFileTest, AFailedWriteLeavesTheOldFileAndBackupAndReportsFailure) {
