@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 int truncToInt(double v) {
     if (std::isnan(v)) return 0;
@@ -129,6 +130,135 @@ FitStep ColumnFit::leave() {
     return FitStep::Again;
 }
 
+std::optional<FitStep> ColumnFit::turnOrShrinkToPaper() {
+    const int total = titleH + footerH + tableH;
+    if (trial && quot(total, availW) > 1.1 && !portrait && orientation == 0) {
+        orientation = 2;
+        return FitStep::Restart;
+    }
+    if (availH < total) {
+        double v = quot(availH, total);
+        if (trial) {
+            if (orientation == 0 && v < quot(availW, total)) {
+                orientation = 2;
+                return FitStep::Restart;
+            }
+            if (v < 1 && !stopShrink) return shrink(v * 0.99);
+        }
+    }
+    if (availW < maxTextW) {
+        double k = quot(availW, maxTextW) * 0.999;
+        if (k < 1 && !stopShrink) return shrink(k);
+    }
+    return std::nullopt;
+}
+
+void ColumnFit::passWidths(bool k21, bool cols) {
+    widths();
+    // A fixed side text has no stub to scale on a page without a table.
+    if (k21 && cols) sideText();
+    dataNeed = cols ? sumDataNeed() : dataW;
+    if (k21 && dataW < dataNeed) {
+        dataW = dataNeed;
+        tableW =
+            static_cast<int>(std::min<long long>(availW, static_cast<long long>(dataNeed) + stubW));
+    }
+}
+
+bool ColumnFit::growTable(int cur, int need) {
+    const int m = std::min(std::max(cur, need), availW);
+    if (m <= tableW) return false;
+    tableW = m;
+    return true;
+}
+
+std::optional<FitStep> ColumnFit::settleBeforeRebalance(bool k21, int cur) {
+    if ((!k21 || cur < availW * 0.97) && d > 1.1) {
+        widen(0.9 * d);
+        return FitStep::Again;
+    }
+    if (d <= 1.01 && stubNeed <= stubW * 1.01 && cur * 1.01 <= tableW) return FitStep::Done;
+    return std::nullopt;
+}
+
+FitStep ColumnFit::rebalanceFixedSide() {
+    bool reset = false;
+    if (d < colScale) {
+        colScale = 1.0;
+        reset = true;
+    }
+    double e = quot(availW, tableW);
+    if (tableW < availW && e > d && d > colScale)
+        colScale = d;
+    else if (tableW < availW && e > colScale)
+        colScale = e;
+    else
+        return leave();
+    return reset ? leave() : FitStep::Again;
+}
+
+std::optional<FitStep> ColumnFit::rebalanceStub(int cur, int need) {
+    const std::vector<int>& cs = *colstart;
+    const int left = truncToInt(cur - dataW * d);
+    const double base = cs[1] * twipsPerChar;
+    if (left < stubNeed && dataW > 0 && base + dataW - stubNeed <= 0) {
+        // The stub alone needs the whole table: taking it from the data
+        // columns would give them a width below zero. Nothing fits at
+        // this scale; leave with the overflow as the stretch.
+        d = std::max(d, quot(need, cur));
+        return leave();
+    }
+    if (left < stubNeed) {
+        if (base > 0) stubScale = stubNeed / base;
+        if (dataW != 0) colScale = (base + dataW - stubNeed) / dataW;
+    } else {
+        if (base > 0) stubScale = left / base;
+        colScale = d;
+    }
+    stubW = truncToInt(cs[1] * twipsPerChar * stubScale + 0.5);
+    dataW = truncToInt((static_cast<double>(cs[ncols]) - cs[1]) * twipsPerChar * colScale + 0.5);
+    std::fill(colStretch.begin(), colStretch.end(), 1.0);
+    d = stretch();
+    return std::nullopt;
+}
+
+std::optional<FitStep> ColumnFit::checkFitAfterRebalance(bool k21, int cur, bool fitsAfter) {
+    if (!fitsAfter) {
+        if (d >= 0.9999 && availW < cur) d = quot(cur, availW);
+        return leave();
+    }
+    if ((!k21 || cur >= availW * 0.97) && d > 1.02) {
+        widen(0.99 * d);
+        return FitStep::Again;
+    }
+    if (d > 0.99 && d < 1.01) return FitStep::Done;
+    return std::nullopt;
+}
+
+FitStep ColumnFit::settleAfterGrowth(int cur, int need, bool fitsAfter) {
+    if (fitsAfter) {
+        if (d > 1.02) {
+            widen(0.99 * d);
+            return FitStep::Again;
+        }
+        if (d > 0.99 && d < 1.01) return FitStep::Done;
+    }
+    if (!trial) return FitStep::Done;
+    return correctTrialScale(cur, need);
+}
+
+FitStep ColumnFit::correctTrialScale(int cur, int need) {
+    double k = quot(cur * scale, need) * 0.99;
+    if (scale * 0.995 < k && k < scale * 1.005) k *= 0.99;
+    if (!(k < scale)) return FitStep::Done;  // a k that is not a number too
+    scale = (k + scale) / 2;
+    if (scale <= 0) {
+        stopShrink = true;
+        return FitStep::Done;
+    }
+    return FitStep::Again;
+}
+
 FitStep ColumnFit::fit() {
     const bool k21 = sideTextFixed != 0;
     const bool cols = hasColumns();
@@ -137,141 +267,36 @@ FitStep ColumnFit::fit() {
 
     for (;;) {  // "repeat": back to the top without measuring
         if (passesLeft-- <= 0) return FitStep::Done;
+        if (const std::optional<FitStep> step = turnOrShrinkToPaper()) return *step;
 
-        const int total = titleH + footerH + tableH;
-        if (trial && quot(total, availW) > 1.1 && !portrait && orientation == 0) {
-            orientation = 2;
-            return FitStep::Restart;
-        }
-        if (availH < total) {
-            double v = quot(availH, total);
-            if (trial) {
-                if (orientation == 0 && v < quot(availW, total)) {
-                    orientation = 2;
-                    return FitStep::Restart;
-                }
-                if (v < 1 && !stopShrink) return shrink(v * 0.99);
-            }
-        }
-        if (availW < maxTextW) {
-            double k = quot(availW, maxTextW) * 0.999;
-            if (k < 1 && !stopShrink) return shrink(k);
-        }
-
-        widths();
-        // A fixed side text has no stub to scale on a page without a table.
-        if (k21 && cols) sideText();
-        dataNeed = cols ? sumDataNeed() : dataW;
-        if (k21 && dataW < dataNeed) {
-            dataW = dataNeed;
-            tableW = static_cast<int>(
-                std::min<long long>(availW, static_cast<long long>(dataNeed) + stubW));
-        }
+        passWidths(k21, cols);
         if (!cols) return FitStep::Done;
 
         d = stretch();
         const int need = stubNeed + dataNeed;
         int cur = stubW + dataW;
-        auto grown = [&] { return std::min(std::max(cur, need), availW); };
 
-        bool thenCheckFit;  // after the rebalance: the fit check (true) or growth
-        if (need <= cur * 1.01) {
-            if ((!k21 || cur < availW * 0.97) && d > 1.1) {
-                widen(0.9 * d);
-                return FitStep::Again;
-            }
-            if (d <= 1.01) {
-                if (stubNeed <= stubW * 1.01 && cur * 1.01 <= tableW) return FitStep::Done;
-            } else if (int m = grown(); m > tableW) {
-                tableW = m;
-                continue;
-            }
-            thenCheckFit = true;
-        } else {
-            if (int m = grown(); m > tableW) {
-                tableW = m;
-                continue;
-            }
-            thenCheckFit = false;
+        // Widths that hold the need get the fit check after the rebalance;
+        // short ones go from the rebalance straight on to growth.
+        const bool thenCheckFit = need <= cur * 1.01;
+        if (thenCheckFit) {
+            if (const std::optional<FitStep> step = settleBeforeRebalance(k21, cur)) return *step;
         }
+        if ((!thenCheckFit || d > 1.01) && growTable(cur, need)) continue;
 
         // Rebalance the stub against the data columns.
-        const std::vector<int>& cs = *colstart;
-        const int left = truncToInt(cur - dataW * d);
-        if (k21) {
-            bool reset = false;
-            if (d < colScale) {
-                colScale = 1.0;
-                reset = true;
-            }
-            double e = quot(availW, tableW);
-            if (tableW < availW && e > d && d > colScale)
-                colScale = d;
-            else if (tableW < availW && e > colScale)
-                colScale = e;
-            else
-                return leave();
-            return reset ? leave() : FitStep::Again;
-        }
-        const double base = cs[1] * twipsPerChar;
-        if (left < stubNeed && dataW > 0 && base + dataW - stubNeed <= 0) {
-            // The stub alone needs the whole table: taking it from the data
-            // columns would give them a width below zero. Nothing fits at
-            // this scale; leave with the overflow as the stretch.
-            d = std::max(d, quot(need, cur));
-            return leave();
-        }
-        if (left < stubNeed) {
-            if (base > 0) stubScale = stubNeed / base;
-            if (dataW != 0) colScale = (base + dataW - stubNeed) / dataW;
-        } else {
-            if (base > 0) stubScale = left / base;
-            colScale = d;
-        }
-        stubW = truncToInt(cs[1] * twipsPerChar * stubScale + 0.5);
-        dataW =
-            truncToInt((static_cast<double>(cs[ncols]) - cs[1]) * twipsPerChar * colScale + 0.5);
-        std::fill(colStretch.begin(), colStretch.end(), 1.0);
-        d = stretch();
+        if (k21) return rebalanceFixedSide();
+        if (const std::optional<FitStep> step = rebalanceStub(cur, need)) return *step;
         cur = stubW + dataW;
 
         const bool fitsAfter = quot(cur, need) * 0.99 > quot(1, d);
         if (thenCheckFit) {
-            if (!fitsAfter) {
-                if (d >= 0.9999 && availW < cur) d = quot(cur, availW);
-                return leave();
-            }
-            if ((!k21 || cur >= availW * 0.97) && d > 1.02) {
-                widen(0.99 * d);
-                return FitStep::Again;
-            }
-            if (d > 0.99 && d < 1.01) return FitStep::Done;
+            if (const std::optional<FitStep> step = checkFitAfterRebalance(k21, cur, fitsAfter))
+                return *step;
         }
 
         // Growth, and in trial mode the correction of the scale.
-        if (int m = grown(); m > tableW) {
-            tableW = m;
-            continue;
-        }
-        if (fitsAfter) {
-            if (d > 1.02) {
-                widen(0.99 * d);
-                return FitStep::Again;
-            }
-            if (d > 0.99 && d < 1.01) return FitStep::Done;
-        }
-        if (trial) {
-            double k = quot(cur * scale, need) * 0.99;
-            if (scale * 0.995 < k && k < scale * 1.005) k *= 0.99;
-            if (k < scale) {
-                scale = (k + scale) / 2;
-                if (scale <= 0) {
-                    stopShrink = true;
-                    return FitStep::Done;
-                }
-                return FitStep::Again;
-            }
-        }
-        return FitStep::Done;
+        if (growTable(cur, need)) continue;
+        return settleAfterGrowth(cur, need, fitsAfter);
     }
 }

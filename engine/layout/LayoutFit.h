@@ -5,6 +5,7 @@
 // table, or rebalance the stub column against the data columns, and then asks
 // for another measurement ("again"), a fresh start ("restart") or ends.
 
+#include <optional>
 #include <vector>
 
 enum class FitStep {
@@ -75,6 +76,30 @@ struct ColumnFit {
     void widen(double t);
 
 private:
+    // The steps of fit(), in its order. A step that returns a FitStep ends
+    // the call with it; nullopt goes on to the next step.
+
+    // Turns the page to portrait, or shrinks the scale, when the measured
+    // page is taller or wider than the paper.
+    std::optional<FitStep> turnOrShrinkToPaper();
+    // The pass's widths: stub, data columns, the fixed side text, the need.
+    void passWidths(bool k21, bool cols);
+    // Grows the table towards the larger of the widths and the need, up to
+    // the paper; true when it grew (the pass is then repeated).
+    bool growTable(int cur, int need);
+    // Widths that hold the need: widens stretched columns, or ends when
+    // everything agrees.
+    std::optional<FitStep> settleBeforeRebalance(bool k21, int cur);
+    // The rebalance with a fixed side text: only the column scale moves.
+    FitStep rebalanceFixedSide();
+    // Moves width between the stub and the data columns and measures the
+    // stretch again.
+    std::optional<FitStep> rebalanceStub(int cur, int need);
+    std::optional<FitStep> checkFitAfterRebalance(bool k21, int cur, bool fitsAfter);
+    FitStep settleAfterGrowth(int cur, int need, bool fitsAfter);
+    // A trial that still does not fit lowers the scale towards the widths.
+    FitStep correctTrialScale(int cur, int need);
+
     FitStep shrink(double f);
     FitStep leave();
     void widths();
