@@ -280,12 +280,14 @@ public:
     bool parse(const PageSpan& span, ParsedPage& page, const DocumentProperties& doc,
                int noAutoFirstSpan) const {
         std::string bytes;
-        const CutSpan cut{span.start,
-                          span.end > span.start ? static_cast<std::size_t>(span.end - span.start) : 0,
-                          false};
+        const CutSpan cut{
+            span.start, span.end > span.start ? static_cast<std::size_t>(span.end - span.start) : 0,
+            false};
         if (fd_ < 0 || !readSpan(fd_, cut, bytes)) return false;
         std::size_t pos = 0;
-        const TabLineSource source = [&](std::string& line) { return cutTabLine(bytes, pos, line); };
+        const TabLineSource source = [&](std::string& line) {
+            return cutTabLine(bytes, pos, line);
+        };
         TabParseContext context;
         context.pagesSoFar = span.tableIndex;
         context.noAutoFirstSpan = noAutoFirstSpan;
@@ -827,8 +829,7 @@ private:
         if (!parsed && !stopping_.load()) {
             parsed = std::make_unique<ParsedPage>();
             parsed->ownStrings();
-            if (!file_.parse(spans_.steps[index], *parsed, doc_, noAutoFirstSpan_))
-                parsed.reset();
+            if (!file_.parse(spans_.steps[index], *parsed, doc_, noAutoFirstSpan_)) parsed.reset();
         }
         if (parsed && !stopping_.load()) build(s, *parsed);
         parsed.reset();
@@ -931,11 +932,11 @@ private:
     int built_ = 0;
     std::map<std::size_t, std::unique_ptr<Slot>> slots_;
     std::deque<std::unique_ptr<PageStorage>> storage_;
-    std::unique_ptr<PreparedPage> prepared_;  // of the page buildPage gave last
+    std::unique_ptr<PreparedPage> prepared_;   // of the page buildPage gave last
     std::optional<ContentsEntryTexts> texts_;  // of the same page, when it went
     std::unique_ptr<PageStorage> standInStorage_;
     ZunaPage* standIn_ = nullptr;
-    ZunaPage* handedPage_ = nullptr;           // given with what was prepared of it
+    ZunaPage* handedPage_ = nullptr;  // given with what was prepared of it
     std::unique_ptr<PageStorage> handedStorage_;
     std::vector<int> pagesWithoutTable_;
     std::mutex mutex_;
@@ -959,6 +960,102 @@ PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
 void removeAllPages(CTabvane32Doc& doc) {
     doc.deletePages();
     doc.pageCount = 0;
+}
+
+// A parse that stopped on a page it refused, not at the end of the file: the
+// pages before it stay, and the status says which page and why.
+void noteEarlyStop(TabLoadStatus& status, ParseStop stop, int pagesRead) {
+    if (stop == ParseStop::None || stop == ParseStop::EndOfFile) return;
+    status.stoppedAtPage = pagesRead + 1;
+    status.reason = parseStopText(stop);
+}
+
+// What both passes read the file with.
+struct LoadInput {
+    CTabvane32Doc& doc;
+    const std::string& path;
+    LayoutDocument& layoutDoc;
+    int noAutoFirstSpan;
+};
+
+// What pass 1 learnt of the file. The ratios stay 1 when it could not be
+// opened.
+struct PassOneResult {
+    bool cancelled = false;
+    bool bannerUnended = false;
+    int measured = 0;
+    TrialRatios ratios;
+    PassOneSpans spans;
+};
+
+PassOneResult measurePages(const LoadInput& in, LoaderWorkers* workers, int threads,
+                           TabLoadStatus& status) {
+    PassOneResult result;
+    // Its workers may still be fitting pages ahead when a cancel stops the
+    // pass: they are done with them when it goes, at this step's end, before
+    // anything they read (the style metrics) is freed.
+    PassOne pass(in.doc, in.noAutoFirstSpan, in.layoutDoc, workers, threads);
+    const bool opened = pass.open(in.path);
+    result.bannerUnended = pass.bannerUnended();
+    if (!opened) return result;
+    result.cancelled = !pass.run();
+    result.measured = pass.measured();
+    if (!result.cancelled && result.measured > 0)
+        noteEarlyStop(status, pass.stop(), result.measured);
+    result.ratios = pass.ratios();
+    result.spans = std::move(pass.spans());
+    return result;
+}
+
+void releaseSpareBlocksEverywhere(LoaderWorkers& workers, int threads) {
+    for (int i = 0; i < threads; ++i) workers.submitAfter(i, [] { Arena::releaseSpareBlocks(); });
+    Arena::releaseSpareBlocks();
+}
+
+// Landscape when its trial fits kept a scale at least as large as
+// portrait's, else portrait; an orientation the user asked for wins.
+int chooseOrientation(int requested, TrialRatios ratios) {
+    if (ratios.portrait <= ratios.landscape)
+        return requested == OrientPortrait ? OrientPortrait : OrientLandscape;
+    return requested == OrientLandscape ? OrientLandscape : OrientPortrait;
+}
+
+// Pass 2 at a fixed scale. Without pass 1 the page ends are not known ahead:
+// the file is read in one line. Gives the pages kept without a table.
+std::vector<int> buildAtFixedScale(const LoadInput& in, int orientation, int pagesHeld,
+                                   PageLoop& loop, TabLoadStatus& status, bool& bannerUnended) {
+    PassTwo pages(in.doc, in.layoutDoc, in.noAutoFirstSpan, orientation, pagesHeld);
+    const bool opened = pages.open(in.path);
+    bannerUnended = pages.bannerUnended();
+    if (opened) {
+        loop.run(pages);
+        if (!loop.cancelled() && loop.tablePages() > 0)
+            noteEarlyStop(status, pages.stop(), loop.tablePages());
+    }
+    return pages.pagesWithoutTable();
+}
+
+// Tells the user when the other orientation than the one asked for would
+// have fitted the pages at a larger scale.
+void adviseOrientation(int requested, TrialRatios ratios) {
+    if (ratios.landscape > ratios.portrait && requested == OrientPortrait)
+        messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
+                         "Portrait requested, but landscape would look better.");
+    else if (ratios.portrait > ratios.landscape && requested == OrientLandscape)
+        messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
+                         "Landscape requested, but portrait would look better.");
+}
+
+void settleStatus(TabLoadStatus& status, int built, int orientation, double zoom, bool cancelled) {
+    status.pages = built;
+    status.orientation = orientation;
+    status.zoom = zoom;
+    if (cancelled)
+        status.result = TabLoadResult::CancelledPass2;
+    else if (status.stoppedAtPage > 0)
+        status.result = TabLoadResult::StoppedEarly;
+    else
+        status.result = TabLoadResult::Loaded;
 }
 
 }  // namespace
@@ -996,8 +1093,6 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     const int noAutoFirstSpan = doc.noAutoFirstSpan;
 
     const int requested = orientationFlags & ~kNoOrientationAdvice;
-    double landscapeRatio = 1.0;
-    double portraitRatio = 1.0;
     props.zoom = 1.0;
     int chosen = requested;
 
@@ -1018,6 +1113,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
 
     host.pumpMessages();
     LayoutDocument layoutDoc(props, *doc.symbolTable);
+    const LoadInput in{doc, path, layoutDoc, noAutoFirstSpan};
 
     const int threads = std::max(1, loaderWorkerCount());
     // Both passes' workers (a fixed scale reads the file in one pass, on
@@ -1025,52 +1121,20 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     // freed, before the load's end frees the style metrics.
     std::unique_ptr<LoaderWorkers> workers =
         threads > 1 && !props.fixedScale ? std::make_unique<LoaderWorkers>(threads) : nullptr;
-    int measured = 0;
-    bool bannerUnended = false;
-    PassOneSpans spans;
+    PassOneResult passOne;
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
-        bool cancelled = false;
-        {
-            // Its workers may still be fitting pages ahead when a cancel
-            // stops the pass: they are done with them at the end of this
-            // scope, before anything they read (the style metrics) is freed.
-            PassOne pass(props, noAutoFirstSpan, layoutDoc, workers.get(), threads);
-            const bool opened = pass.open(path);
-            bannerUnended = pass.bannerUnended();
-            if (opened) {
-                cancelled = !pass.run();
-                measured = pass.measured();
-                if (!cancelled && measured > 0) {
-                    const ParseStop stop = pass.stop();
-                    if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
-                        status.stoppedAtPage = measured + 1;
-                        status.reason = parseStopText(stop);
-                    }
-                }
-                landscapeRatio = pass.ratios().landscape;
-                portraitRatio = pass.ratios().portrait;
-                spans = std::move(pass.spans());
-            }
-        }
-        if (cancelled || measured == 0) workers.reset();
-        if (workers) {
-            for (int i = 0; i < threads; ++i)
-                workers->submitAfter(i, [] { Arena::releaseSpareBlocks(); });
-            Arena::releaseSpareBlocks();
-        }
-        if (cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
-        if (measured == 0)
+        passOne = measurePages(in, workers.get(), threads, status);
+        if (passOne.cancelled || passOne.measured == 0) workers.reset();
+        if (workers) releaseSpareBlocksEverywhere(*workers, threads);
+        if (passOne.cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
+        if (passOne.measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
-                                   bannerUnended ? kBannerNotEnded : kNotATableFile);
+                                   passOne.bannerUnended ? kBannerNotEnded : kNotATableFile);
 
-        if (portraitRatio <= landscapeRatio) {
-            chosen = requested == OrientPortrait ? OrientPortrait : OrientLandscape;
-        } else {
-            chosen = requested == OrientLandscape ? OrientLandscape : OrientPortrait;
-        }
-        props.zoom = chosen == OrientPortrait ? portraitRatio : landscapeRatio;
+        chosen = chooseOrientation(requested, passOne.ratios);
+        props.zoom = chosen == OrientPortrait ? passOne.ratios.portrait : passOne.ratios.landscape;
         props.zoomFactor = props.zoom;
     }
 
@@ -1079,27 +1143,14 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     if (!sink && doc.parkPages) sink = &parkingSink;
     const int pagesHeld = sink ? sink->pagesHeld() : PageSink::kAllPages;
     DocumentPageSink documentSink(doc);
-    PageLoop loop(doc, sink ? *sink : documentSink, passTwoStyle(measured, props.zoom, chosen));
+    PageLoop loop(doc, sink ? *sink : documentSink,
+                  passTwoStyle(passOne.measured, props.zoom, chosen));
     std::vector<int> pagesWithoutTable;
+    bool bannerUnended = passOne.bannerUnended;
     if (props.fixedScale) {
-        // Without pass 1 the page ends are not known ahead: the file is read
-        // in one line.
-        PassTwo pages(doc, layoutDoc, noAutoFirstSpan, chosen, pagesHeld);
-        const bool opened = pages.open(path);
-        bannerUnended = pages.bannerUnended();
-        if (opened) {
-            loop.run(pages);
-            if (!loop.cancelled() && loop.tablePages() > 0) {
-                const ParseStop stop = pages.stop();
-                if (stop != ParseStop::None && stop != ParseStop::EndOfFile) {
-                    status.stoppedAtPage = loop.tablePages() + 1;
-                    status.reason = parseStopText(stop);
-                }
-            }
-        }
-        pagesWithoutTable = pages.pagesWithoutTable();
+        pagesWithoutTable = buildAtFixedScale(in, chosen, pagesHeld, loop, status, bannerUnended);
     } else {
-        SpanPages pages(doc, layoutDoc, spans, path, noAutoFirstSpan, chosen,
+        SpanPages pages(doc, layoutDoc, passOne.spans, path, noAutoFirstSpan, chosen,
                         sink ? *sink : documentSink, workers.get(), threads);
         loop.run(pages);
         pagesWithoutTable = pages.pagesWithoutTable();
@@ -1113,25 +1164,10 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                                bannerUnended ? kBannerNotEnded : kNotATableFile);
     }
 
-    if (!(orientationFlags & kNoOrientationAdvice)) {
-        if (landscapeRatio > portraitRatio && requested == OrientPortrait)
-            messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
-                             "Portrait requested, but landscape would look better.");
-        else if (portraitRatio > landscapeRatio && requested == OrientLandscape)
-            messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
-                             "Landscape requested, but portrait would look better.");
-    }
+    if (!(orientationFlags & kNoOrientationAdvice)) adviseOrientation(requested, passOne.ratios);
     doc.scaleStyleSizes();
     freeStyleMetrics();
 
-    status.pages = built;
-    status.orientation = chosen;
-    status.zoom = props.zoom;
-    if (cancelled)
-        status.result = TabLoadResult::CancelledPass2;
-    else if (status.stoppedAtPage > 0)
-        status.result = TabLoadResult::StoppedEarly;
-    else
-        status.result = TabLoadResult::Loaded;
+    settleStatus(status, built, chosen, props.zoom, cancelled);
     return status;
 }
