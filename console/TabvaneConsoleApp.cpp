@@ -175,56 +175,52 @@ void CTabvaneConsoleApp::applyCsvSwitches() const {
     if (m_options.percentsOnly) excelExportOptions.ExportPercentsOnly = 1;
 }
 
-int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
-    ConsoleDocument doc;
-    const std::string tablePath = fullPath(tablePathGiven, std::string());
-
-    // The template is read into every document, before the table file is
-    // looked for, so a wrong -d is reported whatever the files are.
-    if (!m_options.templateName.empty()) {
-        const std::string templatePath = fullPath(m_options.templateName, m_currentFolder);
-        if (!fileExists(templatePath)) {
-            say(quoted("can't find the DFN file '%s'\n", templatePath));
-            return ExitUsage;
-        }
-        std::string readFrom;
-        if (!templateSource(templatePath, readFrom)) return ExitUsage;
-        if (!doc.readTemplate(readFrom)) {
-            say(quoted("the DFN file '%s' is corrupt\n", templatePath));
-            return ExitUsage;
-        }
-        doc.setTemplateName(readFrom);
-    } else {
+// The template is read into every document, before the table file is looked
+// for, so a wrong -d is reported whatever the files are. False, with the
+// reason printed, when it cannot be found or read.
+bool CTabvaneConsoleApp::readTemplateInto(ConsoleDocument& doc) {
+    if (m_options.templateName.empty()) {
         doc.setTemplateName(std::string());
+        return true;
     }
+    const std::string templatePath = fullPath(m_options.templateName, m_currentFolder);
+    if (!fileExists(templatePath)) {
+        say(quoted("can't find the DFN file '%s'\n", templatePath));
+        return false;
+    }
+    std::string readFrom;
+    if (!templateSource(templatePath, readFrom)) return false;
+    if (!doc.readTemplate(readFrom)) {
+        say(quoted("the DFN file '%s' is corrupt\n", templatePath));
+        return false;
+    }
+    doc.setTemplateName(readFrom);
+    return true;
+}
 
+bool CTabvaneConsoleApp::tableSource(const std::string& tablePath, PipeCopy& copy,
+                                     std::string& readFrom) {
     if (!fileExists(tablePath)) {
         say(quoted("can't find the table file '%s'\n", tablePath));
-        failed = true;
-        return -1;
+        return false;
     }
-    PipeCopy tableCopy;
-    std::string readFrom = tablePath;
-    if (!inputSource(tablePath, tableCopy, readFrom)) {
-        failed = true;
-        return -1;
-    }
+    return inputSource(tablePath, copy, readFrom);
+}
 
-    // Every name the turn writes is known before loading, so a file whose
-    // output would replace an earlier one of this run is not even read.
-    const TurnOutputs outputs = turnOutputs(m_options, tablePath, m_currentFolder);
+// Every name the turn writes is known before loading, so a file whose output
+// would replace an earlier one of this run is not even read.
+bool CTabvaneConsoleApp::outputsFree(const TurnOutputs& outputs, const std::string& tablePath) {
     const std::string clash = m_written.firstClash(outputs.all());
-    if (!clash.empty()) {
-        say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash,
-                   tablePath));
-        failed = true;
-        return -1;
-    }
+    if (clash.empty()) return true;
+    say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash, tablePath));
+    return false;
+}
 
-    FileName table(tablePath.c_str());
-    // CSV needs no page once it is written: the pages go into the file as
-    // they are laid out. The switches only ever turn options on; without
-    // them the values the documents read from the settings stay in force.
+// CSV needs no page once it is written: the pages go into the file as they
+// are laid out. The switches only ever turn options on; without them the
+// values the documents read from the settings stay in force.
+void CTabvaneConsoleApp::startStreaming(ConsoleDocument& doc, const TurnOutputs& outputs,
+                                        FileName& table) {
     const bool csv = m_options.htmlMode == 0 && (m_options.csvFlag || m_options.smartCsvFlag);
     if (csv) {
         const bool smart = !m_options.csvFlag;  // -c wins over -s
@@ -245,70 +241,86 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     } else if (m_options.htmlMode == 0) {
         doc.streamDocument(outputs.main);
     }
+}
 
+LoadResult CTabvaneConsoleApp::loadTable(ConsoleDocument& doc, FileName& table,
+                                         const std::string& tablePath,
+                                         const std::string& readFrom) {
     say(quoted("parsing '%s' ... ", table.fileName()));
     const long messagesBefore = m_host.messageCount();
     m_host.showPathAs(readFrom == tablePath ? std::string() : readFrom, tablePath);
     const LoadResult loaded = doc.load(readFrom);
     m_host.showPathAs(std::string(), std::string());
-    bool loadFailed = false;
-    switch (loaded) {
-        case LoadResult::Loaded:
-            break;
-        case LoadResult::Partial:
-            failed = true;
-            break;
-        case LoadResult::Failed:
-            if (m_host.messageCount() == messagesBefore) say("the table file could not be read.\n");
-            loadFailed = true;
-            break;
+    if (loaded == LoadResult::Failed && m_host.messageCount() == messagesBefore)
+        say("the table file could not be read.\n");
+    return loaded;
+}
+
+bool CTabvaneConsoleApp::writeOutputs(ConsoleDocument& doc, const TurnOutputs& outputs,
+                                      FileName& table) {
+    ExportPageList pages;
+    for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
+
+    if (doc.streaming()) return doc.finishStream(true);
+    if (m_options.htmlMode == 0) return doc.writeDocument(outputs.main);
+    const std::string target = fullPath(m_options.htmlTarget, std::string());
+    if (m_options.htmlMode == 1) {
+        makeDirectoryPath(target.c_str());
+        FileName output(target.c_str());
+        output.append(table.baseName(), "htm");
+        return doc.exportPages(EF_HTML, pages, output.path, 1);
+    }
+    FileName output(target.c_str());
+    makeDirectoryPath(output.directory());
+    return doc.exportPages(EF_HTML, pages, target, 0);
+}
+
+bool CTabvaneConsoleApp::writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
+                                       const std::string& tablePath) {
+    const ContentsCsvResult contents = doc.writeContentsCsv(outputs.contents, tablePath);
+    if (contents.ok) return true;
+    say(quoted("can't write the contents file '%s'", contents.path) +
+        (contents.reason.empty() ? "" : ": " + contents.reason) + "\n");
+    return false;
+}
+
+int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& failed) {
+    ConsoleDocument doc;
+    const std::string tablePath = fullPath(tablePathGiven, std::string());
+    if (!readTemplateInto(doc)) return ExitUsage;
+
+    PipeCopy tableCopy;
+    std::string readFrom = tablePath;
+    if (!tableSource(tablePath, tableCopy, readFrom)) {
+        failed = true;
+        return -1;
+    }
+    const TurnOutputs outputs = turnOutputs(m_options, tablePath, m_currentFolder);
+    if (!outputsFree(outputs, tablePath)) {
+        failed = true;
+        return -1;
     }
 
+    FileName table(tablePath.c_str());
+    startStreaming(doc, outputs, table);
+    const LoadResult loaded = loadTable(doc, table, tablePath, readFrom);
+    if (loaded == LoadResult::Partial) failed = true;
     if (m_options.htmlMode != 0 && m_options.tableFiles.size() > 1) {
         say("More than one file with '-h' option.\n");
         return ExitHtmlManyFiles;
     }
-    if (loadFailed) {
+    if (loaded == LoadResult::Failed) {
         // Nothing is written for a file that did not load, so an earlier
         // good output of the same name is kept.
         failed = true;
         return -1;
     }
 
-    ExportPageList pages;
-    for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
-
-    bool written = false;
-    if (doc.streaming()) {
-        written = doc.finishStream(true);
-    } else if (m_options.htmlMode != 0) {
-        const std::string target = fullPath(m_options.htmlTarget, std::string());
-        if (m_options.htmlMode == 1) {
-            makeDirectoryPath(target.c_str());
-            FileName output(target.c_str());
-            output.append(table.baseName(), "htm");
-            written = doc.exportPages(EF_HTML, pages, output.path, 1);
-        } else {
-            FileName output(target.c_str());
-            makeDirectoryPath(output.directory());
-            written = doc.exportPages(EF_HTML, pages, target, 0);
-        }
-    } else {
-        written = doc.writeDocument(outputs.main);
-    }
-    if (!written) failed = true;
+    if (!writeOutputs(doc, outputs, table)) failed = true;
     // Recorded whether or not the write succeeded: a half-written file is
     // still one that a later turn must not replace.
     m_written.record(outputs.all());
-
-    if (m_options.contentsFlag) {
-        const ContentsCsvResult contents = doc.writeContentsCsv(outputs.contents, tablePath);
-        if (!contents.ok) {
-            say(quoted("can't write the contents file '%s'", contents.path) +
-                (contents.reason.empty() ? "" : ": " + contents.reason) + "\n");
-            failed = true;
-        }
-    }
+    if (m_options.contentsFlag && !writeContents(doc, outputs, tablePath)) failed = true;
 
     say("done.\n");
     return -1;

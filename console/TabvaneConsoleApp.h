@@ -12,6 +12,10 @@
 #include "console/TurnOutputs.h"
 #include "windoc/BaseApp.h"
 
+class ConsoleDocument;
+class FileName;
+enum class LoadResult;
+
 class CTabvaneConsoleApp : public CBaseApp {
 public:
     // Exit codes: 0 every file converted; 1 a usage or template error; 2 some
@@ -43,6 +47,17 @@ private:
     // One file's turn. Returns -1 to go on with the next file, else the exit
     // code that ends the run at once.
     int convertFile(const std::string& tablePath, bool& failed);
+    // The steps of a turn, in its order; a false one has printed why.
+    bool readTemplateInto(ConsoleDocument& doc);
+    bool tableSource(const std::string& tablePath, PipeCopy& copy, std::string& readFrom);
+    bool outputsFree(const TurnOutputs& outputs, const std::string& tablePath);
+    // Sets the document to write its output while it loads, where it can.
+    void startStreaming(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
+    LoadResult loadTable(ConsoleDocument& doc, FileName& table, const std::string& tablePath,
+                         const std::string& readFrom);
+    bool writeOutputs(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
+    bool writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
+                       const std::string& tablePath);
     // The CSV switches of the command line, put into the export options.
     void applyCsvSwitches() const;
     // The file to read for a table file or template the user named: the
