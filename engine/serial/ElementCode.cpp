@@ -486,32 +486,140 @@ ZunaCell* readFreeCellCode(int type, CodeInput& in, ElementReadContext& ctx,
     return cell;
 }
 
-ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
+namespace {
+
+// A grid's head: where it stands, its size and its border.
+struct GridHead {
+    platform::Rect rect;
+    std::uint16_t rows = 0, columns = 0, border = 0;
+};
+
+// The row marks the cells carry: the last list read, given to the first
+// cell of every row after it.
+struct GridMarks {
+    bool seen = false;
+    std::vector<std::int32_t> last;
+};
+
+bool readGridHead(CodeInput& in, GridHead& head) {
     if (in.get() != 0x4F) {
         in.fail("a grid that does not start with 0x4F");
-        return nullptr;
+        return false;
     }
-    platform::Rect rect;
-    readCodeRect(in, rect.left, rect.top, rect.right, rect.bottom);
-    std::uint16_t rows, columns, border;
-    readCodeTriple(in, rows, columns, border);
+    readCodeRect(in, head.rect.left, head.rect.top, head.rect.right, head.rect.bottom);
+    readCodeTriple(in, head.rows, head.columns, head.border);
     // A list of numbers no writer makes: read and dropped.
     if (!in.failed() && in.peek() >= 0x80) {
         std::uint16_t n = readCodeNumber(in, 0);
         for (std::uint16_t i = 0; i < n && !in.failed(); ++i) readCodeNumber(in, 0);
     }
+    return true;
+}
 
-    // The rows are read before the grid is made, so that its size is only
-    // ever as large as the input that fills it.
-    std::vector<std::vector<GridCellRecord>> body;
-    bool marksSeen = false;
-    std::vector<std::int32_t> lastMarks;
+// The codes in front of a cell's head: its row class, the row marks, its
+// indent. pairNext: the indent is followed straight by the pair of the
+// cell's flags and right edge. False when the input failed among them.
+bool readCellPrefixes(CodeInput& in, GridCellRecord& cell, GridMarks& marks, bool& pairNext) {
     for (;;) {
-        if (in.failed()) return nullptr;
+        int code = in.peek();
+        if (code == 0x03) {
+            in.get();
+            cell.rowClass = rowClassFrom(readCodeNumber(in, 0));
+        } else if (code == 0x04) {
+            in.get();
+            std::uint16_t n = readCodeNumber(in, 0);
+            marks.last.clear();
+            // Fifty marks are kept; more are read and dropped.
+            for (std::uint16_t i = 0; i < n && !in.failed(); ++i) {
+                std::uint16_t m = readCodeNumber(in, 0);
+                if (i < 50) marks.last.push_back(m);
+            }
+            marks.seen = true;
+        } else if (code == 0x06) {
+            in.get();
+            std::uint32_t v = readCodeNumber(in, 0);
+            cell.indentWord = static_cast<std::int32_t>(((v & 0xFC00) << 3 | (v & 0x7FF)) & 0xFFFF);
+            pairNext = in.peek() >= 0xF0;
+            if (pairNext) return true;
+        } else {
+            return true;
+        }
+        if (in.failed()) return false;
+    }
+}
+
+// A cell's head: its flags and right edge, in whichever form the writer
+// chose for them.
+bool readGridCellHead(CodeInput& in, bool pairNext, std::uint16_t& flags, std::uint16_t& right) {
+    int h = in.get();
+    if (in.failed()) return false;
+    if (pairNext) {
+        readCodePair(in, flags, right, h & 15);
+    } else if (h == 0x05) {
+        int p = in.get();
+        if (!in.failed() && p < 0xF0) in.fail("a cell head 0x05 without its pair");
+        readCodePair(in, flags, right, p & 15);
+    } else if (h >= 0x60 && h <= 0x6F) {
+        if (h & 8) {
+            right = readCodeNumber(in, h & 3);
+        } else if (h & 4) {
+            readCodePair(in, flags, right, h & 3);
+        } else {
+            flags = static_cast<std::uint16_t>(in.get() & 0x7F);
+            right = readCodeNumber(in, h & 3);
+        }
+    } else {
+        in.fail("a grid cell without its head");
+    }
+    return !in.failed();
+}
+
+// One row after its start byte b: its top and bottom, then every cell, each
+// starting where the one before it ends.
+bool readGridRow(CodeInput& in, ElementReadContext& ctx, int b, std::uint16_t columns,
+                 GridMarks& marks, std::vector<GridCellRecord>& row) {
+    std::uint16_t top, bottom;
+    readCodePair(in, top, bottom, b & 15);
+    std::int32_t left = 0;
+    while (!in.failed() && isCellStart(in.peek())) {
+        if (row.size() >= columns) {
+            in.fail("more cells in a row than the grid has columns");
+            return false;
+        }
+        GridCellRecord cell;
+        bool pairNext = false;
+        if (!readCellPrefixes(in, cell, marks, pairNext)) return false;
+        std::uint16_t flags = 0, right = 0;
+        if (!readGridCellHead(in, pairNext, flags, right)) return false;
+        cell.flags = elementFlagsFrom(flags);
+        cell.rect = platform::Rect{left, top, right, bottom};
+        if (!readCellBody(ZI_TEXT, in, ctx, true, cell.body)) return false;
+        if (row.empty() && marks.seen) {
+            cell.setMarks = true;
+            cell.marks = marks.last;
+        }
+        left = right;
+        row.push_back(std::move(cell));
+    }
+    if (in.failed()) return false;
+    if (row.size() != columns) {
+        in.fail("a grid row with fewer cells than the grid has columns");
+        return false;
+    }
+    return true;
+}
+
+// The rows up to the grid's end byte, read before the grid is made, so that
+// its size is only ever as large as the input that fills it.
+bool readGridRows(CodeInput& in, ElementReadContext& ctx, const GridHead& head,
+                  std::vector<std::vector<GridCellRecord>>& body) {
+    GridMarks marks;
+    for (;;) {
+        if (in.failed()) return false;
         if (in.atEnd()) {
             if (!in.nextLine()) {
                 in.fail("the end of the file inside a grid");
-                return nullptr;
+                return false;
             }
             continue;
         }
@@ -522,95 +630,30 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
         }
         if (b < 0x50 || b > 0x5F) {
             in.fail("a byte in a grid that starts no row");
-            return nullptr;
+            return false;
         }
         in.get();
-        if (body.size() >= rows) {
+        if (body.size() >= head.rows) {
             in.fail("more rows than the grid has");
-            return nullptr;
+            return false;
         }
-        std::uint16_t top, bottom;
-        readCodePair(in, top, bottom, b & 15);
-        std::vector<GridCellRecord>& row = body.emplace_back();
-        std::int32_t left = 0;
-        while (!in.failed() && isCellStart(in.peek())) {
-            if (row.size() >= columns) {
-                in.fail("more cells in a row than the grid has columns");
-                return nullptr;
-            }
-            GridCellRecord cell;
-            bool pairNext = false;
-            for (;;) {
-                int code = in.peek();
-                if (code == 0x03) {
-                    in.get();
-                    cell.rowClass = rowClassFrom(readCodeNumber(in, 0));
-                } else if (code == 0x04) {
-                    in.get();
-                    std::uint16_t n = readCodeNumber(in, 0);
-                    lastMarks.clear();
-                    // Fifty marks are kept; more are read and dropped.
-                    for (std::uint16_t i = 0; i < n && !in.failed(); ++i) {
-                        std::uint16_t m = readCodeNumber(in, 0);
-                        if (i < 50) lastMarks.push_back(m);
-                    }
-                    marksSeen = true;
-                } else if (code == 0x06) {
-                    in.get();
-                    std::uint32_t v = readCodeNumber(in, 0);
-                    cell.indentWord =
-                        static_cast<std::int32_t>(((v & 0xFC00) << 3 | (v & 0x7FF)) & 0xFFFF);
-                    pairNext = in.peek() >= 0xF0;
-                    if (pairNext) break;
-                } else {
-                    break;
-                }
-                if (in.failed()) return nullptr;
-            }
-            std::uint16_t flags = 0, right = 0;
-            int h = in.get();
-            if (in.failed()) return nullptr;
-            if (pairNext) {
-                readCodePair(in, flags, right, h & 15);
-            } else if (h == 0x05) {
-                int p = in.get();
-                if (!in.failed() && p < 0xF0) in.fail("a cell head 0x05 without its pair");
-                readCodePair(in, flags, right, p & 15);
-            } else if (h >= 0x60 && h <= 0x6F) {
-                if (h & 8) {
-                    right = readCodeNumber(in, h & 3);
-                } else if (h & 4) {
-                    readCodePair(in, flags, right, h & 3);
-                } else {
-                    flags = static_cast<std::uint16_t>(in.get() & 0x7F);
-                    right = readCodeNumber(in, h & 3);
-                }
-            } else {
-                in.fail("a grid cell without its head");
-            }
-            if (in.failed()) return nullptr;
-            cell.flags = elementFlagsFrom(flags);
-            cell.rect = platform::Rect{left, top, right, bottom};
-            if (!readCellBody(ZI_TEXT, in, ctx, true, cell.body)) return nullptr;
-            if (row.empty() && marksSeen) {
-                cell.setMarks = true;
-                cell.marks = lastMarks;
-            }
-            left = right;
-            row.push_back(std::move(cell));
-        }
-        if (in.failed()) return nullptr;
-        if (row.size() != columns) {
-            in.fail("a grid row with fewer cells than the grid has columns");
-            return nullptr;
-        }
+        if (!readGridRow(in, ctx, b, head.columns, marks, body.emplace_back())) return false;
     }
-    if (body.size() != rows) {
+    if (body.size() != head.rows) {
         in.fail("a grid with fewer rows than its head says");
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
-    ZunaCellArray* grid = makeGridFromRecords(ctx, rect, border, columns, body);
+}  // namespace
+
+ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
+    GridHead head;
+    if (!readGridHead(in, head)) return nullptr;
+    std::vector<std::vector<GridCellRecord>> body;
+    if (!readGridRows(in, ctx, head, body)) return nullptr;
+    ZunaCellArray* grid = makeGridFromRecords(ctx, head.rect, head.border, head.columns, body);
     if (!grid) in.fail("a grid too large to be made");
     return grid;
 }
