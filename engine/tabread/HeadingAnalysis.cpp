@@ -30,13 +30,6 @@ int code(const std::vector<int>& c, int k) {
     return k >= 0 && k < static_cast<int>(c.size()) ? c[k] : 0;
 }
 
-bool isAlignTag(int bits) {
-    return (bits & (16 | 64 | 128)) != 0;
-}
-int alignCode(int bits) {
-    return (bits & 16) ? 1 : (bits & 64) ? 4 : (bits & 128) ? 8 : 0;
-}
-
 // The level a rule fills; keeps the fill inside the levels that were counted.
 HeadRow& levelRow(ParsedPage& page, int level) {
     int i = std::clamp(level, 0, static_cast<int>(page.headrows.size()) - 1);
@@ -311,27 +304,8 @@ ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNum
     // Font tags: a text with any tag yields no items.
     bool anyTag = false;
     std::vector<int> marks;
-    for (const Part& p : parts) {
-        if (!p.isText) continue;
-        int bits = 0;
-        if (!fontTag(p.text, &bits)) continue;
-        anyTag = true;
-        if (!isAlignTag(bits)) {
-            if (bits & 32) {
-                page.totalcol = p.col;
-            } else {
-                page.colfont[p.col] = bits;
-                page.colframe[p.col] = bits & 1;
-            }
-        } else if (p.col == 0) {
-            size_t q = 0;
-            while (fontTag(std::string_view(p.text).substr(q), &bits) && isAlignTag(bits)) {
-                marks.push_back(static_cast<int>(q) * 16 + alignCode(bits));
-                q = p.text.find('>', q) + 1;
-                while (q < p.text.size() && p.text[q] == ' ') ++q;
-            }
-        }
-    }
+    for (const Part& p : parts)
+        if (p.isText && readCellFontTags(p.text, p.col, page, marks)) anyTag = true;
     if (anyTag) {
         if (!marks.empty()) {
             marks.push_back(page.colstart[1] * 16);

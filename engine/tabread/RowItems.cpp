@@ -67,17 +67,6 @@ void padCodes(std::vector<int>& out, const std::vector<int>* codes, int ncols) {
     std::copy(codes->begin(), codes->begin() + static_cast<std::ptrdiff_t>(n), out.begin());
 }
 
-// Alignment codes of the cl, cc and cr tags.
-int alignCode(int bits) {
-    if (bits & 16) return 1;
-    if (bits & 64) return 4;
-    if (bits & 128) return 8;
-    return 0;
-}
-bool isAlignTag(int bits) {
-    return (bits & (16 | 64 | 128)) != 0;
-}
-
 // Where one column's cell lies in the row's text: the cell [begin, end); for a
 // figure the figure [figBegin, end) and the suffix read after it
 // [sufBegin, sufEnd). keptFrom..keptTo: the text the cell's item holds.
@@ -344,34 +333,6 @@ uint32_t tagWordFlags(int tagWord, int line, int under, int frame) {
     return f;
 }
 
-// Font tags at the head of cell k: they set the column's font or frame, or
-// mark the total column; align tags in the stub become the marks of the rows
-// that follow. True when the cell begins with a tag, which makes the whole
-// row one of tags.
-bool readFontTags(std::string_view cell, int k, ParsedPage& page, int stubEnd,
-                  std::vector<int>& newMarks) {
-    const int cb = indentOf(cell);
-    int bits = 0;
-    if (!fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) return false;
-    if (!isAlignTag(bits)) {
-        if (bits & 32) {
-            page.totalcol = k;
-        } else {
-            page.colfont[k] = bits;
-            page.colframe[k] = bits & 1;
-        }
-    } else if (k == 0) {
-        int p = cb;
-        while (fontTag(cell.substr(static_cast<size_t>(p)), &bits) && isAlignTag(bits)) {
-            newMarks.push_back(p * 16 + alignCode(bits));
-            p = static_cast<int>(cell.find('>', p)) + 1;
-            while (p < static_cast<int>(cell.size()) && cell[p] == ' ') ++p;
-        }
-        if (!newMarks.empty()) newMarks.push_back(stubEnd * 16);
-    }
-    return true;
-}
-
 // The base a stub names, by the document's three base patterns (unweighted,
 // weighted, plain): that kind's number plus one when the row has figures,
 // else 0. The page notes the first row of each kind. Near the body a pattern
@@ -563,7 +524,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
             std::string_view cell = std::string_view(buf).substr(
                 static_cast<size_t>(cut.begin), static_cast<size_t>(cellEnd - cut.begin));
             while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
-            if (readFontTags(cell, k, page, stubEnd, newMarks)) anyTag = true;
+            if (readCellFontTags(cell, k, page, newMarks)) anyTag = true;
             if (k == 0) {
                 const int baseType = baseRowType(cell, text, page, doc, bodyDistance);
                 const int spans = spanning && textLen > stubEnd ? 1 : 0;
@@ -603,7 +564,10 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
 
     if (anyTag) {
         dropTagRow(head, stub);
-        if (!newMarks.empty()) page.marks = std::move(newMarks);
+        if (!newMarks.empty()) {
+            newMarks.push_back(stubEnd * 16);
+            page.marks = std::move(newMarks);
+        }
         return nullptr;
     }
     if (stubItem && !page.marks.empty()) {

@@ -66,6 +66,39 @@ int fontTag(std::string_view s, int* bits) {
     return 1;
 }
 
+bool isAlignTag(int bits) {
+    return (bits & (16 | 64 | 128)) != 0;
+}
+
+int alignCode(int bits) {
+    if (bits & 16) return 1;
+    if (bits & 64) return 4;
+    if (bits & 128) return 8;
+    return 0;
+}
+
+bool readCellFontTags(std::string_view cell, int col, ParsedPage& page, std::vector<int>& marks) {
+    const int cb = indentOf(cell);
+    int bits = 0;
+    if (!fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) return false;
+    if (!isAlignTag(bits)) {
+        if (bits & 32) {
+            page.totalcol = col;
+        } else {
+            page.colfont[col] = bits;
+            page.colframe[col] = bits & 1;
+        }
+    } else if (col == 0) {
+        size_t p = static_cast<size_t>(cb);
+        while (fontTag(cell.substr(p), &bits) && isAlignTag(bits)) {
+            marks.push_back(static_cast<int>(p) * 16 + alignCode(bits));
+            p = cell.find('>', p) + 1;
+            while (p < cell.size() && cell[p] == ' ') ++p;
+        }
+    }
+    return true;
+}
+
 void smartQuotes(std::string& s) {
     const size_t n = s.size();
     // Most lines have no quote at all: found so far faster than by the walk.

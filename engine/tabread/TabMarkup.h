@@ -7,12 +7,22 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/model/DocumentProperties.h"
 #include "engine/tabread/ParsedPage.h"
 
 // Font tag <f>, <ib>, <cl> ... at the head of s: 1 and its bits, else 0.
 int fontTag(std::string_view s, int* bits = nullptr);
+// Of a font tag's bits: whether it aligns (<cl>, <cc>, <cr>), and the
+// alignment a stub mark carries for it.
+bool isAlignTag(int bits);
+int alignCode(int bits);
+// The font tag heading a cell of column `col`, after its indentation: a
+// column's font or frame, or the total column, goes to the page; the
+// alignment tags heading the stub become marks (offset * 16 + alignment).
+// True when the cell begins with a tag, which makes its row one of tags.
+bool readCellFontTags(std::string_view cell, int col, ParsedPage& page, std::vector<int>& marks);
 // Turns quote pairs into typographic quotes, in place.
 void smartQuotes(std::string& s);
 // A line of blanks, dashes, underscores, bars and pluses that draws a rule.
