@@ -77,10 +77,10 @@ int alignCode(int bits) {
     return 0;
 }
 
-bool readCellFontTags(std::string_view cell, int col, ParsedPage& page, std::vector<int>& marks) {
-    const int cb = indentOf(cell);
+bool applyCellFontTags(std::string_view cell, std::size_t lead, int col, ParsedPage& page,
+                       std::vector<int>& marks) {
     int bits = 0;
-    if (!fontTag(cell.substr(static_cast<size_t>(cb)), &bits)) return false;
+    if (!fontTag(cell.substr(lead), &bits)) return false;
     if (!isAlignTag(bits)) {
         if (bits & 32) {
             page.totalcol = col;
@@ -89,7 +89,7 @@ bool readCellFontTags(std::string_view cell, int col, ParsedPage& page, std::vec
             page.colframe[col] = bits & 1;
         }
     } else if (col == 0) {
-        size_t p = static_cast<size_t>(cb);
+        size_t p = lead;
         while (fontTag(cell.substr(p), &bits) && isAlignTag(bits)) {
             marks.push_back(static_cast<int>(p) * 16 + alignCode(bits));
             p = cell.find('>', p) + 1;

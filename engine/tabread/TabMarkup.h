@@ -11,6 +11,7 @@
 
 #include "engine/model/DocumentProperties.h"
 #include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/TabText.h"
 
 // Font tag <f>, <ib>, <cl> ... at the head of s: 1 and its bits, else 0.
 int fontTag(std::string_view s, int* bits = nullptr);
@@ -18,11 +19,21 @@ int fontTag(std::string_view s, int* bits = nullptr);
 // alignment a stub mark carries for it.
 bool isAlignTag(int bits);
 int alignCode(int bits);
-// The font tag heading a cell of column `col`, after its indentation: a
+// The font tags heading a cell of column `col`, the first at `lead`: a
 // column's font or frame, or the total column, goes to the page; the
 // alignment tags heading the stub become marks (offset * 16 + alignment).
-// True when the cell begins with a tag, which makes its row one of tags.
-bool readCellFontTags(std::string_view cell, int col, ParsedPage& page, std::vector<int>& marks);
+// True when a tag stands at `lead`.
+bool applyCellFontTags(std::string_view cell, std::size_t lead, int col, ParsedPage& page,
+                       std::vector<int>& marks);
+// The same after the cell's indentation: true when the cell begins with a
+// tag, which makes its row one of tags. Most cells do not, and are told
+// without a call.
+inline bool readCellFontTags(std::string_view cell, int col, ParsedPage& page,
+                             std::vector<int>& marks) {
+    const std::size_t lead = static_cast<std::size_t>(tabtext::indentOf(cell));
+    return lead < cell.size() && cell[lead] == '<' &&
+           applyCellFontTags(cell, lead, col, page, marks);
+}
 // Turns quote pairs into typographic quotes, in place.
 void smartQuotes(std::string& s);
 // A line of blanks, dashes, underscores, bars and pluses that draws a rule.
