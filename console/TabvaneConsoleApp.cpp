@@ -258,11 +258,11 @@ LoadResult CTabvaneConsoleApp::loadTable(ConsoleDocument& doc, FileName& table,
 
 bool CTabvaneConsoleApp::writeOutputs(ConsoleDocument& doc, const TurnOutputs& outputs,
                                       FileName& table) {
-    ExportPageList pages;
-    for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
-
     if (doc.streaming()) return doc.finishStream(true);
     if (m_options.htmlMode == 0) return doc.writeDocument(outputs.main);
+    // HTML written from the whole document: every page.
+    ExportPageList pages;
+    for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
     const std::string target = fullPath(m_options.htmlTarget, std::string());
     if (m_options.htmlMode == 1) {
         makeDirectoryPath(target.c_str());

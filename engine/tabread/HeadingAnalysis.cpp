@@ -307,10 +307,7 @@ ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNum
     for (const Part& p : parts)
         if (p.isText && readCellFontTags(p.text, p.col, page, marks)) anyTag = true;
     if (anyTag) {
-        if (!marks.empty()) {
-            marks.push_back(page.colstart[1] * 16);
-            page.marks = std::move(marks);
-        }
+        if (!marks.empty()) page.marks = std::move(marks);
         return nullptr;
     }
 

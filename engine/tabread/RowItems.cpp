@@ -564,10 +564,7 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
 
     if (anyTag) {
         dropTagRow(head, stub);
-        if (!newMarks.empty()) {
-            newMarks.push_back(stubEnd * 16);
-            page.marks = std::move(newMarks);
-        }
+        if (!newMarks.empty()) page.marks = std::move(newMarks);
         return nullptr;
     }
     if (stubItem && !page.marks.empty()) {

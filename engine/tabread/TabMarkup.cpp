@@ -66,6 +66,10 @@ int fontTag(std::string_view s, int* bits) {
     return 1;
 }
 
+namespace {
+
+// Of a font tag's bits: whether it aligns (<cl>, <cc>, <cr>), and the
+// alignment a stub mark carries for it.
 bool isAlignTag(int bits) {
     return (bits & (16 | 64 | 128)) != 0;
 }
@@ -76,6 +80,8 @@ int alignCode(int bits) {
     if (bits & 128) return 8;
     return 0;
 }
+
+}  // namespace
 
 bool applyCellFontTags(std::string_view cell, std::size_t lead, int col, ParsedPage& page,
                        std::vector<int>& marks) {
@@ -89,12 +95,14 @@ bool applyCellFontTags(std::string_view cell, std::size_t lead, int col, ParsedP
             page.colframe[col] = bits & 1;
         }
     } else if (col == 0) {
+        const std::size_t before = marks.size();
         size_t p = lead;
         while (fontTag(cell.substr(p), &bits) && isAlignTag(bits)) {
             marks.push_back(static_cast<int>(p) * 16 + alignCode(bits));
             p = cell.find('>', p) + 1;
             while (p < cell.size() && cell[p] == ' ') ++p;
         }
+        if (marks.size() != before) marks.push_back(page.colstart[1] * 16);
     }
     return true;
 }

@@ -15,14 +15,10 @@
 
 // Font tag <f>, <ib>, <cl> ... at the head of s: 1 and its bits, else 0.
 int fontTag(std::string_view s, int* bits = nullptr);
-// Of a font tag's bits: whether it aligns (<cl>, <cc>, <cr>), and the
-// alignment a stub mark carries for it.
-bool isAlignTag(int bits);
-int alignCode(int bits);
 // The font tags heading a cell of column `col`, the first at `lead`: a
 // column's font or frame, or the total column, goes to the page; the
-// alignment tags heading the stub become marks (offset * 16 + alignment).
-// True when a tag stands at `lead`.
+// alignment tags heading the stub become marks (offset * 16 + alignment),
+// ended by one at the stub's end. True when a tag stands at `lead`.
 bool applyCellFontTags(std::string_view cell, std::size_t lead, int col, ParsedPage& page,
                        std::vector<int>& marks);
 // The same after the cell's indentation: true when the cell begins with a
