@@ -111,6 +111,35 @@ std::uint8_t overWhite(std::uint8_t c, std::uint8_t a) {
 
 // ---------------------------------------------------------------- BMP
 
+// Unsigned, as the header-size field it is added to, so that sums stay in
+// that field's width.
+constexpr std::uint32_t kBmpFileHeaderSize = 14;
+
+enum BmpCompression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kFields = 3,
+    kAlphaFields = 6,
+};
+
+// What the file header and the info header say, whichever of the header
+// versions the file uses.
+struct BmpHeader {
+    std::uint32_t offBits = 0;
+    std::uint32_t infoSize = 0;
+    bool core = false;  // the 12-byte OS/2 header: 16-bit sizes, 3-byte colours
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    bool topDown = false;
+    std::uint32_t compression = kRgb;
+    std::uint32_t clrUsed = 0;
+
+    bool fields() const { return compression == kFields || compression == kAlphaFields; }
+    bool runLength() const { return compression == kRle8 || compression == kRle4; }
+};
+
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 struct Channel {
     std::uint32_t mask = 0;
@@ -133,195 +162,282 @@ struct Channel {
     }
 };
 
+// Where the red, green and blue of a 16- or 32-bit pixel lie.
+struct BitFields {
+    Channel red;
+    Channel green;
+    Channel blue;
+
+    // False when a mask is not one run of ones.
+    bool set(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        return red.set(r) && green.set(g) && blue.set(b);
+    }
+    void toBgr(std::uint32_t pixel, std::uint8_t* o) const {
+        o[0] = blue.value(pixel);
+        o[1] = green.value(pixel);
+        o[2] = red.value(pixel);
+    }
+};
+
+// The file and info headers, of any version; false unless they fit in the
+// file and describe a picture of an acceptable size.
+bool readBmpHeader(const std::uint8_t* d, std::size_t n, BmpHeader& hd) {
+    if (n < kBmpFileHeaderSize + 12 || d[0] != 'B' || d[1] != 'M') return false;
+    hd.offBits = get32(d + 10);
+    hd.infoSize = get32(d + 14);
+    hd.core = hd.infoSize == 12;
+    if (hd.infoSize > n - kBmpFileHeaderSize || (!hd.core && hd.infoSize < 16)) return false;
+
+    const std::uint8_t* h = d + kBmpFileHeaderSize;
+    std::int64_t width, height;
+    if (hd.core) {
+        width = get16(h + 4);
+        height = get16(h + 6);
+        hd.bpp = get16(h + 10);
+    } else {
+        width = std::int32_t(get32(h + 4));
+        height = std::int32_t(get32(h + 8));
+        hd.bpp = get16(h + 14);
+        if (hd.infoSize >= 20) hd.compression = get32(h + 16);
+        if (hd.infoSize >= 36) hd.clrUsed = get32(h + 32);
+    }
+    // A negative height, taken as a 64-bit value so that -2^31 turns too,
+    // marks rows stored top row first.
+    hd.topDown = height < 0;
+    if (hd.topDown) height = -height;
+    if (!sizeAcceptable(std::uint64_t(std::max<std::int64_t>(width, 0)),
+                        std::uint64_t(std::max<std::int64_t>(height, 0))))
+        return false;
+    hd.width = int(width);
+    hd.height = int(height);
+    return true;
+}
+
+// Whether we read this pairing of compression and bits a pixel.
+bool bmpLayoutSupported(const BmpHeader& hd) {
+    const int bpp = hd.bpp;
+    switch (hd.compression) {
+        case kRgb:
+            return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+        case kRle8:
+            return bpp == 8;
+        case kRle4:
+            return bpp == 4;
+        case kFields:
+        case kAlphaFields:
+            // The 64-byte OS/2 header uses 3 for Huffman coding, which we don't read.
+            return (bpp == 16 || bpp == 32) && hd.infoSize != 64;
+        default:
+            return false;
+    }
+}
+
+// The channel masks: stored for bit-field pictures, inside a V2 or later
+// header or else right after it (moving tablePos past them); the usual 5-5-5
+// and 8-8-8 layouts for other 16- and 32-bit pictures.
+bool readBitFields(const std::uint8_t* d, std::size_t n, const BmpHeader& hd, std::size_t& tablePos,
+                   BitFields& fields) {
+    if (hd.fields()) {
+        const std::uint8_t* m;
+        if (hd.infoSize >= 52) {
+            m = d + kBmpFileHeaderSize + 40;
+        } else {
+            if (n < tablePos + 12) return false;
+            m = d + tablePos;
+            tablePos += hd.compression == kAlphaFields ? 16 : 12;
+        }
+        return fields.set(get32(m), get32(m + 4), get32(m + 8));
+    }
+    if (hd.bpp == 16)
+        fields.set(0x7C00, 0x03E0, 0x001F);
+    else if (hd.bpp == 32)
+        fields.set(0xFF0000, 0xFF00, 0xFF);
+    return true;
+}
+
+// The colour table of a 1- to 8-bit picture, read from tablePos and moving it
+// past the table; nothing for deeper pictures. False when the table would
+// be empty or run past the file.
+bool readColourTable(const std::uint8_t* d, std::size_t n, const BmpHeader& hd,
+                     std::size_t& tablePos, std::vector<CDib::RgbQuad>& table) {
+    if (hd.bpp > 8) return true;
+    const std::size_t full = std::size_t(1) << hd.bpp;
+    const std::size_t entry = hd.core ? 3 : 4;
+    std::size_t count = hd.clrUsed == 0 || hd.clrUsed > full ? full : hd.clrUsed;
+    // Some writers store a shorter table and say so only by where the
+    // pixels begin.
+    if (hd.offBits > tablePos && hd.offBits <= n)
+        count = std::min(count, (hd.offBits - tablePos) / entry);
+    if (count == 0 || tablePos + count * entry > n) return false;
+    table.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* q = d + tablePos + i * entry;
+        table[i].blue = q[0];
+        table[i].green = q[1];
+        table[i].red = q[2];
+    }
+    tablePos += count * entry;
+    return true;
+}
+
+// Where the pixels begin. An offset of 0 means "right after the colour
+// table"; any other must point into the file, past the headers.
+bool findPixels(std::size_t n, const BmpHeader& hd, std::size_t tablePos, std::size_t& pixels) {
+    pixels = tablePos;
+    if (hd.offBits != 0) {
+        if (hd.offBits < kBmpFileHeaderSize + hd.infoSize || hd.offBits >= n) return false;
+        pixels = hd.offBits;
+    }
+    return pixels < n;
+}
+
+// Writes the colour index at (x, y) of a 4- or 8-bit picture, row y counted
+// in file order; nothing outside the picture.
+void putIndex(DibImage& img, int x, int y, std::uint8_t index) {
+    if (x >= img.width || y >= img.height) return;
+    std::uint8_t* r = img.row(y);
+    if (img.bpp != 4) {
+        r[x] = index;
+        return;
+    }
+    std::uint8_t& b = r[x / 2];
+    if (x % 2 == 0)
+        b = std::uint8_t((b & 0x0F) | (index << 4));
+    else
+        b = std::uint8_t((b & 0xF0) | (index & 0x0F));
+}
+
+// Pixel i of a run of 4-bit pixels packed two to a byte, high half first.
+std::uint8_t nibble(std::uint8_t byte, int i) {
+    return std::uint8_t(i % 2 == 0 ? byte >> 4 : byte & 0x0F);
+}
+
 // Expands RLE8 (bpp 8) or RLE4 (bpp 4) codes into the rows of img. Rows are
 // numbered in file order; the caller flips a top-down picture afterwards.
 // Pixels that the codes skip keep colour index 0. Running out of data ends
 // the picture where it stands.
-void decodeRle(const std::uint8_t* p, std::size_t n, DibImage& img) {
-    const bool four = img.bpp == 4;
-    std::size_t pos = 0;
-    int x = 0;
-    int y = 0;
-    auto put = [&](std::uint8_t index) {
-        if (x < img.width && y < img.height) {
-            std::uint8_t* r = img.row(y);
-            if (four) {
-                std::uint8_t& b = r[x / 2];
-                if (x % 2 == 0)
-                    b = std::uint8_t((b & 0x0F) | (index << 4));
-                else
-                    b = std::uint8_t((b & 0xF0) | (index & 0x0F));
-            } else {
-                r[x] = index;
-            }
-        }
-        ++x;
-    };
-    while (pos + 2 <= n && y < img.height) {
-        const std::uint8_t count = p[pos];
-        const std::uint8_t value = p[pos + 1];
-        pos += 2;
-        if (count > 0) {
-            for (int i = 0; i < count && x < img.width; ++i)
-                put(four ? std::uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
-            continue;
-        }
-        if (value == 0) {  // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) {  // end of bitmap
-            break;
-        } else if (value == 2) {  // move by (dx, dy)
-            if (pos + 2 > n) break;
-            x += p[pos];
-            y += p[pos + 1];
-            pos += 2;
-        } else {  // a run of literal pixels, padded to a whole word
-            const std::size_t bytes = four ? (std::size_t(value) + 1) / 2 : value;
-            const std::size_t padded = (bytes + 1) & ~std::size_t(1);
-            if (pos + bytes > n) break;
-            for (int i = 0; i < value; ++i) {
-                if (x >= img.width) break;
-                put(four ? std::uint8_t(i % 2 == 0 ? p[pos + i / 2] >> 4 : p[pos + i / 2] & 0x0F)
-                         : p[pos + i]);
-            }
-            pos += std::min(padded, n - pos);
+class RleExpander {
+public:
+    RleExpander(const std::uint8_t* p, std::size_t n, DibImage& img)
+        : m_p(p), m_n(n), m_img(img), m_four(img.bpp == 4) {}
+
+    void run() {
+        while (m_pos + 2 <= m_n && m_y < m_img.height) {
+            const std::uint8_t count = m_p[m_pos];
+            const std::uint8_t value = m_p[m_pos + 1];
+            m_pos += 2;
+            if (count > 0)
+                repeat(count, value);
+            else if (!escape(value))
+                break;
         }
     }
-}
 
-bool decodeBmp(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
-    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') return false;
-    const std::uint32_t offBits = get32(d + 10);
-    const std::uint32_t hs = get32(d + 14);
-    const bool core = hs == 12;
-    if (!core && (hs < 16 || hs > n - 14)) return false;
-    if (core && hs > n - 14) return false;
-
-    const std::uint8_t* h = d + 14;
-    std::int64_t width, height;
-    int bpp;
-    std::uint32_t compression = 0, clrUsed = 0;
-    if (core) {
-        width = get16(h + 4);
-        height = get16(h + 6);
-        bpp = get16(h + 10);
-    } else {
-        width = std::int32_t(get32(h + 4));
-        height = std::int32_t(get32(h + 8));
-        bpp = get16(h + 14);
-        if (hs >= 20) compression = get32(h + 16);
-        if (hs >= 36) clrUsed = get32(h + 32);
+private:
+    void put(std::uint8_t index) {
+        putIndex(m_img, m_x, m_y, index);
+        ++m_x;
     }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (!sizeAcceptable(std::uint64_t(std::max<std::int64_t>(width, 0)),
-                        std::uint64_t(std::max<std::int64_t>(height, 0))))
-        return false;
 
-    enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kFields = 3, kAlphaFields = 6 };
-    switch (compression) {
-        case kRgb:
-            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    // count pixels of one value (RLE4: two values taken in turn).
+    void repeat(std::uint8_t count, std::uint8_t value) {
+        for (int i = 0; i < count && m_x < m_img.width; ++i) put(m_four ? nibble(value, i) : value);
+    }
+
+    // A code with count 0; false where the picture ends.
+    bool escape(std::uint8_t value) {
+        switch (value) {
+            case 0:  // end of line
+                m_x = 0;
+                ++m_y;
+                return true;
+            case 1:  // end of bitmap
                 return false;
-            break;
-        case kRle8:
-            if (bpp != 8) return false;
-            break;
-        case kRle4:
-            if (bpp != 4) return false;
-            break;
-        case kFields:
-        case kAlphaFields:
-            // The 64-byte OS/2 header uses 3 for Huffman coding, which we don't read.
-            if ((bpp != 16 && bpp != 32) || hs == 64) return false;
-            break;
-        default:
-            return false;
-    }
-
-    // Bit-field masks: inside a V2 or later header, else right after it.
-    std::size_t tablePos = 14 + std::size_t(hs);
-    Channel red, green, blue;
-    if (compression == kFields || compression == kAlphaFields) {
-        const std::uint8_t* m;
-        if (hs >= 52) {
-            m = h + 40;
-        } else {
-            if (n < tablePos + 12) return false;
-            m = d + tablePos;
-            tablePos += compression == kAlphaFields ? 16 : 12;
+            case 2:  // move by (dx, dy)
+                if (m_pos + 2 > m_n) return false;
+                m_x += m_p[m_pos];
+                m_y += m_p[m_pos + 1];
+                m_pos += 2;
+                return true;
+            default:
+                return literal(value);
         }
-        if (!red.set(get32(m)) || !green.set(get32(m + 4)) || !blue.set(get32(m + 8))) return false;
-    } else if (bpp == 16) {
-        red.set(0x7C00);
-        green.set(0x03E0);
-        blue.set(0x001F);
-    } else if (bpp == 32) {
-        red.set(0xFF0000);
-        green.set(0xFF00);
-        blue.set(0xFF);
     }
 
-    std::vector<CDib::RgbQuad> table;
-    if (bpp <= 8) {
-        const std::size_t full = std::size_t(1) << bpp;
-        const std::size_t entry = core ? 3 : 4;
-        std::size_t count = clrUsed == 0 || clrUsed > full ? full : clrUsed;
-        // Some writers store a shorter table and say so only by where the
-        // pixels begin.
-        if (offBits > tablePos && offBits <= n)
-            count = std::min(count, (offBits - tablePos) / entry);
-        if (count == 0 || tablePos + count * entry > n) return false;
-        table.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* q = d + tablePos + i * entry;
-            table[i].blue = q[0];
-            table[i].green = q[1];
-            table[i].red = q[2];
+    // A run of value literal pixels, padded to a whole word.
+    bool literal(std::uint8_t value) {
+        const std::size_t bytes = m_four ? (std::size_t(value) + 1) / 2 : value;
+        const std::size_t padded = (bytes + 1) & ~std::size_t(1);
+        if (m_pos + bytes > m_n) return false;
+        const std::uint8_t* s = m_p + m_pos;
+        for (int i = 0; i < value; ++i) {
+            if (m_x >= m_img.width) break;
+            put(m_four ? nibble(s[i / 2], i) : s[i]);
         }
-        tablePos += count * entry;
-    }
-
-    // An offset of 0 means "right after the colour table"; any other must
-    // point into the file.
-    std::size_t pixels = tablePos;
-    if (offBits != 0) {
-        if (offBits < 14 + hs || offBits >= n) return false;
-        pixels = offBits;
-    }
-    if (pixels >= n) return false;
-    const std::uint8_t* src = d + pixels;
-    const std::size_t avail = n - pixels;
-
-    const int w = int(width);
-    const int ht = int(height);
-    if (compression == kRle8 || compression == kRle4) {
-        DibImage img(w, ht, bpp, table);
-        decodeRle(src, avail, img);
-        if (topDown) img.flipRows();
-        out = std::move(img.data);
+        m_pos += std::min(padded, m_n - m_pos);
         return true;
     }
 
+    const std::uint8_t* m_p;
+    std::size_t m_n;
+    DibImage& m_img;
+    bool m_four;
+    std::size_t m_pos = 0;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// One row of 16- or 32-bit pixels as 24-bit ones.
+void convertFieldRow(const std::uint8_t* s, int width, int bpp, const BitFields& fields,
+                     std::uint8_t* o) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t v =
+            bpp == 16 ? get16(s + std::size_t(x) * 2) : get32(s + std::size_t(x) * 4);
+        fields.toBgr(v, o + std::size_t(x) * 3);
+    }
+}
+
+// Uncompressed rows: indexed and 24-bit rows copied as they are, 16- and
+// 32-bit ones converted to 24 bits. False when the file holds too few rows.
+bool copyBmpRows(const std::uint8_t* src, std::size_t avail, const BmpHeader& hd,
+                 const BitFields& fields, const std::vector<CDib::RgbQuad>& table, DibImage& img) {
+    const int w = hd.width;
+    const int ht = hd.height;
+    const int bpp = hd.bpp;
     const std::uint64_t inStride = strideFor(std::uint64_t(w), bpp);
     if (inStride * std::uint64_t(ht) > avail) return false;
-    const int outBpp = bpp <= 8 ? bpp : 24;
-    DibImage img(w, ht, outBpp, table);
+    img.init(w, ht, bpp <= 8 ? bpp : 24, table);
     for (int y = 0; y < ht; ++y) {
         const std::uint8_t* s = src + inStride * std::uint64_t(y);
-        std::uint8_t* o = img.row(topDown ? ht - 1 - y : y);
-        if (bpp <= 8 || bpp == 24) {
+        std::uint8_t* o = img.row(hd.topDown ? ht - 1 - y : y);
+        if (bpp <= 8 || bpp == 24)
             std::memcpy(o, s, std::size_t(inStride));
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t v =
-                bpp == 16 ? get16(s + std::size_t(x) * 2) : get32(s + std::size_t(x) * 4);
-            o[x * 3 + 0] = blue.value(v);
-            o[x * 3 + 1] = green.value(v);
-            o[x * 3 + 2] = red.value(v);
-        }
+        else
+            convertFieldRow(s, w, bpp, fields, o);
+    }
+    return true;
+}
+
+bool decodeBmp(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    BmpHeader hd;
+    if (!readBmpHeader(d, n, hd) || !bmpLayoutSupported(hd)) return false;
+    std::size_t tablePos = kBmpFileHeaderSize + std::size_t(hd.infoSize);
+    BitFields fields;
+    if (!readBitFields(d, n, hd, tablePos, fields)) return false;
+    std::vector<CDib::RgbQuad> table;
+    if (!readColourTable(d, n, hd, tablePos, table)) return false;
+    std::size_t pixels = 0;
+    if (!findPixels(n, hd, tablePos, pixels)) return false;
+
+    const std::uint8_t* src = d + pixels;
+    const std::size_t avail = n - pixels;
+    DibImage img;
+    if (hd.runLength()) {
+        img.init(hd.width, hd.height, hd.bpp, table);
+        RleExpander(src, avail, img).run();
+        if (hd.topDown) img.flipRows();
+    } else if (!copyBmpRows(src, avail, hd, fields, table, img)) {
+        return false;
     }
     out = std::move(img.data);
     return true;
