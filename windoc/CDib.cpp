@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <span>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -570,6 +571,93 @@ int gifRead(GifFileType* gif, GifByteType* buf, int len) {
     return int(k);
 }
 
+// Reads one extension and the blocks that continue it; a graphic control
+// block sets the transparent colour.
+bool readGifExtension(GifFileType* gif, int& transparent) {
+    int code = 0;
+    GifByteType* ext = nullptr;
+    if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr) {
+        GraphicsControlBlock gcb;
+        if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+    }
+    while (ext != nullptr)
+        if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
+    return true;
+}
+
+// The picture is the logical screen, or, where the file gives the screen no
+// size, as far as the image reaches. False unless both it and the image are
+// of an acceptable size.
+bool gifCanvasSize(const GifFileType* gif, const GifImageDesc& desc, int& sw, int& sh) {
+    sw = gif->SWidth;
+    sh = gif->SHeight;
+    if (sw <= 0 || sh <= 0) {
+        sw = desc.Left + desc.Width;
+        sh = desc.Top + desc.Height;
+    }
+    return sizeAcceptable(std::uint64_t(sw), std::uint64_t(sh)) &&
+           sizeAcceptable(std::uint64_t(desc.Width), std::uint64_t(desc.Height));
+}
+
+// Paints one row of the image onto screen row y; transparent pixels leave
+// the screen as it is, indices past the colour map are black.
+void paintGifRow(DibImage& img, const GifImageDesc& desc, const ColorMapObject& map,
+                 int transparent, const std::vector<GifPixelType>& line, int y) {
+    for (int col = 0; col < desc.Width; ++col) {
+        const int x = desc.Left + col;
+        if (x >= img.width) break;
+        const int index = line[std::size_t(col)];
+        if (index == transparent) continue;
+        if (index >= map.ColorCount) {
+            img.setRgb(x, y, 0, 0, 0);
+            continue;
+        }
+        const GifColorType& c = map.Colors[index];
+        img.setRgb(x, y, c.Red, c.Green, c.Blue);
+    }
+}
+
+// The rows of the image in the order the file sends them: interlaced images
+// send every eighth row, then the rows between.
+bool readGifRows(GifFileType* gif, const GifImageDesc& desc, const ColorMapObject& map,
+                 int transparent, DibImage& img) {
+    struct Pass {
+        int start;
+        int step;
+    };
+    static constexpr Pass kInterlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass kInOrder[] = {{0, 1}};
+    const std::span<const Pass> passes =
+        desc.Interlace ? std::span<const Pass>(kInterlaced) : std::span<const Pass>(kInOrder);
+    std::vector<GifPixelType> line(std::size_t(desc.Width));
+    for (const Pass& pass : passes) {
+        for (int row = pass.start; row < desc.Height; row += pass.step) {
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+            const int y = desc.Top + row;
+            if (y < img.height) paintGifRow(img, desc, map, transparent, line, y);
+        }
+    }
+    return true;
+}
+
+// Reads the image whose descriptor comes next onto a white screen.
+bool readGifImage(GifFileType* gif, int transparent, std::vector<std::uint8_t>& out) {
+    if (DGifGetImageDesc(gif) != GIF_OK) return false;
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (map == nullptr || map->Colors == nullptr || desc.Width <= 0 || desc.Height <= 0)
+        return false;
+    int sw = 0;
+    int sh = 0;
+    if (!gifCanvasSize(gif, desc, sw, sh)) return false;
+    DibImage img(sw, sh, 24, {});
+    for (int y = 0; y < sh; ++y) std::memset(img.row(y), 0xFF, img.stride);
+    if (!readGifRows(gif, desc, *map, transparent, img)) return false;
+    out = std::move(img.data);
+    return true;
+}
+
 // Reads the first image of the file onto its logical screen; what the image
 // doesn't cover and its transparent colour show white.
 bool decodeGifFrom(GifFileType* gif, std::vector<std::uint8_t>& out) {
@@ -577,65 +665,15 @@ bool decodeGifFrom(GifFileType* gif, std::vector<std::uint8_t>& out) {
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) != GIF_OK) return false;
-        if (type == TERMINATE_RECORD_TYPE) return false;  // no image at all
-        if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* ext = nullptr;
-            if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
-            if (code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr) {
-                GraphicsControlBlock gcb;
-                if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
-                    transparent = gcb.TransparentColor;
-            }
-            while (ext != nullptr)
-                if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
-            continue;
+        switch (type) {
+            case EXTENSION_RECORD_TYPE:
+                if (!readGifExtension(gif, transparent)) return false;
+                break;
+            case IMAGE_DESC_RECORD_TYPE:
+                return readGifImage(gif, transparent, out);
+            default:  // the end, with no image at all, or a record we don't know
+                return false;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE) return false;
-        if (DGifGetImageDesc(gif) != GIF_OK) return false;
-        const GifImageDesc& desc = gif->Image;
-        const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-        if (map == nullptr || map->Colors == nullptr || desc.Width <= 0 || desc.Height <= 0)
-            return false;
-        int sw = gif->SWidth;
-        int sh = gif->SHeight;
-        if (sw <= 0 || sh <= 0) {
-            sw = desc.Left + desc.Width;
-            sh = desc.Top + desc.Height;
-        }
-        if (!sizeAcceptable(std::uint64_t(sw), std::uint64_t(sh)) ||
-            !sizeAcceptable(std::uint64_t(desc.Width), std::uint64_t(desc.Height)))
-            return false;
-        DibImage img(sw, sh, 24, {});
-        for (int y = 0; y < sh; ++y) std::memset(img.row(y), 0xFF, img.stride);
-        std::vector<GifPixelType> line(std::size_t(desc.Width));
-        // Interlaced images send every eighth row, then the rows between.
-        static const int kStart[] = {0, 4, 2, 1};
-        static const int kStep[] = {8, 8, 4, 2};
-        const int passes = desc.Interlace ? 4 : 1;
-        for (int pass = 0; pass < passes; ++pass) {
-            const int start = desc.Interlace ? kStart[pass] : 0;
-            const int step = desc.Interlace ? kStep[pass] : 1;
-            for (int row = start; row < desc.Height; row += step) {
-                if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
-                const int y = desc.Top + row;
-                if (y >= sh) continue;
-                for (int col = 0; col < desc.Width; ++col) {
-                    const int x = desc.Left + col;
-                    if (x >= sw) break;
-                    const int index = line[std::size_t(col)];
-                    if (index == transparent) continue;
-                    if (index >= map->ColorCount) {
-                        img.setRgb(x, y, 0, 0, 0);
-                        continue;
-                    }
-                    const GifColorType& c = map->Colors[index];
-                    img.setRgb(x, y, c.Red, c.Green, c.Blue);
-                }
-            }
-        }
-        out = std::move(img.data);
-        return true;
     }
 }
 
