@@ -446,24 +446,47 @@ bool decodeBmp(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& 
 
 // ---------------------------------------------------------------- PNG
 
+// Frees what libpng holds for a read once it has begun, on every way out.
+class PngRead {
+public:
+    PngRead() {
+        std::memset(&m_image, 0, sizeof m_image);
+        m_image.version = PNG_IMAGE_VERSION;
+    }
+    ~PngRead() {
+        if (m_begun) png_image_free(&m_image);
+    }
+    PngRead(const PngRead&) = delete;
+    PngRead& operator=(const PngRead&) = delete;
+
+    // The picture as 8-bit RGBA rows, top row first; false when the file
+    // can't be read or is too large.
+    bool readRgba(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& rgba) {
+        if (!png_image_begin_read_from_memory(&m_image, d, n)) return false;
+        m_begun = true;
+        if (!sizeAcceptable(m_image.width, m_image.height)) return false;
+        m_image.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(m_image));
+        return png_image_finish_read(&m_image, nullptr, rgba.data(), 0, nullptr) != 0;
+    }
+    int width() const { return int(m_image.width); }
+    int height() const { return int(m_image.height); }
+
+private:
+    png_image m_image;
+    bool m_begun = false;
+};
+
 bool decodePng(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, d, n)) return false;
-    if (!sizeAcceptable(image.width, image.height)) {
-        png_image_free(&image);
-        return false;
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    {
+        PngRead png;
+        if (!png.readRgba(d, n, rgba)) return false;
+        w = png.width();
+        h = png.height();
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    png_image_free(&image);
-    const int w = int(image.width);
-    const int h = int(image.height);
     DibImage img(w, h, 24, {});
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* s = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
@@ -486,6 +509,27 @@ struct JpegError {
 }
 
 void jpegQuiet(j_common_ptr) {}
+
+// One decoded row of RGB samples, row y counted from the top.
+void putRgbRow(DibImage& img, int y, const std::uint8_t* s) {
+    for (int x = 0; x < img.width; ++x, s += 3) img.setRgb(x, y, s[0], s[1], s[2]);
+}
+
+// One decoded row of CMYK samples; inverted is how Adobe stores them, 255
+// for no ink.
+void putCmykRow(DibImage& img, int y, const std::uint8_t* s, bool inverted) {
+    for (int x = 0; x < img.width; ++x, s += 4) {
+        unsigned c = s[0], m = s[1], ye = s[2], k = s[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            ye = 255 - ye;
+            k = 255 - k;
+        }
+        img.setRgb(x, y, std::uint8_t(c * k / 255), std::uint8_t(m * k / 255),
+                   std::uint8_t(ye * k / 255));
+    }
+}
 
 // Everything the decoder touches lives here, in the caller's frame, so that
 // nothing in decodeJpegInto is left half-made by the long jump back.
@@ -525,22 +569,10 @@ bool decodeJpegInto(JpegJob& job, const std::uint8_t* d, std::size_t n) {
         const int y = int(job.info.output_scanline);
         JSAMPROW row = job.line.data();
         if (jpeg_read_scanlines(&job.info, &row, 1) != 1) return false;
-        const std::uint8_t* s = job.line.data();
-        for (int x = 0; x < w; ++x, s += comps) {
-            if (!cmyk) {
-                img.setRgb(x, y, s[0], s[1], s[2]);
-                continue;
-            }
-            unsigned c = s[0], m = s[1], ye = s[2], k = s[3];
-            if (!inverted) {
-                c = 255 - c;
-                m = 255 - m;
-                ye = 255 - ye;
-                k = 255 - k;
-            }
-            img.setRgb(x, y, std::uint8_t(c * k / 255), std::uint8_t(m * k / 255),
-                       std::uint8_t(ye * k / 255));
-        }
+        if (cmyk)
+            putCmykRow(img, y, job.line.data(), inverted);
+        else
+            putRgbRow(img, y, job.line.data());
     }
     jpeg_finish_decompress(&job.info);
     return true;
