@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <span>
+#include <string_view>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -109,6 +110,25 @@ struct DibImage {
 std::uint8_t overWhite(std::uint8_t c, std::uint8_t a) {
     return std::uint8_t((unsigned(c) * a + 255u * (255u - a) + 127u) / 255u);
 }
+
+// A colour stored blue, green, red (a 24-bit pixel or a colour-table entry)
+// as 0xRRGGBB.
+std::uint32_t rgbOf(const std::uint8_t* q) {
+    return (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+}
+
+// Colour indices packed several to a byte, leftmost pixel in the high bits.
+struct PackedIndices {
+    int bpp;
+    int perByte;
+    int mask;
+
+    explicit PackedIndices(int bits) : bpp(bits), perByte(8 / bits), mask((1 << bits) - 1) {}
+    int at(const std::uint8_t* row, int x) const {
+        const int shift = 8 - bpp * (x % perByte + 1);
+        return (row[x / perByte] >> shift) & mask;
+    }
+};
 
 // ---------------------------------------------------------------- BMP
 
@@ -719,6 +739,27 @@ bool decodeGif(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& 
     return ok;
 }
 
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, std::vector<std::uint8_t>&);
+
+// The decoder for a file, known by its first bytes; null for none we read.
+Decoder decoderFor(const std::uint8_t* data, std::size_t size) {
+    struct Signature {
+        std::string_view bytes;
+        Decoder decoder;
+    };
+    static constexpr Signature kSignatures[] = {
+        {"BM", decodeBmp},
+        {"\x89PNG\r\n\x1A\n", decodePng},
+        {"\xFF\xD8\xFF", decodeJpeg},
+        {"GIF87a", decodeGif},
+        {"GIF89a", decodeGif},
+    };
+    for (const Signature& s : kSignatures)
+        if (size >= s.bytes.size() && std::memcmp(data, s.bytes.data(), s.bytes.size()) == 0)
+            return s.decoder;
+    return nullptr;
+}
+
 }  // namespace
 
 bool CDib::load(const std::string& path) {
@@ -737,18 +778,10 @@ bool CDib::load(const std::string& path) {
 bool CDib::loadFromMemory(const std::uint8_t* data, std::size_t size) {
     empty();
     if (data == nullptr || size < 4) return false;
+    const Decoder decoder = decoderFor(data, size);
+    if (decoder == nullptr) return false;
     std::vector<std::uint8_t> dib;
-    bool ok = false;
-    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (data[0] == 'B' && data[1] == 'M')
-        ok = decodeBmp(data, size, dib);
-    else if (size >= 8 && std::memcmp(data, kPng, 8) == 0)
-        ok = decodePng(data, size, dib);
-    else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        ok = decodeJpeg(data, size, dib);
-    else if (size >= 6 &&
-             (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        ok = decodeGif(data, size, dib);
+    const bool ok = decoder(data, size, dib);
     if (ok) {
         m_dib = std::move(dib);
         m_image = {};
@@ -798,17 +831,10 @@ std::uint32_t CDib::pixel(int x, int y) const {
     const std::uint8_t* row =
         m_dib.data() + bitsOffset() + std::size_t(bytesPerLine()) * std::size_t(s.cy - 1 - y);
     const int bpp = bitsPerPixel();
-    if (bpp == 24) {
-        const std::uint8_t* p = row + std::size_t(x) * 3;
-        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-    }
-    const int perByte = 8 / bpp;
-    const std::uint8_t byte = row[x / perByte];
-    const int shift = 8 - bpp * (x % perByte + 1);
-    const int index = (byte >> shift) & ((1 << bpp) - 1);
+    if (bpp == 24) return rgbOf(row + std::size_t(x) * 3);
+    const int index = PackedIndices(bpp).at(row, x);
     if (index >= colorCount()) return 0;
-    const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(index) * 4;
-    return (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
+    return rgbOf(m_dib.data() + kHeaderSize + std::size_t(index) * 4);
 }
 
 platform::Image CDib::toImage() const {
@@ -828,27 +854,19 @@ platform::Image CDib::toImage() const {
         // Indices past the stored colours are black, as pixel() gives them.
         palette.assign(std::size_t(1) << bpp, 0xFF000000u);
         const int n = std::clamp(colorCount(), 0, 1 << bpp);
-        for (int i = 0; i < n; ++i) {
-            const std::uint8_t* q = m_dib.data() + kHeaderSize + std::size_t(i) * 4;
+        for (int i = 0; i < n; ++i)
             palette[std::size_t(i)] =
-                0xFF000000u | (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[1]) << 8) | q[0];
-        }
+                0xFF000000u | rgbOf(m_dib.data() + kHeaderSize + std::size_t(i) * 4);
     }
     for (int y = 0; y < s.cy; ++y) {
         const std::uint8_t* row = bits + stride * std::size_t(s.cy - 1 - y);
         std::uint32_t* to = out.pixels.data() + std::size_t(y) * std::size_t(s.cx);
         if (bpp == 24) {
-            for (int x = 0; x < s.cx; ++x, row += 3)
-                to[x] = 0xFF000000u | (std::uint32_t(row[2]) << 16) | (std::uint32_t(row[1]) << 8) |
-                        row[0];
+            for (int x = 0; x < s.cx; ++x, row += 3) to[x] = 0xFF000000u | rgbOf(row);
             continue;
         }
-        const int perByte = 8 / bpp;
-        const int mask = (1 << bpp) - 1;
-        for (int x = 0; x < s.cx; ++x) {
-            const int shift = 8 - bpp * (x % perByte + 1);
-            to[x] = palette[std::size_t((row[x / perByte] >> shift) & mask)];
-        }
+        const PackedIndices indices(bpp);
+        for (int x = 0; x < s.cx; ++x) to[x] = palette[std::size_t(indices.at(row, x))];
     }
     return out;
 }
