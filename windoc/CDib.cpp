@@ -376,7 +376,10 @@ private:
                 return false;
             case 2:  // move by (dx, dy)
                 if (m_pos + 2 > m_n) return false;
-                m_x += m_p[m_pos];
+                // Past the right edge every pixel is dropped until the line
+                // ends, so x need go no further: a long string of moves
+                // must not carry it round past the largest int.
+                m_x = std::min(m_x + m_p[m_pos], m_img.width);
                 m_y += m_p[m_pos + 1];
                 m_pos += 2;
                 return true;

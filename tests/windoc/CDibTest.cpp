@@ -265,6 +265,26 @@ TEST(CDibBmp, RunLengthCodesExpand) {
     }
 }
 
+TEST(CDibBmp, RunLengthMovesFarPastTheEdgeAreHarmless) {
+    // Enough moves right, on one line, to carry x past the largest int if
+    // it kept counting: the pixels after them fall off the edge and the
+    // next line starts at its left as usual.
+    const std::size_t moves = (std::size_t(1) << 31) / 255 + 2;
+    Bytes codes(moves * 4, 0);
+    std::uint8_t* move = codes.data();
+    for (std::size_t i = 0; i < moves; ++i, move += 4) move[1] = 2, move[2] = 255;
+    codes.insert(codes.end(), {2, 1, 0, 0, 1, 1, 0, 1});
+    const Picture expected{4,
+                           2,
+                           {kRed, kGreen},
+                           {1, 0, 0, 0,  //
+                            0, 0, 0, 0}};
+    const Bytes file = makeBmp(expected, {.bpp = 8, .compression = 1, .clrUsed = 2}, &codes);
+    CDib dib;
+    ASSERT_TRUE(dib.loadFromMemory(file.data(), file.size()));
+    expectPixels(dib, expected, "moves past the edge");
+}
+
 // ------------------------------------------------------------ other formats
 
 Bytes makePng(int w, int h, std::uint32_t format, const Bytes& pixels) {
