@@ -2,11 +2,14 @@
 // size in bytes (a multiple of 4, the 8-byte head included) followed by its
 // fields, 32-bit numbers unless the record says otherwise.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "windoc/MetafileFields.h"
 #include "windoc/MetafilePlayer.h"
+#include "windoc/MetafileWalk.h"
 
 namespace metafile {
 
@@ -70,23 +73,6 @@ enum Type : std::uint32_t {
 constexpr std::uint32_t kStockObject = 0x80000000u;
 
 using Points = std::vector<std::pair<double, double>>;
-
-platform::PenStyle penStyle(std::uint32_t style) {
-    switch (style & 0xF) {
-        case 1: return platform::PenStyle::Dash;
-        case 2: return platform::PenStyle::Dot;
-        case 3:
-        case 4: return platform::PenStyle::DashDot;
-        case 5: return platform::PenStyle::Null;
-        default: return platform::PenStyle::Solid;
-    }
-}
-
-platform::Brush brush(std::uint32_t style, std::uint32_t colour) {
-    if (style == 1) return platform::Brush{platform::BrushStyle::Null, 0};
-    if (style == 0 || style == 2) return platform::Brush{platform::BrushStyle::Solid, colour & 0xFFFFFF};
-    return platform::Brush{platform::BrushStyle::Solid, platform::rgb(128, 128, 128)};
-}
 
 // n points from offset `at`: two 32-bit numbers each, or two 16-bit ones.
 Points points(Record& r, std::size_t at, std::size_t n, bool small) {
@@ -223,80 +209,95 @@ bool packedDib(Record& r, std::size_t offBmi, std::size_t cbBmi, std::size_t off
     return true;
 }
 
-void bitBlt(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
-    const double x = r.i32(24), y = r.i32(28), cx = r.i32(32), cy = r.i32(36);
-    const std::uint32_t rop = r.u32(40);
-    const int xSrc = r.i32(44), ySrc = r.i32(48);
-    const std::size_t offBmi = r.u32(84), cbBmi = r.u32(88), offBits = r.u32(92),
-                      cbBits = r.u32(96);
-    int cxSrc = static_cast<int>(cx), cySrc = static_cast<int>(cy);
-    if (type == EMR_STRETCHBLT) {
-        cxSrc = r.i32(100);
-        cySrc = r.i32(104);
-    }
-    if (r.bad()) return;
-    if (cbBmi == 0) return p.patternBlt(x, y, cx, cy, rop);
-    std::vector<std::uint8_t> dib;
-    if (!packedDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return;
-    p.bitmap(offsetInFile, dib.data(), dib.size(), xSrc, ySrc, cxSrc, cySrc, false, x, y, cx, cy,
-             rop);
-}
+// Where a bitmap record keeps its fields, as offsets from its start.
+struct BlitLayout {
+    std::size_t x, y, cx, cy;  // the destination, logical
+    std::size_t xSrc, ySrc;    // the source, pixels
+    // The source's width and height; none: the destination's.
+    std::optional<std::size_t> srcSize;
+    std::size_t rop;
+    // BITMAPINFO (offset, size) and bits (offset, size), four numbers.
+    std::size_t dib;
+    bool bottomUp;  // ySrc counts from the bitmap's bottom
+};
 
-void stretchDibits(Player& p, Record& r, std::size_t offsetInFile) {
-    const double x = r.i32(24), y = r.i32(28);
-    const int xSrc = r.i32(32), ySrc = r.i32(36), cxSrc = r.i32(40), cySrc = r.i32(44);
-    const std::size_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56),
-                      cbBits = r.u32(60);
-    const std::uint32_t rop = r.u32(68);
-    const double cx = r.i32(72), cy = r.i32(76);
+constexpr BlitLayout kBitBlt{24, 28, 32, 36, 44, 48, std::nullopt, 40, 84, false};
+constexpr BlitLayout kStretchBlt{24, 28, 32, 36, 44, 48, 100, 40, 84, false};
+constexpr BlitLayout kStretchDibits{24, 28, 72, 76, 32, 36, 40, 68, 48, true};
+
+// A record without a bitmap is a raster operation on the destination alone.
+void blit(Player& p, Record& r, const BlitLayout& at, std::size_t offsetInFile) {
+    const double x = r.i32(at.x), y = r.i32(at.y), cx = r.i32(at.cx), cy = r.i32(at.cy);
+    const std::uint32_t rop = r.u32(at.rop);
+    const int xSrc = r.i32(at.xSrc), ySrc = r.i32(at.ySrc);
+    int cxSrc = static_cast<int>(cx), cySrc = static_cast<int>(cy);
+    if (at.srcSize) {
+        cxSrc = r.i32(*at.srcSize);
+        cySrc = r.i32(*at.srcSize + 4);
+    }
+    const std::size_t offBmi = r.u32(at.dib), cbBmi = r.u32(at.dib + 4),
+                      offBits = r.u32(at.dib + 8), cbBits = r.u32(at.dib + 12);
     if (r.bad()) return;
     if (cbBmi == 0) return p.patternBlt(x, y, cx, cy, rop);
     std::vector<std::uint8_t> dib;
     if (!packedDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return;
-    p.bitmap(offsetInFile, dib.data(), dib.size(), xSrc, ySrc, cxSrc, cySrc, true, x, y, cx, cy,
-             rop);
+    p.bitmap(offsetInFile, dib.data(), dib.size(), xSrc, ySrc, cxSrc, cySrc, at.bottomUp, x, y, cx,
+             cy, rop);
 }
 
 Xform xform(Record& r, std::size_t at) {
     return Xform{r.f32(at), r.f32(at + 4), r.f32(at + 8), r.f32(at + 12), r.f32(at + 16), r.f32(at + 20)};
 }
 
-// One record; false ends the file (EMR_EOF).
-bool playRecord(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
-    GraphicsState& s = p.state();
-    auto box = [&](auto draw) {
-        const double l = r.i32(8), t = r.i32(12), rt = r.i32(16), b = r.i32(20);
-        if (!r.bad()) draw(l, t, rt, b);
-    };
-    auto pair = [&](auto set) {
-        const double a = r.i32(8), b = r.i32(12);
-        if (!r.bad()) set(a, b);
-    };
-    switch (static_cast<Type>(type)) {
-        case EMR_EOF: return false;
-        case EMR_HEADER: break;
-        case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
-        case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
-        case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
-            poly(p, r, type);
-            break;
-        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
-            polyPoly(p, r, type);
-            break;
-        case EMR_SETWINDOWEXTEX: pair([&](double a, double b) { p.setWindowExt(a, b); }); break;
-        case EMR_SETWINDOWORGEX: pair([&](double a, double b) { p.setWindowOrg(a, b); }); break;
-        case EMR_SETVIEWPORTEXTEX: pair([&](double a, double b) { p.setViewportExt(a, b); }); break;
-        case EMR_SETVIEWPORTORGEX: pair([&](double a, double b) { p.setViewportOrg(a, b); }); break;
-        case EMR_MOVETOEX: pair([&](double a, double b) { p.moveTo(a, b); }); break;
-        case EMR_LINETO: pair([&](double a, double b) { p.lineTo(a, b); }); break;
+// The four numbers of a box (left, top, right, bottom) after the record's
+// head, handed on only when they are all there.
+template <class Draw>
+void withBox(Record& r, Draw draw) {
+    const double l = r.i32(8), t = r.i32(12), rt = r.i32(16), b = r.i32(20);
+    if (!r.bad()) draw(l, t, rt, b);
+}
+
+// A box as the only fields.
+using BoxStep = void (Player::*)(double l, double t, double r, double b);
+void box(Player& p, Record& r, BoxStep step) {
+    withBox(r, [&](double l, double t, double rt, double b) { (p.*step)(l, t, rt, b); });
+}
+
+// Two numbers (a point or a size) as the only fields.
+using PairStep = void (Player::*)(double a, double b);
+void pair(Player& p, Record& r, PairStep step) {
+    const double a = r.i32(8), b = r.i32(12);
+    if (!r.bad()) (p.*step)(a, b);
+}
+
+// The box, then the width and height of the corners' ellipse.
+void roundRect(Player& p, Record& r) {
+    const double w = r.i32(24), h = r.i32(28);
+    withBox(r, [&](double l, double t, double rt, double b) { p.roundRect(l, t, rt, b, w, h); });
+}
+
+// The box, then the points where the curve starts and ends.
+void arc(Player& p, Record& r, std::uint32_t type) {
+    const double xs = r.i32(24), ys = r.i32(28), xe = r.i32(32), ye = r.i32(36);
+    const auto kind = type == EMR_ARC   ? Player::ArcKind::Arc
+                      : type == EMR_PIE ? Player::ArcKind::Pie
+                                        : Player::ArcKind::Chord;
+    withBox(r, [&](double l, double t, double rt, double b) {
+        p.arc(kind, l, t, rt, b, xs, ys, xe, ye);
+    });
+}
+
+// Each step below plays the records of its kind and tells whether the
+// record was one of them.
+
+// The window, the viewport, the mapping mode and the world transform.
+bool playMapping(Player& p, Record& r, std::uint32_t type) {
+    switch (type) {
+        case EMR_SETWINDOWEXTEX: pair(p, r, &Player::setWindowExt); break;
+        case EMR_SETWINDOWORGEX: pair(p, r, &Player::setWindowOrg); break;
+        case EMR_SETVIEWPORTEXTEX: pair(p, r, &Player::setViewportExt); break;
+        case EMR_SETVIEWPORTORGEX: pair(p, r, &Player::setViewportOrg); break;
         case EMR_SETMAPMODE: p.setMapMode(static_cast<int>(r.u32(8) & 0xFF)); break;
-        case EMR_SETBKMODE: s.backMode = r.u32(8) == 1 ? platform::BackMode::Transparent : platform::BackMode::Opaque; break;
-        case EMR_SETTEXTALIGN: s.textAlign = r.u32(8); break;
-        case EMR_SETTEXTCOLOR: s.textColour = r.u32(8) & 0xFFFFFF; break;
-        case EMR_SETBKCOLOR: s.backColour = r.u32(8) & 0xFFFFFF; break;
-        case EMR_INTERSECTCLIPRECT: box([&](double l, double t, double rt, double b) { p.intersectClip(l, t, rt, b); }); break;
-        case EMR_SAVEDC: p.saveState(); break;
-        case EMR_RESTOREDC: p.restoreState(r.i32(8)); break;
         case EMR_SETWORLDTRANSFORM: {
             const Xform x = xform(r, 8);
             if (!r.bad()) p.setWorld(x);
@@ -308,6 +309,33 @@ bool playRecord(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFi
             if (!r.bad()) p.modifyWorld(x, mode);
             break;
         }
+        default: return false;
+    }
+    return true;
+}
+
+// Colours and modes of the drawing state, the current position, the clip
+// and the saved states.
+bool playState(Player& p, Record& r, std::uint32_t type) {
+    GraphicsState& s = p.state();
+    switch (type) {
+        case EMR_SETBKMODE: s.backMode = backMode(r.u32(8)); break;
+        case EMR_SETTEXTALIGN: s.textAlign = r.u32(8); break;
+        case EMR_SETTEXTCOLOR: s.textColour = colourRef(r.u32(8)); break;
+        case EMR_SETBKCOLOR: s.backColour = colourRef(r.u32(8)); break;
+        case EMR_MOVETOEX: pair(p, r, &Player::moveTo); break;
+        case EMR_INTERSECTCLIPRECT: box(p, r, &Player::intersectClip); break;
+        case EMR_SAVEDC: p.saveState(); break;
+        case EMR_RESTOREDC: p.restoreState(r.i32(8)); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Pens, brushes and fonts put in the slots the records name, chosen and
+// deleted; palettes and pattern brushes hold their slots.
+bool playObject(Player& p, Record& r, std::uint32_t type) {
+    switch (type) {
         case EMR_SELECTOBJECT: {
             const std::uint32_t i = r.u32(8);
             if (i & kStockObject)
@@ -321,66 +349,79 @@ bool playRecord(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFi
             const std::uint32_t i = r.u32(8), style = r.u32(12);
             const double width = r.i32(16);
             const std::uint32_t colour = r.u32(24);
-            if (!r.bad()) p.setObject(i, LogicalPen{penStyle(style), width < 0 ? -width : width, colour & 0xFFFFFF});
+            if (!r.bad()) p.setObject(i, logicalPen(style, width, colour));
             break;
         }
         case EMR_EXTCREATEPEN: {
             const std::uint32_t i = r.u32(8), style = r.u32(28), width = r.u32(32),
                                 colour = r.u32(40);
-            if (!r.bad()) p.setObject(i, LogicalPen{penStyle(style), double(width), colour & 0xFFFFFF});
+            if (!r.bad()) p.setObject(i, logicalPen(style, double(width), colour));
             break;
         }
         case EMR_CREATEBRUSHINDIRECT: {
             const std::uint32_t i = r.u32(8), style = r.u32(12), colour = r.u32(16);
-            if (!r.bad()) p.setObject(i, brush(style, colour));
+            if (!r.bad()) p.setObject(i, logicalBrush(style, colour));
             break;
         }
         case EMR_CREATEPALETTE: p.setObject(r.u32(8), Other{}); break;
         case EMR_CREATEMONOBRUSH:
-        case EMR_CREATEDIBPATTERNBRUSHPT: p.setObject(r.u32(8), brush(3, 0)); break;
+        case EMR_CREATEDIBPATTERNBRUSHPT: p.setObject(r.u32(8), patternBrush()); break;
         case EMR_EXTCREATEFONTINDIRECTW: createFont(p, r); break;
-        case EMR_RECTANGLE: box([&](double l, double t, double rt, double b) { p.rectangle(l, t, rt, b); }); break;
-        case EMR_ELLIPSE: box([&](double l, double t, double rt, double b) { p.ellipse(l, t, rt, b); }); break;
-        case EMR_ROUNDRECT: {
-            const double w = r.i32(24), h = r.i32(28);
-            box([&](double l, double t, double rt, double b) { p.roundRect(l, t, rt, b, w, h); });
-            break;
-        }
-        case EMR_ARC: case EMR_CHORD: case EMR_PIE: {
-            const double xs = r.i32(24), ys = r.i32(28), xe = r.i32(32), ye = r.i32(36);
-            const auto kind = type == EMR_ARC   ? Player::ArcKind::Arc
-                              : type == EMR_PIE ? Player::ArcKind::Pie
-                                                : Player::ArcKind::Chord;
-            box([&](double l, double t, double rt, double b) { p.arc(kind, l, t, rt, b, xs, ys, xe, ye); });
-            break;
-        }
-        case EMR_EXTTEXTOUTA: extTextOut(p, r, false); break;
-        case EMR_EXTTEXTOUTW: extTextOut(p, r, true); break;
-        case EMR_BITBLT:
-        case EMR_STRETCHBLT: bitBlt(p, r, type, offsetInFile); break;
-        case EMR_STRETCHDIBITS: stretchDibits(p, r, offsetInFile); break;
-        default: break;  // records the picture can do without
+        default: return false;
     }
     return true;
+}
+
+// Lines, shapes, text and bitmaps.
+bool playDrawing(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
+    switch (type) {
+        case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
+        case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
+        case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
+            poly(p, r, type);
+            break;
+        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16:
+        case EMR_POLYPOLYGON16:
+            polyPoly(p, r, type);
+            break;
+        case EMR_LINETO: pair(p, r, &Player::lineTo); break;
+        case EMR_RECTANGLE: box(p, r, &Player::rectangle); break;
+        case EMR_ELLIPSE: box(p, r, &Player::ellipse); break;
+        case EMR_ROUNDRECT: roundRect(p, r); break;
+        case EMR_ARC: case EMR_CHORD: case EMR_PIE: arc(p, r, type); break;
+        case EMR_EXTTEXTOUTA: extTextOut(p, r, false); break;
+        case EMR_EXTTEXTOUTW: extTextOut(p, r, true); break;
+        case EMR_BITBLT: blit(p, r, kBitBlt, offsetInFile); break;
+        case EMR_STRETCHBLT: blit(p, r, kStretchBlt, offsetInFile); break;
+        case EMR_STRETCHDIBITS: blit(p, r, kStretchDibits, offsetInFile); break;
+        default: return false;
+    }
+    return true;
+}
+
+// One record; false ends the file (EMR_EOF). The header, read before the
+// records, and the records the picture can do without belong to no step.
+bool playRecord(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
+    if (type == EMR_EOF) return false;
+    if (playMapping(p, r, type) || playState(p, r, type) || playObject(p, r, type)) return true;
+    playDrawing(p, r, type, offsetInFile);
+    return true;
+}
+
+// The type, then the length in bytes: a whole number of 32-bit words, the
+// 8-byte head included.
+std::optional<RecordHead> readHead(Record& rest) {
+    const std::uint32_t type = rest.u32(0);
+    const std::uint32_t length = rest.u32(4);
+    if (rest.bad() || length < 8 || length % 4 != 0) return std::nullopt;
+    return RecordHead{type, length};
 }
 
 }  // namespace
 
 bool playEnhancedRecords(Player& player, const std::uint8_t* records, std::size_t size,
                          std::size_t handleCount) {
-    player.setObjectCount(handleCount);
-    std::size_t at = 0;
-    while (at < size) {
-        Record head(records + at, size - at);
-        const std::uint32_t type = head.u32(0);
-        const std::uint32_t length = head.u32(4);
-        if (head.bad() || length < 8 || length % 4 != 0 || length > size - at) return false;
-        Record r(records + at, length);
-        if (!playRecord(player, r, type, at)) return !r.bad();
-        if (r.bad()) return false;
-        at += length;
-    }
-    return true;
+    return walkRecords(player, records, size, handleCount, readHead, playRecord);
 }
 
 }  // namespace metafile

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "windoc/MetafileFields.h"
 #include "windoc/MetafilePlayer.h"
+#include "windoc/MetafileWalk.h"
 
 namespace metafile {
 
@@ -54,24 +56,6 @@ enum Function : std::uint16_t {
 };
 
 constexpr std::size_t kParams = 6;  // parameters begin after the size and function
-
-platform::PenStyle penStyle(unsigned style) {
-    switch (style & 0xF) {
-        case 1: return platform::PenStyle::Dash;
-        case 2: return platform::PenStyle::Dot;
-        case 3:
-        case 4: return platform::PenStyle::DashDot;
-        case 5: return platform::PenStyle::Null;
-        default: return platform::PenStyle::Solid;
-    }
-}
-
-platform::Brush brush(unsigned style, std::uint32_t colour) {
-    // Hatched brushes fill with their colour; pattern brushes with mid grey.
-    if (style == 1) return platform::Brush{platform::BrushStyle::Null, 0};
-    if (style == 0 || style == 2) return platform::Brush{platform::BrushStyle::Solid, colour & 0xFFFFFF};
-    return platform::Brush{platform::BrushStyle::Solid, platform::rgb(128, 128, 128)};
-}
 
 // n points of two 16-bit numbers (x, y) from offset `at`.
 std::vector<std::pair<double, double>> points(Record& r, std::size_t at, std::size_t n) {
@@ -190,121 +174,178 @@ void dibBlt(Player& p, Record& r, std::size_t offsetInFile, Function f) {
              y, w, h, rop);
 }
 
-// One record; false ends the file (META_EOF).
-bool playRecord(Player& p, Record& r, std::uint16_t function, std::size_t offsetInFile) {
-    GraphicsState& s = p.state();
-    auto box = [&](std::size_t at, auto draw) {
-        const double b = r.i16(at), rt = r.i16(at + 2), t = r.i16(at + 4), l = r.i16(at + 6);
-        if (!r.bad()) draw(l, t, rt, b);
-    };
-    switch (static_cast<Function>(function)) {
-        case META_EOF: return false;
-        case META_SAVEDC: p.saveState(); break;
-        case META_RESTOREDC: p.restoreState(r.i16(kParams)); break;
+// The four numbers of a box from offset `at`, in the reverse order of the
+// call's arguments (bottom, right, top, left), handed on only when they are
+// all there.
+template <class Draw>
+void withBox(Record& r, std::size_t at, Draw draw) {
+    const double b = r.i16(at), rt = r.i16(at + 2), t = r.i16(at + 4), l = r.i16(at + 6);
+    if (!r.bad()) draw(l, t, rt, b);
+}
+
+// A box as the only parameters.
+using BoxStep = void (Player::*)(double l, double t, double r, double b);
+void box(Player& p, Record& r, BoxStep step) {
+    withBox(r, kParams, [&](double l, double t, double rt, double b) { (p.*step)(l, t, rt, b); });
+}
+
+// Two numbers (a point or a size), y first, as the only parameters. They
+// are handed on even from a short record: the walk refuses the file after it.
+using PairStep = void (Player::*)(double x, double y);
+void pair(Player& p, Record& r, PairStep step) {
+    (p.*step)(r.i16(kParams + 2), r.i16(kParams));
+}
+
+// The height and width of the corners' ellipse, then the box.
+void roundRect(Player& p, Record& r) {
+    const double h = r.i16(kParams), w = r.i16(kParams + 2);
+    withBox(r, kParams + 4,
+            [&](double l, double t, double rt, double b) { p.roundRect(l, t, rt, b, w, h); });
+}
+
+// The points where the curve ends and starts, then the box.
+void arc(Player& p, Record& r, Function function) {
+    const double ye = r.i16(kParams), xe = r.i16(kParams + 2), ys = r.i16(kParams + 4),
+                 xs = r.i16(kParams + 6);
+    const auto kind = function == META_ARC   ? Player::ArcKind::Arc
+                      : function == META_PIE ? Player::ArcKind::Pie
+                                             : Player::ArcKind::Chord;
+    withBox(r, kParams + 8, [&](double l, double t, double rt, double b) {
+        p.arc(kind, l, t, rt, b, xs, ys, xe, ye);
+    });
+}
+
+// A polygon or a polyline: the count, then the points.
+void poly(Player& p, Record& r, Function function) {
+    const int n = r.i16(kParams);
+    if (n < 0) return r.fail();
+    auto pts = points(r, kParams + 2, static_cast<std::size_t>(n));
+    if (r.bad()) return;
+    if (function == META_POLYGON)
+        p.polygon(pts);
+    else
+        p.polyline(pts);
+}
+
+// Each step below plays the records of its kind and tells whether the
+// record was one of them.
+
+// The window, the viewport and the mapping mode.
+bool playMapping(Player& p, Record& r, Function function) {
+    const GraphicsState& s = p.state();
+    switch (function) {
         case META_SETMAPMODE: p.setMapMode(r.u16(kParams)); break;
-        case META_SETBKMODE: s.backMode = r.u16(kParams) == 1 ? platform::BackMode::Transparent : platform::BackMode::Opaque; break;
-        case META_SETBKCOLOR: s.backColour = r.u32(kParams) & 0xFFFFFF; break;
-        case META_SETTEXTCOLOR: s.textColour = r.u32(kParams) & 0xFFFFFF; break;
-        case META_SETTEXTALIGN: s.textAlign = r.u16(kParams); break;
-        case META_SETWINDOWORG: p.setWindowOrg(r.i16(kParams + 2), r.i16(kParams)); break;
-        case META_SETWINDOWEXT: p.setWindowExt(r.i16(kParams + 2), r.i16(kParams)); break;
+        case META_SETWINDOWORG: pair(p, r, &Player::setWindowOrg); break;
+        case META_SETWINDOWEXT: pair(p, r, &Player::setWindowExt); break;
         case META_OFFSETWINDOWORG:
             p.setWindowOrg(s.winOrgX + r.i16(kParams + 2), s.winOrgY + r.i16(kParams));
             break;
-        case META_SETVIEWPORTORG: p.setViewportOrg(r.i16(kParams + 2), r.i16(kParams)); break;
-        case META_SETVIEWPORTEXT: p.setViewportExt(r.i16(kParams + 2), r.i16(kParams)); break;
+        case META_SETVIEWPORTORG: pair(p, r, &Player::setViewportOrg); break;
+        case META_SETVIEWPORTEXT: pair(p, r, &Player::setViewportExt); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Colours and modes of the drawing state, the current position, the clip
+// and the saved states.
+bool playState(Player& p, Record& r, Function function) {
+    GraphicsState& s = p.state();
+    switch (function) {
+        case META_SAVEDC: p.saveState(); break;
+        case META_RESTOREDC: p.restoreState(r.i16(kParams)); break;
+        case META_SETBKMODE: s.backMode = backMode(r.u16(kParams)); break;
+        case META_SETBKCOLOR: s.backColour = colourRef(r.u32(kParams)); break;
+        case META_SETTEXTCOLOR: s.textColour = colourRef(r.u32(kParams)); break;
+        case META_SETTEXTALIGN: s.textAlign = r.u16(kParams); break;
+        case META_MOVETO: pair(p, r, &Player::moveTo); break;
+        case META_INTERSECTCLIPRECT: box(p, r, &Player::intersectClip); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Pens, brushes and fonts put in the lowest free slot, chosen and deleted;
+// palettes, regions and pattern brushes hold their slots.
+bool playObject(Player& p, Record& r, Function function) {
+    switch (function) {
         case META_SELECTOBJECT: p.selectObject(r.u16(kParams)); break;
         case META_DELETEOBJECT: p.deleteObject(r.u16(kParams)); break;
         case META_CREATEPENINDIRECT: {
             const unsigned style = r.u16(kParams);
             const double width = r.i16(kParams + 2);
             const std::uint32_t colour = r.u32(kParams + 6);
-            if (!r.bad()) p.addObject(LogicalPen{penStyle(style), width < 0 ? -width : width, colour & 0xFFFFFF});
+            if (!r.bad()) p.addObject(logicalPen(style, width, colour));
             break;
         }
         case META_CREATEBRUSHINDIRECT: {
             const unsigned style = r.u16(kParams);
             const std::uint32_t colour = r.u32(kParams + 2);
-            if (!r.bad()) p.addObject(brush(style, colour));
+            if (!r.bad()) p.addObject(logicalBrush(style, colour));
             break;
         }
         case META_CREATEFONTINDIRECT: createFont(p, r); break;
         case META_CREATEPALETTE:
+        case META_CREATEREGION: p.addObject(Other{}); break;
         case META_CREATEPATTERNBRUSH:
-        case META_DIBCREATEPATTERNBRUSH:
-        case META_CREATEREGION:
-            p.addObject(function == META_CREATEPALETTE || function == META_CREATEREGION
-                            ? Object{Other{}}
-                            : Object{brush(3, 0)});
-            break;
-        case META_MOVETO: p.moveTo(r.i16(kParams + 2), r.i16(kParams)); break;
+        case META_DIBCREATEPATTERNBRUSH: p.addObject(patternBrush()); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Lines, shapes, text and bitmaps.
+bool playDrawing(Player& p, Record& r, Function function, std::size_t offsetInFile) {
+    switch (function) {
         case META_LINETO: {
             const double y = r.i16(kParams), x = r.i16(kParams + 2);
             if (!r.bad()) p.lineTo(x, y);
             break;
         }
         case META_POLYGON:
-        case META_POLYLINE: {
-            const int n = r.i16(kParams);
-            if (n < 0) {
-                r.fail();
-                break;
-            }
-            auto pts = points(r, kParams + 2, static_cast<std::size_t>(n));
-            if (r.bad()) break;
-            if (function == META_POLYGON)
-                p.polygon(pts);
-            else
-                p.polyline(pts);
-            break;
-        }
+        case META_POLYLINE: poly(p, r, function); break;
         case META_POLYPOLYGON: polyPolygon(p, r); break;
-        case META_RECTANGLE: box(kParams, [&](double l, double t, double rt, double b) { p.rectangle(l, t, rt, b); }); break;
-        case META_ELLIPSE: box(kParams, [&](double l, double t, double rt, double b) { p.ellipse(l, t, rt, b); }); break;
-        case META_INTERSECTCLIPRECT: box(kParams, [&](double l, double t, double rt, double b) { p.intersectClip(l, t, rt, b); }); break;
-        case META_ROUNDRECT: {
-            const double h = r.i16(kParams), w = r.i16(kParams + 2);
-            box(kParams + 4, [&](double l, double t, double rt, double b) { p.roundRect(l, t, rt, b, w, h); });
-            break;
-        }
+        case META_RECTANGLE: box(p, r, &Player::rectangle); break;
+        case META_ELLIPSE: box(p, r, &Player::ellipse); break;
+        case META_ROUNDRECT: roundRect(p, r); break;
         case META_ARC:
         case META_PIE:
-        case META_CHORD: {
-            const double ye = r.i16(kParams), xe = r.i16(kParams + 2), ys = r.i16(kParams + 4),
-                         xs = r.i16(kParams + 6);
-            const auto kind = function == META_ARC   ? Player::ArcKind::Arc
-                              : function == META_PIE ? Player::ArcKind::Pie
-                                                     : Player::ArcKind::Chord;
-            box(kParams + 8, [&](double l, double t, double rt, double b) { p.arc(kind, l, t, rt, b, xs, ys, xe, ye); });
-            break;
-        }
+        case META_CHORD: arc(p, r, function); break;
         case META_TEXTOUT: textOut(p, r); break;
         case META_EXTTEXTOUT: extTextOut(p, r); break;
         case META_DIBBITBLT:
         case META_DIBSTRETCHBLT:
-        case META_STRETCHDIB: dibBlt(p, r, offsetInFile, static_cast<Function>(function)); break;
-        default: break;  // records the picture can do without
+        case META_STRETCHDIB: dibBlt(p, r, offsetInFile, function); break;
+        default: return false;
     }
     return true;
+}
+
+// One record; false ends the file (META_EOF). The records the picture can
+// do without belong to no step.
+bool playRecord(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
+    const auto function = static_cast<Function>(type);
+    if (function == META_EOF) return false;
+    if (playMapping(p, r, function) || playState(p, r, function) || playObject(p, r, function))
+        return true;
+    playDrawing(p, r, function, offsetInFile);
+    return true;
+}
+
+// The length in 16-bit words (the 6-byte head included), then the function.
+std::optional<RecordHead> readHead(Record& rest) {
+    const std::uint64_t words = rest.u32(0);
+    const std::uint16_t function = rest.u16(4);
+    if (rest.bad() || words < 3) return std::nullopt;
+    return RecordHead{function, words * 2};
 }
 
 }  // namespace
 
 bool playWindowsRecords(Player& player, const std::uint8_t* records, std::size_t size,
                         std::size_t objectCount) {
-    player.setObjectCount(objectCount);
-    std::size_t at = 0;
-    while (at < size) {
-        Record head(records + at, size - at);
-        const std::uint64_t words = head.u32(0);
-        const std::uint16_t function = head.u16(4);
-        if (head.bad() || words < 3 || words * 2 > size - at) return false;
-        Record r(records + at, static_cast<std::size_t>(words * 2));
-        if (!playRecord(player, r, function, at)) return !r.bad();
-        if (r.bad()) return false;
-        at += static_cast<std::size_t>(words * 2);
-    }
-    return true;  // records that end without META_EOF: what is there is drawn
+    // Records that end without META_EOF: what is there is drawn.
+    return walkRecords(player, records, size, objectCount, readHead, playRecord);
 }
 
 }  // namespace metafile

@@ -184,6 +184,15 @@ TEST_F(MetafileTest, EnhancedRecordsWithMappingAndWorldTransform) {
     EXPECT_EQ(dc.depth(), 0);
 }
 
+// A stretched blit reads its source size from fields of its own; one
+// without a bitmap paints with its raster operation alone.
+TEST_F(MetafileTest, EnhancedStretchedBlits) {
+    EXPECT_EQ(play("blits.emf"), (std::vector<std::string>{
+                                     "drawImage 2x2 1,0,2,2 -> 20,20,60,60",
+                                     "fillRect 80,0,100,20 solid #FFFFFF",
+                                 }));
+}
+
 // A damaged file draws nothing at all, not the part before the damage.
 TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
     const char* const names[] = {
@@ -206,7 +215,7 @@ TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
 // Every shorter piece of a good file is refused or plays within the
 // rectangle: no size is trusted beyond the bytes there are.
 TEST_F(MetafileTest, EveryCutOfAGoodFileIsSafe) {
-    for (const char* name : {"shapes.wmf", "shapes.emf", "placeable.wmf"}) {
+    for (const char* name : {"shapes.wmf", "shapes.emf", "blits.emf", "placeable.wmf"}) {
         const auto bytes = bytesOf(fixture(name));
         for (size_t n = 0; n < bytes.size(); ++n) {
             Metafile m;

@@ -10,6 +10,8 @@ it must refuse. Run it from this folder; the files are checked in beside it.
   shapes.emf      EMF, frame 0,0-2000,1000 hundredths of a mm on a device of
                   5 pixels a mm: the same kinds of records, a Bezier curve,
                   the mapping modes and a world transform
+  blits.emf       EMF as shapes.emf: a stretched blit of part of a bitmap,
+                  and one with no bitmap that only paints
   damaged-*.wmf/emf  a record cut short, a count larger than its record, a
                   placeable header with 0 units an inch or an inverted box
 """
@@ -159,6 +161,15 @@ shapes_emf = emf([
     erec(34, i32(-1)),
 ], 4)
 
+# A stretched blit of the bitmap's right column, and a blit without a bitmap.
+identity = xform(1, 0, 0, 1, 0, 0)
+blits_emf = emf([
+    erec(77, bounds + i32(10, 10, 20, 20) + u32(0x00CC0020) + i32(1, 0) + identity
+         + u32(0, 0, 108, 40, 148, 16) + i32(1, 2) + dh + dbits),
+    erec(77, bounds + i32(40, 0, 10, 10) + u32(0x00FF0062) + i32(0, 0) + identity
+         + u32(0, 0, 0, 0, 0, 0) + i32(0, 0)),                    # WHITENESS
+], 1)
+
 damaged_truncated_emf = shapes_emf[:len(shapes_emf) - 40]
 huge_emf = emf([erec(4, bounds + u32(0x40000000) + i32(0, 0, 10, 10))], 1)
 
@@ -166,6 +177,7 @@ files = {
     'placeable.wmf': placeable,
     'shapes.wmf': shapes_wmf,
     'shapes.emf': shapes_emf,
+    'blits.emf': blits_emf,
     'damaged-truncated.wmf': damaged_truncated_wmf,
     'damaged-huge-count.wmf': huge,
     'damaged-zero-inch.wmf': damaged_zero_inch,
