@@ -61,16 +61,23 @@ bool isConstantNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
 }
 
+// A name in double quotes, the cursor on the opening one; false when the
+// line has no closing quote.
+bool readQuotedName(FieldDescriptionReader& r, std::string& name) {
+    r.advance();
+    const std::size_t end = r.line().find('"', r.pos());
+    if (end == std::string::npos) return false;
+    name = r.line().substr(r.pos(), end - r.pos());
+    r.setPos(end + 1);
+    return true;
+}
+
 // A line of the constant block: the name, optional "= n", then only blanks or
 // a comment. "X =" gives 0; a sign is not accepted.
 bool readConstant(FieldDescriptionReader& r, int& next, EnumConstants& out) {
     std::string name;
     if (r.peek() == '"') {
-        r.advance();
-        const std::size_t end = r.line().find('"', r.pos());
-        if (end == std::string::npos) return false;
-        name = r.line().substr(r.pos(), end - r.pos());
-        r.setPos(end + 1);
+        if (!readQuotedName(r, name)) return false;
     } else {
         while (isConstantNameChar(r.peek())) {
             name += r.peek();
@@ -151,14 +158,7 @@ bool isNameChar(char c) {
 // A field's name: quoted, or letters, digits, '_', '<' and '>' not beginning
 // with a digit.
 bool readFieldName(FieldDescriptionReader& r, std::string& name) {
-    if (r.peek() == '"') {
-        r.advance();
-        const std::size_t end = r.line().find('"', r.pos());
-        if (end == std::string::npos) return false;
-        name = r.line().substr(r.pos(), end - r.pos());
-        r.setPos(end + 1);
-        return true;
-    }
+    if (r.peek() == '"') return readQuotedName(r, name);
     if (!isNameStart(r.peek())) return false;
     while (isNameChar(r.peek())) {
         name += r.peek();
