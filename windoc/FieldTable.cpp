@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <optional>
 
 #include "baselib/FileBuff.h"
 #include "baselib/Require.h"
@@ -60,16 +61,23 @@ bool isConstantNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
 }
 
+// A name in double quotes, the cursor on the opening one; false when the
+// line has no closing quote.
+bool readQuotedName(FieldDescriptionReader& r, std::string& name) {
+    r.advance();
+    const std::size_t end = r.line().find('"', r.pos());
+    if (end == std::string::npos) return false;
+    name = r.line().substr(r.pos(), end - r.pos());
+    r.setPos(end + 1);
+    return true;
+}
+
 // A line of the constant block: the name, optional "= n", then only blanks or
 // a comment. "X =" gives 0; a sign is not accepted.
 bool readConstant(FieldDescriptionReader& r, int& next, EnumConstants& out) {
     std::string name;
     if (r.peek() == '"') {
-        r.advance();
-        const std::size_t end = r.line().find('"', r.pos());
-        if (end == std::string::npos) return false;
-        name = r.line().substr(r.pos(), end - r.pos());
-        r.setPos(end + 1);
+        if (!readQuotedName(r, name)) return false;
     } else {
         while (isConstantNameChar(r.peek())) {
             name += r.peek();
@@ -147,10 +155,111 @@ bool isNameChar(char c) {
     return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
 }
 
+// A field's name: quoted, or letters, digits, '_', '<' and '>' not beginning
+// with a digit.
+bool readFieldName(FieldDescriptionReader& r, std::string& name) {
+    if (r.peek() == '"') return readQuotedName(r, name);
+    if (!isNameStart(r.peek())) return false;
+    while (isNameChar(r.peek())) {
+        name += r.peek();
+        r.advance();
+    }
+    return true;
+}
+
+// ": type", the type's name beginning with a letter.
+bool readTypeName(FieldDescriptionReader& r, std::string& type) {
+    r.skipBlanks();
+    if (r.peek() != ':') return false;
+    r.advance();
+    r.skipBlanks();
+    if (!std::isalpha(static_cast<unsigned char>(r.peek()))) return false;
+    while (std::isalnum(static_cast<unsigned char>(r.peek())) || r.peek() == '_') {
+        type += r.peek();
+        r.advance();
+    }
+    return true;
+}
+
+// The rest of a field's line, from the colon on: its type, the type's
+// arguments and the keyword after them. Null at an error.
+std::unique_ptr<BaseField> readFieldDefinition(FieldDescriptionReader& r) {
+    std::string type;
+    if (!readTypeName(r, type)) return nullptr;
+    std::unique_ptr<BaseField> field = findFieldType(type);
+    if (!field || !field->define(r)) return nullptr;
+    bool hide = false;
+    if (!r.readKeywordTail(hide)) return nullptr;
+    if (hide) field->visible = 0;
+    return field;
+}
+
 // Bytes a bit group of b bits closes with.
 int groupBytes(int bits) {
     return bits <= 8 ? 1 : bits <= 16 ? 2 : 4;
 }
+
+// Where the fields go in the record: in file order, without alignment.
+// Enumerations whose bit width is not a whole 1, 2 or 4 bytes share a 4-byte
+// word, their group, with the ones after them; the group then takes only the
+// bytes its bits need.
+class RecordLayout {
+public:
+    // Places the field and returns where its room ends (a bit field's is the
+    // whole word of its group); nothing when it does not fit its group.
+    std::optional<std::size_t> place(BaseField& field) {
+        auto* en = dynamic_cast<EnumField*>(&field);
+        const int w = en ? en->bitWidth : 0;
+        if (w == 0) return placeBytes(field);
+        return placeBits(field, w);
+    }
+
+private:
+    std::size_t placeBytes(BaseField& field) {
+        if (bits) {
+            offset += static_cast<std::size_t>(groupBytes(bits));
+            bits = 0;
+        }
+        const int size = field.typeSize() ? field.typeSize() : field.width;
+        field.offset = static_cast<int>(offset);
+        field.width = size;
+        offset += static_cast<std::size_t>(size);
+        return offset;
+    }
+
+    std::optional<std::size_t> placeBits(BaseField& field, int w) {
+        // A group whose bits fill whole bytes closes before the next field.
+        if (bits == 8 || bits == 16 || bits == 32) {
+            offset += static_cast<std::size_t>(bits / 8);
+            bits = 0;
+        }
+        const std::uint32_t mask = w == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << w) - 1;
+        if (bits) {
+            if (bits + w > 32) return std::nullopt;  // a group holds one 4-byte word
+            field.offset = static_cast<int>(groupStart);
+            field.width = 4;
+            field.setBitField(bits, mask);
+            bits += w;
+            return groupStart + 4;
+        }
+        if (w == 8 || w == 16 || w == 32) {
+            field.offset = static_cast<int>(offset);
+            field.width = w / 8;
+            offset += static_cast<std::size_t>(w / 8);
+            return offset;
+        }
+        groupStart = offset;
+        field.offset = static_cast<int>(offset);
+        field.width = 4;
+        field.setBitField(0, mask);
+        bits = w;
+        return groupStart + 4;
+    }
+
+    std::size_t offset = 0;  // next free byte
+    int bits = 0;            // bits used in the current group
+    std::size_t groupStart = 0;
+};
 
 }  // namespace
 
@@ -181,89 +290,19 @@ int FieldTable::loadText(std::string_view text, std::size_t recordLimit) {
 }
 
 int FieldTable::load(FieldDescriptionReader& r, std::size_t recordLimit) {
-    std::size_t offset = 0;  // next free byte
-    int bits = 0;            // bits used in the current group
-    std::size_t groupStart = 0;
-
+    RecordLayout layout;
     while (r.readLine()) {
         if (r.peek() == '*' || r.peek() == ';') return 0;  // the description ends here
         r.skipBlanks();
         if (r.atEnd() || r.atComment()) continue;
 
         std::string name;
-        if (r.peek() == '"') {
-            r.advance();
-            const std::size_t end = r.line().find('"', r.pos());
-            if (end == std::string::npos) return 1;
-            name = r.line().substr(r.pos(), end - r.pos());
-            r.setPos(end + 1);
-        } else if (isNameStart(r.peek())) {
-            while (isNameChar(r.peek())) {
-                name += r.peek();
-                r.advance();
-            }
-        } else {
-            return 1;
-        }
-        r.skipBlanks();
-        if (r.peek() != ':') return 1;
-        r.advance();
-        r.skipBlanks();
-        if (!std::isalpha(static_cast<unsigned char>(r.peek()))) return 1;
-        std::string type;
-        while (std::isalnum(static_cast<unsigned char>(r.peek())) || r.peek() == '_') {
-            type += r.peek();
-            r.advance();
-        }
-        std::unique_ptr<BaseField> field = findFieldType(type);
-        if (!field || !field->define(r)) return 1;
-        bool hide = false;
-        if (!r.readKeywordTail(hide)) return 1;
-        if (hide) field->visible = 0;
-
-        // Placement in file order, without alignment.
-        auto* en = dynamic_cast<EnumField*>(field.get());
-        const int w = en ? en->bitWidth : 0;
-        std::size_t end = 0;
-        if (w == 0) {
-            if (bits) {
-                offset += static_cast<std::size_t>(groupBytes(bits));
-                bits = 0;
-            }
-            const int size = field->typeSize() ? field->typeSize() : field->width;
-            field->offset = static_cast<int>(offset);
-            field->width = size;
-            offset += static_cast<std::size_t>(size);
-            end = offset;
-        } else {
-            if (bits == 8 || bits == 16 || bits == 32) {
-                offset += static_cast<std::size_t>(bits / 8);
-                bits = 0;
-            }
-            const std::uint32_t mask = w == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << w) - 1;
-            if (bits) {
-                if (bits + w > 32) return 1;  // a group holds one 4-byte word
-                field->offset = static_cast<int>(groupStart);
-                field->width = 4;
-                field->setBitField(bits, mask);
-                bits += w;
-                end = groupStart + 4;
-            } else if (w == 8 || w == 16 || w == 32) {
-                field->offset = static_cast<int>(offset);
-                field->width = w / 8;
-                offset += static_cast<std::size_t>(w / 8);
-                end = offset;
-            } else {
-                groupStart = offset;
-                field->offset = static_cast<int>(offset);
-                field->width = 4;
-                field->setBitField(0, mask);
-                bits = w;
-                end = groupStart + 4;
-            }
-        }
-        if (end > recordLimit || end > static_cast<std::size_t>(INT_MAX)) return 1;
-        if (end > m_recordSize) m_recordSize = end;
+        if (!readFieldName(r, name)) return 1;
+        std::unique_ptr<BaseField> field = readFieldDefinition(r);
+        if (!field) return 1;
+        const std::optional<std::size_t> end = layout.place(*field);
+        if (!end || *end > recordLimit || *end > static_cast<std::size_t>(INT_MAX)) return 1;
+        if (*end > m_recordSize) m_recordSize = *end;
         addField(name, std::move(field));
     }
     return 0;

@@ -162,20 +162,16 @@ std::string ruleFromBoxLine(std::string_view box) {
     return out;
 }
 
-void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view rule) {
-    const int ncols = page.ncols;
-    const std::vector<int>& cs = page.colstart;
-    auto start = [&](int k) { return k >= 0 && k <= ncols ? cs[k] : 0; };
-    if (level == -1) {
-        HeadRow& row = levelRow(page, 0);
-        row.colmarks.assign(ncols + 1, 0);
-        if (ncols >= 1) row.colmarks[1] = BC_Begin;
-        row.colmarks[ncols] = BC_End;
-        lineIndex -= 1;
-        readLevelTexts(page, row, lineIndex);
-        return;
-    }
-    // The first rule character.
+namespace {
+
+// Where column k starts; 0 outside the columns.
+int colStart(const ParsedPage& page, int k) {
+    return k >= 0 && k <= page.ncols ? page.colstart[k] : 0;
+}
+
+// The first rule character: a dash or an underscore, or a bar or corner of a
+// box line, whichever comes first; 0 when there is none.
+int firstRuleColumn(std::string_view rule) {
     size_t dash = rule.find('-');
     if (dash == std::string_view::npos) dash = rule.find('_');
     // Looked for byte by byte: find_first_of searches the set for each byte.
@@ -184,41 +180,69 @@ void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view r
     if (bar == rule.size()) bar = std::string_view::npos;
     size_t first = std::min(dash, bar);
     if (first == std::string_view::npos) first = 0;
+    return static_cast<int>(first);
+}
 
-    if (level == -2) {
-        HeadRow& row = levelRow(page, 1);
-        const std::vector<int>& up = levelRow(page, 0).colmarks;
-        row.colmarks.assign(ncols + 1, 0);
-        int k = 1;
-        while (k < ncols - 1 && !(start(k + 1) > static_cast<int>(first) + 2)) ++k;
-        if (k <= ncols) row.colmarks[k] = BC_Begin;
-        for (int j = 0; j < k; ++j)
-            if (code(up, j)) row.colmarks[j] = BC_Inherited;
-        int lastc = static_cast<int>(rule.size()) - 1;
-        while (lastc >= 0 && (rule[lastc] == ' ' || rule[lastc] == '|' || rule[lastc] == '+'))
-            --lastc;
-        int kk = 0;
-        for (int j = 1; j <= ncols; ++j)
-            if (start(j - 1) < lastc - 1) kk = j;
-        if (kk > 0) {
-            row.colmarks[kk] = BC_Begin;
-            for (int j = kk + 1; j <= ncols; ++j)
-                if (code(up, j)) row.colmarks[j] = BC_Inherited;
-        }
-        if (row.colmarks[ncols] == 0) row.colmarks[ncols] = BC_Inherited;
-        readLevelTexts(page, row, lineIndex);
-        return;
-    }
+// The column a rule segment starting at s stands over, searched on from
+// column k: the last one that starts no more than two characters right of s.
+int columnUnder(const ParsedPage& page, int k, int s) {
+    while (k < page.ncols - 1 && !(colStart(page, k + 1) > s + 2)) ++k;
+    return k;
+}
 
-    HeadRow& row = levelRow(page, level);
-    static const std::vector<int> none;
-    const std::vector<int>& up = level > 0 ? levelRow(page, level - 1).colmarks : none;
+// The last column that starts more than one character left of `last`; 0 when
+// none does.
+int lastColumnBefore(const ParsedPage& page, int last) {
+    int kk = 0;
+    for (int j = 1; j <= page.ncols; ++j)
+        if (colStart(page, j - 1) < last - 1) kk = j;
+    return kk;
+}
+
+// The top level spans the table from the first column to the last.
+HeadRow& markTopLevel(ParsedPage& page) {
+    const int ncols = page.ncols;
+    HeadRow& row = levelRow(page, 0);
+    row.colmarks.assign(ncols + 1, 0);
+    if (ncols >= 1) row.colmarks[1] = BC_Begin;
+    row.colmarks[ncols] = BC_End;
+    return row;
+}
+
+// A rule inside the first line: level 1 begins at the column under the rule's
+// start and again at the column under its end; the columns outside them keep
+// the top level's boundaries.
+HeadRow& markFirstLineRule(ParsedPage& page, std::string_view rule, int first) {
+    const int ncols = page.ncols;
+    HeadRow& row = levelRow(page, 1);
+    const std::vector<int>& up = levelRow(page, 0).colmarks;
     std::vector<int>& cm = row.colmarks;
     cm.assign(ncols + 1, 0);
-    if (ncols >= 1) cm[1] = BC_End;
+    const int k = columnUnder(page, 1, first);
+    if (k <= ncols) cm[k] = BC_Begin;
+    for (int j = 0; j < k; ++j)
+        if (code(up, j)) cm[j] = BC_Inherited;
+    int lastc = static_cast<int>(rule.size()) - 1;
+    while (lastc >= 0 && (rule[lastc] == ' ' || rule[lastc] == '|' || rule[lastc] == '+')) --lastc;
+    const int kk = lastColumnBefore(page, lastc);
+    if (kk > 0) {
+        cm[kk] = BC_Begin;
+        for (int j = kk + 1; j <= ncols; ++j)
+            if (code(up, j)) cm[j] = BC_Inherited;
+    }
+    if (cm[ncols] == 0) cm[ncols] = BC_Inherited;
+    return row;
+}
+
+// Each segment of a rule begins a column group at the column under its start
+// (a single character ends one); the columns passed on the way keep the
+// boundaries of the level above. Returns where the longer segments start.
+std::vector<int> markRuleSegments(const ParsedPage& page, std::string_view rule, int first,
+                                  const std::vector<int>& up, std::vector<int>& cm) {
+    const int ncols = page.ncols;
     std::vector<int> recorded;
     const int len = static_cast<int>(rule.size());
-    int p = static_cast<int>(first);
+    int p = first;
     // Segments stand left to right, so the column search and the inherited
     // boundaries go on from where the previous segment left them.
     int k = 1;
@@ -233,50 +257,100 @@ void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view r
         while (p < len && rule[p] != ' ' && rule[p] != '|' && rule[p] != '+') ++p;
         int segLen = p - s;
         if (segLen > 1) recorded.push_back(s);
-        while (k < ncols - 1 && !(start(k + 1) > s + 2)) ++k;
+        k = columnUnder(page, k, s);
         for (; inherited < k; ++inherited)
             if (code(up, inherited) && cm[inherited] == 0) cm[inherited] = BC_Inherited;
         if (k < ncols) cm[k] = segLen == 1 ? BC_End : BC_Begin;
     }
-    if (ncols >= 2 && static_cast<int>(recorded.size()) == ncols - 1)
-        for (int k = 2; k <= ncols - 1; ++k) page.colstart[k] = recorded[k - 1];
-    int lastNB = len - 1;
+    return recorded;
+}
+
+// A rule with a segment over every figure column says where those columns
+// start more exactly than the figures did.
+void takeSegmentStarts(ParsedPage& page, const std::vector<int>& starts) {
+    const int ncols = page.ncols;
+    if (ncols >= 2 && static_cast<int>(starts.size()) == ncols - 1)
+        for (int k = 2; k <= ncols - 1; ++k) page.colstart[k] = starts[k - 1];
+}
+
+// The rule's right end closes the column under it, unless a segment marked
+// it already; the columns right of it keep the boundaries of the level above.
+void markRuleEnd(const ParsedPage& page, std::string_view rule, const std::vector<int>& up,
+                 std::vector<int>& cm) {
+    const int ncols = page.ncols;
+    int lastNB = static_cast<int>(rule.size()) - 1;
     while (lastNB >= 0 && rule[lastNB] == ' ') --lastNB;
-    int kk = 0;
-    for (int j = 1; j <= ncols; ++j)
-        if (start(j - 1) < lastNB - 1) kk = j;
+    const int kk = lastColumnBefore(page, lastNB);
     if (kk > 0) {
         if (cm[kk] == 0) cm[kk] = BC_End;
         for (int j = kk + 1; j <= ncols; ++j)
             if (code(up, j) && cm[j] == 0) cm[j] = BC_Inherited;
     }
     if (cm[ncols] == 0) cm[ncols] = BC_Inherited;
+}
+
+// The boundary codes of a level from its rule line.
+HeadRow& markRuleLevel(ParsedPage& page, int level, std::string_view rule, int first) {
+    HeadRow& row = levelRow(page, level);
+    static const std::vector<int> none;
+    const std::vector<int>& up = level > 0 ? levelRow(page, level - 1).colmarks : none;
+    std::vector<int>& cm = row.colmarks;
+    cm.assign(page.ncols + 1, 0);
+    if (page.ncols >= 1) cm[1] = BC_End;
+    takeSegmentStarts(page, markRuleSegments(page, rule, first, up, cm));
+    markRuleEnd(page, rule, up, cm);
+    return row;
+}
+
+}  // namespace
+
+void makeHeadRow(ParsedPage& page, int level, int& lineIndex, std::string_view rule) {
+    if (level == -1) {
+        HeadRow& row = markTopLevel(page);
+        lineIndex -= 1;  // the top level's texts begin on the line itself
+        readLevelTexts(page, row, lineIndex);
+        return;
+    }
+    const int first = firstRuleColumn(rule);
+    HeadRow& row = level == -2 ? markFirstLineRule(page, rule, first)
+                               : markRuleLevel(page, level, rule, first);
     readLevelTexts(page, row, lineIndex);
 }
 
-ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNumber, int level,
-                             int edgeFlags, int style, int textFlag) {
-    const int ncols = page.ncols;
-    if (ncols <= 0 || level < 1 || level >= static_cast<int>(page.headrows.size())) return nullptr;
-    std::vector<int>& lower = page.headrows[level].colmarks;
-    const std::vector<int>& upper = page.headrows[level - 1].colmarks;
+namespace {
+
+// The columns where a level has a boundary, then the column count, which
+// closes the last range.
+std::vector<int> boundaryColumns(const std::vector<int>& lower, int ncols) {
     std::vector<int> bounds;
     for (int k = 0; k < ncols; ++k)
         if (code(lower, k)) bounds.push_back(k);
     bounds.push_back(ncols);
+    return bounds;
+}
 
+// The heading text with its bars blanked, padded with blanks to past the
+// heading block's width.
+std::string blankBars(std::string_view text, int width) {
     const int tlen = static_cast<int>(text.size());
-    std::string buf(static_cast<size_t>(std::max(page.collast, tlen) + 2), ' ');
+    std::string buf(static_cast<size_t>(std::max(width, tlen) + 2), ' ');
     for (int i = 0; i < tlen; ++i) buf[i] = text[i] == '|' ? ' ' : text[i];
-    const bool wholeEmpty = isEmptyLine(buf);
+    return buf;
+}
 
-    struct Part {
-        int col;
-        std::string text;
-        bool isText;
-    };
-    std::vector<Part> parts;
-    int given = 0;  // columns below this have an item
+// What a heading text gives one column: its piece of the text, or nothing.
+struct ColumnText {
+    int col;
+    std::string text;
+    bool isText;
+};
+
+// Cuts the text along the boundaries: a piece that begins inside a range goes
+// to the range's last column, every other column gets an empty entry.
+std::vector<ColumnText> cutAtBoundaries(const ParsedPage& page, const std::string& buf, int tlen,
+                                        const std::vector<int>& bounds) {
+    std::vector<ColumnText> parts;
+    int given = 0;  // columns below this have an entry
     int tp = indentOf(buf);
     for (size_t b = 0; b + 1 < bounds.size(); ++b) {
         const int lo = page.colstart[bounds[b]], hi = page.colstart[bounds[b + 1]];
@@ -299,45 +373,93 @@ ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNum
         tp = end;
         while (tp < tlen && buf[tp] == ' ') ++tp;
     }
-    for (; given < ncols; ++given) parts.push_back({given, "", false});
+    for (; given < page.ncols; ++given) parts.push_back({given, "", false});
+    return parts;
+}
 
-    // Font tags: a text with any tag yields no items.
+// Font tags in the pieces: a text with any tag yields no items, and the
+// marks the tags set go to the page. Every piece is read, tag or not.
+bool takeFontTags(const std::vector<ColumnText>& parts, ParsedPage& page) {
     bool anyTag = false;
     std::vector<int> marks;
-    for (const Part& p : parts)
+    for (const ColumnText& p : parts)
         if (p.isText && readCellFontTags(p.text, p.col, page, marks)) anyTag = true;
-    if (anyTag) {
-        if (!marks.empty()) page.marks = std::move(marks);
-        return nullptr;
-    }
+    if (anyTag && !marks.empty()) page.marks = std::move(marks);
+    return anyTag;
+}
 
+// What every item of one heading text shares.
+struct HeadingLine {
+    int rowNumber;
+    int edgeFlags;
+    int style;
+    int textFlag;
+    bool wholeEmpty;
+};
+
+// The boundary and edge flags of column k's item, from the boundary codes
+// of the level above (upper) and of the item's own level (lower).
+uint32_t headingItemFlags(int k, const std::vector<int>& upper, const std::vector<int>& lower,
+                          int edgeFlags) {
+    uint32_t flags = 0;
+    const int l0 = code(upper, k), r0 = code(upper, k + 1);
+    const int l1 = code(lower, k), r1 = code(lower, k + 1);
+    if (l1) flags |= IF_LeftBoundary;
+    if (r1) flags |= IF_RightBoundary;
+    bool differs = ((l0 != 0) != (l1 != 0)) || ((r0 != 0) != (r1 != 0));
+    if (k != 0 && differs && ((l0 & BC_UsedLeft) || (r0 & BC_UsedRight) || (l1 & 8)))
+        flags |= static_cast<uint32_t>(edgeFlags);
+    if ((edgeFlags & IF_LastText) && (l1 & 1) && (r1 & 1)) flags |= IF_LastText;
+    return flags;
+}
+
+// A text's boundaries count as used from here on, and so do those the level
+// above used.
+void markUsedBoundaries(int k, const std::vector<int>& upper, std::vector<int>& lower) {
+    const int l0 = code(upper, k), r0 = code(upper, k + 1);
+    const int l1 = code(lower, k), r1 = code(lower, k + 1);
+    if (l1 || (l0 & BC_UsedLeft)) lower[k] |= BC_UsedLeft;
+    if (r1 || (r0 & BC_UsedRight)) lower[k + 1] |= BC_UsedRight;
+}
+
+// One item a column, in column order. Each text marks its boundaries used
+// before the next column's flags are read.
+ItemHeader* makeColumnItems(const std::vector<ColumnText>& parts, const HeadingLine& line,
+                            const std::vector<int>& upper, std::vector<int>& lower) {
     ItemHeader* head = nullptr;
     ItemHeader** tail = &head;
-    for (const Part& p : parts) {
+    for (const ColumnText& p : parts) {
         const int k = p.col;
         auto* it = new ItemHeader;
         it->col = k;
-        it->row = rowNumber;
+        it->row = line.rowNumber;
         it->text = p.isText ? saveParserString(p.text) : "";
-        it->style = (k == 0 || wholeEmpty) ? tabstyle::EmptyLine : style;
+        it->style = (k == 0 || line.wholeEmpty) ? tabstyle::EmptyLine : line.style;
         it->kind = p.isText ? 1 : (code(lower, k + 1) ? 0 : 4);
-        it->lineword = static_cast<uint32_t>(textFlag);
-        const int l0 = code(upper, k), r0 = code(upper, k + 1);
-        const int l1 = code(lower, k), r1 = code(lower, k + 1);
-        if (l1) it->flags |= IF_LeftBoundary;
-        if (r1) it->flags |= IF_RightBoundary;
-        bool differs = ((l0 != 0) != (l1 != 0)) || ((r0 != 0) != (r1 != 0));
-        if (k != 0 && differs && ((l0 & BC_UsedLeft) || (r0 & BC_UsedRight) || (l1 & 8)))
-            it->flags |= static_cast<uint32_t>(edgeFlags);
-        if ((edgeFlags & IF_LastText) && (l1 & 1) && (r1 & 1)) it->flags |= IF_LastText;
-        if (p.isText) {
-            if (l1 || (l0 & BC_UsedLeft)) lower[k] |= BC_UsedLeft;
-            if (r1 || (r0 & BC_UsedRight)) lower[k + 1] |= BC_UsedRight;
-        }
+        it->lineword = static_cast<uint32_t>(line.textFlag);
+        it->flags |= headingItemFlags(k, upper, lower, line.edgeFlags);
+        if (p.isText) markUsedBoundaries(k, upper, lower);
         *tail = it;
         tail = &it->next;
     }
     return head;
+}
+
+}  // namespace
+
+ItemHeader* makeHeadingItems(std::string_view text, ParsedPage& page, int rowNumber, int level,
+                             int edgeFlags, int style, int textFlag) {
+    const int ncols = page.ncols;
+    if (ncols <= 0 || level < 1 || level >= static_cast<int>(page.headrows.size())) return nullptr;
+    std::vector<int>& lower = page.headrows[level].colmarks;
+    const std::vector<int>& upper = page.headrows[level - 1].colmarks;
+    const std::vector<int> bounds = boundaryColumns(lower, ncols);
+    const std::string buf = blankBars(text, page.collast);
+    const std::vector<ColumnText> parts =
+        cutAtBoundaries(page, buf, static_cast<int>(text.size()), bounds);
+    if (takeFontTags(parts, page)) return nullptr;
+    const HeadingLine line{rowNumber, edgeFlags, style, textFlag, isEmptyLine(buf)};
+    return makeColumnItems(parts, line, upper, lower);
 }
 
 namespace {
