@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/TextFields.h"
@@ -28,10 +29,10 @@ enum class Kind {
     Whole,        // %d, the whole number
     Low8,         // %d, the low 8 bits (one-byte members)
     Low24,        // %d, colours: the low 24 bits
-    WholeColour,  // %d, a colour kept whole
+    WholeColour,  // %d, a colour kept whole by documents, as Low24 by templates
     Text,         // %s, cut to the member's size less one
     Real,         // %g
-    Special       // handled by its own case
+    Special       // handled by its own step
 };
 
 std::int32_t low16(std::int32_t v) {
@@ -53,268 +54,138 @@ std::string realText(double v, const char* format) {
     return buf;
 }
 
-// An int member of the numbered set, or null when n names none.
-int* intMember(CTabvane32Doc& d, int n) {
-    switch (n) {
-        case 16:
-            return &d.twoPage;
-        case 17:
-            return &d.frameBorder;
-        case 18:
-            return &d.renderBorder;
-        case 19:
-            return &d.thinLine;
-        case 20:
-            return &d.thickLine;
-        case 21:
-            return &d.sideTextFixed;
-        case 22:
-            return &d.sideTextWidth;
-        case 23:
-            return &d.stretch;
-        case 24:
-            return &d.fixedScale;
-        case 26:
-            return &d.noCaptionStretch;
-        case 27:
-            return &d.orientation;
-        case 30:
-            return &d.breakBoxing;
-        case 40:
-            return &d.concatenateTitles;
-        case 45:
-            return &d.baseOnlyWithDescription;
-        case 47:
-            return &d.baseColumn;
-        case 48:
-            return &d.realPageNumbers;
-        case 50:
-            return &d.hasAttachments;
-        case 51:
-            return &d.tableLocked;
-        case 70:
-            return &d.contentsFont.lfHeight;
-        case 72:
-            return &d.contentsFont.lfWeight;
-        case 79:
-            return &d.printContentsWithTables;
-        case 80:
-            return &d.numberContentsPages;
-        case 81:
-            return &d.romanPageNumbers;
-        case 82:
-            return &d.lowerCaseRoman;
-        case 83:
-            return &d.contentsRowLines;
-        case 86:
-            return &d.titlesOnSeparateLines;
-        case 87:
-            return &d.noDuplicates;
-        case 100:
-            return &d.useRange[0];
-        case 101:
-            return &d.useRange[1];
-        case 102:
-            return &d.useRange[2];
-        case 103:
-            return &d.valueRangesOn;
-        case 104:
-            return &d.rangesApplyToAbsolutes;
-        case 105:
-            return &d.excludeBase;
-        case 106:
-            return &d.excludeTotals;
-        case 107:
-            return &d.excludeSigs;
-        case 108:
-            return &d.colourForeground;
-        case 109:
-            return &d.fullUnderline;
-        case 110:
-            return &d.columnWidths;
-        case 111:
-            return &d.logoBorder;
-        case 112:
-            return &d.showTags;
-        case 113:
-            return &d.hideBorder;
-        case 122:
-            return &d.shadePercent;
-        case 123:
-            return &d.shadeAbsolute;
-        case 124:
-            return &d.shadeFollowPercent;
-        case 125:
-            return &d.shadeFollowAbsolute;
-        case 200:
-            return &d.noHorizontalStretch;
-        default:
-            return nullptr;
-    }
+// Where a record's value lives. The accessors are plain functions so that
+// array elements and font fields stand in the table beside plain members.
+using IntAt = int& (*)(DocumentProperties&);
+using ByteAt = std::uint8_t& (*)(DocumentProperties&);
+using ColourAt = ColourRef& (*)(DocumentProperties&);
+using RealAt = double& (*)(DocumentProperties&);
+// A text is written from one place and may be read into another; without a
+// setter it is written for the record and never read back.
+struct TextAt {
+    std::string (*get)(const DocumentProperties&);
+    void (*set)(DocumentProperties&, const char*);
+};
+
+struct Record {
+    int n;
+    Kind kind;
+    std::variant<std::monostate, IntAt, ByteAt, ColourAt, RealAt, TextAt> at;
+};
+
+void setFaceField(DocumentProperties& d, const char* text) {
+    // The face name is a 32-byte field: at most 31 bytes and the NUL.
+    std::size_t len = std::strlen(text);
+    if (len > sizeof d.contentsFont.lfFaceName - 1) len = sizeof d.contentsFont.lfFaceName - 1;
+    std::memcpy(d.contentsFont.lfFaceName, text, len);
+    d.contentsFont.lfFaceName[len] = '\0';
 }
 
-std::uint8_t* byteMember(CTabvane32Doc& d, int n) {
-    switch (n) {
-        case 71:
-            return &d.contentsFont.lfCharSet;
-        case 73:
-            return &d.contentsFont.lfItalic;
-        case 74:
-            return &d.contentsFont.lfOutPrecision;
-        default:
-            return nullptr;
-    }
+// clang-format off
+#define AT(place) [](DocumentProperties& d) -> auto& { return place; }
+#define GET(place) [](const DocumentProperties& d) -> std::string { return place; }
+#define SET(place) [](DocumentProperties& d, const char* text) { place = text; }
+#define TEXT(place) TextAt{GET(place), SET(place)}
+// clang-format on
+
+// Every numbered record but the patterns and the document's margins and zoom
+// in force, in number order.
+constexpr Record kRecords[] = {
+    {16, Kind::Low16, AT(d.twoPage)},
+    {17, Kind::Low16, AT(d.frameBorder)},
+    {18, Kind::Low16, AT(d.renderBorder)},
+    {19, Kind::Low16, AT(d.thinLine)},
+    {20, Kind::Low16, AT(d.thickLine)},
+    {21, Kind::Whole, AT(d.sideTextFixed)},
+    {22, Kind::Low16, AT(d.sideTextWidth)},
+    {23, Kind::Whole, AT(d.stretch)},
+    {24, Kind::Whole, AT(d.fixedScale)},
+    {25, Kind::Special, {}},  // the style zoom factor, in thousandths
+    {26, Kind::Whole, AT(d.noCaptionStretch)},
+    {27, Kind::Whole, AT(d.orientation)},
+    {28, Kind::Text, TEXT(d.unweightedBasePattern)},
+    {29, Kind::Text, TEXT(d.weightedBasePattern)},
+    {30, Kind::Low16, AT(d.breakBoxing)},
+    {40, Kind::Low16, AT(d.concatenateTitles)},
+    {41, Kind::Text, TEXT(d.titleStyles[0])},
+    {42, Kind::Text, TEXT(d.titleStyles[1])},
+    {43, Kind::Text, TEXT(d.titleStyles[2])},
+    {44, Kind::Text, TEXT(d.titleStyles[3])},
+    {45, Kind::Low16, AT(d.baseOnlyWithDescription)},
+    {46, Kind::Text, TEXT(d.baseStyle)},
+    {47, Kind::Low16, AT(d.baseColumn)},
+    {48, Kind::Low16, AT(d.realPageNumbers)},
+    {49, Kind::Special, {}},  // the contents layout
+    {50, Kind::Low16, AT(d.hasAttachments)},
+    {51, Kind::Low16, AT(d.tableLocked)},
+    {52, Kind::Text, TEXT(d.carriedText)},
+    {53, Kind::Special, {}},  // the contents pane's split layout
+    {54, Kind::Text, TextAt{GET(d.templateFolder), nullptr}},
+    {70, Kind::Low16, AT(d.contentsFont.lfHeight)},
+    {71, Kind::Low8, AT(d.contentsFont.lfCharSet)},
+    {72, Kind::Low16, AT(d.contentsFont.lfWeight)},
+    {73, Kind::Low8, AT(d.contentsFont.lfItalic)},
+    {74, Kind::Low8, AT(d.contentsFont.lfOutPrecision)},
+    {75, Kind::Text, TextAt{GET(d.contentsFont.lfFaceName), setFaceField}},
+    {76, Kind::Text, TEXT(*d.sharedContentsHeader)},
+    {77, Kind::Text, TEXT(*d.sharedContentsFooter)},
+    // The shared date format is written; a read one is the document's own.
+    {78, Kind::Text, TextAt{GET(*d.sharedContentsDateFormat), SET(d.contentsDateFormat)}},
+    {79, Kind::Low16, AT(d.printContentsWithTables)},
+    {80, Kind::Low16, AT(d.numberContentsPages)},
+    {81, Kind::Low16, AT(d.romanPageNumbers)},
+    {82, Kind::Low16, AT(d.lowerCaseRoman)},
+    {83, Kind::Low16, AT(d.contentsRowLines)},
+    {84, Kind::Text, TEXT(d.contentsHeader)},
+    {85, Kind::Text, TEXT(d.contentsFooter)},
+    {86, Kind::Low16, AT(d.titlesOnSeparateLines)},
+    {87, Kind::Low16, AT(d.noDuplicates)},
+    {90, Kind::Low24, AT(d.rangeColours[0])},
+    {91, Kind::Low24, AT(d.rangeColours[1])},
+    {92, Kind::Low24, AT(d.rangeColours[2])},
+    {93, Kind::Real, AT(d.rangeBounds[0])},
+    {94, Kind::Real, AT(d.rangeBounds[1])},
+    {95, Kind::Real, AT(d.rangeBounds[2])},
+    {96, Kind::Real, AT(d.rangeBounds[3])},
+    {97, Kind::Real, AT(d.rangeBounds[4])},
+    {98, Kind::Real, AT(d.rangeBounds[5])},
+    {100, Kind::Low16, AT(d.useRange[0])},
+    {101, Kind::Low16, AT(d.useRange[1])},
+    {102, Kind::Low16, AT(d.useRange[2])},
+    {103, Kind::Low16, AT(d.valueRangesOn)},
+    {104, Kind::Low16, AT(d.rangesApplyToAbsolutes)},
+    {105, Kind::Low16, AT(d.excludeBase)},
+    {106, Kind::Low16, AT(d.excludeTotals)},
+    {107, Kind::Low16, AT(d.excludeSigs)},
+    {108, Kind::Low16, AT(d.colourForeground)},
+    {109, Kind::Low16, AT(d.fullUnderline)},
+    {110, Kind::Low16, AT(d.columnWidths)},
+    {111, Kind::Low16, AT(d.logoBorder)},
+    {112, Kind::Low16, AT(d.showTags)},
+    {113, Kind::Low16, AT(d.hideBorder)},
+    {120, Kind::WholeColour, AT(d.percentShadingColour)},
+    {121, Kind::WholeColour, AT(d.absoluteShadingColour)},
+    {122, Kind::Low16, AT(d.shadePercent)},
+    {123, Kind::Low16, AT(d.shadeAbsolute)},
+    {124, Kind::Low16, AT(d.shadeFollowPercent)},
+    {125, Kind::Low16, AT(d.shadeFollowAbsolute)},
+    {200, Kind::Whole, AT(d.noHorizontalStretch)},
+};
+
+#undef TEXT
+#undef SET
+#undef GET
+#undef AT
+
+// The record of number n, or null when n names none.
+const Record* recordOf(int n) {
+    for (const Record& r : kRecords)
+        if (r.n == n) return &r;
+    return nullptr;
 }
 
-Kind kindOf(int n, char letter) {
-    switch (n) {
-        case 21:
-        case 23:
-        case 24:
-        case 26:
-        case 27:
-        case 200:
-            return Kind::Whole;
-        case 71:
-        case 73:
-        case 74:
-            return Kind::Low8;
-        case 90:
-        case 91:
-        case 92:
-            return Kind::Low24;
-        case 120:
-        case 121:
-            return letter == 'K' ? Kind::Low24 : Kind::WholeColour;
-        case 28:
-        case 29:
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-        case 46:
-        case 52:
-        case 54:
-        case 75:
-        case 76:
-        case 77:
-        case 78:
-        case 84:
-        case 85:
-            return Kind::Text;
-        case 93:
-        case 94:
-        case 95:
-        case 96:
-        case 97:
-        case 98:
-            return Kind::Real;
-        case 25:
-        case 49:
-        case 53:
-            return Kind::Special;
-        default:
-            return Kind::Low16;
-    }
-}
-
-// The text a string record stands for when writing, as a view.
-std::string textValue(CTabvane32Doc& d, int n) {
-    switch (n) {
-        case 28:
-            return d.unweightedBasePattern;
-        case 29:
-            return d.weightedBasePattern;
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-            return d.titleStyles[n - 41];
-        case 46:
-            return d.baseStyle;
-        case 52:
-            return d.carriedText;
-        case 54:
-            return d.templateFolder;
-        case 75:
-            return d.contentsFont.lfFaceName;
-        case 76:
-            return d.sharedContentsHeader->str();
-        case 77:
-            return d.sharedContentsFooter->str();
-        case 78:
-            return d.sharedContentsDateFormat->str();
-        case 84:
-            return d.contentsHeader;
-        case 85:
-            return d.contentsFooter;
-        default:
-            return {};
-    }
-}
-
-void setTextValue(CTabvane32Doc& d, int n, const char* text) {
-    switch (n) {
-        case 28:
-            d.unweightedBasePattern = text;
-            break;
-        case 29:
-            d.weightedBasePattern = text;
-            break;
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-            d.titleStyles[n - 41] = text;
-            break;
-        case 46:
-            d.baseStyle = text;
-            break;
-        case 52:
-            d.carriedText = text;
-            break;
-        case 75: {
-            // The face name is a 32-byte field: at most 31 bytes and the NUL.
-            std::size_t len = std::strlen(text);
-            if (len > sizeof d.contentsFont.lfFaceName - 1)
-                len = sizeof d.contentsFont.lfFaceName - 1;
-            std::memcpy(d.contentsFont.lfFaceName, text, len);
-            d.contentsFont.lfFaceName[len] = '\0';
-            break;
-        }
-        case 76:
-            *d.sharedContentsHeader = text;
-            break;
-        case 77:
-            *d.sharedContentsFooter = text;
-            break;
-        case 78:
-            d.contentsDateFormat = text;
-            break;
-        case 84:
-            d.contentsHeader = text;
-            break;
-        case 85:
-            d.contentsFooter = text;
-            break;
-        default:
-            break;  // K54 is written but never read
-    }
-}
-
-ColourRef* colourMember(CTabvane32Doc& d, int n) {
-    switch (n) {
-        case 90:
-        case 91:
-        case 92:
-            return &d.rangeColours[n - 90];
-        case 120:
-            return &d.percentShadingColour;
-        case 121:
-            return &d.absoluteShadingColour;
-        default:
-            return nullptr;
-    }
+Kind kindOf(const Record& r, char letter) {
+    return r.kind == Kind::WholeColour && letter == 'K' ? Kind::Low24 : r.kind;
 }
 
 bool carries(char letter, int n) {
@@ -327,6 +198,116 @@ bool carries(char letter, int n) {
 
 ContentsPaneLayout* paneLayout(CTabvane32Doc& d) {
     return dynamic_cast<ContentsPaneLayout*>(d.contentsView);
+}
+
+// The value of a record held in a member, as its line carries it.
+std::string memberText(const Record& r, CTabvane32Doc& d) {
+    switch (r.kind) {
+        case Kind::Low16:
+        case Kind::Whole:
+            return std::to_string(std::get<IntAt>(r.at)(d));
+        case Kind::Low8:
+            return std::to_string(std::get<ByteAt>(r.at)(d));
+        case Kind::Low24:
+        case Kind::WholeColour:
+            return std::to_string(static_cast<std::int32_t>(std::get<ColourAt>(r.at)(d)));
+        case Kind::Text:
+            return std::get<TextAt>(r.at).get(d);
+        case Kind::Real:
+            return realText(std::get<RealAt>(r.at)(d), "%g");
+        case Kind::Special:
+            break;
+    }
+    return {};
+}
+
+// The records with a rule of their own: the style zoom, the contents layout
+// and the split layout, the last two written only when there is one.
+void appendSpecialRecord(std::string& out, CTabvane32Doc& d, char letter, int n,
+                         const char* lineEnd) {
+    if (n == 25) {
+        // Thousandths, truncated towards zero; a factor under one (a page
+        // that fitted at no scale) is kept as one, since opening refuses 0.
+        std::int32_t thousandths = static_cast<std::int32_t>(d.zoomFactor * 1000);
+        if (d.zoomFactor > 0 && thousandths < 1) thousandths = 1;
+        appendLine(out, letter, n, std::to_string(thousandths), lineEnd);
+    } else if (n == 49) {
+        const std::string layout = contentsLayoutText(d);
+        if (!layout.empty()) appendLine(out, letter, n, layout, lineEnd);
+    } else if (n == 53) {
+        if (ContentsPaneLayout* pane = paneLayout(d))
+            appendLine(out, letter, n, std::to_string(pane->splitOrientation()), lineEnd);
+    }
+}
+
+void noteBadZoom(std::string* damage) {
+    if (damage && damage->empty()) *damage = kBadZoom;
+}
+
+// The records only a document carries: its margins and the zoom in force.
+void readDocumentOnlyRecord(CTabvane32Doc& d, int n, const char* p, std::string* damage) {
+    if (n == 14) {
+        // Margins in file order left, top, right, bottom.
+        d.margins[MarginLeft] = low16(readNumber(p));
+        d.margins[MarginTop] = low16(readNumber(p));
+        d.margins[MarginRight] = low16(readNumber(p));
+        d.margins[MarginBottom] = low16(readNumber(p));
+        d.logoBorder = d.margins[MarginBottom];
+        setPrintAreaFromMargins(d, true);
+    } else if (!readZoom(p, d.zoom)) {
+        noteBadZoom(damage);
+    }
+}
+
+void readIntMember(CTabvane32Doc& d, const Record& r, const char* p) {
+    std::int32_t v = readNumber(p);
+    if (r.kind == Kind::Low16) v = low16(v);
+    // An orientation of 0 never overrides one already chosen.
+    if (r.n == 27 && v == 0) return;
+    std::get<IntAt>(r.at)(d) = v;
+    if (r.n == 111 && v != 0) d.logoBorderOn = 1;
+}
+
+void readMember(CTabvane32Doc& d, const Record& r, char letter, const char* p) {
+    switch (kindOf(r, letter)) {
+        case Kind::Low16:
+        case Kind::Whole:
+            readIntMember(d, r, p);
+            return;
+        case Kind::Low8:
+            std::get<ByteAt>(r.at)(d) = static_cast<std::uint8_t>(readNumber(p) & 0xFF);
+            return;
+        case Kind::Low24:
+            std::get<ColourAt>(r.at)(d) = static_cast<ColourRef>(readNumber(p) & 0xFFFFFF);
+            return;
+        case Kind::WholeColour:
+            std::get<ColourAt>(r.at)(d) = static_cast<ColourRef>(readNumber(p));
+            return;
+        case Kind::Text:
+            if (const TextAt& text = std::get<TextAt>(r.at); text.set) text.set(d, p);
+            return;
+        case Kind::Real:
+            std::get<RealAt>(r.at)(d) = std::atof(p);
+            return;
+        case Kind::Special:
+            return;
+    }
+}
+
+void readSpecialRecord(CTabvane32Doc& d, int n, const char* p, std::string* damage) {
+    if (n == 25) {
+        const std::int32_t thousandths = readNumber(p);
+        if (thousandths <= 0) {
+            noteBadZoom(damage);
+            return;
+        }
+        d.zoomFactor = thousandths / 1000.0;
+    } else if (n == 49) {
+        applyContentsLayout(d, p);
+    } else if (n == 53) {
+        const int layout = low16(readNumber(p));
+        if (ContentsPaneLayout* pane = paneLayout(d)) pane->setSplitOrientation(layout);
+    }
 }
 
 }  // namespace
@@ -367,42 +348,11 @@ void appendPatternRecords(std::string& out, const CTabvane32Doc& doc, char lette
 void appendPropertyRecord(std::string& out, CTabvane32Doc& d, char letter, int n,
                           const char* lineEnd) {
     if (!carries(letter, n)) return;
-    switch (kindOf(n, letter)) {
-        case Kind::Low16:
-        case Kind::Whole:
-            appendLine(out, letter, n, std::to_string(*intMember(d, n)), lineEnd);
-            return;
-        case Kind::Low8:
-            appendLine(out, letter, n, std::to_string(*byteMember(d, n)), lineEnd);
-            return;
-        case Kind::Low24:
-        case Kind::WholeColour:
-            appendLine(out, letter, n,
-                       std::to_string(static_cast<std::int32_t>(*colourMember(d, n))), lineEnd);
-            return;
-        case Kind::Text:
-            appendLine(out, letter, n, textValue(d, n), lineEnd);
-            return;
-        case Kind::Real:
-            appendLine(out, letter, n,
-                       realText(d.rangeBounds[static_cast<std::size_t>(n - 93)], "%g"), lineEnd);
-            return;
-        case Kind::Special:
-            break;
-    }
-    if (n == 25) {
-        // Thousandths, truncated towards zero; a factor under one (a page
-        // that fitted at no scale) is kept as one, since opening refuses 0.
-        std::int32_t thousandths = static_cast<std::int32_t>(d.zoomFactor * 1000);
-        if (d.zoomFactor > 0 && thousandths < 1) thousandths = 1;
-        appendLine(out, letter, n, std::to_string(thousandths), lineEnd);
-    } else if (n == 49) {
-        const std::string layout = contentsLayoutText(d);
-        if (!layout.empty()) appendLine(out, letter, n, layout, lineEnd);
-    } else if (n == 53) {
-        if (ContentsPaneLayout* pane = paneLayout(d))
-            appendLine(out, letter, n, std::to_string(pane->splitOrientation()), lineEnd);
-    }
+    const Record* r = recordOf(n);
+    if (r->kind == Kind::Special)
+        appendSpecialRecord(out, d, letter, n, lineEnd);
+    else
+        appendLine(out, letter, n, memberText(*r, d), lineEnd);
 }
 
 bool readZoom(const char* text, double& zoom) {
@@ -413,72 +363,22 @@ bool readZoom(const char* text, double& zoom) {
 }
 
 bool readPropertyRecord(CTabvane32Doc& d, char letter, const char* p, std::string* damage) {
-    const auto badZoom = [damage] {
-        if (damage && damage->empty()) *damage = kBadZoom;
-        return true;
-    };
     const int n = static_cast<std::uint16_t>(readNumber(p));
     if (*p) ++p;  // the '=' after the number
-    if (letter == 'K' && (n == 50 || n == 51)) return false;
     if (n < PatternCount) {
         d.patterns[static_cast<std::size_t>(n)] = p;
         return true;
     }
-    if (n == 14 && letter == 'C') {
-        // Margins in file order left, top, right, bottom.
-        d.margins[MarginLeft] = low16(readNumber(p));
-        d.margins[MarginTop] = low16(readNumber(p));
-        d.margins[MarginRight] = low16(readNumber(p));
-        d.margins[MarginBottom] = low16(readNumber(p));
-        d.logoBorder = d.margins[MarginBottom];
-        setPrintAreaFromMargins(d, true);
-        return true;
-    }
-    if (n == 15 && letter == 'C') {
-        if (!readZoom(p, d.zoom)) return badZoom();
+    if (letter == 'C' && (n == 14 || n == 15)) {
+        readDocumentOnlyRecord(d, n, p, damage);
         return true;
     }
     if (!carries(letter, n)) return false;
-    switch (kindOf(n, letter)) {
-        case Kind::Low16:
-        case Kind::Whole: {
-            std::int32_t v = readNumber(p);
-            if (kindOf(n, letter) == Kind::Low16) v = low16(v);
-            // An orientation of 0 never overrides one already chosen.
-            if (n == 27 && v == 0) return true;
-            *intMember(d, n) = v;
-            if (n == 111 && v != 0) d.logoBorderOn = 1;
-            return true;
-        }
-        case Kind::Low8:
-            *byteMember(d, n) = static_cast<std::uint8_t>(readNumber(p) & 0xFF);
-            return true;
-        case Kind::Low24:
-            *colourMember(d, n) = static_cast<ColourRef>(readNumber(p) & 0xFFFFFF);
-            return true;
-        case Kind::WholeColour:
-            *colourMember(d, n) = static_cast<ColourRef>(readNumber(p));
-            return true;
-        case Kind::Text:
-            if (n == 54) return true;  // written for the record, never read back
-            setTextValue(d, n, p);
-            return true;
-        case Kind::Real:
-            d.rangeBounds[static_cast<std::size_t>(n - 93)] = std::atof(p);
-            return true;
-        case Kind::Special:
-            break;
-    }
-    if (n == 25) {
-        const std::int32_t thousandths = readNumber(p);
-        if (thousandths <= 0) return badZoom();
-        d.zoomFactor = thousandths / 1000.0;
-    } else if (n == 49) {
-        applyContentsLayout(d, p);
-    } else if (n == 53) {
-        const int layout = low16(readNumber(p));
-        if (ContentsPaneLayout* pane = paneLayout(d)) pane->setSplitOrientation(layout);
-    }
+    const Record& r = *recordOf(n);
+    if (r.kind == Kind::Special)
+        readSpecialRecord(d, n, p, damage);
+    else
+        readMember(d, r, letter, p);
     return true;
 }
 

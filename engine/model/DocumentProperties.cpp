@@ -1,6 +1,9 @@
 #include "engine/model/DocumentProperties.h"
 
+#include "engine/model/ProfileKeys.h"
 #include "engine/model/StartupSettings.h"
+
+#include <iterator>
 
 ContentsPrintTexts& contentsPrintTexts() {
     static ContentsPrintTexts texts;
@@ -119,102 +122,144 @@ void DocumentProperties::copyBlockFrom(const DocumentProperties& from) {
     hideBorder = from.hideBorder;
 }
 
-void DocumentProperties::loadDefaults(const platform::Profile& profile) {
-    DocumentDefaults& defaults = documentDefaults();
-    DocumentProperties& shared = defaults.properties;
+namespace {
 
-    templatePath.clear();
-    templateIsGlobal = 0;
-    propertiesChanged = 0;
-    stylesChanged = 0;
-    stylesRedefined = 0;
-    breakBoxing = 0;
-    logoBorder = 0;
-    logoBorderOn = 0;
+using Doc = DocumentProperties;
 
-    zoomFactor = 1.0;
-    sideTextFixed = 0;
-    sideTextWidth = 0;
-    stretch = 0;
-    fixedScale = 0;
-    noCaptionStretch = 0;
-    orientation = 0;
-    noHorizontalStretch = 0;
+constexpr int kGrey = static_cast<int>(platform::rgb(192, 192, 192));
 
-    copyLetteredFrom(shared);
+// [Printing]: the contents pane's print switches.
+constexpr ProfileKey<Doc> kPrintingKeys[] = {
+    {"Printing", "ContentsPageNumbers", 1, &Doc::numberContentsPages},
+    {"Printing", "ContentsRoman", 1, &Doc::romanPageNumbers},
+    {"Printing", "ContentsRomanLower", 0, &Doc::lowerCaseRoman},
+    {"Printing", "ContentsRowLines", 0, &Doc::contentsRowLines},
+    {"Printing", "ContentsPrintWithTables", 0, &Doc::printContentsWithTables},
+    {"Printing", "ContentsShowTags", 1, &Doc::showTags},
+    {"Printing", "NoDuplicates", 0, &Doc::noDuplicates},
+    {"Printing", "HideBorder", 0, &Doc::hideBorder},
+};
 
-    // [Printing]: the contents pane's print texts and switches.
+// [Fonts]: the contents pane's font, all but its face name.
+constexpr ProfileKey<platform::LogFont> kPaneFontKeys[] = {
+    {"Fonts", "PaneFontSize", 90, &platform::LogFont::lfHeight},
+    {"Fonts", "PaneFontCharset", 0, &platform::LogFont::lfCharSet},
+    {"Fonts", "PaneFontWeight", 400, &platform::LogFont::lfWeight},
+    {"Fonts", "PaneFontItalic", 0, &platform::LogFont::lfItalic},
+    {"Fonts", "PaneFontOutPrecision", 1, &platform::LogFont::lfOutPrecision},
+};
+
+// [Values]: the three value ranges, each a colour, a switch and its bounds.
+struct RangeKeys {
+    const char* colour;
+    int colourBuiltIn;
+    const char* enable;
+    const char* low;
+    const char* high;
+};
+constexpr RangeKeys kRangeKeys[3] = {
+    {"Range1Color", static_cast<int>(platform::rgb(255, 255, 0)), "EnableRange1", "Range1Low",
+     "Range1Hi"},
+    {"Range2Color", static_cast<int>(platform::rgb(0, 255, 0)), "EnableRange2", "Range2Low",
+     "Range2Hi"},
+    {"Range3Color", static_cast<int>(platform::rgb(255, 0, 255)), "EnableRange3", "Range3Low",
+     "Range3Hi"},
+};
+
+// [Values]: the other switches of value colouring and shading.
+constexpr ProfileKey<Doc> kValuesKeys[] = {
+    {"Values", "EnableValues", 0, &Doc::valueRangesOn},
+    {"Values", "UseAbsolutes", 0, &Doc::rangesApplyToAbsolutes},
+    {"Values", "ExcludeBase", 0, &Doc::excludeBase},
+    {"Values", "ExcludeTotals", 0, &Doc::excludeTotals},
+    {"Values", "ExcludeSigs", 0, &Doc::excludeSigs},
+    {"Values", "ColorForeground", 0, &Doc::colourForeground},
+    {"Values", "FullUnderline", 1, &Doc::fullUnderline},
+    {"Values", "ColWidth", 0, &Doc::columnWidths},
+    {"Values", "PercentColor", kGrey, &Doc::percentShadingColour},
+    {"Values", "AbsoluteColor", kGrey, &Doc::absoluteShadingColour},
+    {"Values", "ShadePercent", 0, &Doc::shadePercent},
+    {"Values", "ShadeAbsolute", 0, &Doc::shadeAbsolute},
+    {"Values", "ShadeFollowPercent", 0, &Doc::shadeFollowPercent},
+    {"Values", "ShadeFollowAbsolute", 0, &Doc::shadeFollowAbsolute},
+};
+
+// Every per-document switch starts cleared, whatever the document held.
+void clearDocumentSwitches(DocumentProperties& d) {
+    d.templatePath.clear();
+    d.templateIsGlobal = 0;
+    d.propertiesChanged = 0;
+    d.stylesChanged = 0;
+    d.stylesRedefined = 0;
+    d.breakBoxing = 0;
+    d.logoBorder = 0;
+    d.logoBorderOn = 0;
+
+    d.zoomFactor = 1.0;
+    d.sideTextFixed = 0;
+    d.sideTextWidth = 0;
+    d.stretch = 0;
+    d.fixedScale = 0;
+    d.noCaptionStretch = 0;
+    d.orientation = 0;
+    d.noHorizontalStretch = 0;
+}
+
+// The contents pane's print texts, which the process shares, and switches.
+void readPrintingDefaults(const platform::Profile& profile, DocumentProperties& shared) {
     ContentsPrintTexts& texts = contentsPrintTexts();
     texts.header = profile.getString("Printing", "ContentsHeader", "%f - %d");
     texts.footer = profile.getString("Printing", "ContentsFooter", "");
     texts.dateFormat = profile.getString("Printing", "ContentsDateFormat", "%#x");
-    shared.numberContentsPages = profile.getInt("Printing", "ContentsPageNumbers", 1);
-    shared.romanPageNumbers = profile.getInt("Printing", "ContentsRoman", 1);
-    shared.lowerCaseRoman = profile.getInt("Printing", "ContentsRomanLower", 0);
-    shared.contentsRowLines = profile.getInt("Printing", "ContentsRowLines", 0);
-    shared.printContentsWithTables = profile.getInt("Printing", "ContentsPrintWithTables", 0);
-    shared.showTags = profile.getInt("Printing", "ContentsShowTags", 1);
-    shared.noDuplicates = profile.getInt("Printing", "NoDuplicates", 0);
-    shared.hideBorder = profile.getInt("Printing", "HideBorder", 0);
+    readProfileKeys(profile, kPrintingKeys, shared);
     shared.sharedContentsHeader = &texts.header;
     shared.sharedContentsFooter = &texts.footer;
     shared.sharedContentsDateFormat = &texts.dateFormat;
+}
 
-    // [Fonts]: the contents pane's font, built from a cleared record.
+void readContentsFontDefaults(const platform::Profile& profile, DocumentProperties& shared) {
     platform::LogFont font{};
-    font.lfCharSet = 0;
-    font.lfWeight = 0;
     font.setFaceName(profile.getString("Fonts", "PaneFontName", "Arial"));
-    font.lfHeight = profile.getInt("Fonts", "PaneFontSize", 90);
-    font.lfCharSet = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontCharset", 0));
-    font.lfWeight = profile.getInt("Fonts", "PaneFontWeight", 400);
-    font.lfItalic = static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontItalic", 0));
-    font.lfOutPrecision =
-        static_cast<std::uint8_t>(profile.getInt("Fonts", "PaneFontOutPrecision", 1));
+    readProfileKeys(profile, kPaneFontKeys, font);
     shared.contentsFont = font;
+}
 
-    // [Values]: value colouring, shading and the switches the exports share.
-    static const char* const rangeColourKeys[3] = {"Range1Color", "Range2Color", "Range3Color"};
-    static const ColourRef rangeColourDefaults[3] = {
-        platform::rgb(255, 255, 0), platform::rgb(0, 255, 0), platform::rgb(255, 0, 255)};
-    static const char* const boundKeys[6] = {"Range1Low", "Range1Hi",  "Range2Low",
-                                             "Range2Hi",  "Range3Low", "Range3Hi"};
-    static const char* const enableKeys[3] = {"EnableRange1", "EnableRange2", "EnableRange3"};
-    for (int i = 0; i < 3; ++i) {
-        shared.rangeColours[i] = static_cast<ColourRef>(
-            profile.getInt("Values", rangeColourKeys[i], static_cast<int>(rangeColourDefaults[i])));
-        shared.useRange[i] = profile.getInt("Values", enableKeys[i], 0);
+void readValuesDefaults(const platform::Profile& profile, DocumentProperties& shared) {
+    for (std::size_t i = 0; i < std::size(kRangeKeys); ++i) {
+        const RangeKeys& range = kRangeKeys[i];
+        shared.rangeColours[i] =
+            static_cast<ColourRef>(profile.getInt("Values", range.colour, range.colourBuiltIn));
+        shared.useRange[i] = profile.getInt("Values", range.enable, 0);
+        shared.rangeBounds[2 * i] = atofC(profile.getString("Values", range.low, "0"));
+        shared.rangeBounds[2 * i + 1] = atofC(profile.getString("Values", range.high, "0"));
     }
-    for (int i = 0; i < 6; ++i)
-        shared.rangeBounds[i] = atofC(profile.getString("Values", boundKeys[i], "0"));
-    shared.valueRangesOn = profile.getInt("Values", "EnableValues", 0);
-    shared.rangesApplyToAbsolutes = profile.getInt("Values", "UseAbsolutes", 0);
-    shared.excludeBase = profile.getInt("Values", "ExcludeBase", 0);
-    shared.excludeTotals = profile.getInt("Values", "ExcludeTotals", 0);
-    shared.excludeSigs = profile.getInt("Values", "ExcludeSigs", 0);
-    shared.colourForeground = profile.getInt("Values", "ColorForeground", 0);
-    shared.fullUnderline = profile.getInt("Values", "FullUnderline", 1);
-    shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
-    shared.percentShadingColour = static_cast<ColourRef>(
-        profile.getInt("Values", "PercentColor", static_cast<int>(platform::rgb(192, 192, 192))));
-    shared.absoluteShadingColour = static_cast<ColourRef>(
-        profile.getInt("Values", "AbsoluteColor", static_cast<int>(platform::rgb(192, 192, 192))));
-    shared.shadePercent = profile.getInt("Values", "ShadePercent", 0);
-    shared.shadeAbsolute = profile.getInt("Values", "ShadeAbsolute", 0);
-    shared.shadeFollowPercent = profile.getInt("Values", "ShadeFollowPercent", 0);
-    shared.shadeFollowAbsolute = profile.getInt("Values", "ShadeFollowAbsolute", 0);
+    readProfileKeys(profile, kValuesKeys, shared);
+}
+
+}  // namespace
+
+void DocumentProperties::loadDefaults(const platform::Profile& profile) {
+    DocumentDefaults& defaults = documentDefaults();
+    DocumentProperties& shared = defaults.properties;
+
+    clearDocumentSwitches(*this);
+    copyLetteredFrom(shared);
+
+    readPrintingDefaults(profile, shared);
+    readContentsFontDefaults(profile, shared);
+    readValuesDefaults(profile, shared);
     if (exportValuesReader) exportValuesReader(profile);
     copyValuesFrom(shared);
 
     substitutions = shared.substitutions;
-
     for (int i = 0; i < 4; ++i)
         margins[i] = static_cast<int>(atofC(defaults.marginTexts[i].str()) * 1440);
-
     copyBlockFrom(shared);
 
     readGlobalTemplate();
 
+    // What the global template leaves: the zoom in force follows its factor,
+    // and the document-only records start cleared.
     zoom = zoomFactor;
     fromDocumentFile = 0;
     hasAttachments = 0;

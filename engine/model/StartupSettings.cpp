@@ -1,5 +1,6 @@
 #include "engine/model/StartupSettings.h"
 
+#include "engine/model/ProfileKeys.h"
 #include "engine/model/ZunaList.h"
 
 #include <locale.h>
@@ -29,42 +30,59 @@ std::string validMarginText(const std::string& text) {
     double inches = atofC(text);
     return (inches >= 0.25 && inches <= 1.0) ? text : std::string("0.50");
 }
-}  // namespace
 
-void loadStartupSettings(const platform::Profile& profile) {
-    DocumentDefaults& defaults = documentDefaults();
-    DocumentProperties& shared = defaults.properties;
-    StartupSettings& settings = startupSettings();
+using Doc = DocumentProperties;
 
-    shared.renderBorder = profile.getInt("Settings", "RenderBorder", 0);
-    // New pages and grids take their border from the process-wide word.
-    RenderBorder = static_cast<std::uint32_t>(shared.renderBorder);
-    shared.frameBorder = profile.getInt("Settings", "FrameBorder", 0);
-    settings.defaultScale = profile.getInt("Settings", "DefaultScale", 1000);
-    settings.printPreview = profile.getInt("Settings", "PrintPreview", 0);
-    shared.cellMargin = profile.getInt("Settings", "CellMargin", 25);
-    shared.fillColour = static_cast<ColourRef>(
-        profile.getInt("Settings", "FillColor", static_cast<int>(platform::rgb(192, 192, 192))));
-    settings.cellColour = static_cast<ColourRef>(
-        profile.getInt("Settings", "CellColor", static_cast<int>(platform::rgb(192, 192, 192))));
-    shared.twoPage = profile.getInt("Settings", "TwoPage", 0);
-    shared.smartFooters = profile.getInt("Settings", "SmartFooters", 1);
-    shared.oemToAnsi = profile.getInt("Settings", "OemToANSI", 0);
+constexpr int kGrey = static_cast<int>(platform::rgb(192, 192, 192));
 
+// The other lettered members of the process-wide set, and the column width
+// switch of [Values], which every document's loadDefaults reads again.
+constexpr ProfileKey<Doc> kLetteredKeys[] = {
+    {"Settings", "FrameBorder", 0, &Doc::frameBorder},
+    {"Settings", "CellMargin", 25, &Doc::cellMargin},
+    {"Settings", "FillColor", kGrey, &Doc::fillColour},
+    {"Settings", "TwoPage", 0, &Doc::twoPage},
+    {"Settings", "SmartFooters", 1, &Doc::smartFooters},
+    {"Settings", "OemToANSI", 0, &Doc::oemToAnsi},
+    {"Settings", "TablePaper", 1, &Doc::paperSize},
+    {"Values", "ColWidth", 0, &Doc::columnWidths},
+};
+
+constexpr ProfileKey<StartupSettings> kWindowKeys[] = {
+    {"Settings", "DefaultScale", 1000, &StartupSettings::defaultScale},
+    {"Settings", "PrintPreview", 0, &StartupSettings::printPreview},
+    {"Settings", "CellColor", kGrey, &StartupSettings::cellColour},
+    {"Settings", "ShowBorder", 0, &StartupSettings::showBorder},
+    {"Settings", "UseMetric", 0, &StartupSettings::useMetric},
+    {"Settings", "NoFlicker", 1, &StartupSettings::noFlicker},
+};
+
+// The line widths, each replaced by its built-in value outside its range.
+void readLineWidths(const platform::Profile& profile, DocumentProperties& shared) {
     int thin = profile.getInt("Settings", "ThinLine", 150);
     if (thin < 75 || thin > 300) thin = 150;
     int thick = profile.getInt("Settings", "ThickLine", 250);
     if (thick < thin || thick > 500) thick = 250;
     shared.thinLine = thin;
     shared.thickLine = thick;
+}
 
+void readMarginTexts(const platform::Profile& profile, DocumentDefaults& defaults) {
     for (int i = 0; i < 4; ++i)
         defaults.marginTexts[i] =
             validMarginText(profile.getString("Settings", kTableMarginKeys[i], "0.50"));
-    shared.paperSize = profile.getInt("Settings", "TablePaper", 1);
+}
 
-    settings.showBorder = profile.getInt("Settings", "ShowBorder", 0);
-    settings.useMetric = profile.getInt("Settings", "UseMetric", 0);
-    settings.noFlicker = profile.getInt("Settings", "NoFlicker", 1);
-    shared.columnWidths = profile.getInt("Values", "ColWidth", 0);
+}  // namespace
+
+void loadStartupSettings(const platform::Profile& profile) {
+    DocumentDefaults& defaults = documentDefaults();
+    DocumentProperties& shared = defaults.properties;
+    shared.renderBorder = profile.getInt("Settings", "RenderBorder", 0);
+    // New pages and grids take their border from the process-wide word.
+    RenderBorder = static_cast<std::uint32_t>(shared.renderBorder);
+    readProfileKeys(profile, kLetteredKeys, shared);
+    readLineWidths(profile, shared);
+    readMarginTexts(profile, defaults);
+    readProfileKeys(profile, kWindowKeys, startupSettings());
 }

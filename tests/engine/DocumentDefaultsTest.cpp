@@ -95,6 +95,8 @@ const std::vector<Row>& rows() {
          "0", "1"},
         {"ShowBorder", "Settings", "ShowBorder", "1", S(startupSettings().showBorder), "0", "0",
          "1"},
+        {"UseMetric", "Settings", "UseMetric", "1", S(startupSettings().useMetric), "0", "0", "1"},
+        {"NoFlicker", "Settings", "NoFlicker", "0", S(startupSettings().noFlicker), "1", "1", "0"},
 
         // [Printing]: contents print texts and switches, read by every document.
         {"K76", "Printing", "ContentsHeader", "Tables of %f", P(d.sharedContentsHeader->str()),
@@ -130,8 +132,12 @@ const std::vector<Row>& rows() {
         {"K92", "Values", "Range3Color", "2", P(d.rangeColours[2]), "16711935", "16711935", "2"},
         {"K93", "Values", "Range1Low", "2.5e1", P(d.rangeBounds[0]), "0", "0", "25"},
         {"K94", "Values", "Range1Hi", "99.5", P(d.rangeBounds[1]), "0", "0", "99.5"},
+        {"K95", "Values", "Range2Low", "1.5", P(d.rangeBounds[2]), "0", "0", "1.5"},
+        {"K96", "Values", "Range2Hi", "7", P(d.rangeBounds[3]), "0", "0", "7"},
+        {"K97", "Values", "Range3Low", "0.25", P(d.rangeBounds[4]), "0", "0", "0.25"},
         {"K98", "Values", "Range3Hi", "-3", P(d.rangeBounds[5]), "0", "0", "-3"},
         {"K100", "Values", "EnableRange1", "1", P(d.useRange[0]), "0", "0", "1"},
+        {"K101", "Values", "EnableRange2", "1", P(d.useRange[1]), "0", "0", "1"},
         {"K102", "Values", "EnableRange3", "1", P(d.useRange[2]), "0", "0", "1"},
         {"K103", "Values", "EnableValues", "1", P(d.valueRangesOn), "0", "0", "1"},
         {"K104", "Values", "UseAbsolutes", "1", P(d.rangesApplyToAbsolutes), "0", "0", "1"},
