@@ -415,7 +415,7 @@ int PageParser::endOfFile() {
 // Puts the escape in front of lines the markup rules must read, and tells
 // whether the line is dropped, a table line or a special line.
 [[gnu::always_inline]] inline PageParser::LineKind PageParser::markLine(std::string& raw,
-                                                                         LineMarks& m) const {
+                                                                        LineMarks& m) const {
     if (dropsAsMarker(raw, m)) return LineKind::Dropped;
     takeNozun(raw, m);
     const bool special = hasSpecialPair(raw);
@@ -430,8 +430,7 @@ int PageParser::endOfFile() {
 
 // "TITLERIGHT" lines and every page mark after the first only flag the line
 // after them; the first page mark becomes a marked line.
-[[gnu::always_inline]] inline bool PageParser::dropsAsMarker(std::string& raw,
-                                                              LineMarks& m) const {
+[[gnu::always_inline]] inline bool PageParser::dropsAsMarker(std::string& raw, LineMarks& m) const {
     if (raw.find("TITLERIGHT") != std::string::npos) {
         m.flagged = true;
         return true;
@@ -453,7 +452,7 @@ int PageParser::endOfFile() {
 // Special lines go to the notes, the rest to the page; either list past its
 // limit refuses the page.
 [[gnu::always_inline]] inline int PageParser::keepLine(std::string& raw, uint32_t value,
-                                                        LineKind kind) {
+                                                       LineKind kind) {
     ParsedPage& pg = page_;
     if (kind == LineKind::Special) {
         smartQuotes(raw);
@@ -903,7 +902,7 @@ void PageParser::body() {
 // turns a tag on after empty lines ends them with an empty row of the tags
 // before it.
 [[gnu::always_inline]] inline void PageParser::applyTagLine(const TagLine& tl, int i,
-                                                             BodyScan& scan) {
+                                                            BodyScan& scan) {
     int old = scan.tag;
     if (tl.op == Set)
         scan.tag |= tl.bits;
@@ -930,7 +929,8 @@ void PageParser::body() {
     const std::string& r = L.text(i + 1);
     int p0 = std::min(indentOf(t), indentOf(r));
     bool dashes = true;
-    for (size_t c = static_cast<size_t>(p0); c < r.size(); ++c) dashes &= r[c] == '-' || r[c] == '_';
+    for (size_t c = static_cast<size_t>(p0); c < r.size(); ++c)
+        dashes &= r[c] == '-' || r[c] == '_';
     bool fits = (r.size() < t.size() && at(t, r.size()) == ' ' && at(t, r.size() + 1) == ' ') ||
                 r.size() == t.size();
     bool excluded = p0 == 0 && i + 2 < pg.nlines && L.text(i + 2).size() == r.size();
@@ -980,8 +980,8 @@ void PageParser::body() {
     ParsedPage& pg = page_;
     analyse(i);
     ItemHeader* items = makeRowItems(pg.lines.text(i), pg, pg.pagelines, lastCodes(), 0,
-                                     scan.afterRule ? IF_AfterRule : 0, pg.lines.value(i),
-                                     scan.tag, doc_, rowState_, i, i - bodyStart_, stub_);
+                                     scan.afterRule ? IF_AfterRule : 0, pg.lines.value(i), scan.tag,
+                                     doc_, rowState_, i, i - bodyStart_, stub_);
     scan.afterRule = false;
     scan.tag &= ~(TB_Bold | TB_Italic);
     if (items) {

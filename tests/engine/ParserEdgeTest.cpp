@@ -136,16 +136,16 @@ TEST(ParserEdge, HeadingsStartPastFalseStarts) {
     // indented line; a far indented rule with none is a heading rule unless
     // four or more empty lines follow it.
     const std::string rows = std::string("\n") + kHeading + "\n" + kRow + kRow + kRow;
-    const std::string notes = "Note a\nNote b\nNote c\nNote d\n";
+    const std::string plain = "Note a\nNote b\nNote c\nNote d\n";
     const std::string rule = "                    ----------";
     const std::string heading(kHeading, std::strlen(kHeading) - 1);
     struct Case {
         std::string text;
         std::string firstHeadline;
     } cases[] = {
-        {"TABLE 1\n\n                    Indented title text\n" + notes + rows, heading},
-        {"TABLE 1\n\n" + rule + "\n\n\n\n" + notes + rows, rule},
-        {"TABLE 1\n\n" + rule + "\n\n\n\n\n" + notes + rows, heading},
+        {"TABLE 1\n\n                    Indented title text\n" + plain + rows, heading},
+        {"TABLE 1\n\n" + rule + "\n\n\n\n" + plain + rows, rule},
+        {"TABLE 1\n\n" + rule + "\n\n\n\n\n" + plain + rows, heading},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
