@@ -108,6 +108,163 @@ const TagLine* tagLine(std::string_view t) {
     return nullptr;
 }
 
+// A line of text that stands for the stub's right edge: '@' alone.
+bool onlyAtSign(std::string_view t) {
+    int k = indentOf(t);
+    return at(t, k) == '@' && isEmptyText(t.substr(k + 1));
+}
+
+// A table line holding a special-line marker ends the body.
+bool hasSpecialMarker(std::string_view t) {
+    return t.find('\x06') != std::string_view::npos || t.find('\x07') != std::string_view::npos;
+}
+
+// A line with two of the same special-line marker is a special line, read
+// into the notes rather than the table.
+[[gnu::always_inline]] inline bool hasSpecialPair(const std::string& raw) {
+    bool special = false;
+    for (char m : {'\x06', '\x07'}) {
+        size_t a = raw.find(m);
+        if (a != std::string::npos && raw.find(m, a + 1) != std::string::npos) special = true;
+    }
+    return special;
+}
+
+// Marks the line as one for the markup rules, once.
+[[gnu::always_inline]] inline void escMark(std::string& raw) {
+    if (at(raw, 0) != ESC) raw.insert(0, 1, ESC);
+}
+
+// Takes off the line end and empties a line of blanks. A form feed ends a
+// page, except the one that opens the file.
+[[gnu::always_inline]] inline void trimRead(std::string& raw, bool fileStart) {
+    stripLineEnd(raw);
+    if (isEmptyText(raw)) raw.clear();
+    if (fileStart && !raw.empty() && raw[0] == '\f') raw.erase(0, 1);
+}
+
+// A carriage return followed by underscores prints them over the line: the
+// line keeps its text and is underlined (0x100) instead.
+[[gnu::always_inline]] inline uint32_t cutOverprint(std::string& raw) {
+    for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
+        char nx = at(raw, cr + 1);
+        if (nx == '_' || (nx == ' ' && raw.find('_', cr + 1) != std::string::npos)) {
+            raw.resize(cr);
+            return 0x100;
+        }
+    }
+    return 0;
+}
+
+[[gnu::always_inline]] inline void dropTrailing(std::string& raw) {
+    rtrimBlanks(raw);
+    if (raw.find('\x1A') != std::string::npos)
+        raw.erase(std::remove(raw.begin(), raw.end(), '\x1A'), raw.end());
+}
+
+// What the line marks carry from one line to the next: a marker line that
+// is dropped flags the line after it.
+struct LineMarks {
+    bool flagged = false;
+    bool pageMarkSeen = false;
+};
+
+// "NOZUN" before a marker becomes the escape; without one it is just dropped.
+[[gnu::always_inline]] inline void takeNozun(std::string& raw, LineMarks& m) {
+    for (const char* d : {"NOZUN<", "NOZUN"}) {
+        size_t n = std::strlen(d);
+        if (raw.compare(0, n, d) != 0) continue;
+        if (isMarker(at(raw, n)))
+            raw.replace(0, n, 1, ESC);
+        else
+            raw.erase(0, n);
+        m.flagged = true;
+    }
+}
+
+// A caret before a marker, or on a marked or flagged line, flags the line
+// and needs the escape.
+[[gnu::always_inline]] inline void markCaret(std::string& raw, LineMarks& m) {
+    size_t caret = raw.find('^');
+    if (caret != std::string::npos && caret + 1 < raw.size()) {
+        if (at(raw, 0) == ESC || isMarker(raw[caret + 1]) || m.flagged) {
+            m.flagged = true;
+            escMark(raw);
+        }
+    }
+}
+
+// A '>' with a marker after it, or on a flagged line, needs the escape too,
+// unless the line's first '<' opens a font tag that reads it.
+[[gnu::always_inline]] inline void markGreater(std::string& raw, const LineMarks& m) {
+    size_t gt = raw.find('>');
+    if (gt != std::string::npos && gt + 1 < raw.size()) {
+        size_t lt = raw.find('<');
+        bool tagFirst = lt != std::string::npos && fontTag(std::string_view(raw).substr(lt));
+        if ((isMarker(raw[gt + 1]) || m.flagged) && !tagFirst) escMark(raw);
+    }
+}
+
+// A vertical tab not before a digit, and a lone marker, print nothing.
+[[gnu::always_inline]] inline void dropStrayMarks(std::string& raw) {
+    if (at(raw, 0) == '\x0B' && !isDigit(at(raw, 1))) raw.erase(0, 1);
+    if (raw.size() == 1 && isMarker(raw[0])) raw.clear();
+}
+
+// The character map, then the OEM conversion or, when a mapping is chosen,
+// its .trn table.
+[[gnu::always_inline]] inline void convertChars(std::string& raw, const DocumentProperties& doc) {
+    mapChars(raw);
+    if (!doc.oemToAnsi) return;
+    const TabCharTables& t = tabCharTables();
+    if (!t.mappingChosen) {
+        const auto& oem = platform::oemToAnsiTable();
+        for (char& c : raw) {
+            c = static_cast<char>(oem[static_cast<unsigned char>(c)]);
+            if (static_cast<unsigned char>(c) == 0xB6) c = 0x14;
+        }
+    } else {
+        for (char& c : raw) c = static_cast<char>(t.trnTable[static_cast<unsigned char>(c)]);
+    }
+}
+
+// A line's style word follows the line above it: the line above is marked as
+// continued unless it already was part of a run.
+void continueAbove(LineList& lines, int i) {
+    uint32_t pw = lines.value(i - 1);
+    lines.setValue(i, (pw & SW_StyleMask) | SW_Continues);
+    if (!(pw & (SW_Continued | SW_Continues))) lines.setValue(i - 1, pw | SW_Continued);
+}
+
+// No indent yet found.
+constexpr int kNoIndent = 32767;
+
+// What the title scan carries from one line to the next.
+struct TitleScan {
+    bool textSeen = false;
+    bool prevEmpty = false;
+    // An indented line after an empty one, from which the headings may
+    // start once figures are found below it; -1 for none.
+    int candidate = -1;
+    bool shortSinceCandidate = false;
+    // The line each title line was read from: lines dropped below the
+    // heading start (rules under its captions) must not take back title
+    // lines above it.
+    std::vector<int> source;
+
+    int titlesBefore(int line) const {
+        return static_cast<int>(std::lower_bound(source.begin(), source.end(), line) -
+                                source.begin());
+    }
+};
+
+// What the body scan carries from one line to the next.
+struct BodyScan {
+    int tag = 0;
+    int emptyRun = 1;
+    bool afterRule = false;
+};
+
 // The per-page work of one call.
 class PageParser {
 public:
@@ -118,12 +275,47 @@ public:
     int run();
 
 private:
+    enum class LineKind { Dropped, Table, Special };
+
     int read();
+    int endOfFile();
+    LineKind markLine(std::string& raw, LineMarks& m) const;
+    bool dropsAsMarker(std::string& raw, LineMarks& m) const;
+    int keepLine(std::string& raw, uint32_t value, LineKind kind);
+
     int titles();
+    void markedStub(int line, int indent);
+    enum class TitleRule { Heading, Underline, Stub };
+    TitleRule titleRule(int i, int indent, TitleScan& scan);
+    bool ruleLeadsToHeading(int i);
+    bool headingAboveRule(int i, TitleScan& scan);
+    void stubFromHeadingIndent(int s);
+    void noteCandidate(int i, int indent, TitleScan& scan);
+    bool leftLine(int i, std::string& line, int indent, TitleScan& scan);
+    void stubFromFigureGap(const std::string& line);
+    bool headingAboveFirstRow(int row, TitleScan& scan);
+    bool candidateConfirmed(int i);
+    void dropCandidate(TitleScan& scan);
+    void narrowStub(int indent);
+    void startHeading(int s, const TitleScan& scan);
+    bool aboveHasText(int s) const;
+    void keepTitle(int i, std::string& line, bool empty, TitleScan& scan);
+    // Calls visit on the next `count` lines with text from `from` on, empty
+    // lines not counting, until it returns true. The empty lines passed.
+    template <class Visit>
+    int scanTextLines(int from, int count, Visit visit);
+
     void titleStyles();
     int headingBlock();
     void keepHeadingsAsTitles();
+
     void body();
+    void applyTagLine(const TagLine& tl, int i, BodyScan& scan);
+    void takeUnderline(int i);
+    bool closingRule(int i);
+    bool ruleOverRow(int i) const;
+    void addRow(int i, BodyScan& scan);
+
     void smartFooterCut();
     void notes();
     void noteStyles();
@@ -185,338 +377,363 @@ int PageParser::run() {
     return 0;
 }
 
+// ---------------------------------------------------------------------------
+// Reading the page's lines
+
 int PageParser::read() {
-    ParsedPage& pg = page_;
-    bool flagged = false;
-    bool pageMarkSeen = false;
+    LineMarks marks;
     std::string raw;
     for (;;) {
         raw.clear();
-        if (!src_(raw)) {
-            // End of file: trailing empty lines do not count.
-            while (pg.nlines > 1 && isEmptyText(pg.lines.text(pg.nlines - 1))) --pg.nlines;
-            pg.lines.truncate(pg.nlines);
-            if (pg.nlines <= 2) {
-                pg.stop = ParseStop::EndOfFile;
-                return 1;
-            }
-            return 0;
-        }
-        stripLineEnd(raw);
-        if (isEmptyText(raw)) raw.clear();
-        if (ctx_.pagesSoFar == 0 && pg.lines.argc() == 0 && !raw.empty() && raw[0] == '\f')
-            raw.erase(0, 1);
-        uint32_t value = 0;
-        for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
-            char nx = at(raw, cr + 1);
-            if (nx == '_' || (nx == ' ' && raw.find('_', cr + 1) != std::string::npos)) {
-                raw.resize(cr);
-                value = 0x100;
-                break;
-            }
-        }
-        rtrimBlanks(raw);
-        if (raw.find('\x1A') != std::string::npos)
-            raw.erase(std::remove(raw.begin(), raw.end(), '\x1A'), raw.end());
+        if (!src_(raw)) return endOfFile();
+        trimRead(raw, ctx_.pagesSoFar == 0 && page_.lines.argc() == 0);
+        const uint32_t value = cutOverprint(raw);
+        dropTrailing(raw);
         if (raw.find('\f') != std::string::npos) return 0;
-        pg.maxlen = std::max(pg.maxlen, static_cast<int>(raw.size()));
-        if (raw.find("TITLERIGHT") != std::string::npos) {
-            flagged = true;
-            continue;
-        }
-        if (at(raw, 0) == '>' &&
-            startsWithPattern(std::string_view(raw).substr(1, 4), pattern(doc_, 10)) &&
-            raw.size() >= 5) {
-            if (pageMarkSeen) {
-                flagged = true;
-                continue;
-            }
-            pageMarkSeen = true;
-            raw[0] = ESC;
-            flagged = true;
-        }
-        for (const char* d : {"NOZUN<", "NOZUN"}) {
-            size_t n = std::strlen(d);
-            if (raw.compare(0, n, d) != 0) continue;
-            if (isMarker(at(raw, n)))
-                raw.replace(0, n, 1, ESC);
-            else
-                raw.erase(0, n);
-            flagged = true;
-        }
-        bool special = false;
-        for (char m : {'\x06', '\x07'}) {
-            size_t a = raw.find(m);
-            if (a != std::string::npos && raw.find(m, a + 1) != std::string::npos) special = true;
-        }
-        if (special) {
-            flagged = true;
-            if (at(raw, 0) != ESC) raw.insert(0, 1, ESC);
-        }
-        size_t caret = raw.find('^');
-        if (caret != std::string::npos && caret + 1 < raw.size()) {
-            if (at(raw, 0) == ESC || isMarker(raw[caret + 1]) || flagged) {
-                flagged = true;
-                if (at(raw, 0) != ESC) raw.insert(0, 1, ESC);
-            }
-        }
-        size_t gt = raw.find('>');
-        if (gt != std::string::npos && gt + 1 < raw.size()) {
-            size_t lt = raw.find('<');
-            bool tagFirst = lt != std::string::npos && fontTag(std::string_view(raw).substr(lt));
-            if ((isMarker(raw[gt + 1]) || flagged) && !tagFirst && at(raw, 0) != ESC)
-                raw.insert(0, 1, ESC);
-        }
-        if (at(raw, 0) == '\x0B' && !isDigit(at(raw, 1))) raw.erase(0, 1);
-        if (raw.size() == 1 && isMarker(raw[0])) raw.clear();
-        mapChars(raw);
-        if (doc_.oemToAnsi) {
-            const TabCharTables& t = tabCharTables();
-            if (!t.mappingChosen) {
-                const auto& oem = platform::oemToAnsiTable();
-                for (char& c : raw) {
-                    c = static_cast<char>(oem[static_cast<unsigned char>(c)]);
-                    if (static_cast<unsigned char>(c) == 0xB6) c = 0x14;
-                }
-            } else {
-                for (char& c : raw)
-                    c = static_cast<char>(t.trnTable[static_cast<unsigned char>(c)]);
-            }
-        }
-        flagged = false;
-        if (special) {
-            smartQuotes(raw);
-            pg.notelines.add(raw, value);
-        } else {
-            pg.lines.add(raw, value);
-            ++pg.nlines;
-        }
-        if (pg.lines.argc() > static_cast<int>(kMaxLines)) {
-            pg.stop = ParseStop::TooManyLines;
-            return 1;
-        }
-        if (pg.notelines.argc() > static_cast<int>(kMaxSpecialLines)) {
-            pg.stop = ParseStop::TooManySpecialLines;
-            return 1;
-        }
+        page_.maxlen = std::max(page_.maxlen, static_cast<int>(raw.size()));
+        const LineKind kind = markLine(raw, marks);
+        if (kind == LineKind::Dropped) continue;
+        dropStrayMarks(raw);
+        convertChars(raw, doc_);
+        marks.flagged = false;
+        if (int r = keepLine(raw, value, kind)) return r;
     }
 }
+
+// Trailing empty lines do not count; a page of two lines or fewer is none.
+int PageParser::endOfFile() {
+    ParsedPage& pg = page_;
+    while (pg.nlines > 1 && isEmptyText(pg.lines.text(pg.nlines - 1))) --pg.nlines;
+    pg.lines.truncate(pg.nlines);
+    if (pg.nlines <= 2) {
+        pg.stop = ParseStop::EndOfFile;
+        return 1;
+    }
+    return 0;
+}
+
+// Puts the escape in front of lines the markup rules must read, and tells
+// whether the line is dropped, a table line or a special line.
+[[gnu::always_inline]] inline PageParser::LineKind PageParser::markLine(std::string& raw,
+                                                                        LineMarks& m) const {
+    if (dropsAsMarker(raw, m)) return LineKind::Dropped;
+    takeNozun(raw, m);
+    const bool special = hasSpecialPair(raw);
+    if (special) {
+        m.flagged = true;
+        escMark(raw);
+    }
+    markCaret(raw, m);
+    markGreater(raw, m);
+    return special ? LineKind::Special : LineKind::Table;
+}
+
+// "TITLERIGHT" lines and every page mark after the first only flag the line
+// after them; the first page mark becomes a marked line.
+[[gnu::always_inline]] inline bool PageParser::dropsAsMarker(std::string& raw, LineMarks& m) const {
+    if (raw.find("TITLERIGHT") != std::string::npos) {
+        m.flagged = true;
+        return true;
+    }
+    if (at(raw, 0) == '>' &&
+        startsWithPattern(std::string_view(raw).substr(1, 4), pattern(doc_, 10)) &&
+        raw.size() >= 5) {
+        if (m.pageMarkSeen) {
+            m.flagged = true;
+            return true;
+        }
+        m.pageMarkSeen = true;
+        raw[0] = ESC;
+        m.flagged = true;
+    }
+    return false;
+}
+
+// Special lines go to the notes, the rest to the page; either list past its
+// limit refuses the page.
+[[gnu::always_inline]] inline int PageParser::keepLine(std::string& raw, uint32_t value,
+                                                       LineKind kind) {
+    ParsedPage& pg = page_;
+    if (kind == LineKind::Special) {
+        smartQuotes(raw);
+        pg.notelines.add(raw, value);
+    } else {
+        pg.lines.add(raw, value);
+        ++pg.nlines;
+    }
+    if (pg.lines.argc() > static_cast<int>(kMaxLines)) {
+        pg.stop = ParseStop::TooManyLines;
+        return 1;
+    }
+    if (pg.notelines.argc() > static_cast<int>(kMaxSpecialLines)) {
+        pg.stop = ParseStop::TooManySpecialLines;
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The title lines, and where the headings start
 
 int PageParser::titles() {
     ParsedPage& pg = page_;
     LineList& L = pg.lines;
     const int n = pg.nlines;
     pg.pagelines = n;
-    bool textSeen = false;
-    int candidate = -1;
-    bool shortSinceCandidate = false;
-    bool prevEmpty = false;
-
-    auto onlyAt = [](std::string_view t) {
-        int k = indentOf(t);
-        return at(t, k) == '@' && isEmptyText(t.substr(k + 1));
-    };
-    // The heading block starts at line s; the title lines end before it. The
-    // line right above s is taken back with the headings only when it is the
-    // empty line between them: a title printed right above the headings stays.
-    auto aboveHasText = [&](int s) { return s >= 1 && !isEmptyText(L.text(s - 1)); };
-    // The line each title line was read from: lines dropped below the
-    // heading start (rules under its captions) must not take back title
-    // lines above it.
-    std::vector<int> titleSource;
-    auto titlesBefore = [&](int line) {
-        return static_cast<int>(
-            std::lower_bound(titleSource.begin(), titleSource.end(), line) - titleSource.begin());
-    };
-    auto startHeading = [&](int s) {
-        headStart_ = s;
-        takeTitlesBackTo(titlesBefore(aboveHasText(s) ? s : s - 1));
-    };
-
+    TitleScan scan;
     for (int i = 0; i < n; ++i) {
         std::string& line = L.text(i);
         const bool empty = isEmptyText(line);
         const int k = indentOf(line);
         pg.maxlen = std::max(pg.maxlen, static_cast<int>(line.size()));
         bool consumed = false;
-
-        if (!empty && onlyAt(line)) {
-            pg.stubwidth = k;
-            pg.stubmarked = pg.stubfixed = 1;
-            // The title lines stay as read, the empty line above the
-            // marker included.
-            headStart_ = i + 1;
+        if (!empty && onlyAtSign(line)) {
+            markedStub(i, k);
             return 0;
         }
-
         if (!empty && isRuleLine(line)) {
-            const int oldStub = pg.stubwidth;
-            bool toLast = true;
-            if (k > 9) {
-                pg.stubwidth = k;
-                int limit = i + 4, empties = 0;
-                bool decided = false, toHeading = false;
-                for (int j = i + 1; j <= limit && j < n; ++j) {
-                    std::string& lj = L.text(j);
-                    if (isEmptyText(lj)) {
-                        ++empties;
-                        ++limit;
-                        continue;
-                    }
-                    int kj = indentOf(lj);
-                    if ((kj > 9 && onlyAt(lj)) || isTitleLine(lj, kj, doc_)) {
-                        decided = true;
-                        break;
-                    }
-                    if (hasFigures(pg, lj, 0)) {
-                        decided = toHeading = true;
-                        break;
-                    }
-                }
-                if (!decided) toHeading = empties < 4;
-                if (toHeading) {
-                    int r = i - 1;
-                    while (r > ctx_.noAutoFirstSpan && !isEmptyText(L.text(r)) &&
-                           L.text(r)[0] == ' ')
-                        --r;
-                    if (r >= 0 && (r > ctx_.noAutoFirstSpan || isEmptyText(L.text(r)) ||
-                                   L.text(r)[0] != ' ')) {
-                        int s = candidate >= 1 ? candidate : r + 1;
-                        startHeading(s);
-                        int best = 32767;
-                        for (int j = s; j < n; ++j) {
-                            const std::string& lj = L.text(j);
-                            int kj = indentOf(lj);
-                            if (kj >= static_cast<int>(lj.size())) continue;
-                            if (kj < 9) break;
-                            best = std::min(best, kj);
-                        }
-                        pg.stubwidth = best == 32767 ? pg.stubwidth : best;
-                        return 0;
-                    }
-                }
-            }
-            if (toLast) {
-                if (!prevEmpty && hasDashes(line)) {
-                    if (pg.titlelines.argc() > 0)
-                        pg.titlelines.setValue(pg.titlelines.argc() - 1, 0x100);
-                    pg.stubwidth = oldStub;
-                    consumed = true;
-                } else {
-                    pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
-                }
-            }
-        } else if (!empty && k > 9 && prevEmpty && line.find('@') == std::string::npos) {
-            if (candidate < 0 && shortSinceCandidate) {
-                candidate = i;
-                shortSinceCandidate = false;
-            }
-            if (candidate >= 0) pg.stubwidth = pg.stubwidth == 0 ? k : std::min(pg.stubwidth, k);
+            const TitleRule what = titleRule(i, k, scan);
+            if (what == TitleRule::Heading) return 0;
+            consumed = what == TitleRule::Underline;
+        } else if (!empty && k > 9 && scan.prevEmpty && line.find('@') == std::string::npos) {
+            noteCandidate(i, k, scan);
         }
-
-        if (!consumed && !empty && k <= 9) {
-            if (isTitleLine(line, k, doc_)) {
-                candidate = -1;
-                pg.stubwidth = 0;
-            } else if (line[0] == ESC) {
-                // a marked line is simply kept
-            } else if (candidate < 0) {
-                if (k < 9) {
-                    for (size_t p = 0; p + 4 < line.size(); ++p) {
-                        if (line[p] != ' ' || line[p + 1] != ' ' || line[p + 2] != ' ') continue;
-                        char a = line[p + 3], b = line[p + 4];
-                        if ((isDigit(a) && (isDigit(b) || b == '.')) || (a == '.' && isDigit(b))) {
-                            pg.stubwidth = static_cast<int>(p) + 3;
-                            break;
-                        }
-                    }
-                }
-                if (hasFigures(pg, line, 0)) {
-                    // The first body row: the headings lie above it.
-                    int minInd = 32767;
-                    int end = -1;
-                    bool lastEmpty = false;
-                    for (int r = i - 1; r >= 1; --r) {
-                        const std::string& lr = L.text(r);
-                        bool e = isEmptyText(lr);
-                        int kr = indentOf(lr);
-                        if (r >= i - 2) {
-                            if (!e && kr > 9) minInd = std::min(minInd, kr);
-                            lastEmpty = e;
-                            continue;
-                        }
-                        if (e) {
-                            if (lastEmpty) {
-                                end = r + 2;
-                                break;
-                            }
-                            lastEmpty = true;
-                            continue;
-                        }
-                        lastEmpty = false;
-                        if (kr <= 9) {
-                            end = r + 1;
-                            break;
-                        }
-                        minInd = std::min(minInd, kr);
-                    }
-                    if (minInd != 32767) pg.stubwidth = minInd;
-                    if (end > 0) {
-                        int s = end;
-                        while (s < i && isEmptyText(L.text(s))) ++s;
-                        // Counted in lines of the page: after empty lines at
-                        // its top, the empty line above the headings stays.
-                        headStart_ = s;
-                        takeTitlesBackTo(aboveHasText(s) ? titlesBefore(s) : s - 1);
-                        return 0;
-                    }
-                }
-                shortSinceCandidate = true;
-            } else {
-                int limit = i + 3;
-                for (int j = i; j <= limit; ++j) {
-                    if (j >= n) {
-                        candidate = -1;
-                        pg.stubwidth = 0;
-                        break;
-                    }
-                    std::string& lj = L.text(j);
-                    if (isEmptyText(lj)) {
-                        ++limit;
-                        continue;
-                    }
-                    int kj = indentOf(lj);
-                    if ((kj > 9 && lj.find('@') != std::string::npos) ||
-                        (kj > 9 && isRuleLine(lj)) || isTitleLine(lj, kj, doc_)) {
-                        candidate = -1;
-                        pg.stubwidth = 0;
-                        break;
-                    }
-                    if (hasFigures(pg, lj, 0)) {
-                        startHeading(candidate);
-                        return 0;
-                    }
-                    if (j == limit) {
-                        candidate = -1;
-                        pg.stubwidth = 0;
-                    }
-                }
-            }
-            if (line[0] != ESC && candidate < 0) shortSinceCandidate = true;
-        }
-
-        if (!consumed) {
-            if (!empty || textSeen) {
-                textSeen = true;
-                smartQuotes(line);
-                pg.titlelines.add(line, L.value(i));
-                titleSource.push_back(i);
-            }
-        }
-        prevEmpty = empty;
+        if (!consumed && !empty && k <= 9 && leftLine(i, line, k, scan)) return 0;
+        if (!consumed) keepTitle(i, line, empty, scan);
+        scan.prevEmpty = empty;
     }
     pg.stop = ParseStop::NoHeadingBlock;
     return 1;
+}
+
+// The '@' line sets the stub; the headings start under it. The title lines
+// stay as read, the empty line above the marker included.
+void PageParser::markedStub(int line, int indent) {
+    page_.stubwidth = indent;
+    page_.stubmarked = page_.stubfixed = 1;
+    headStart_ = line + 1;
+}
+
+// A rule among the titles. Far indented, it may top the headings. Otherwise
+// a dashed rule right under a title underlines it and is not kept, and any
+// other rule narrows the stub.
+PageParser::TitleRule PageParser::titleRule(int i, int indent, TitleScan& scan) {
+    ParsedPage& pg = page_;
+    const int oldStub = pg.stubwidth;
+    if (indent > 9) {
+        // The look below reads figures against the rule's own indent.
+        pg.stubwidth = indent;
+        if (ruleLeadsToHeading(i) && headingAboveRule(i, scan)) return TitleRule::Heading;
+    }
+    if (!scan.prevEmpty && hasDashes(pg.lines.text(i))) {
+        if (pg.titlelines.argc() > 0) pg.titlelines.setValue(pg.titlelines.argc() - 1, 0x100);
+        pg.stubwidth = oldStub;
+        return TitleRule::Underline;
+    }
+    narrowStub(indent);
+    return TitleRule::Stub;
+}
+
+// Among the next four lines with text under the rule, figures before any
+// title or far indented '@' line make it the rule over the headings; when
+// neither comes, it is one unless four or more empty lines follow it.
+bool PageParser::ruleLeadsToHeading(int i) {
+    bool decided = false, toHeading = false;
+    const int empties = scanTextLines(i + 1, 4, [&](int j) {
+        std::string& lj = page_.lines.text(j);
+        int kj = indentOf(lj);
+        if ((kj > 9 && onlyAtSign(lj)) || isTitleLine(lj, kj, doc_)) {
+            decided = true;
+            return true;
+        }
+        if (hasFigures(page_, lj, 0)) {
+            decided = toHeading = true;
+            return true;
+        }
+        return false;
+    });
+    return decided ? toHeading : empties < 4;
+}
+
+// The headings start at the candidate, or else below the indented lines
+// right above the rule; the first lines of the page, up to NoAutoFirstSpan,
+// are not taken that way.
+bool PageParser::headingAboveRule(int i, TitleScan& scan) {
+    const LineList& L = page_.lines;
+    const int span = ctx_.noAutoFirstSpan;
+    int r = i - 1;
+    while (r > span && !isEmptyText(L.text(r)) && L.text(r)[0] == ' ') --r;
+    if (r < 0 || !(r > span || isEmptyText(L.text(r)) || L.text(r)[0] != ' ')) return false;
+    const int s = scan.candidate >= 1 ? scan.candidate : r + 1;
+    startHeading(s, scan);
+    stubFromHeadingIndent(s);
+    return true;
+}
+
+// The stub ends where the least indented heading line from s on starts,
+// among the lines indented 9 or more before the first one that is not.
+void PageParser::stubFromHeadingIndent(int s) {
+    const LineList& L = page_.lines;
+    int best = kNoIndent;
+    for (int j = s; j < page_.nlines; ++j) {
+        const std::string& lj = L.text(j);
+        int kj = indentOf(lj);
+        if (kj >= static_cast<int>(lj.size())) continue;
+        if (kj < 9) break;
+        best = std::min(best, kj);
+    }
+    page_.stubwidth = best == kNoIndent ? page_.stubwidth : best;
+}
+
+// An indented line after an empty one, with a short line since the last
+// candidate, may start the headings.
+void PageParser::noteCandidate(int i, int indent, TitleScan& scan) {
+    if (scan.candidate < 0 && scan.shortSinceCandidate) {
+        scan.candidate = i;
+        scan.shortSinceCandidate = false;
+    }
+    if (scan.candidate >= 0) narrowStub(indent);
+}
+
+// A line indented 9 or less: a title drops the candidate; without a
+// candidate, a line with figures is the first body row; with one, figures
+// soon below confirm it. True when the headings start.
+bool PageParser::leftLine(int i, std::string& line, int indent, TitleScan& scan) {
+    if (isTitleLine(line, indent, doc_)) {
+        dropCandidate(scan);
+    } else if (line[0] == ESC) {
+        // a marked line is simply kept
+    } else if (scan.candidate < 0) {
+        if (indent < 9) stubFromFigureGap(line);
+        if (hasFigures(page_, line, 0) && headingAboveFirstRow(i, scan)) return true;
+        scan.shortSinceCandidate = true;
+    } else if (candidateConfirmed(i)) {
+        startHeading(scan.candidate, scan);
+        return true;
+    } else {
+        dropCandidate(scan);
+    }
+    if (line[0] != ESC && scan.candidate < 0) scan.shortSinceCandidate = true;
+    return false;
+}
+
+// Three blanks before a number put the stub's edge at the number.
+void PageParser::stubFromFigureGap(const std::string& line) {
+    for (size_t p = 0; p + 4 < line.size(); ++p) {
+        if (line[p] != ' ' || line[p + 1] != ' ' || line[p + 2] != ' ') continue;
+        char a = line[p + 3], b = line[p + 4];
+        if ((isDigit(a) && (isDigit(b) || b == '.')) || (a == '.' && isDigit(b))) {
+            page_.stubwidth = static_cast<int>(p) + 3;
+            break;
+        }
+    }
+}
+
+// The first body row: the headings lie above it, up to a line indented 9 or
+// less or two empty lines. Their least indent sets the stub. True when their
+// top was found.
+bool PageParser::headingAboveFirstRow(int row, TitleScan& scan) {
+    const LineList& L = page_.lines;
+    int minInd = kNoIndent;
+    int end = -1;
+    bool lastEmpty = false;
+    for (int r = row - 1; r >= 1; --r) {
+        const std::string& lr = L.text(r);
+        bool e = isEmptyText(lr);
+        int kr = indentOf(lr);
+        if (r >= row - 2) {
+            if (!e && kr > 9) minInd = std::min(minInd, kr);
+            lastEmpty = e;
+            continue;
+        }
+        if (e) {
+            if (lastEmpty) {
+                end = r + 2;
+                break;
+            }
+            lastEmpty = true;
+            continue;
+        }
+        lastEmpty = false;
+        if (kr <= 9) {
+            end = r + 1;
+            break;
+        }
+        minInd = std::min(minInd, kr);
+    }
+    if (minInd != kNoIndent) page_.stubwidth = minInd;
+    if (end <= 0) return false;
+    int s = end;
+    while (s < row && isEmptyText(L.text(s))) ++s;
+    // Counted in lines of the page: after empty lines at its top, the empty
+    // line above the headings stays.
+    headStart_ = s;
+    takeTitlesBackTo(aboveHasText(s) ? scan.titlesBefore(s) : s - 1);
+    return true;
+}
+
+// Figures within four lines with text from line i confirm the candidate; a
+// title, a far indented '@' or rule, or the end of the page first do not.
+bool PageParser::candidateConfirmed(int i) {
+    bool confirmed = false;
+    scanTextLines(i, 4, [&](int j) {
+        std::string& lj = page_.lines.text(j);
+        int kj = indentOf(lj);
+        if ((kj > 9 && lj.find('@') != std::string::npos) || (kj > 9 && isRuleLine(lj)) ||
+            isTitleLine(lj, kj, doc_))
+            return true;
+        if (hasFigures(page_, lj, 0)) {
+            confirmed = true;
+            return true;
+        }
+        return false;
+    });
+    return confirmed;
+}
+
+template <class Visit>
+int PageParser::scanTextLines(int from, int count, Visit visit) {
+    int empties = 0;
+    for (int j = from; count > 0 && j < page_.nlines; ++j) {
+        if (isEmptyText(page_.lines.text(j))) {
+            ++empties;
+            continue;
+        }
+        if (visit(j)) break;
+        --count;
+    }
+    return empties;
+}
+
+void PageParser::dropCandidate(TitleScan& scan) {
+    scan.candidate = -1;
+    page_.stubwidth = 0;
+}
+
+void PageParser::narrowStub(int indent) {
+    page_.stubwidth = page_.stubwidth == 0 ? indent : std::min(page_.stubwidth, indent);
+}
+
+// The heading block starts at line s; the title lines end before it. The
+// line right above s is taken back with the headings only when it is the
+// empty line between them: a title printed right above the headings stays.
+void PageParser::startHeading(int s, const TitleScan& scan) {
+    headStart_ = s;
+    takeTitlesBackTo(scan.titlesBefore(aboveHasText(s) ? s : s - 1));
+}
+
+bool PageParser::aboveHasText(int s) const {
+    return s >= 1 && !isEmptyText(page_.lines.text(s - 1));
+}
+
+// Title lines start at the first line with text.
+void PageParser::keepTitle(int i, std::string& line, bool empty, TitleScan& scan) {
+    if (!empty || scan.textSeen) {
+        scan.textSeen = true;
+        smartQuotes(line);
+        page_.titlelines.add(line, page_.lines.value(i));
+        scan.source.push_back(i);
+    }
 }
 
 void PageParser::titleStyles() {
@@ -549,9 +766,7 @@ void PageParser::titleStyles() {
             }
         }
         if (cont) {
-            uint32_t pw = T.value(i - 1);
-            T.setValue(i, (pw & SW_StyleMask) | SW_Continues);
-            if (!(pw & (SW_Continued | SW_Continues))) T.setValue(i - 1, pw | SW_Continued);
+            continueAbove(T, i);
         } else {
             T.setValue(i, word);
             if (!own.empty() && !copy.empty()) T.set(copy, i);
@@ -631,117 +846,148 @@ void PageParser::emptyRow(int lineIndex, int tag) {
     if (items) addGroup(items, lineIndex);
 }
 
+// ---------------------------------------------------------------------------
+// The body rows
+
 void PageParser::body() {
     ParsedPage& pg = page_;
-    LineList& L = pg.lines;
-    int tag = 0;
-    int emptyRun = 1;
-    bool afterRule = false;
+    const LineList& L = pg.lines;
+    BodyScan scan;
     bodyEnd_ = pg.nlines;
-    auto laterFigures = [&](int from) { return nextFigures(from) >= 0; };
     for (int i = bodyStart_; i < pg.nlines; ++i) {
         // Only lines after i are ever taken out of the list, which leaves
         // line i where it is.
         const std::string& t = L.text(i);
         const bool empty = isEmptyText(t);
         if (const TagLine* tl = tagLine(t)) {
-            int old = tag;
-            if (tl->op == Set)
-                tag |= tl->bits;
-            else if (tl->op == Clear)
-                tag &= ~tl->bits;
-            else
-                tag ^= tl->bits;
-            if (i != bodyStart_ && emptyRun != 0 && (tag & ~old) != 0) {
-                analyseOnNextFigures(i + 1);
-                emptyRow(i, old);
-                tag &= ~(TB_Bold | TB_Italic);
-                emptyRun = 0;
-            }
+            applyTagLine(*tl, i, scan);
             continue;
         }
-        if (!empty &&
-            (t.find('\x06') != std::string::npos || t.find('\x07') != std::string::npos)) {
+        if (!empty && hasSpecialMarker(t)) {
             bodyEnd_ = i;
             endedAtSpecial_ = true;
             return;
         }
-        // A rule right under a line underlines it.
-        if (!empty && i + 1 < pg.nlines && isRuleLine(L.text(i + 1))) {
-            const std::string& r = L.text(i + 1);
-            int p0 = std::min(indentOf(t), indentOf(r));
-            bool dashes = true;
-            for (size_t c = static_cast<size_t>(p0); c < r.size(); ++c)
-                dashes &= r[c] == '-' || r[c] == '_';
-            bool fits =
-                (r.size() < t.size() && at(t, r.size()) == ' ' && at(t, r.size() + 1) == ' ') ||
-                r.size() == t.size();
-            bool excluded = p0 == 0 && i + 2 < pg.nlines && L.text(i + 2).size() == r.size();
-            if (dashes && fits && !excluded) {
-                L.setValue(i, 1);
-                L.remove(i + 1);
-                --pg.nlines;
-                if (static_cast<int>(figs_.size()) > i + 1) figs_.erase(figs_.begin() + i + 1);
-            }
-        }
+        if (!empty) takeUnderline(i);
         const bool figures = lineFigures(i);
         if (!figures && pending_) analyseOnNextFigures(i + 1);
         const bool rule = !empty && isRuleLine(t);
-        if (rule && t.find("  ") == std::string::npos) {
-            bool last = i == pg.nlines - 1;
-            bool sameNext =
-                !last && !isEmptyText(L.text(i + 1)) && L.text(i + 1).size() == t.size();
-            if ((last || sameNext) && !laterFigures(i + 1)) {
-                bodyEnd_ = i;
-                return;
-            }
+        if (rule && closingRule(i)) {
+            bodyEnd_ = i;
+            return;
         }
         if (empty) {
-            if (++emptyRun > 3) {
+            if (++scan.emptyRun > 3) {
                 bodyEnd_ = i;
                 return;
             }
             continue;
         }
-        if (emptyRun != 0) {
+        if (scan.emptyRun != 0) {
             analyse(i);
-            emptyRow(i, tag);
-            emptyRun = 0;
+            emptyRow(i, scan.tag);
+            scan.emptyRun = 0;
         }
         if (rule && i != pg.nlines - 1) {
-            afterRule = false;
-            if (t[0] != '-' && t[0] != '_') {
-                const std::string& nx = L.text(i + 1);
-                bool any = false, ok = true;
-                for (size_t c = static_cast<size_t>(std::max(0, pg.stubwidth)); c < t.size();) {
-                    if (t[c] == ' ') {
-                        ++c;
-                        continue;
-                    }
-                    size_t e = c;
-                    while (e < t.size() && t[e] != ' ') ++e;
-                    any = true;
-                    // The line under it ends there or has a blank after the run.
-                    if (e - c != 3 || nx.size() < e || (e < nx.size() && nx[e] != ' ')) ok = false;
-                    c = e;
-                }
-                afterRule = any && ok;
-            }
+            scan.afterRule = ruleOverRow(i);
             continue;
         }
-        analyse(i);
-        ItemHeader* items =
-            makeRowItems(t, pg, pg.pagelines, lastCodes(), 0, afterRule ? IF_AfterRule : 0,
-                         L.value(i), tag, doc_, rowState_, i, i - bodyStart_, stub_);
-        afterRule = false;
-        tag &= ~(TB_Bold | TB_Italic);
-        if (items) {
-            addGroup(items, i);
-            tag &= ~(TB_LineStub | TB_LineFigures | TB_LineEvery);
-        }
+        addRow(i, scan);
     }
     // Underline rules may have been taken out of the lines on the way.
     bodyEnd_ = pg.nlines;
+}
+
+// A tag line sets, clears or toggles the tags of the rows after it. One that
+// turns a tag on after empty lines ends them with an empty row of the tags
+// before it.
+[[gnu::always_inline]] inline void PageParser::applyTagLine(const TagLine& tl, int i,
+                                                            BodyScan& scan) {
+    int old = scan.tag;
+    if (tl.op == Set)
+        scan.tag |= tl.bits;
+    else if (tl.op == Clear)
+        scan.tag &= ~tl.bits;
+    else
+        scan.tag ^= tl.bits;
+    if (i != bodyStart_ && scan.emptyRun != 0 && (scan.tag & ~old) != 0) {
+        analyseOnNextFigures(i + 1);
+        emptyRow(i, old);
+        scan.tag &= ~(TB_Bold | TB_Italic);
+        scan.emptyRun = 0;
+    }
+}
+
+// A rule right under a line underlines it: the line is marked and the rule
+// taken out, unless the rule does not fit the line or, starting at the left
+// edge, is as wide as the line under it (a box).
+[[gnu::always_inline]] inline void PageParser::takeUnderline(int i) {
+    ParsedPage& pg = page_;
+    LineList& L = pg.lines;
+    if (i + 1 >= pg.nlines || !isRuleLine(L.text(i + 1))) return;
+    const std::string& t = L.text(i);
+    const std::string& r = L.text(i + 1);
+    int p0 = std::min(indentOf(t), indentOf(r));
+    bool dashes = true;
+    for (size_t c = static_cast<size_t>(p0); c < r.size(); ++c)
+        dashes &= r[c] == '-' || r[c] == '_';
+    bool fits = (r.size() < t.size() && at(t, r.size()) == ' ' && at(t, r.size() + 1) == ' ') ||
+                r.size() == t.size();
+    bool excluded = p0 == 0 && i + 2 < pg.nlines && L.text(i + 2).size() == r.size();
+    if (dashes && fits && !excluded) {
+        L.setValue(i, 1);
+        L.remove(i + 1);
+        --pg.nlines;
+        if (static_cast<int>(figs_.size()) > i + 1) figs_.erase(figs_.begin() + i + 1);
+    }
+}
+
+// A rule without gaps that is the page's last line, or tops a line of its
+// width, closes the table when no figures follow.
+[[gnu::always_inline]] inline bool PageParser::closingRule(int i) {
+    const LineList& L = page_.lines;
+    const std::string& t = L.text(i);
+    if (t.find("  ") != std::string::npos) return false;
+    bool last = i == page_.nlines - 1;
+    bool sameNext = !last && !isEmptyText(L.text(i + 1)) && L.text(i + 1).size() == t.size();
+    return (last || sameNext) && nextFigures(i + 1) < 0;
+}
+
+// An indented rule of three-character runs right of the stub, each ending
+// where the line under it ends or has a blank, rules off the row under it.
+[[gnu::always_inline]] inline bool PageParser::ruleOverRow(int i) const {
+    const std::string& t = page_.lines.text(i);
+    if (t[0] == '-' || t[0] == '_') return false;
+    const std::string& nx = page_.lines.text(i + 1);
+    bool any = false, ok = true;
+    for (size_t c = static_cast<size_t>(std::max(0, page_.stubwidth)); c < t.size();) {
+        if (t[c] == ' ') {
+            ++c;
+            continue;
+        }
+        size_t e = c;
+        while (e < t.size() && t[e] != ' ') ++e;
+        any = true;
+        if (e - c != 3 || nx.size() < e || (e < nx.size() && nx[e] != ' ')) ok = false;
+        c = e;
+    }
+    return any && ok;
+}
+
+// A row with its items; the one-row tags end with it, and the line tags
+// once it made items.
+[[gnu::always_inline]] inline void PageParser::addRow(int i, BodyScan& scan) {
+    ParsedPage& pg = page_;
+    analyse(i);
+    ItemHeader* items = makeRowItems(pg.lines.text(i), pg, pg.pagelines, lastCodes(), 0,
+                                     scan.afterRule ? IF_AfterRule : 0, pg.lines.value(i), scan.tag,
+                                     doc_, rowState_, i, i - bodyStart_, stub_);
+    scan.afterRule = false;
+    scan.tag &= ~(TB_Bold | TB_Italic);
+    if (items) {
+        addGroup(items, i);
+        scan.tag &= ~(TB_LineStub | TB_LineFigures | TB_LineEvery);
+    }
 }
 
 void PageParser::smartFooterCut() {
@@ -856,9 +1102,7 @@ void PageParser::noteStyles() {
             }
         }
         if (cont) {
-            uint32_t pw = N.value(i - 1);
-            N.setValue(i, (pw & SW_StyleMask) | SW_Continues);
-            if (!(pw & (SW_Continued | SW_Continues))) N.setValue(i - 1, pw | SW_Continued);
+            continueAbove(N, i);
         } else {
             N.setValue(i, word);
             if (!copy.empty()) N.set(copy, i);

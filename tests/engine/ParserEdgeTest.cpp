@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "ParserFixture.h"
+#include "engine/tabread/LineClassification.h"
 #include "engine/tabread/ParserStyleIds.h"
 
 using namespace parsertest;
@@ -125,6 +127,70 @@ TEST(ParserEdge, TitleRightAboveTheHeadingStaysATitle) {
         ASSERT_EQ(p.result, 0);
         EXPECT_EQ(p.titles(), (std::vector<std::string>{"TABLE 1", "Title text"}));
         EXPECT_EQ(p.page.headlines.text(0), "                         TOTAL    MALE  FEMALE");
+    }
+}
+
+TEST(ParserEdge, HeadingsStartPastFalseStarts) {
+    // An indented line or rule among the titles starts the headings only when
+    // figures come soon under it: four lines with text and no figures drop an
+    // indented line; a far indented rule with none is a heading rule unless
+    // four or more empty lines follow it.
+    const std::string rows = std::string("\n") + kHeading + "\n" + kRow + kRow + kRow;
+    const std::string plain = "Note a\nNote b\nNote c\nNote d\n";
+    const std::string rule = "                    ----------";
+    const std::string heading(kHeading, std::strlen(kHeading) - 1);
+    struct Case {
+        std::string text;
+        std::string firstHeadline;
+    } cases[] = {
+        {"TABLE 1\n\n                    Indented title text\n" + plain + rows, heading},
+        {"TABLE 1\n\n" + rule + "\n\n\n\n" + plain + rows, rule},
+        {"TABLE 1\n\n" + rule + "\n\n\n\n\n" + plain + rows, heading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParsedText p(c.text);
+        ASSERT_EQ(p.result, 0);
+        ASSERT_GT(p.page.headlines.argc(), 0);
+        EXPECT_EQ(p.page.headlines.text(0), c.firstHeadline);
+        EXPECT_EQ(p.titles().front(), "TABLE 1");
+    }
+}
+
+TEST(ParserEdge, BodyEndsWhereTheTableDoes) {
+    // Rows on lines 4 and 5; what follows ends the body, and it and the lines
+    // after it are notes rather than rows: a line holding a special-line
+    // marker, a rule without gaps that is the last line or stands over a line
+    // of its width (wider than the row, so it underlines nothing), and four
+    // empty lines.
+    const std::string table = std::string("TABLE 1\n\n") + kHeading + "\n" + kRow + kRow;
+    const std::string source = "Source: the survey of all the people asked in town.";
+    const std::string rule(source.size(), '-');
+    const std::string row(kRow, std::strlen(kRow) - 1);
+    struct Case {
+        std::string tail;
+        std::vector<std::string> notes;
+        bool afterRule;  // the last note follows a rule
+    } cases[] = {
+        // the marker itself is cleaned out of the note
+        {"Note \x06 one\n" + std::string(kRow), {"Note  one", row}, false},
+        {rule + "\n", {rule}, false},
+        {rule + "\n" + source + "\n", {source}, true},
+        {"\n\n\n\n" + source + "\n", {"", source}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        ParsedText p(table + c.tail);
+        ASSERT_EQ(p.result, 0);
+        int lastRow = -1;
+        for (const ItemHeadHeader* g = p.page.groups; g; g = g->next) lastRow = g->line;
+        EXPECT_EQ(lastRow, 5);
+        std::vector<std::string> notes;
+        for (int i = 0; i < p.page.notelines.argc(); ++i) notes.push_back(p.page.notelines.text(i));
+        EXPECT_EQ(notes, c.notes);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ((p.page.notelines.value(p.page.notelines.argc() - 1) & SW_AfterRule) != 0,
+                  c.afterRule);
     }
 }
 
