@@ -43,7 +43,7 @@ TEST_F(ColumnDocTest, ReadsHeadingLines) {
     EXPECT_EQ(doc.fileName, path);
 }
 
-TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasAndQuotes) {
+TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasQuotesAndLeadingBlanks) {
     CColumnDoc doc;
     doc.fieldList = &fields;
     doc.fileName = dir.file("B.HDG");
@@ -51,11 +51,13 @@ TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasAndQuotes) {
     doc.columns.add(new CColumnInfo("The \"page\"", 40, 0));
     doc.columns.at(1)->value = 2;
     doc.columns.add(new CColumnInfo("Table", 86, 1));
+    doc.columns.add(new CColumnInfo("\t  Indented", 30, 0));
     ASSERT_TRUE(doc.saveSummary());
     EXPECT_EQ(dir.read("B.HDG"),
               "Base Description,\"Base, weighted\",120,0\r\n"
               "Page,\"The \"\"page\"\"\",40,2\r\n"
-              "Table,Table,86,0\r\n");
+              "Table,Table,86,0\r\n"
+              "Page,\"\t  Indented\",30,0\r\n");
 
     CColumnDoc back;
     EXPECT_EQ(back.load(doc.fileName, &fields), 0);
@@ -65,7 +67,8 @@ TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasAndQuotes) {
     doc.writeSummary(out, true);
     out.close();
     EXPECT_EQ(dir.read("C.HDG"),
-              "Base Description,\"Base, weighted\",120,0\r\nPage,\"The \"\"page\"\"\",40,2\r\n");
+              "Base Description,\"Base, weighted\",120,0\r\nPage,\"The \"\"page\"\"\",40,2\r\n"
+              "Table,Table,86,0\r\n");
 }
 
 TEST_F(ColumnDocTest, MissingFileGivesDefaultColumnsWrittenToTheSaveName) {
