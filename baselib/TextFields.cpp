@@ -5,10 +5,6 @@
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Appends one field byte, storing an LF as CR LF. Returns false once the
 // field no longer fits (the rest is skipped).
 struct FieldSink {
@@ -31,7 +27,7 @@ struct FieldSink {
 void readFieldInto(FieldSink& sink, const char*& cursor, char quote, char separator, bool trim) {
     const char* p = cursor;
     if (trim)
-        while (isBlank(*p)) ++p;
+        while (isFieldBlank(*p)) ++p;
     if (quote != '\0' && *p == quote) {
         ++p;
         while (*p) {
@@ -60,7 +56,7 @@ void readField(char* out, int size, const char*& cursor, char quote, char separa
     FieldSink sink{field, static_cast<std::size_t>(size - 1)};
     readFieldInto(sink, cursor, quote, separator, trim);
     if (trim)
-        while (!field.empty() && isBlank(field.back())) field.pop_back();
+        while (!field.empty() && isFieldBlank(field.back())) field.pop_back();
     std::memcpy(out, field.data(), field.size());
     out[field.size()] = '\0';
 }
@@ -70,7 +66,7 @@ std::string readField(const char*& cursor, char quote, char separator, bool trim
     FieldSink sink{field, field.max_size()};
     readFieldInto(sink, cursor, quote, separator, trim);
     if (trim)
-        while (!field.empty() && isBlank(field.back())) field.pop_back();
+        while (!field.empty() && isFieldBlank(field.back())) field.pop_back();
     return field;
 }
 

@@ -6,6 +6,12 @@
 #include <string>
 #include <string_view>
 
+// The blanks a trimming reader drops before a field: a blank or a tab. A
+// writer quotes a field that begins with one when it must come back whole.
+inline bool isFieldBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // Reads one field at cursor. With trim, blanks and tabs before and after the
 // field are dropped. A field that begins with the quote character runs to the
 // next single quote (a doubled quote stands for one) and the cursor stays on

@@ -120,10 +120,6 @@ void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
-std::int32_t low16(std::int32_t v) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
-}
-
 // The lines of a document as the page loop reads them: every record line is
 // applied on the way to the next page line (L), embedded files are copied
 // out, and a page line is read as byte-code.
@@ -174,10 +170,10 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
     CTabvane32Doc& doc = doc_;
     switch (kind) {
         case 'A':
-            doc.oemToAnsi = low16(readNumber(p));
+            doc.oemToAnsi = readShortNumber(p);
             break;
         case 'B':
-            doc.smartFooters = low16(readNumber(p));
+            doc.smartFooters = readShortNumber(p);
             break;
         case 'D':
             doc.cellMargin = readNumber(p);
@@ -189,13 +185,13 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
             doc.fillColour = static_cast<ColourRef>(readNumber(p));
             break;
         case 'H':
-            doc.paperSize = low16(readNumber(p));
+            doc.paperSize = readShortNumber(p);
             break;
         case 'I':
-            doc.pageHeight = low16(readNumber(p));
+            doc.pageHeight = readShortNumber(p);
             break;
         case 'J':
-            doc.pageWidth = low16(readNumber(p));
+            doc.pageWidth = readShortNumber(p);
             break;
         case 'C': {
             std::string damage;

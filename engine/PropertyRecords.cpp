@@ -35,10 +35,6 @@ enum class Kind {
     Special       // handled by its own step
 };
 
-std::int32_t low16(std::int32_t v) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
-}
-
 void appendLine(std::string& out, char letter, int n, const std::string& value,
                 const char* lineEnd) {
     out += letter;
@@ -247,21 +243,14 @@ void noteBadZoom(std::string* damage) {
 // The records only a document carries: its margins and the zoom in force.
 void readDocumentOnlyRecord(CTabvane32Doc& d, int n, const char* p, std::string* damage) {
     if (n == 14) {
-        // Margins in file order left, top, right, bottom.
-        d.margins[MarginLeft] = low16(readNumber(p));
-        d.margins[MarginTop] = low16(readNumber(p));
-        d.margins[MarginRight] = low16(readNumber(p));
-        d.margins[MarginBottom] = low16(readNumber(p));
-        d.logoBorder = d.margins[MarginBottom];
-        setPrintAreaFromMargins(d, true);
+        readMargins(d, p, true);
     } else if (!readZoom(p, d.zoom)) {
         noteBadZoom(damage);
     }
 }
 
 void readIntMember(CTabvane32Doc& d, const Record& r, const char* p) {
-    std::int32_t v = readNumber(p);
-    if (r.kind == Kind::Low16) v = low16(v);
+    const std::int32_t v = r.kind == Kind::Low16 ? readShortNumber(p) : readNumber(p);
     // An orientation of 0 never overrides one already chosen.
     if (r.n == 27 && v == 0) return;
     std::get<IntAt>(r.at)(d) = v;
@@ -305,7 +294,7 @@ void readSpecialRecord(CTabvane32Doc& d, int n, const char* p, std::string* dama
     } else if (n == 49) {
         applyContentsLayout(d, p);
     } else if (n == 53) {
-        const int layout = low16(readNumber(p));
+        const int layout = readShortNumber(p);
         if (ContentsPaneLayout* pane = paneLayout(d)) pane->setSplitOrientation(layout);
     }
 }
@@ -420,6 +409,15 @@ void applyContentsLayout(CTabvane32Doc& doc, std::string_view text) {
         contents.columns.clearColumns();
         contents.columns.load(scratch, &contents.fields, path);
     }
+}
+
+void readMargins(CTabvane32Doc& d, const char* p, bool turnWithPaper) {
+    d.margins[MarginLeft] = readShortNumber(p);
+    d.margins[MarginTop] = readShortNumber(p);
+    d.margins[MarginRight] = readShortNumber(p);
+    d.margins[MarginBottom] = readShortNumber(p);
+    d.logoBorder = d.margins[MarginBottom];
+    setPrintAreaFromMargins(d, turnWithPaper);
 }
 
 void setPrintAreaFromMargins(CTabvane32Doc& d, bool turnWithPaper) {

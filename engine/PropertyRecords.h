@@ -80,3 +80,8 @@ std::string recordText(std::string_view text);
 // top margin, width less right margin, height less bottom margin), or, with
 // turnWithPaper on a landscape page, the margins turned with the paper.
 void setPrintAreaFromMargins(CTabvane32Doc& doc, bool turnWithPaper);
+
+// The margins as a document's margin record and a template's M line give them,
+// left, top, right and bottom; the bottom one is the logo's border too. The
+// printable area follows (setPrintAreaFromMargins).
+void readMargins(CTabvane32Doc& doc, const char* p, bool turnWithPaper);

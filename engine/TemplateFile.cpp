@@ -30,10 +30,6 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-std::int32_t low16(std::int32_t v) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
-}
-
 void line(std::string& out, const std::string& text) {
     out += text;
     out += kEol;
@@ -139,12 +135,7 @@ void TemplateLines::applySetting(char kind, const char* p) {
     CTabvane32Doc& doc = doc_;
     switch (kind) {
         case 'M':
-            doc.margins[MarginLeft] = low16(readNumber(p));
-            doc.margins[MarginTop] = low16(readNumber(p));
-            doc.margins[MarginRight] = low16(readNumber(p));
-            doc.margins[MarginBottom] = low16(readNumber(p));
-            doc.logoBorder = doc.margins[MarginBottom];
-            setPrintAreaFromMargins(doc, false);
+            readMargins(doc, p, false);
             break;
         case 'K': {
             std::string damage;
@@ -174,27 +165,27 @@ void TemplateLines::applySetting(char kind, const char* p) {
             readNumber(p);
             break;
         case 'H':
-            doc.pageHeight = low16(readNumber(p));
+            doc.pageHeight = readShortNumber(p);
             break;
         case 'W':
-            doc.pageWidth = low16(readNumber(p));
+            doc.pageWidth = readShortNumber(p);
             break;
         case 'O':
-            doc.oemToAnsi = low16(readNumber(p));
+            doc.oemToAnsi = readShortNumber(p);
             break;
         case 'A':
-            doc.smartFooters = low16(readNumber(p));
+            doc.smartFooters = readShortNumber(p);
             break;
         case 'p':
-            doc.paperSize = low16(readNumber(p));
+            doc.paperSize = readShortNumber(p);
             break;
         case 'L':
             if (*p == '1') {
                 ++p;
-                doc.thinLine = low16(readNumber(p));
+                doc.thinLine = readShortNumber(p);
             } else {
                 if (*p) ++p;
-                doc.thickLine = low16(readNumber(p));
+                doc.thickLine = readShortNumber(p);
             }
             break;
         case 'G':
@@ -204,13 +195,13 @@ void TemplateLines::applySetting(char kind, const char* p) {
             doc.fillColour = static_cast<ColourRef>(readNumber(p));
             break;
         case 'B':
-            doc.renderBorder = low16(readNumber(p));
+            doc.renderBorder = readShortNumber(p);
             break;
         case 'F':
-            doc.frameBorder = low16(readNumber(p));
+            doc.frameBorder = readShortNumber(p);
             break;
         case '2':
-            doc.twoPage = low16(readNumber(p));
+            doc.twoPage = readShortNumber(p);
             break;
         default:
             break;

@@ -87,8 +87,7 @@ void CColumnDoc::writeSummary(FileBuff& file, bool leaveOutLast) const {
         // The reader skips blanks ahead of a field that is not quoted: a
         // heading that begins with one is quoted, or it comes back shorter.
         const std::string& heading = column->heading;
-        const bool leadingBlank = !heading.empty() && (heading[0] == ' ' || heading[0] == '\t');
-        line += quoteField(heading.c_str(), '"', ',', leadingBlank);
+        line += quoteField(heading.c_str(), '"', ',', !heading.empty() && isFieldBlank(heading[0]));
         line += ',' + std::to_string(column->width) + ',' + std::to_string(column->value) + "\r\n";
         file.write(line);
     }

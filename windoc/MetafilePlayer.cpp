@@ -46,11 +46,6 @@ double metricUnit(int mode) {
     }
 }
 
-void setOrigin(double& orgX, double& orgY, double x, double y) {
-    orgX = x;
-    orgY = y;
-}
-
 // A zero extent would divide by zero; like the system, it is refused.
 void setExtent(double& extX, double& extY, double x, double y) {
     if (x == 0 || y == 0) return;
@@ -93,9 +88,15 @@ void Player::setMapMode(int mode) {
     if (mode >= MM_TEXT && mode <= MM_ANISOTROPIC) m_state.mapMode = mode;
 }
 
-void Player::setWindowOrg(double x, double y) { setOrigin(m_state.winOrgX, m_state.winOrgY, x, y); }
+void Player::setWindowOrg(double x, double y) {
+    m_state.winOrgX = x;
+    m_state.winOrgY = y;
+}
 void Player::setWindowExt(double x, double y) { setExtent(m_state.winExtX, m_state.winExtY, x, y); }
-void Player::setViewportOrg(double x, double y) { setOrigin(m_state.vpOrgX, m_state.vpOrgY, x, y); }
+void Player::setViewportOrg(double x, double y) {
+    m_state.vpOrgX = x;
+    m_state.vpOrgY = y;
+}
 void Player::setViewportExt(double x, double y) { setExtent(m_state.vpExtX, m_state.vpExtY, x, y); }
 
 void Player::setWorld(const Xform& x) {

@@ -21,6 +21,10 @@ std::int32_t readNumber(const char*& p) {
     return static_cast<std::int32_t>(negative ? 0u - v : v);
 }
 
+std::int32_t readShortNumber(const char*& p) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(readNumber(p) & 0xFFFF));
+}
+
 std::string readQuoted(const char*& p) {
     if (*p == ',') ++p;
     if (*p != '"') return {};

@@ -15,6 +15,9 @@ class ZunaTable;
 // Skips one ',' or '=', then an optional '-', then decimal digits (none: 0).
 // Digits beyond the range wrap as 32-bit arithmetic does; nothing overflows.
 std::int32_t readNumber(const char*& p);
+// The same for a 16-bit field: the low 16 bits, signed, as the field keeps
+// them (a written 65535 reads back as -1).
+std::int32_t readShortNumber(const char*& p);
 
 // Skips one ','; when a double-quote character follows, the text up to the
 // next one (or the end of the line), which is skipped. Otherwise the text is
