@@ -12,7 +12,9 @@
 
 namespace {
 
-QString fromFile(const std::string& bytes) { return QString::fromUtf8(platform::cp1252ToUtf8(bytes).c_str()); }
+QString fromFile(const std::string& bytes) {
+    return QString::fromUtf8(platform::cp1252ToUtf8(bytes).c_str());
+}
 
 const char* const kNotices[] = {
     "Copyright (C) Velmora Software.",

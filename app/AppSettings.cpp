@@ -17,11 +17,12 @@ struct IntKey {
 
 // [Settings] keys only carried from start to close, in file order.
 constexpr IntKey kCarriedInts[] = {
-    {"Autonew", 0},          {"NumberLines", 0},       {"WrapLines", 0},         {"UpdateRegistry", 0},
-    {"PrintEditOrient", 1},  {"PrintQueryOrient", 2},  {"PrintReportOrient", 2}, {"PrintEditPaper", 1},
-    {"PrintQueryPaper", 1},  {"PrintReportPaper", 1},  {"PrintEditDuplex", 1},   {"PrintQueryDuplex", 1},
-    {"PrintReportDuplex", 1}, {"Backup", 1},           {"Undosave", 0},          {"RestoreSession", 0},
-    {"Cursor", 0},           {"Barenable", 1},
+    {"Autonew", 0},           {"NumberLines", 0},     {"WrapLines", 0},
+    {"UpdateRegistry", 0},    {"PrintEditOrient", 1}, {"PrintQueryOrient", 2},
+    {"PrintReportOrient", 2}, {"PrintEditPaper", 1},  {"PrintQueryPaper", 1},
+    {"PrintReportPaper", 1},  {"PrintEditDuplex", 1}, {"PrintQueryDuplex", 1},
+    {"PrintReportDuplex", 1}, {"Backup", 1},          {"Undosave", 0},
+    {"RestoreSession", 0},    {"Cursor", 0},          {"Barenable", 1},
 };
 static_assert(std::size(kCarriedInts) == std::tuple_size_v<decltype(AppSettings::carried)>);
 
@@ -41,13 +42,16 @@ constexpr ScreenKey kScreenKeys[] = {
 // [Values] that the documents read: integers with their defaults, and the
 // six range bounds kept as reals.
 constexpr IntKey kValueInts[] = {
-    {"Range1Color", 65535},   {"Range2Color", 65280},  {"Range3Color", 16711935}, {"EnableRange1", 0},
-    {"EnableRange2", 0},      {"EnableRange3", 0},     {"EnableValues", 0},       {"UseAbsolutes", 0},
-    {"ExcludeBase", 0},       {"ExcludeTotals", 0},    {"ExcludeSigs", 0},        {"ColorForeground", 0},
-    {"FullUnderline", 1},     {"PercentColor", 12632256}, {"AbsoluteColor", 12632256},      {"ShadePercent", 0},
-    {"ShadeAbsolute", 0},     {"ShadeFollowPercent", 0}, {"ShadeFollowAbsolute", 0},
+    {"Range1Color", 65535},     {"Range2Color", 65280},     {"Range3Color", 16711935},
+    {"EnableRange1", 0},        {"EnableRange2", 0},        {"EnableRange3", 0},
+    {"EnableValues", 0},        {"UseAbsolutes", 0},        {"ExcludeBase", 0},
+    {"ExcludeTotals", 0},       {"ExcludeSigs", 0},         {"ColorForeground", 0},
+    {"FullUnderline", 1},       {"PercentColor", 12632256}, {"AbsoluteColor", 12632256},
+    {"ShadePercent", 0},        {"ShadeAbsolute", 0},       {"ShadeFollowPercent", 0},
+    {"ShadeFollowAbsolute", 0},
 };
-constexpr const char* kRangeBounds[] = {"Range1Low", "Range1Hi", "Range2Low", "Range2Hi", "Range3Low", "Range3Hi"};
+constexpr const char* kRangeBounds[] = {"Range1Low", "Range1Hi",  "Range2Low",
+                                        "Range2Hi",  "Range3Low", "Range3Hi"};
 
 std::string capped(std::string text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
@@ -71,7 +75,9 @@ AppSettings& appSettings() {
     return settings;
 }
 
-void resetAppSettings() { appSettings() = AppSettings(); }
+void resetAppSettings() {
+    appSettings() = AppSettings();
+}
 
 std::string checkedMarginText(const std::string& text) {
     const double inches = atofC(text);
@@ -96,8 +102,10 @@ void loadAppSettings(const platform::Profile& p, const std::string& programFolde
     s.header = capped(p.getString("Settings", "Header", "%f - %d"), 39);
     s.footer = capped(p.getString("Settings", "Footer", "Page %p of %l"), 39);
     s.autosave = capped(p.getString("Settings", "Autosave", "1"), 5);
-    for (int i = 0; i < 4; ++i) s.printMargins[i] = checkedMarginText(p.getString("Settings", kPrintMarginKeys[i], "0.50"));
-    for (const ScreenKey& k : kScreenKeys) s.*k.member = p.getInt("Settings", k.key, k.defaultValue);
+    for (int i = 0; i < 4; ++i)
+        s.printMargins[i] = checkedMarginText(p.getString("Settings", kPrintMarginKeys[i], "0.50"));
+    for (const ScreenKey& k : kScreenKeys)
+        s.*k.member = p.getInt("Settings", k.key, k.defaultValue);
 
     s.maximized = p.getInt("Settings", "Maximized", 0);
     loadCustomColours(p);
@@ -133,7 +141,8 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
         if (std::string_view(kCarriedInts[i].key) == "RestoreSession")
             out.writeString("Settings", "Autosave", s.autosave);
         if (std::string_view(kCarriedInts[i].key) == "Cursor")
-            for (int m = 0; m < 4; ++m) out.writeString("Settings", kPrintMarginKeys[m], s.printMargins[m]);
+            for (int m = 0; m < 4; ++m)
+                out.writeString("Settings", kPrintMarginKeys[m], s.printMargins[m]);
     }
     const std::pair<const char*, int> driving[] = {
         {"ShowBorder", startup.showBorder},
@@ -152,11 +161,13 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
     };
     for (const auto& [key, value] : driving) out.writeInt("Settings", key, value);
     for (const ScreenKey& k : kScreenKeys) out.writeInt("Settings", k.key, s.*k.member);
-    for (int m = 0; m < 4; ++m) out.writeString("Settings", kTableMarginKeys[m], defaults.marginTexts[m].str());
+    for (int m = 0; m < 4; ++m)
+        out.writeString("Settings", kTableMarginKeys[m], defaults.marginTexts[m].str());
     out.writeInt("Settings", "TablePaper", shared.paperSize);
     excelExportOptions.save(out);
 
-    for (const IntKey& k : kValueInts) out.writeInt("Values", k.key, p.getInt("Values", k.key, k.defaultValue));
+    for (const IntKey& k : kValueInts)
+        out.writeInt("Values", k.key, p.getInt("Values", k.key, k.defaultValue));
     for (const char* key : kRangeBounds)
         out.writeString("Values", key, formatReal(atofC(p.getString("Values", key, "0"))));
 

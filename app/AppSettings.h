@@ -27,7 +27,8 @@ struct AppSettings {
     std::string header = "%f - %d";        // at most 39 characters
     std::string footer = "Page %p of %l";  // at most 39 characters
     std::string autosave = "1";            // at most 5 characters
-    std::array<std::string, 4> printMargins{"0.50", "0.50", "0.50", "0.50"};  // Left, Right, Top, Bot
+    std::array<std::string, 4> printMargins{"0.50", "0.50", "0.50",
+                                            "0.50"};  // Left, Right, Top, Bot
     // The carried integers, by key: see kCarriedInts in AppSettings.cpp.
     std::array<int, 18> carried{};
     // ---- elsewhere --------------------------------------------------------

@@ -37,7 +37,8 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     if (m_tableView) {
         m_horzPercent = readPercent("HorzPercent");
         m_vertPercent = readPercent("VertPercent");
-        m_splitOrientation = platform::profile().getInt("Preferences", "SplitOrientation", SplitLeft);
+        m_splitOrientation =
+            platform::profile().getInt("Preferences", "SplitOrientation", SplitLeft);
         buildSplitter();
     } else {
         setWidget(view);
@@ -47,9 +48,11 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     target.onCommand(cmd::FormatContents, [this] {
         if (m_contents) m_contents->openProperties();
     });
-    target.onUpdate(cmd::FormatContents, [this](CommandUpdate& u) { u.enable(m_contents != nullptr); });
-    target.onUpdate(cmd::ViewContents,
-                    [this](CommandUpdate& u) { u.enable(m_tableView && m_splitOrientation == SplitHidden); });
+    target.onUpdate(cmd::FormatContents,
+                    [this](CommandUpdate& u) { u.enable(m_contents != nullptr); });
+    target.onUpdate(cmd::ViewContents, [this](CommandUpdate& u) {
+        u.enable(m_tableView && m_splitOrientation == SplitHidden);
+    });
 }
 
 ChildFrame::~ChildFrame() {
@@ -98,7 +101,8 @@ void ChildFrame::buildSplitter() {
     // The pane a click gave the focus stays the active pane until the table
     // view takes it (a menu or a dialog taking the focus changes nothing).
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_tableView && (now == m_tableView || m_tableView->isAncestorOf(now))) m_contentsActive = false;
+        if (now && m_tableView && (now == m_tableView || m_tableView->isAncestorOf(now)))
+            m_contentsActive = false;
     });
     m_contents->installEventFilter(this);
     m_splitter->installEventFilter(this);
@@ -126,7 +130,8 @@ void ChildFrame::applySizes() {
     const bool top = m_splitOrientation == SplitTop;
     const int extent = top ? m_splitter->height() : m_splitter->width();
     if (extent <= 0) return;
-    const int pane = std::max(kMinimumPane, static_cast<int>(extent * (top ? m_vertPercent : m_horzPercent)));
+    const int pane =
+        std::max(kMinimumPane, static_cast<int>(extent * (top ? m_vertPercent : m_horzPercent)));
     const bool wasSizing = m_sizing;
     m_sizing = true;
     m_splitter->setSizes({pane, std::max(kMinimumPane, extent - pane - m_splitter->handleWidth())});
@@ -245,7 +250,8 @@ void ChildFrame::resizeEvent(QResizeEvent* event) {
 }
 
 bool ChildFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_contents && event->type() == QEvent::FocusIn) contentsFocused(static_cast<QFocusEvent*>(event));
+    if (watched == m_contents && event->type() == QEvent::FocusIn)
+        contentsFocused(static_cast<QFocusEvent*>(event));
     // The pane keeps its share of the window; nothing is recorded.
     if (watched == m_splitter && event->type() == QEvent::Resize) applySizes();
     return QMdiSubWindow::eventFilter(watched, event);

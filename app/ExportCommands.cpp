@@ -45,7 +45,9 @@ void addAttachmentCommand(TableView& view) {
 
 }  // namespace
 
-void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
+void setModalRunner(ModalRunner runner) {
+    modalRunner() = std::move(runner);
+}
 
 ExportResult exportChosen(CTabvane32Doc& doc, const ExportChoices& choices,
                           const ExportDialogOutcome& outcome) {

@@ -5,11 +5,16 @@
 #include <QPushButton>
 
 namespace {
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 }  // namespace
 
 LoadingDialogQt::LoadingDialogQt(QWidget* owner)
-    : QDialog(owner), m_file(new QLabel(this)), m_progress(new QLabel(this)), m_cancel(new QPushButton(tr("Cancel"), this)) {
+    : QDialog(owner),
+      m_file(new QLabel(this)),
+      m_progress(new QLabel(this)),
+      m_cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Loading Tables"));
     setWindowModality(Qt::WindowModal);
     setAutoFillBackground(true);
@@ -34,7 +39,9 @@ void LoadingDialogQt::begin(const std::string& path) {
     show();
 }
 
-void LoadingDialogQt::progress(const std::string& text) { m_progress->setText(q(text)); }
+void LoadingDialogQt::progress(const std::string& text) {
+    m_progress->setText(q(text));
+}
 
 void LoadingDialogQt::end() {
     hide();

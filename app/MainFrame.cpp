@@ -14,28 +14,32 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ChildFrame.h"
 #include "app/AppSettings.h"
-#include "views/EditingTableView.h"
-#include "views/FindDialog.h"
-#include "views/OptionsDialog.h"
-#include "views/StyleSheet.h"
+#include "app/ChildFrame.h"
 #include "baselib/ArgcArgv.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
 #include "views/ColorCombo.h"
-#include "windoc/FormatChoices.h"
-#include "windoc/Prompter.h"
+#include "views/EditingTableView.h"
+#include "views/FindDialog.h"
+#include "views/OptionsDialog.h"
+#include "views/StyleSheet.h"
 #include "windoc/CommandRegistry_qt.h"
+#include "windoc/FormatChoices.h"
 #include "windoc/ListSinks_qt.h"
+#include "windoc/Prompter.h"
 
 namespace {
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
-const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%", "110%", "122%", "130%",
-                                    "144%", "160%", "180%", "200%", "240%", "270%", "300%", "350%", "400%"};
-const char* const kMarginChoices[] = {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%"};
+const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%",
+                                    "110%", "122%", "130%", "144%", "160%", "180%",
+                                    "200%", "240%", "270%", "300%", "350%", "400%"};
+const char* const kMarginChoices[] = {"5%",  "10%", "15%", "20%", "25%",
+                                      "30%", "35%", "40%", "45%", "50%"};
 
 // The boxes' calls for a document window that does not take them itself yet:
 // zoom and centre margin go to its forwarders, the rest waits for theirs.
@@ -80,7 +84,8 @@ const char kUpperColour[] = "#04abdf";
 const char kLowerColour[] = "#e6e6e6";
 }  // namespace
 
-DocumentArea::DocumentArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/images/picture209.png")) {
+DocumentArea::DocumentArea(QWidget* parent)
+    : QMdiArea(parent), m_picture(QStringLiteral(":/images/picture209.png")) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
@@ -89,11 +94,14 @@ void DocumentArea::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     const QRect r = viewport()->rect();
     p.fillRect(r, Qt::white);
-    p.drawPixmap((r.width() - m_picture.width()) / 2, (r.height() - m_picture.height()) / 2, m_picture);
+    p.drawPixmap((r.width() - m_picture.width()) / 2, (r.height() - m_picture.height()) / 2,
+                 m_picture);
 }
 
 MainFrame::MainFrame(CommandActions& actions)
-    : m_actions(actions), m_area(new DocumentArea(this)), m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
+    : m_actions(actions),
+      m_area(new DocumentArea(this)),
+      m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
     setCentralWidget(m_area);
     m_childBoxes = std::make_unique<ChildFrameBoxes>();
     m_targetSource = [this]() -> ToolbarTarget* {
@@ -115,7 +123,9 @@ MainFrame::~MainFrame() {
     if (mainFrameUi() == this) setMainFrameUi(nullptr);
 }
 
-ChildFrame* MainFrame::activeChild() const { return dynamic_cast<ChildFrame*>(m_area->activeSubWindow()); }
+ChildFrame* MainFrame::activeChild() const {
+    return dynamic_cast<ChildFrame*>(m_area->activeSubWindow());
+}
 
 QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
     QList<ChildFrame*> out;
@@ -123,7 +133,6 @@ QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
         if (auto* c = dynamic_cast<ChildFrame*>(w)) out << c;
     return out;
 }
-
 
 FindDialog* MainFrame::openFindDialog() {
     auto* dialog = new FindDialog(QString(), this);
@@ -140,16 +149,20 @@ FindDialog* MainFrame::lastFindDialog() const {
 void MainFrame::forwardFind(const QString& text, bool matchCase, bool down) {
     if (ChildFrame* child = activeChild()) {
         // The contents pane searches its rows while it is the active pane.
-        FindReceiver* receiver = child->contentsActive() ? child->contentsPane()
-                                                         : dynamic_cast<FindReceiver*>(child->view());
-        if (receiver) receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+        FindReceiver* receiver = child->contentsActive()
+                                     ? child->contentsPane()
+                                     : dynamic_cast<FindReceiver*>(child->view());
+        if (receiver)
+            receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
     }
     emit findForwarded(text, matchCase, down);
 }
 
 void MainFrame::showMenusFor(ChildFrame* child) {
     const WindowKind kind = child ? child->kind() : WindowKind::Main;
-    const int resource = kind == WindowKind::TabDocument ? 129 : kind == WindowKind::ZtvDocument ? 130 : 128;
+    const int resource = kind == WindowKind::TabDocument   ? 129
+                         : kind == WindowKind::ZtvDocument ? 130
+                                                           : 128;
     if (menuBar()->property("resource").toInt() != resource) {
         m_actions.fillMenuBar(menuBar(), resource);
         menuBar()->setProperty("resource", resource);
@@ -171,8 +184,10 @@ void MainFrame::buildToolbars() {
     m_upper = addToolBar(QStringLiteral("Standard"));
     m_upper->setObjectName(QStringLiteral("upper"));
     m_upper->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kUpperColour));
-    for (int id : std::initializer_list<int>{cmd::FileOpen, cmd::FileSave, cmd::ToolbarPrint, 0, cmd::PreviousWindow, cmd::NextWindow,
-                   cmd::WindowCascade, cmd::WindowTileHorz, cmd::WindowTileVert, cmd::ChangeSplitter})
+    for (int id :
+         std::initializer_list<int>{cmd::FileOpen, cmd::FileSave, cmd::ToolbarPrint, 0,
+                                    cmd::PreviousWindow, cmd::NextWindow, cmd::WindowCascade,
+                                    cmd::WindowTileHorz, cmd::WindowTileVert, cmd::ChangeSplitter})
         id ? (void)m_upper->addAction(m_actions.action(id)) : (void)m_upper->addSeparator();
     m_upper->addSeparator();
     m_zoom = addCombo(m_upper, cmd::Zoom, 65, false);
@@ -193,11 +208,13 @@ void MainFrame::buildToolbars() {
     m_size = addCombo(m_lower, cmd::FontSize, 45, true);
     for (const char* s : fontSizeNames) m_size->addItem(s);
     m_lower->addSeparator();
-    for (int id : std::initializer_list<int>{cmd::Bold, cmd::Italic, cmd::Underline, 0, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
+    for (int id : std::initializer_list<int>{cmd::Bold, cmd::Italic, cmd::Underline, 0,
+                                             cmd::LeftJustify, cmd::Center, cmd::RightJustify})
         id ? (void)m_lower->addAction(m_actions.action(id)) : (void)m_lower->addSeparator();
     m_lower->addSeparator();
     // The colour boxes: swatches, the custom entry in its custom colour.
-    auto colourBox = [this](int id, const std::vector<std::string>& names, int customIndex, std::uint32_t custom) {
+    auto colourBox = [this](int id, const std::vector<std::string>& names, int customIndex,
+                            std::uint32_t custom) {
         auto* box = new ColorCombo(m_lower);
         box->setMinimumWidth(100);
         box->setToolTip(q(commandName(id)));
@@ -226,7 +243,9 @@ void MainFrame::buildToolbars() {
     for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
 }
 
-ToolbarTarget* MainFrame::toolbarTarget() const { return m_targetSource ? m_targetSource() : nullptr; }
+ToolbarTarget* MainFrame::toolbarTarget() const {
+    return m_targetSource ? m_targetSource() : nullptr;
+}
 
 void MainFrame::fillFontBox(const ListData& faces) {
     ComboBoxSink sink(*m_font);
@@ -241,7 +260,8 @@ void MainFrame::connectBoxes() {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setZoom(std::atoi(kZoomChoices[i]));
     });
     connect(m_margin, &QComboBox::activated, this, [this](int i) {
-        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setCenterMargin(std::atoi(kMarginChoices[i]));
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
+            t->setCenterMargin(std::atoi(kMarginChoices[i]));
     });
     connect(m_fore, &QComboBox::activated, this, [this](int i) {
         ToolbarTarget* t = toolbarTarget();
@@ -254,11 +274,13 @@ void MainFrame::connectBoxes() {
         t->setBackgroundColour(i, m_back->customColour());
     });
     connect(m_size, &QComboBox::activated, this, [this](int i) {
-        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0) t->setPointSize(atofC(m_size->itemText(i).toStdString()));
+        if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
+            t->setPointSize(atofC(m_size->itemText(i).toStdString()));
     });
     // Every keystroke in the size field applies at once.
     connect(m_size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (ToolbarTarget* t = toolbarTarget()) t->setPointSize(atofC(text.left(256).toStdString()));
+        if (ToolbarTarget* t = toolbarTarget())
+            t->setPointSize(atofC(text.left(256).toStdString()));
     });
     connect(m_font, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
@@ -281,15 +303,20 @@ bool MainFrame::chooseCustomColour(ColorCombo* box, int index) {
     return true;
 }
 
-ColorCombo* MainFrame::foregroundBox() const { return m_fore; }
-ColorCombo* MainFrame::backgroundBox() const { return m_back; }
+ColorCombo* MainFrame::foregroundBox() const {
+    return m_fore;
+}
+ColorCombo* MainFrame::backgroundBox() const {
+    return m_back;
+}
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_style->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (ToolbarTarget* t = toolbarTarget())
-                t->applyOrDefineStyle(platform::utf8ToCp1252(m_style->currentText().left(256).toStdString()));
+                t->applyOrDefineStyle(
+                    platform::utf8ToCp1252(m_style->currentText().left(256).toStdString()));
             return true;
         }
     }
@@ -342,11 +369,14 @@ void MainFrame::addCommandHandlers() {
             if (onHelp) onHelp(0);
         });
     target.onUpdate(cmd::Toolbars, [this](CommandUpdate& u) { u.check(m_showToolbars); });
-    target.onCommand(cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    target.onUpdate(cmd::ViewStatusBar, [this](CommandUpdate& u) { u.check(statusBar()->isVisible()); });
+    target.onCommand(cmd::ViewStatusBar,
+                     [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    target.onUpdate(cmd::ViewStatusBar,
+                    [this](CommandUpdate& u) { u.check(statusBar()->isVisible()); });
     // Without a document the formatting buttons are unchecked and disabled;
     // with one the view decides.
-    for (int id : {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
+    for (int id :
+         {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
         target.onUpdate(id, [this](CommandUpdate& u) {
             if (m_childCount == 0) {
                 u.enable(false);
@@ -379,7 +409,8 @@ void MainFrame::onIdleUpdate() {
 
 void MainFrame::applyWindowPos(const std::string& value) {
     int n[5] = {};
-    const int read = std::sscanf(value.c_str(), "%d,%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3], &n[4]);
+    const int read =
+        std::sscanf(value.c_str(), "%d,%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3], &n[4]);
     if (read < 4) return;
     if (n[2] > 0 && n[3] > 0) resize(n[2], n[3]);
     // Wayland lets no program place its own windows.
@@ -390,8 +421,8 @@ void MainFrame::applyWindowPos(const std::string& value) {
 std::string MainFrame::windowPos() const {
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     const QRect g = r.isValid() ? r : geometry();
-    return std::to_string(g.x()) + "," + std::to_string(g.y()) + "," + std::to_string(g.width()) + "," +
-           std::to_string(g.height()) + "," + (isMaximized() ? "3" : "1");
+    return std::to_string(g.x()) + "," + std::to_string(g.y()) + "," + std::to_string(g.width()) +
+           "," + std::to_string(g.height()) + "," + (isMaximized() ? "3" : "1");
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
@@ -455,4 +486,6 @@ void MainFrame::setBackgroundBox(int index, std::uint32_t custom) {
     m_back->setCurrentIndex(index);
 }
 
-std::string MainFrame::fontSizeText() const { return m_size->currentText().toStdString(); }
+std::string MainFrame::fontSizeText() const {
+    return m_size->currentText().toStdString();
+}

@@ -83,7 +83,9 @@ public:
     bool toolbarsShown() const { return m_showToolbars; }
 
     // Where the boxes' choices go: by default the active document window.
-    void setToolbarTargetSource(std::function<ToolbarTarget*()> source) { m_targetSource = std::move(source); }
+    void setToolbarTargetSource(std::function<ToolbarTarget*()> source) {
+        m_targetSource = std::move(source);
+    }
     ToolbarTarget* toolbarTarget() const;
     // The installed faces the Font box offers (Windows-1252 names).
     void fillFontBox(const ListData& faces);

@@ -11,7 +11,9 @@ namespace {
 constexpr quint32 kMagic = 0x54563501;  // "TV5" and the message version
 const QByteArray kAnswer("OK");
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 }  // namespace
 
 std::string SingleInstance::socketPath() {
@@ -31,9 +33,12 @@ SingleInstance::SingleInstance(std::string path) : m_path(std::move(path)) {
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
 }
 
-SingleInstance::~SingleInstance() { m_server.close(); }
+SingleInstance::~SingleInstance() {
+    m_server.close();
+}
 
-bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token, int timeoutMs) {
+bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
+                             int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(q(m_path));
     if (!socket.waitForConnected(timeoutMs)) return false;
@@ -41,7 +46,8 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
     {
         QDataStream out(&message, QIODevice::WriteOnly);
         QList<QByteArray> names;
-        for (const std::string& f : files) names << QByteArray(f.data(), static_cast<qsizetype>(f.size()));
+        for (const std::string& f : files)
+            names << QByteArray(f.data(), static_cast<qsizetype>(f.size()));
         out << kMagic << QByteArray(token.data(), static_cast<qsizetype>(token.size())) << names;
     }
     socket.write(message);
@@ -79,7 +85,8 @@ void SingleInstance::acceptConnection() {
                 return;
             }
             std::vector<std::string> files;
-            for (const QByteArray& n : names) files.emplace_back(n.constData(), static_cast<std::size_t>(n.size()));
+            for (const QByteArray& n : names)
+                files.emplace_back(n.constData(), static_cast<std::size_t>(n.size()));
             socket->write(kAnswer);
             socket->flush();
             emit filesReceived(files, token.toStdString());

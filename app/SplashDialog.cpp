@@ -30,7 +30,9 @@ SplashDialog::SplashDialog(const std::string& picturePath, QWidget* parent)
 
 SplashDialog::~SplashDialog() = default;
 
-std::string SplashDialog::findPicture() { return platform::findSupportFile("LOGO.BMP"); }
+std::string SplashDialog::findPicture() {
+    return platform::findSupportFile("LOGO.BMP");
+}
 
 QSize SplashDialog::templateSize() const {
     // Dialog units convert with the dialog font: x * average width / 4,

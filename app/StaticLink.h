@@ -16,7 +16,8 @@ public:
 
     // link: what to open; empty opens the label's own text; "mailto" mails
     // the address that the label's text is.
-    explicit StaticLink(const QString& text, const std::string& link = {}, QWidget* parent = nullptr);
+    explicit StaticLink(const QString& text, const std::string& link = {},
+                        QWidget* parent = nullptr);
 
     const std::string& link() const { return m_link; }
     void setLink(const std::string& link) { m_link = link; }

@@ -24,31 +24,35 @@
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/model/ZunaPage.h"
-#include "export/ExcelExportOptions.h"
 #include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
+#include "export/ExcelExportOptions.h"
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
-#include "windoc/LogoFile.h"
 #include "views/AppPrinter.h"
-#include "views/StyleSheet.h"
-#include "windoc/CustomColours.h"
-#include "windoc/WaitCursor.h"
 #include "views/DocumentCommandHandlers.h"
 #include "views/EditingTableView.h"
+#include "views/StyleSheet.h"
+#include "windoc/CustomColours.h"
+#include "windoc/LogoFile.h"
+#include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
 
 namespace {
-const char kTabTemplate[] = "\nTabvane\nTables\nTable Files (*.tab)\n.tab\nTabvane.Document\nTabvane Document";
-const char kZtvTemplate[] = "\nTabvane\nTables\nSave Files (*.ztv)\n.ztv\nTabvane.Document\nTabvane Document";
+const char kTabTemplate[] =
+    "\nTabvane\nTables\nTable Files (*.tab)\n.tab\nTabvane.Document\nTabvane Document";
+const char kZtvTemplate[] =
+    "\nTabvane\nTables\nSave Files (*.ztv)\n.ztv\nTabvane.Document\nTabvane Document";
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 std::string programPath() {
     std::error_code ec;
@@ -71,7 +75,8 @@ bool isPictureFile(const std::string& path) {
 bool canAddAttachment(const CTabvane32Doc& doc) {
     if (!doc.hasAttachments || !doc.pageList) return true;
     for (const ZunaList* e = doc.pageList->items(); e; e = e->next())
-        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0')) return true;
+        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0'))
+            return true;
     return false;
 }
 
@@ -100,7 +105,9 @@ TabvaneApp::~TabvaneApp() {
     if (prompter() == m_prompter.get()) setPrompter(nullptr);
 }
 
-std::unique_ptr<platform::Profile> TabvaneApp::openProfile() { return platform::openTabvane5Profile(); }
+std::unique_ptr<platform::Profile> TabvaneApp::openProfile() {
+    return platform::openTabvane5Profile();
+}
 
 bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i)
@@ -110,7 +117,8 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 
 int TabvaneApp::registerFileTypesAndEnd() {
     std::string error;
-    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error)) return 0;
+    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error))
+        return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
 }
@@ -126,7 +134,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     step("profile");
     m_useRegistry = 0;
     initProfilePath(argc, argv);
-    setExportValuesReader([](const platform::Profile& p) { excelExportOptions.loadDocumentValues(p); });
+    setExportValuesReader(
+        [](const platform::Profile& p) { excelExportOptions.loadDocumentValues(p); });
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
@@ -164,7 +173,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     });
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TabvaneApp::applicationStateChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &TabvaneApp::applicationStateChanged);
     if (!prompter()) {
         m_prompter = std::make_unique<QtPrompter>(m_main.get());
         setPrompter(m_prompter.get());
@@ -248,20 +258,24 @@ void TabvaneApp::registerFileTypesAtStart() {
         platform::desktop::removeOwnTableAssociation(data, error);
 }
 
-std::string TabvaneApp::helpPagePath() const { return platform::findFileNoCase(m_programDir, "Tabvane5.html"); }
+std::string TabvaneApp::helpPagePath() const {
+    return platform::findFileNoCase(m_programDir, "Tabvane5.html");
+}
 
 void TabvaneApp::showHelp(int id) {
     const std::string page = helpPagePath();
     if (page.empty()) {
         if (prompter())
-            prompter()->messageBox("The help page Tabvane5.html cannot be found in " + m_programDir + ".",
-                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            prompter()->messageBox(
+                "The help page Tabvane5.html cannot be found in " + m_programDir + ".",
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
     QUrl url = QUrl::fromLocalFile(q(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         const std::string anchor = "id=\"" + std::to_string(id) + "\"";
         if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
     }
@@ -270,9 +284,13 @@ void TabvaneApp::showHelp(int id) {
                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-SplashDialog* TabvaneApp::splash() const { return m_splash; }
+SplashDialog* TabvaneApp::splash() const {
+    return m_splash;
+}
 
-AboutDialog* TabvaneApp::aboutBox() const { return m_about; }
+AboutDialog* TabvaneApp::aboutBox() const {
+    return m_about;
+}
 
 void TabvaneApp::exitInstance() {
     if (m_exited || m_handedOff) return;
@@ -318,7 +336,8 @@ void TabvaneApp::addAppCommands() {
         const int index = id - cmd::FileMruFirst;
         target.onCommand(id, [this, index] {
             const std::vector<std::string> files = recentFiles().files();
-            if (index < static_cast<int>(files.size())) queueFile(files[static_cast<std::size_t>(index)]);
+            if (index < static_cast<int>(files.size()))
+                queueFile(files[static_cast<std::size_t>(index)]);
         });
         target.onUpdate(id, [this, index](CommandUpdate& u) {
             u.enable(index < static_cast<int>(recentFiles().files().size()));
@@ -348,8 +367,9 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
     for (int i = 0; i < shown && i <= cmd::FileMruLast - cmd::FileMruFirst; ++i) {
         QAction* a = m_actions.action(cmd::FileMruFirst + i);
         if (i < static_cast<int>(files.size())) {
-            const std::string shownName =
-                m_documentFolder.empty() ? files[i] : MakeRelativePath(files[i], m_documentFolder, true);
+            const std::string shownName = m_documentFolder.empty()
+                                              ? files[i]
+                                              : MakeRelativePath(files[i], m_documentFolder, true);
             a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(shownName)));
         } else {
             a->setText(QStringLiteral("Recent File"));
@@ -430,7 +450,8 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     const DocTemplate* t = docManager().templateForPath(path);
     auto document = std::make_unique<OpenDocument>();
     document->templateId = t ? t->id : kTabTemplateId;
-    document->kind = document->templateId == kZtvTemplateId ? WindowKind::ZtvDocument : WindowKind::TabDocument;
+    document->kind =
+        document->templateId == kZtvTemplateId ? WindowKind::ZtvDocument : WindowKind::TabDocument;
     document->doc = std::make_unique<CTabvane32Doc>();
     // A large survey is held parked: only the pages looked at are whole.
     document->doc->parkPages = true;
@@ -464,7 +485,8 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     // selection handles these first.
     for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
         d.target.onCommand(id, [this, &d, id] {
-            runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}}, id == cmd::FormatStyles);
+            runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}},
+                                  id == cmd::FormatStyles);
         });
     addDocument(d.doc.get());
     recentFiles().add(path);
@@ -516,8 +538,9 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     for (int id : {cmd::DocumentProperties, cmd::FormatStyles})
         view->target.onCommand(id, [this, view, id] {
             ZunaList* selected = view->selectedItem();
-            StyleSheetTarget at{true, view->currentIndex(),
-                                selected && selected->style && selected->style->name ? selected->style->name : ""};
+            StyleSheetTarget at{
+                true, view->currentIndex(),
+                selected && selected->style && selected->style->name ? selected->style->name : ""};
             runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
         });
     addExportCommands(*view);
@@ -531,7 +554,9 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     return frame;
 }
 
-ChildFrame* TabvaneApp::newWindow(OpenDocument& document) { return createFrame(document); }
+ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
+    return createFrame(document);
+}
 
 bool TabvaneApp::closeDocument(OpenDocument& document) {
     if (!document.doc->SaveModified()) return false;
@@ -549,7 +574,8 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
         // The read still runs on this document: stop it; the open closes the
         // window when the read was stopped before any page.
         allowed = false;
-        if (m_loadingDialog && m_loadingDialog->isVisible()) static_cast<QDialog*>(m_loadingDialog.get())->reject();
+        if (m_loadingDialog && m_loadingDialog->isVisible())
+            static_cast<QDialog*>(m_loadingDialog.get())->reject();
         return;
     }
     if (d.frames.size() == 1 && d.doc->IsModified() && !d.doc->SaveModified()) {
@@ -561,7 +587,8 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
         removeDocument(d.doc.get());
         // The view goes with the frame; the document after it, once Qt has
         // let go of the window.
-        auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](const auto& p) { return p.get() == &d; });
+        auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                               [&](const auto& p) { return p.get() == &d; });
         if (it != m_documents.end()) {
             std::shared_ptr<OpenDocument> gone(std::move(*it));
             m_documents.erase(it);
@@ -585,7 +612,8 @@ void TabvaneApp::childActivated() {
             }
         }
         const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") + child->windowTitle());
+        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") +
+                               child->windowTitle());
     } else {
         m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
     }

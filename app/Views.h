@@ -11,7 +11,6 @@
 
 class CTabvane32Doc;
 
-
 class PlaceholderView : public DocumentView, public DocumentObserver {
 public:
     PlaceholderView(CTabvane32Doc& doc, QWidget* parent);

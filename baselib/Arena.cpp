@@ -127,8 +127,7 @@ public:
             ++kept;
         }
         if (kept == blocks.size()) return;
-        if (kept > 0)
-            std::erase_if(blocks, [](const Block& b) { return b.data == nullptr; });
+        if (kept > 0) std::erase_if(blocks, [](const Block& b) { return b.data == nullptr; });
         spareBlocks().give(blocks);
     }
 

@@ -37,7 +37,8 @@ bool CmpFile::frameBlock(platform::Imploder& imploder, const unsigned char* src,
     if (out.bytes.size() < room) out.bytes.resize(room);
     unsigned char* const bytes = out.bytes.data();
     const std::size_t length =
-        kHeaderSize + imploder.compress(std::span<const std::uint8_t>(src, size), bytes + kHeaderSize);
+        kHeaderSize +
+        imploder.compress(std::span<const std::uint8_t>(src, size), bytes + kHeaderSize);
     out.length = 0;
     // Readers refuse longer blocks; a 16384-byte buffer never comes near.
     if (length > static_cast<std::size_t>(kMaxBlockLength)) return false;

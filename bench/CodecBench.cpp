@@ -163,7 +163,8 @@ int documentBench(const char* path) {
     }
     const double mb = double(size) / 1e6;
     std::printf("document        %zu bytes of page code in %zu blocks\n", size, data.size());
-    std::printf("implode         %.1f MB/s (quickest of %d rounds, %.3f s)\n", mb / best, rounds, best);
+    std::printf("implode         %.1f MB/s (quickest of %d rounds, %.3f s)\n", mb / best, rounds,
+                best);
     std::printf("stored size     %zu bytes (block headers included)\n", packed);
     std::printf("ratio           %.3f (stored / input)\n", double(packed) / double(size));
     std::printf("same blocks     %s\n", same ? "identical" : "DIFFERENT");

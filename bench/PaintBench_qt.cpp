@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -47,10 +47,11 @@ int main(int argc, char** argv) {
     const int width = 720 + kColumns * kCellWidth + 720, height = 720 + kRows * kCellHeight + 720;
     ZunaPage* page = ZunaPage::create(pagePool, ZunaRect{0, 0, width, height});
     ZunaCellArray* grid = ZunaCellArray::create(
-        arrayPool, ZunaRect{720, 720, 720 + kColumns * kCellWidth, 720 + kRows * kCellHeight}, kRows,
-        kColumns, nullptr, cellPool, strings);
+        arrayPool, ZunaRect{720, 720, 720 + kColumns * kCellWidth, 720 + kRows * kCellHeight},
+        kRows, kColumns, nullptr, cellPool, strings);
     grid->editFormat().border = 0;
-    const char* texts[] = {"1234", "56%", "12.5%", "AB", "*", "-", "Total", "Net: Satisfied", "100%", "2718"};
+    const char* texts[] = {"1234", "56%",   "12.5%",          "AB",   "*",
+                           "-",    "Total", "Net: Satisfied", "100%", "2718"};
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             grid->cell(r, c)->setText(c == 0 ? "Very satisfied" : texts[(r * 7 + c) % 10], strings);
@@ -65,9 +66,11 @@ int main(int argc, char** argv) {
     doc.paper = {0, 0, width, height};
     doc.content = {720, 720, width - 720, height - 720};
     // The whole page in the window, rulers included.
-    const platform::Rect client{0, 0, view.geometry.toDeviceX(width) + 20, view.geometry.toDeviceY(height) + 20};
+    const platform::Rect client{0, 0, view.geometry.toDeviceX(width) + 20,
+                                view.geometry.toDeviceY(height) + 20};
 
-    QImage window(qRound(client.right * ratio), qRound(client.bottom * ratio), QImage::Format_RGB32);
+    QImage window(qRound(client.right * ratio), qRound(client.bottom * ratio),
+                  QImage::Format_RGB32);
     window.setDevicePixelRatio(ratio);
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(paints));
@@ -81,16 +84,19 @@ int main(int argc, char** argv) {
             OffscreenImage offscreen(painter, ratio);
             paint::PagePainter(view, doc).paint(dc, client, client, &offscreen);
         }
-        const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double t =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         if (i >= 3) ms.push_back(t);  // the first paints load the fonts
     }
     // Processor time is the steadier figure on a busy machine.
     const double cpu = (std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC / paints;
     std::sort(ms.begin(), ms.end());
-    std::printf("page of %d cells, client %dx%d at ratio %.1f: median %.2f ms, best %.2f ms, worst %.2f ms "
-                "over %d paints; processor %.2f ms a paint (aim: 16 ms)\n",
-                kRows * kColumns, client.right, client.bottom, ratio, ms[ms.size() / 2], ms.front(),
-                ms.back(), paints, cpu);
+    std::printf(
+        "page of %d cells, client %dx%d at ratio %.1f: median %.2f ms, best %.2f ms, worst %.2f ms "
+        "over %d paints; processor %.2f ms a paint (aim: 16 ms)\n",
+        kRows * kColumns, client.right, client.bottom, ratio, ms[ms.size() / 2], ms.front(),
+        ms.back(), paints, cpu);
     window.save("paint_bench.png");
     destroyElement(page);
     return 0;

@@ -23,11 +23,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The process's processor time: on a busy machine it says what the wall
 // clock would on an idle one, as long as one thread does the work.
-double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double cpuMs() {
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 struct Stats {
     double median = 0, worst = 0;
@@ -106,13 +110,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     std::printf("load: %d pages in %.0f ms\n", doc.pageCount, loaded);
     if (firstPaint >= 0)
-        std::printf("time to page 1: %.0f ms, %.0f ms processor (painted with %d pages loaded; aim 1000 ms)\n",
-                    firstPaint, firstPaintCpu, pagesAtFirstPaint);
+        std::printf(
+            "time to page 1: %.0f ms, %.0f ms processor (painted with %d pages loaded; aim 1000 "
+            "ms)\n",
+            firstPaint, firstPaintCpu, pagesAtFirstPaint);
     else
         std::printf("time to page 1: not painted before the load ended\n");
     if (measuringEnd >= 0)
-        std::printf("  measuring pass over the whole file: %.0f ms, %.0f ms processor\n", measuringEnd,
-                    measuringEndCpu);
+        std::printf("  measuring pass over the whole file: %.0f ms, %.0f ms processor\n",
+                    measuringEnd, measuringEndCpu);
     if (firstPageIn >= 0) std::printf("  first page handed to the view: %.0f ms\n", firstPageIn);
 
     std::vector<double> pageSteps, scrollSteps, pageStepsCpu, scrollStepsCpu;
@@ -144,10 +150,14 @@ int main(int argc, char** argv) {
     }
     const Stats p = stats(pageSteps), s = stats(scrollSteps);
     const Stats pc = stats(pageStepsCpu), sc = stats(scrollStepsCpu);
-    std::printf("repaint after a page step: median %.2f ms (%.2f ms processor), worst %.2f ms (aim 16 ms)\n",
-                p.median, pc.median, p.worst);
-    std::printf("repaint after a scroll step: median %.2f ms (%.2f ms processor), worst %.2f ms (aim 16 ms)\n",
-                s.median, sc.median, s.worst);
+    std::printf(
+        "repaint after a page step: median %.2f ms (%.2f ms processor), worst %.2f ms (aim 16 "
+        "ms)\n",
+        p.median, pc.median, p.worst);
+    std::printf(
+        "repaint after a scroll step: median %.2f ms (%.2f ms processor), worst %.2f ms (aim 16 "
+        "ms)\n",
+        s.median, sc.median, s.worst);
     host.setLoadingDialog(nullptr);
     setPrompter(nullptr);
     return 0;

@@ -4,12 +4,12 @@
 
 #include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
-#include "engine/PageSink.h"
-#include "engine/model/ZunaPage.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentFileStream.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/PageSink.h"
 #include "engine/TabLoader.h"
+#include "engine/model/ZunaPage.h"
 #include "export/CsvStream.h"
 #include "export/HtmlPageFilesStream.h"
 #include "export/RunExport.h"
@@ -169,8 +169,7 @@ void ConsoleDocument::streamHtmlPages(const std::string& name, std::function<voi
     m_engine->stream = std::move(stream);
 }
 
-void ConsoleDocument::streamHtmlOneFile(const std::string& name,
-                                        std::function<void()> makeFolder) {
+void ConsoleDocument::streamHtmlOneFile(const std::string& name, std::function<void()> makeFolder) {
     auto stream = std::make_unique<HtmlOneFileStream>(m_engine->doc, name, std::move(makeFolder));
     HtmlOneFileStream* sink = stream.get();
     m_engine->finish = [sink] { return sink->finish().ok; };
@@ -183,8 +182,8 @@ void ConsoleDocument::streamDocument(const std::string& name) {
     m_engine->finish = [sink, name] {
         std::string error;
         if (sink->finish(name, &error) == DocumentWritten) return true;
-        say("can't write the document: " +
-            (error.empty() ? std::string("unknown error") : error) + "\n");
+        say("can't write the document: " + (error.empty() ? std::string("unknown error") : error) +
+            "\n");
         return false;
     };
     m_engine->stream = std::move(stream);

@@ -44,7 +44,8 @@ public:
     // bytes are those exportPages gives for every page of the loaded
     // document. beforeFirstPage runs once, before the lines of the first
     // page are made (only when the load has a page to write): where the
-    // caller sets the export options it would set after a whole load. Nothing is under that name until finishStream.
+    // caller sets the export options it would set after a whole load. Nothing is under that name
+    // until finishStream.
     void streamCsv(bool smart, const std::string& name, std::function<void()> beforeFirstPage);
     // The same for the HTML export of one file a page with its index page
     // (exportPages with flag 1); makeFolder runs before the first file is

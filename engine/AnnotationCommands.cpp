@@ -108,8 +108,9 @@ ZunaList* insertAnnotation(CTabvane32Doc& doc, ZunaPage* page, const AnnotationC
                            platform::Profile& profile) {
     if (!page) return nullptr;
     const int l = doc.printArea.left, t = doc.printArea.top;
-    ZunaCell* box = ZunaCell::create(*doc.cellPool, ZunaRect{l, t, l + 1440, t + 720}, *doc.strings,
-                                     choice.text.c_str(), ZI_ANNOTATION, annotationStyle(doc), nullptr);
+    ZunaCell* box =
+        ZunaCell::create(*doc.cellPool, ZunaRect{l, t, l + 1440, t + 720}, *doc.strings,
+                         choice.text.c_str(), ZI_ANNOTATION, annotationStyle(doc), nullptr);
     if (!box) return nullptr;
     ZunaCell* line = ZunaCell::create(*doc.cellPool, ZunaRect{l, t, l + 720, t + 360}, *doc.strings,
                                       nullptr, ZI_ANNOTATION_LINE, nullptr, nullptr);

@@ -16,7 +16,7 @@ class Profile;
 }
 
 struct AnnotationChoice {
-    std::string text;  // any length
+    std::string text;   // any length
     int lineType = 0;   // 0 solid, 1 dotted, 2 dashed, 3 dash-dot
     int lineStyle = 2;  // 0 none, 1 line, 2 arrow
 };

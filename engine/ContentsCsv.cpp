@@ -120,15 +120,15 @@ ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::str
         documentPath, tablePath, name);
 }
 
-ContentsCsvResult writeContentsCsv(const ContentsLines& contents,
-                                   const std::string& documentPath, const std::string& tablePath,
-                                   const std::string& name) {
+ContentsCsvResult writeContentsCsv(const ContentsLines& contents, const std::string& documentPath,
+                                   const std::string& tablePath, const std::string& name) {
     return writeLines(
         static_cast<int>(contents.size()),
         [&](int i, char separator) {
             return contentsCsvLine(contents[static_cast<std::size_t>(i)], separator);
         },
-        documentPath, tablePath, name, [&contents] {
+        documentPath, tablePath, name,
+        [&contents] {
             const int error = contents.readError();
             return error ? std::string(std::strerror(error)) : std::string();
         });

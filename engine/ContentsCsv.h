@@ -43,6 +43,5 @@ struct ContentsCsvResult {
 // written completely.
 ContentsCsvResult writeContentsCsv(const ContentsTable& contents, const std::string& documentPath,
                                    const std::string& tablePath, const std::string& name);
-ContentsCsvResult writeContentsCsv(const ContentsLines& contents,
-                                   const std::string& documentPath, const std::string& tablePath,
-                                   const std::string& name);
+ContentsCsvResult writeContentsCsv(const ContentsLines& contents, const std::string& documentPath,
+                                   const std::string& tablePath, const std::string& name);

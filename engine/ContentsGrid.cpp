@@ -4,7 +4,9 @@
 
 #include "engine/CTabvane32Doc.h"
 
-int ContentsRecords::recordCount() const { return m_doc.contents.argc(); }
+int ContentsRecords::recordCount() const {
+    return m_doc.contents.argc();
+}
 
 const void* ContentsRecords::object(int i) const {
     if (i < 0 || i >= m_doc.contents.argc()) return nullptr;
@@ -41,8 +43,12 @@ int ContentsGrid::columnHeaded(const char* heading) const {
         if (columns().columns[c]->heading == heading) return c;
     return -1;
 }
-int ContentsGrid::titleColumn() const { return columnHeaded("Title"); }
-int ContentsGrid::pageColumn() const { return columnHeaded("Page"); }
+int ContentsGrid::titleColumn() const {
+    return columnHeaded("Title");
+}
+int ContentsGrid::pageColumn() const {
+    return columnHeaded("Page");
+}
 
 std::string ContentsGrid::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};

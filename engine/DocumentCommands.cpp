@@ -6,10 +6,10 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentReload.h"
+#include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/ZunaSymbol.h"
 #include "engine/model/ZunaTable.h"
-#include "engine/TabLoader.h"
 #include "platform/Folders.h"
 
 namespace {

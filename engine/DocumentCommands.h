@@ -33,8 +33,7 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
 // an existing file under the forced name is asked about here, by that name
 // ("%s already exists. Do you want to replace it?"). A failed write tells the
 // user why.
-CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen,
-                              platform::Host& host);
+CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, platform::Host& host);
 
 inline constexpr const char* kNotATemplate = "The file is not a template file, or is corrupted.";
 inline constexpr const char* kTemplateLosesPropertyChanges =

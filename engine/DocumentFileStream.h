@@ -76,7 +76,7 @@ private:
     std::unordered_map<const ZunaSymbol*, std::uint32_t> m_styleIds;
     // The styles' formats scaled by the zoom, made as the pages first need them.
     std::unordered_map<const ZunaSymbol*, std::unique_ptr<CellFormat>> m_scaled;
-    bool m_allScaled = false;  // every style's is made (beforePrepare)
+    bool m_allScaled = false;           // every style's is made (beforePrepare)
     std::unique_ptr<PageCode> m_taken;  // the code of the page taken last
     PageSpill m_spill;
     CodeBuffer m_spillHead;  // a page's numbers and references, made anew for each

@@ -96,8 +96,7 @@ struct TemplatePicture {
 };
 
 // Reads one picture entry "l,t,r,b,path"; false when it names no path.
-bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry,
-                         TemplatePicture& out) {
+bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry, TemplatePicture& out) {
     const char* p = entry.c_str();
     int l = readNumber(p);
     int t = readNumber(p);
@@ -248,8 +247,7 @@ std::vector<TemplatePicturePlacement> freshPageTemplatePictures(const CTabvane32
         // A page has the picture already when an earlier entry placed its file.
         bool present = false;
         for (const TemplatePicturePlacement& placed : out)
-            present = present ||
-                      ::strcasecmp(placed.file.c_str(), picture.stored.c_str()) == 0 ||
+            present = present || ::strcasecmp(placed.file.c_str(), picture.stored.c_str()) == 0 ||
                       (!picture.file.empty() &&
                        ::strcasecmp(placed.file.c_str(), picture.file.c_str()) == 0);
         if (!present && !picture.file.empty() && ::access(picture.file.c_str(), R_OK) == 0)

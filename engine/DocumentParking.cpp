@@ -103,8 +103,8 @@ void ParkingPageSink::takePage(ZunaPage* page, int index) {
 
 void ParkingPageSink::takePrepared(int index, std::unique_ptr<PreparedPage> prepared) {
     auto& head = static_cast<ParkedHead&>(*prepared);
-    ZunaPage* page = ZunaPage::create(*m_doc.pagePool, head.rect, head.baseRow, head.wtBaseRow,
-                                      head.unwBaseRow);
+    ZunaPage* page =
+        ZunaPage::create(*m_doc.pagePool, head.rect, head.baseRow, head.wtBaseRow, head.unwBaseRow);
     if (!page) return;
     page->useSharedFormat(m_doc.symbolTable->sharedFormat(head.format));
     page->style = head.style;

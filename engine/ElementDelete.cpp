@@ -31,10 +31,14 @@ CommandOutcome deleteElement(CTabvane32Doc& doc, ZunaPage* current, ZunaList* el
                              platform::Host& host) {
     if (!element) return CommandOutcome::NotRun;
     switch (element->type) {
-    case ZI_ATTACHMENT_FILE: return deleteAttachment(doc, element, host);
-    case ZI_PICTURE: return deletePicture(doc, current, element, host);
-    case ZI_ANNOTATION: return deleteAnnotation(doc, current, element, host);
-    default: return CommandOutcome::NotRun;
+        case ZI_ATTACHMENT_FILE:
+            return deleteAttachment(doc, element, host);
+        case ZI_PICTURE:
+            return deletePicture(doc, current, element, host);
+        case ZI_ANNOTATION:
+            return deleteAnnotation(doc, current, element, host);
+        default:
+            return CommandOutcome::NotRun;
     }
 }
 

@@ -155,9 +155,8 @@ void FormatCommands::setForegroundColour(int index, std::uint32_t custom) {
 void FormatCommands::setBackgroundColour(int index, std::uint32_t custom) {
     if (blocked()) return;
     FlagScope busy(m_busy);
-    const std::uint32_t rgb = index >= 0 && index < 17
-                                  ? static_cast<std::uint32_t>(standardColours[index])
-                                  : custom;
+    const std::uint32_t rgb =
+        index >= 0 && index < 17 ? static_cast<std::uint32_t>(standardColours[index]) : custom;
     m_host.selection()->setBackColor(m_host.elementView(), rgb);
     changed(false);
     m_host.takeFocus();

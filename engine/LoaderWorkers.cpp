@@ -97,7 +97,8 @@ void LoaderWorkers::work(int index) {
             if (mine.empty()) {
                 wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
                 mine.swap(own);
-                if (tasks_.empty() && mine.empty()) return;  // stopping, and every task given has run
+                if (tasks_.empty() && mine.empty())
+                    return;  // stopping, and every task given has run
             }
             if (mine.empty()) {
                 task = std::move(tasks_.front());

@@ -32,7 +32,8 @@ void PageSpanList::push_back(const PageSpan& span) {
     char* const begin = m_blocks.back().get() + m_blockUsed;
     char* out = begin;
     out = putPackedNumber(out, zigzag(span.result));
-    out = putPackedNumber(out, zigzag(static_cast<std::int64_t>(span.tableIndex) - m_last.tableIndex));
+    out = putPackedNumber(out,
+                          zigzag(static_cast<std::int64_t>(span.tableIndex) - m_last.tableIndex));
     out = putPackedNumber(out, zigzag(difference(span.start, m_last.end)));
     out = putPackedNumber(out, zigzag(difference(span.end, span.start)));
     m_blockUsed += static_cast<std::size_t>(out - begin);

@@ -78,7 +78,8 @@ bool PageSpill::append(const void* data, std::size_t n) {
 bool PageSpill::openFile() {
     m_path = platform::tempSpillPath("document-pages");
     errno = m_path.empty() ? ENOENT : 0;
-    m_fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    m_fd =
+        m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         fail(errno);
         m_path.clear();

@@ -29,7 +29,9 @@ std::string absolute(const std::string& path) {
     return ec ? path : full.string();
 }
 
-bool severalTablePages(const CTabvane32Doc& doc) { return doc.pageCount > 1; }
+bool severalTablePages(const CTabvane32Doc& doc) {
+    return doc.pageCount > 1;
+}
 
 void freeElement(CTabvane32Doc& doc, ZunaList* e) {
     if (!e) return;
@@ -43,7 +45,8 @@ bool pictureRectOf(const std::string& path, const platform::Rect& content, platf
     if (isMetafileName(path)) {
         Metafile picture;
         if (!picture.load(path)) return false;
-        rect = metafilePictureRect(content, picture.header().frameWidth, picture.header().frameHeight);
+        rect =
+            metafilePictureRect(content, picture.header().frameWidth, picture.header().frameHeight);
         return true;
     }
     CDib bitmap;
@@ -58,8 +61,8 @@ int placePictureElements(CTabvane32Doc& doc, ZunaPage* current, const platform::
     const std::int32_t group = pictureSequenceNumber();
     int placed = 0;
     auto placeOn = [&](ZunaPage* page, bool onAll) {
-        ZunaCell* cell =
-            ZunaCell::create(*doc.cellPool, rect, *doc.strings, path.c_str(), ZI_PICTURE, nullptr, nullptr);
+        ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, path.c_str(),
+                                          ZI_PICTURE, nullptr, nullptr);
         if (!cell) return;
         if (onAll) cell->addFlags(ElementFlag::PictureOnAllPages);
         page->addItem(cell, group);
@@ -92,7 +95,8 @@ CommandOutcome placePicture(CTabvane32Doc& doc, ZunaPage* current, const std::st
         if (answer == platform::IDCANCEL) return CommandOutcome::Cancelled;
         allPages = answer == platform::IDYES;
     }
-    if (placePictureElements(doc, current, rect, path, allPages) == 0) return CommandOutcome::Failed;
+    if (placePictureElements(doc, current, rect, path, allPages) == 0)
+        return CommandOutcome::Failed;
     doc.SetModifiedFlag(true);
     return CommandOutcome::Done;
 }

@@ -21,7 +21,8 @@ platform::Rect atCorner(const platform::Rect& content, std::int64_t width, std::
 
 platform::Rect bitmapPictureRect(const platform::Rect& content, int width, int height) {
     const std::int64_t naturalW = std::int64_t{std::max(width, 0)} * kTwipsPerInch / kPixelsPerInch;
-    const std::int64_t naturalH = std::int64_t{std::max(height, 0)} * kTwipsPerInch / kPixelsPerInch;
+    const std::int64_t naturalH =
+        std::int64_t{std::max(height, 0)} * kTwipsPerInch / kPixelsPerInch;
     const std::int64_t roomW = std::max(content.width(), 0);
     const std::int64_t roomH = std::max(content.bottom - content.top, 0);
     if (naturalW == 0 || naturalH == 0) return atCorner(content, 0, 0);

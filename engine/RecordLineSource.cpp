@@ -7,8 +7,14 @@ RecordLineSource::RecordLineSource(CTabvane32Doc& doc, FileLineSource& source, i
     : doc_(doc),
       source_(source),
       templateOnly_(templateOnly),
-      context_{*doc.cellPool,    *doc.arrayPool, *doc.pagePool,   *doc.strings,
-               *doc.symbolTable, localStyles_,   printerFontListForReading(), 0} {}
+      context_{*doc.cellPool,
+               *doc.arrayPool,
+               *doc.pagePool,
+               *doc.strings,
+               *doc.symbolTable,
+               localStyles_,
+               printerFontListForReading(),
+               0} {}
 
 bool RecordLineSource::nextPage(PageLoop& loop) {
     while (failure_.empty() && !loop.stopRequested() && source_.nextLine(line_))

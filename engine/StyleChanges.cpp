@@ -18,7 +18,8 @@ const char* const kReloadModifiedQuestion =
     "reloaded, but the document has been changed. IF YOU RELOAD THE DOCUMENT, YOUR EARLIER CHANGES "
     "WILL BE LOST. Do you want to apply these changes and reload the document?";
 const char* const kZtvChangesQuestion =
-    "You made changes to the global properties of the document some of which can't be applied to ZTV "
+    "You made changes to the global properties of the document some of which can't be applied to "
+    "ZTV "
     "files. Do you want to apply these changes?";
 
 namespace {
@@ -54,7 +55,8 @@ void dropCopies(StyleSheetSettings& s) {
 
 void setBorderNibble(ZunaList& e, int mode) {
     CellFormat& f = e.editFormat();
-    f.border = static_cast<std::uint16_t>((f.border & ~0xFu) | (static_cast<unsigned>(mode) & 0xFu));
+    f.border =
+        static_cast<std::uint16_t>((f.border & ~0xFu) | (static_cast<unsigned>(mode) & 0xFu));
 }
 
 void borderPage(ZunaPage& page, int mode) {
@@ -129,9 +131,11 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
     dropCopies(s);
     int result = 1;
     if (s.reloadNeeded && s.hasView) {
-        const char* question = ztv ? kZtvChangesQuestion : doc.IsModified() ? kReloadModifiedQuestion : kReloadQuestion;
-        if (platform::host().messageBox(question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
-            platform::IDOK)
+        const char* question = ztv                ? kZtvChangesQuestion
+                               : doc.IsModified() ? kReloadModifiedQuestion
+                                                  : kReloadQuestion;
+        if (platform::host().messageBox(
+                question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
             return 0;
         result = ztv ? 1 : -1;
     }
@@ -142,7 +146,8 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
 }
 
 StyleSheetOutcome commitStyleSheet(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage,
-                                   const StyleScopeChooser& chooseScope, platform::Profile& profile) {
+                                   const StyleScopeChooser& chooseScope,
+                                   platform::Profile& profile) {
     const int result = applyStyleChanges(doc, s, currentPage, chooseScope);
     if (result == 0) return StyleSheetOutcome::Cancelled;
     writeStyleSheet(s, doc, profile);

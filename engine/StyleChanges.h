@@ -43,7 +43,8 @@ enum class StyleSheetOutcome {
 // back, the modified mark, the character tables, and the reload when asked
 // for (only with a view).
 StyleSheetOutcome commitStyleSheet(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage,
-                                   const StyleScopeChooser& chooseScope, platform::Profile& profile);
+                                   const StyleScopeChooser& chooseScope,
+                                   platform::Profile& profile);
 
 // The questions asked before a reload.
 extern const char* const kReloadQuestion;

@@ -21,27 +21,33 @@ std::string printed(const char* fmt, double v) {
 
 int standardColourChoice(ColourRef colour, int count) {
     for (int i = 0; i < count && i < static_cast<int>(standardColours.size()); ++i)
-        if (static_cast<ColourRef>(standardColours[static_cast<std::size_t>(i)]) == colour) return i;
+        if (static_cast<ColourRef>(standardColours[static_cast<std::size_t>(i)]) == colour)
+            return i;
     return count;
 }
 
-double leadingNumber(std::string_view text) { return atofC(text); }
+double leadingNumber(std::string_view text) {
+    return atofC(text);
+}
 
 // ---- Style page ----------------------------------------------------------------------
 
 const std::array<const char*, 27> fixedJustificationStyles = {
-    "TotalPercent",  "TotalNormal",    "TotalPercentU", "TotalNormalU",    "Percent",      "Normal",
-    "PercentU",      "NormalU",        "SubtotPercent", "SubtotNormal",    "SigPercent",   "SigNormal",
-    "SigPercentU",   "SigNormalU",     "BasePercent",   "BaseNormal",      "BasePercentU", "BaseNormalU",
-    "TopCaption",    "Caption",        "TotalCaption",  "BottomCaption",   "BaseDataHeading",
-    "BaseTextHeading", "LeftHeading",  "LeftBoldHeading", "LeftSubHeading"};
+    "TotalPercent",    "TotalNormal",   "TotalPercentU",   "TotalNormalU",    "Percent",
+    "Normal",          "PercentU",      "NormalU",         "SubtotPercent",   "SubtotNormal",
+    "SigPercent",      "SigNormal",     "SigPercentU",     "SigNormalU",      "BasePercent",
+    "BaseNormal",      "BasePercentU",  "BaseNormalU",     "TopCaption",      "Caption",
+    "TotalCaption",    "BottomCaption", "BaseDataHeading", "BaseTextHeading", "LeftHeading",
+    "LeftBoldHeading", "LeftSubHeading"};
 
 bool hasFixedJustification(std::string_view style) {
     return std::any_of(fixedJustificationStyles.begin(), fixedJustificationStyles.end(),
                        [&](const char* n) { return style == n; });
 }
 
-std::string styleSizeText(const CellFormat& f) { return printed("%g", -f.font.size / 10.0); }
+std::string styleSizeText(const CellFormat& f) {
+    return printed("%g", -f.font.size / 10.0);
+}
 
 std::string pointsAfterText(const CellFormat& f) {
     return f.pointsAfter == 0 ? std::string() : printed("%g", f.pointsAfter / 10.0);
@@ -63,7 +69,8 @@ void setStyleSize(CellFormat& f, double points, double zoom) {
 
 void setStylePointsAfter(CellFormat& f, double points, double zoom) {
     if (!(zoom > 0)) zoom = 1.0;
-    f.unscaledPointsAfter = static_cast<std::int16_t>(std::clamp(roundedTenths(points / zoom), -32768, 32767));
+    f.unscaledPointsAfter =
+        static_cast<std::int16_t>(std::clamp(roundedTenths(points / zoom), -32768, 32767));
     f.pointsAfter = static_cast<std::int16_t>(std::clamp(roundedTenths(points), -32768, 32767));
 }
 
@@ -76,17 +83,26 @@ const char* const kSideMetric = "Side width must be greater than or equal to 12.
 
 const std::vector<PaperChoice>& layoutPapers() {
     static const std::vector<PaperChoice> papers = [] {
-        std::vector<PaperChoice> p = {
-            {"US Letter (8.5*11)", 1},         {"US Small letter (8.5*11)", 2},
-            {"US Tabloid (11*17)", 3},         {"US Legal (8.5*14)", 5},
-            {"US Statement (5.5*8.5)", 6},     {"US Executive", 7},
-            {"A3 (297mm * 420mm)", 8},         {"A4 (210mm * 297mm)", 9},
-            {"A4 Small (210mm * 297mm)", 10},  {"A5 (148mm * 210mm)", 11},
-            {"B4 (250mm * 354mm)", 12},        {"B5 (182mm * 257mm)", 13},
-            {"Folio (8.5 * 13)", 14},          {"Quarto (215mm * 275mm)", 15},
-            {"10x14 (10*14)", 16},             {"11x17 (11*17)", 17},
-            {"Note (8.5 * 11)", 18},           {"US Std Fanfold (14 7/8*11)", 39},
-            {"German Fanfold (8 1/2*12)", 40}, {"Ger. Lgl. Fanfold (8.5*13)", 41}};
+        std::vector<PaperChoice> p = {{"US Letter (8.5*11)", 1},
+                                      {"US Small letter (8.5*11)", 2},
+                                      {"US Tabloid (11*17)", 3},
+                                      {"US Legal (8.5*14)", 5},
+                                      {"US Statement (5.5*8.5)", 6},
+                                      {"US Executive", 7},
+                                      {"A3 (297mm * 420mm)", 8},
+                                      {"A4 (210mm * 297mm)", 9},
+                                      {"A4 Small (210mm * 297mm)", 10},
+                                      {"A5 (148mm * 210mm)", 11},
+                                      {"B4 (250mm * 354mm)", 12},
+                                      {"B5 (182mm * 257mm)", 13},
+                                      {"Folio (8.5 * 13)", 14},
+                                      {"Quarto (215mm * 275mm)", 15},
+                                      {"10x14 (10*14)", 16},
+                                      {"11x17 (11*17)", 17},
+                                      {"Note (8.5 * 11)", 18},
+                                      {"US Std Fanfold (14 7/8*11)", 39},
+                                      {"German Fanfold (8 1/2*12)", 40},
+                                      {"Ger. Lgl. Fanfold (8.5*13)", 41}};
         std::stable_sort(p.begin(), p.end(), [](const PaperChoice& a, const PaperChoice& b) {
             return platform::compareNoCase(a.name, b.name) < 0;
         });
@@ -111,19 +127,24 @@ double shownMargin(int twips) {
     return v < 0.25 || v > 1.0 ? 0.5 : v;
 }
 
-double shownSideWidth(int twips) { return std::max(0.5, twips / 1440.0); }
+double shownSideWidth(int twips) {
+    return std::max(0.5, twips / 1440.0);
+}
 
 namespace {
 // A checked margin printed to a hundredth of an inch and read back, as the
 // program's default margin texts hold it.
-int twipsOfText(const std::string& text) { return static_cast<int>(atofC(text) * 1440); }
+int twipsOfText(const std::string& text) {
+    return static_cast<int>(atofC(text) * 1440);
+}
 }  // namespace
 
 std::optional<std::string> checkLayout(const LayoutTexts& texts, bool metric, LayoutValues& out) {
     const double unit = metric ? 25.4 : 1.0;
     std::array<double, 5> m{};
     for (int i = 0; i < 5; ++i) {
-        const std::string& t = i < 4 ? texts.margins[static_cast<std::size_t>(i)] : texts.logoBorder;
+        const std::string& t =
+            i < 4 ? texts.margins[static_cast<std::size_t>(i)] : texts.logoBorder;
         m[static_cast<std::size_t>(i)] = atofC(t) / unit + 0.004;
         if (!(m[static_cast<std::size_t>(i)] >= 0.25 && m[static_cast<std::size_t>(i)] <= 1.004))
             return std::string(metric ? kMarginsMetric : kMarginsInches);
@@ -143,16 +164,19 @@ std::optional<std::string> checkLayout(const LayoutTexts& texts, bool metric, La
 
 // ---- Value ranges page -----------------------------------------------------------------
 
-std::optional<std::string> checkValueRanges(const std::array<double, 6>& b, const std::array<int, 3>& use,
-                                            bool enabled) {
+std::optional<std::string> checkValueRanges(const std::array<double, 6>& b,
+                                            const std::array<int, 3>& use, bool enabled) {
     if (!enabled) return std::nullopt;
     const double f1 = b[0], t1 = b[1], f2 = b[2], t2 = b[3], f3 = b[4], t3 = b[5];
     auto inside = [](double lo, double v, double hi) { return lo < v && v < hi; };
     if (use[0] && t1 <= f1) return "Range 1 low must be lower than Range 1 high";
-    if (use[0] && use[1] && (inside(f2, f1, t2) || inside(f2, t1, t2))) return "Range 1 must not overlap Range 2";
-    if (use[0] && use[2] && (inside(f3, f1, t3) || inside(f3, t1, t3))) return "Range 1 must not overlap Range 3";
+    if (use[0] && use[1] && (inside(f2, f1, t2) || inside(f2, t1, t2)))
+        return "Range 1 must not overlap Range 2";
+    if (use[0] && use[2] && (inside(f3, f1, t3) || inside(f3, t1, t3)))
+        return "Range 1 must not overlap Range 3";
     if (use[1] && t2 <= f2) return "Range 2 low must be lower than Range 2 high";
-    if (use[1] && use[2] && (inside(f3, f2, t3) || inside(f3, t2, t3))) return "Range 2 must not overlap Range 3";
+    if (use[1] && use[2] && (inside(f3, f2, t3) || inside(f3, t2, t3)))
+        return "Range 2 must not overlap Range 3";
     if (use[2] && t3 <= f3) return "Range 3 low must be lower than Range 3 high";
     return std::nullopt;
 }
@@ -161,9 +185,12 @@ std::optional<std::string> checkValueRanges(const std::array<double, 6>& b, cons
 
 const char* const kThinWidthMessage = "The thin line width must be between 0.5 and 2.0 points.";
 const char* const kThickWidthMessage =
-    "The thick line width must be between 0.5 and 3.0 points, and greater than the thin line width.";
+    "The thick line width must be between 0.5 and 3.0 points, and greater than the thin line "
+    "width.";
 
-double shownThinWidth(int thinLine) { return std::clamp(thinLine / 200.0, 0.5, 2.0); }
+double shownThinWidth(int thinLine) {
+    return std::clamp(thinLine / 200.0, 0.5, 2.0);
+}
 
 double shownThickWidth(int thinLine, int thickLine) {
     const double thin = shownThinWidth(thinLine);
@@ -172,9 +199,13 @@ double shownThickWidth(int thinLine, int thickLine) {
     return std::min(thick, 3.0);
 }
 
-std::string pointText(double points) { return printed("%.2f point", points); }
+std::string pointText(double points) {
+    return printed("%.2f point", points);
+}
 
-int shownBordering(int mode) { return mode < 0 || mode > 4 ? 2 : mode; }
+int shownBordering(int mode) {
+    return mode < 0 || mode > 4 ? 2 : mode;
+}
 
 std::optional<std::string> checkLineWidths(double thin, double thick) {
     if (!(thin >= 0.5 && thin <= 2.0)) return std::string(kThinWidthMessage);
@@ -192,7 +223,9 @@ int cellMarginIndex(int cellMargin) {
     return cellMargin / 5 - 1;
 }
 
-int cellMarginOf(int index) { return index >= 0 && index < 10 ? index * 5 + 5 : 0; }
+int cellMarginOf(int index) {
+    return index >= 0 && index < 10 ? index * 5 + 5 : 0;
+}
 
 // ---- Strings page -------------------------------------------------------------------------
 
@@ -217,11 +250,21 @@ const std::array<PatternRow, 17> patternRows = {{{"Base rows", 63},
 namespace {
 // Rows 0..15 in the order of the list: the pattern index, or -1 / -2 for the
 // unweighted / weighted base patterns.
-constexpr std::array<int, 16> kRowPattern = {PatternBase,    -1,           -2,
-                                             PatternTotal,   PatternColPercents, PatternRowPercents,
-                                             PatternNumericVariable, PatternTableOfMeans, PatternAbsolutes,
-                                             PatternFilter,  PatternLevel, PatternWeight,
-                                             PatternBy,      PatternCross, PatternTable,
+constexpr std::array<int, 16> kRowPattern = {PatternBase,
+                                             -1,
+                                             -2,
+                                             PatternTotal,
+                                             PatternColPercents,
+                                             PatternRowPercents,
+                                             PatternNumericVariable,
+                                             PatternTableOfMeans,
+                                             PatternAbsolutes,
+                                             PatternFilter,
+                                             PatternLevel,
+                                             PatternWeight,
+                                             PatternBy,
+                                             PatternCross,
+                                             PatternTable,
                                              PatternPage};
 }  // namespace
 
@@ -254,8 +297,9 @@ std::vector<std::string> mappingChoices(const std::string& folder) {
     names.addDirectory((folder + "/*.trn").c_str(), 0);
     std::vector<std::string> out;
     for (int i = 0; i < names.argc(); ++i) out.emplace_back(names.argv(i));
-    std::stable_sort(out.begin(), out.end(),
-                     [](const std::string& a, const std::string& b) { return platform::compareNoCase(a, b) < 0; });
+    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return platform::compareNoCase(a, b) < 0;
+    });
     out.insert(out.begin(), "<default>");
     return out;
 }
@@ -263,7 +307,8 @@ std::vector<std::string> mappingChoices(const std::string& folder) {
 std::vector<unsigned char> substitutionChoices() {
     std::vector<unsigned char> out;
     for (int c = 33; c <= 254; ++c) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (!alnum) out.push_back(static_cast<unsigned char>(c));
     }
     return out;
@@ -271,7 +316,8 @@ std::vector<unsigned char> substitutionChoices() {
 
 int conflictingPair(const std::vector<std::string>& pairs, char from, char to) {
     for (std::size_t i = 0; i < pairs.size(); ++i)
-        if (pairs[i].size() >= 2 && pairs[i][0] == from && pairs[i][1] != to) return static_cast<int>(i);
+        if (pairs[i].size() >= 2 && pairs[i][0] == from && pairs[i][1] != to)
+            return static_cast<int>(i);
     return -1;
 }
 

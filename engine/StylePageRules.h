@@ -71,8 +71,8 @@ extern const char* const kSideMetric;
 // ---- Value ranges page ----------------------------------------------------------
 // bounds: from 1, to 1, from 2, to 2, from 3, to 3. The message of the first
 // rule broken, or none.
-std::optional<std::string> checkValueRanges(const std::array<double, 6>& bounds, const std::array<int, 3>& use,
-                                            bool enabled);
+std::optional<std::string> checkValueRanges(const std::array<double, 6>& bounds,
+                                            const std::array<int, 3>& use, bool enabled);
 
 // ---- Borders page (and the Format Borders dialog) -------------------------------
 // Shown widths in points from L1 / L2 (points x 200).
@@ -84,7 +84,9 @@ std::string pointText(double points);
 int shownBordering(int mode);
 // The message when the widths are refused, else none.
 std::optional<std::string> checkLineWidths(double thin, double thick);
-inline int lineWidthValue(double points) { return static_cast<int>(points * 200 + 0.5); }
+inline int lineWidthValue(double points) {
+    return static_cast<int>(points * 200 + 0.5);
+}
 extern const char* const kThinWidthMessage;
 extern const char* const kThickWidthMessage;
 

@@ -20,10 +20,12 @@ void loadStyles(StyleSheetSettings& s, const CTabvane32Doc& doc, const std::stri
         doc.symbolTable->forEach([&](BaseSymbol* b) {
             auto* sym = static_cast<ZunaSymbol*>(b);
             if (sym->type != SY_STYLE_ID || !sym->format) return;
-            s.styles.push_back({sym->name ? sym->name : "", std::make_unique<CellFormat>(*sym->format), false});
+            s.styles.push_back(
+                {sym->name ? sym->name : "", std::make_unique<CellFormat>(*sym->format), false});
         });
-    std::stable_sort(s.styles.begin(), s.styles.end(),
-                     [](const StyleEntry& a, const StyleEntry& b) { return lessNoCase(a.name, b.name); });
+    std::stable_sort(
+        s.styles.begin(), s.styles.end(),
+        [](const StyleEntry& a, const StyleEntry& b) { return lessNoCase(a.name, b.name); });
     s.selectedStyle = 0;
     if (selected.empty()) return;
     for (std::size_t i = 0; i < s.styles.size(); ++i)
@@ -47,8 +49,8 @@ std::string pairText(const std::string& pair) {
     return charCodeText(a) + "\t" + charCodeText(b);
 }
 
-void loadStyleSheet(StyleSheetSettings& s, CTabvane32Doc& doc, bool hasView, const std::string& selectedStyle,
-                    const platform::Profile& profile) {
+void loadStyleSheet(StyleSheetSettings& s, CTabvane32Doc& doc, bool hasView,
+                    const std::string& selectedStyle, const platform::Profile& profile) {
     s.reloadNeeded = false;
     s.wholeDocumentChanged = false;
     s.applyToAllPages = 1;
@@ -108,11 +110,12 @@ void loadStyleSheet(StyleSheetSettings& s, CTabvane32Doc& doc, bool hasView, con
 }
 
 void layoutPageOk(StyleSheetSettings& s, CTabvane32Doc& doc, platform::Profile& profile) {
-    if (s.paperSize != doc.paperSize || s.orientation != doc.orientation || s.sideTextWidth != doc.sideTextWidth ||
-        s.sideTextFixed != doc.sideTextFixed || s.stretch != doc.stretch || s.fixedScale != doc.fixedScale ||
-        s.noCaptionStretch != doc.noCaptionStretch || s.noHorizontalStretch != doc.noHorizontalStretch ||
-        s.margins != doc.margins || s.logoBorderOn != doc.logoBorderOn ||
-        (s.logoBorderOn && s.logoBorder != doc.logoBorder))
+    if (s.paperSize != doc.paperSize || s.orientation != doc.orientation ||
+        s.sideTextWidth != doc.sideTextWidth || s.sideTextFixed != doc.sideTextFixed ||
+        s.stretch != doc.stretch || s.fixedScale != doc.fixedScale ||
+        s.noCaptionStretch != doc.noCaptionStretch ||
+        s.noHorizontalStretch != doc.noHorizontalStretch || s.margins != doc.margins ||
+        s.logoBorderOn != doc.logoBorderOn || (s.logoBorderOn && s.logoBorder != doc.logoBorder))
         s.reloadNeeded = true;
     if (s.noAutoFirstSpan != doc.noAutoFirstSpan) {
         s.reloadNeeded = true;
@@ -125,8 +128,8 @@ void stringsPageOk(StyleSheetSettings& s, const CTabvane32Doc& doc, platform::Pr
                    const std::string& mapping) {
     if (s.patterns != doc.patterns || !(s.specialNumberChars == doc.specialNumberChars) ||
         !(s.unweightedBasePattern == doc.unweightedBasePattern) ||
-        !(s.weightedBasePattern == doc.weightedBasePattern) || s.substitutions != doc.substitutions ||
-        s.oemToAnsi != doc.oemToAnsi)
+        !(s.weightedBasePattern == doc.weightedBasePattern) ||
+        s.substitutions != doc.substitutions || s.oemToAnsi != doc.oemToAnsi)
         s.reloadNeeded = true;
     if (mapping != profile.getString("General", "Mapping", "<default>")) s.reloadNeeded = true;
     profile.writeString("General", "Mapping", mapping);
@@ -134,17 +137,20 @@ void stringsPageOk(StyleSheetSettings& s, const CTabvane32Doc& doc, platform::Pr
 
 void generalPageOk(StyleSheetSettings& s, const CTabvane32Doc& doc) {
     if (s.fillColour != doc.fillColour || s.smartFooters != doc.smartFooters) s.reloadNeeded = true;
-    if (s.twoPage != doc.twoPage || s.smartFooters != doc.smartFooters) s.wholeDocumentChanged = true;
+    if (s.twoPage != doc.twoPage || s.smartFooters != doc.smartFooters)
+        s.wholeDocumentChanged = true;
 }
 
 void bordersPageOk(StyleSheetSettings& s, const CTabvane32Doc& doc) {
-    if (s.frameBorder != doc.frameBorder || s.renderBorder != doc.renderBorder || s.thinLine != doc.thinLine ||
-        s.thickLine != doc.thickLine || s.breakBoxing != doc.breakBoxing)
+    if (s.frameBorder != doc.frameBorder || s.renderBorder != doc.renderBorder ||
+        s.thinLine != doc.thinLine || s.thickLine != doc.thickLine ||
+        s.breakBoxing != doc.breakBoxing)
         s.wholeDocumentChanged = true;
 }
 
 void shadingPageOk(StyleSheetSettings& s, CTabvane32Doc& doc) {
-    if (s.absoluteShadingColour != doc.absoluteShadingColour || s.percentShadingColour != doc.percentShadingColour ||
+    if (s.absoluteShadingColour != doc.absoluteShadingColour ||
+        s.percentShadingColour != doc.percentShadingColour ||
         s.shadeFollowAbsolute != doc.shadeFollowAbsolute || s.shadePercent != doc.shadePercent)
         s.wholeDocumentChanged = true;
     if (s.wholeDocumentChanged) doc.propertiesChanged = 1;

@@ -27,40 +27,41 @@ struct StyleEntry {
 
 struct StyleSheetSettings {
     // ---- what the pages edit (document property names) ----------------------
-    int thinLine = 150;  // L1, points x 200
-    int thickLine = 250;  // L2
-    ColourRef fillColour = 0;  // C
-    int frameBorder = 0;       // F
-    int cellMargin = 25;       // G
-    int oemToAnsi = 0;         // O
+    int thinLine = 150;              // L1, points x 200
+    int thickLine = 250;             // L2
+    ColourRef fillColour = 0;        // C
+    int frameBorder = 0;             // F
+    int cellMargin = 25;             // G
+    int oemToAnsi = 0;               // O
     std::vector<StyleEntry> styles;  // sorted by name without regard to case
     int selectedStyle = 0;
-    int renderBorder = 2;                  // B
-    std::array<int, 4> margins{};          // left, right, top, bottom, twips
-    int logoBorder = 720;                  // K111
+    int renderBorder = 2;          // B
+    std::array<int, 4> margins{};  // left, right, top, bottom, twips
+    int logoBorder = 720;          // K111
     int logoBorderOn = 0;
-    int paperSize = 9;          // p
-    int orientation = 0;        // K27
-    int sideTextWidth = 0;      // K22
-    int sideTextFixed = 0;      // K21
-    int stretch = 0;            // K23
-    int fixedScale = 0;         // K24
-    int noCaptionStretch = 0;   // K26
-    int noHorizontalStretch = 0;  // K200
-    int breakBoxing = 0;        // K30
-    int smartFooters = 0;       // A
-    int twoPage = 0;            // 2
-    std::vector<std::string> substitutions;  // U: two bytes each
-    std::vector<std::string> pairTexts;      // one display line a pair
+    int paperSize = 9;                        // p
+    int orientation = 0;                      // K27
+    int sideTextWidth = 0;                    // K22
+    int sideTextFixed = 0;                    // K21
+    int stretch = 0;                          // K23
+    int fixedScale = 0;                       // K24
+    int noCaptionStretch = 0;                 // K26
+    int noHorizontalStretch = 0;              // K200
+    int breakBoxing = 0;                      // K30
+    int smartFooters = 0;                     // A
+    int twoPage = 0;                          // 2
+    std::vector<std::string> substitutions;   // U: two bytes each
+    std::vector<std::string> pairTexts;       // one display line a pair
     std::array<ColourRef, 3> rangeColours{};  // K90..K92
     std::array<double, 6> rangeBounds{};      // K93..K98
     std::array<int, 3> useRange{};            // K100..K102
     int valueRangesOn = 0;                    // K103
     int rangesApplyToAbsolutes = 0;           // K104
     int excludeBase = 0, excludeTotals = 0, excludeSigs = 0, colourForeground = 0;  // K105..K108
-    int fullUnderline = 1;                    // K109
-    ColourRef percentShadingColour = 0, absoluteShadingColour = 0;  // K120, K121
-    int shadePercent = 0, shadeAbsolute = 0, shadeFollowPercent = 0, shadeFollowAbsolute = 0;  // K122..K125
+    int fullUnderline = 1;                                                          // K109
+    ColourRef percentShadingColour = 0, absoluteShadingColour = 0;                  // K120, K121
+    int shadePercent = 0, shadeAbsolute = 0, shadeFollowPercent = 0,
+        shadeFollowAbsolute = 0;  // K122..K125
 
     // The Strings page's copy of the pattern block.
     std::array<DocumentProperties::PatternText, PatternCount> patterns;

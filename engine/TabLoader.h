@@ -39,13 +39,13 @@ enum class TabLoadResult {
 
 struct TabLoadStatus {
     TabLoadResult result = TabLoadResult::Loaded;
-    int pages = 0;          // table pages added to the document
-    int stoppedAtPage = 0;  // StoppedEarly: the 1-based number of the page refused
-    std::string reason;     // StoppedEarly: why the parser refused it
+    int pages = 0;                       // table pages added to the document
+    int stoppedAtPage = 0;               // StoppedEarly: the 1-based number of the page refused
+    std::string reason;                  // StoppedEarly: why the parser refused it
     std::vector<int> pagesWithoutTable;  // 1-based numbers of the pages kept as text only
-    int orientation = 0;    // orientation chosen for the pages (1 landscape, 2 portrait;
-                            // with a fixed scale the one requested)
-    double zoom = 1.0;      // zoom the styles were scaled by
+    int orientation = 0;  // orientation chosen for the pages (1 landscape, 2 portrait;
+                          // with a fixed scale the one requested)
+    double zoom = 1.0;    // zoom the styles were scaled by
 };
 
 // Builds the character map the parser applies to every line (identity, the

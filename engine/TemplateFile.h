@@ -32,7 +32,6 @@ int writeTemplate(CTabvane32Doc& doc, const std::string& path, int picturesFromL
 int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int templateOnly,
                  int isGlobal, std::string* error = nullptr);
 
-
 // The template line a picture placed on every page gives, its rectangle
 // relative to the printable area in the frame of a landscape page:
 // "l,t,r,b,path".

@@ -153,7 +153,8 @@ private:
             } else if (hasContent(m_line)) {
                 m_rows.emplace_back(m_line, rowFlag);
             }
-            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k) clearExportRow(a, r + k, m_tags);
+            for (int k = 1; k <= m_joined && r + k < a.rows(); ++k)
+                clearExportRow(a, r + k, m_tags);
             r += m_joined + 1;
         }
     }
@@ -371,7 +372,7 @@ private:
     int m_width = 0;
     int m_totals = -1;
     char m_blank[3] = {' ', '"', ','};  // what a row without content holds
-    std::string m_text;  // the cell being written
+    std::string m_text;                 // the cell being written
     // The row being written.
     std::string m_line;
     int m_pending = 0;  // separators owed for zero-width cells
@@ -450,8 +451,7 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
     FileName out = exportOutput(document, fileName);
     if (options.writesAlone(pages)) {
         const FileName target = lonePageTarget(names.argv(0), out);
-        return writePageFile(document, CsvRun{}, pages.number(0) - 1, target.c_str(), smart,
-                             smart);
+        return writePageFile(document, CsvRun{}, pages.number(0) - 1, target.c_str(), smart, smart);
     }
 
     out.setExtension("csv");

@@ -58,7 +58,8 @@ constexpr SettingFlag kSettings[] = {
     {&ExcelExportOptions::ExportSuppressPage, &ExportChoices::suppressPage, false},
 };
 
-void writeProfile(const ExportChoices& c, const std::string& outputName, platform::Profile& profile) {
+void writeProfile(const ExportChoices& c, const std::string& outputName,
+                  platform::Profile& profile) {
     profile.writeInt(kOptions, "ExportHow", c.exportHow);
     profile.writeInt(kOptions, "ExportAs", c.exportAs);
     profile.writeInt(kOptions, "PageRange", c.pageRange);
@@ -79,7 +80,8 @@ std::string exportFolderFor(const platform::Profile& profile, bool usePrevPath,
     return madeFull(documentPath).parent_path().string();
 }
 
-ExportChoices loadExportChoices(const platform::Profile& profile, const ExcelExportOptions& settings,
+ExportChoices loadExportChoices(const platform::Profile& profile,
+                                const ExcelExportOptions& settings,
                                 const std::string& documentPath) {
     ExportChoices c;
     c.exportHow = profile.getInt(kOptions, "ExportHow", 0) != 0 ? 1 : 0;

@@ -41,7 +41,8 @@ struct ExportChoices {
 // the profile's keys (missing ones 0 or empty), the settings as they are,
 // the document's base name as prefix and, unless the previous export path
 // is to be used (and is known), the document's folder.
-ExportChoices loadExportChoices(const platform::Profile& profile, const ExcelExportOptions& settings,
+ExportChoices loadExportChoices(const platform::Profile& profile,
+                                const ExcelExportOptions& settings,
                                 const std::string& documentPath);
 
 // The export folder "Use previous export path" switches to: the stored path
@@ -63,7 +64,8 @@ struct ExportDocumentFacts {
 // OK: the checks of the export dialog; when they pass, the profile keys and
 // the settings are written from choices. A refused OK writes nothing and
 // gives the message to show with the dialog left open.
-ExportDialogOutcome acceptExportChoices(const ExportChoices& choices, const ExportDocumentFacts& facts,
+ExportDialogOutcome acceptExportChoices(const ExportChoices& choices,
+                                        const ExportDocumentFacts& facts,
                                         platform::Profile& profile, ExcelExportOptions& settings);
 
 // Runs the chosen driver and, when the settings ask to open what was

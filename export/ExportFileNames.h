@@ -76,7 +76,7 @@ private:
     PackedNameSet m_others;  // ASCII letters folded
     PackedNames m_otherNames;
     std::vector<std::pair<int, PackedNames::Handle>> m_otherAt;  // position, name
-    bool m_otherAtSorted = true;  // by position, as a load names its pages
+    bool m_otherAtSorted = true;                         // by position, as a load names its pages
     std::unordered_map<std::string, long> m_nextSuffix;  // folded name -> first k to try
 };
 

@@ -73,7 +73,7 @@ private:
     std::function<void()> m_makeFolder;
     std::unique_ptr<HtmlPageTitles> m_titles;
     std::unique_ptr<platform::OutputFileSet> m_files;  // written, not yet in place
-    std::unique_ptr<HtmlFileWriter> m_writer;           // writes the page files into m_files
+    std::unique_ptr<HtmlFileWriter> m_writer;          // writes the page files into m_files
     std::optional<ExportFileNamer> m_namer;
     std::optional<HtmlPageSettings> m_settings;
     std::string m_folder;
@@ -82,7 +82,7 @@ private:
     int m_heldIndex = -1;
     std::string m_heldName;      // the held page's file
     std::string m_previousName;  // the file of the page before it
-    std::string m_failedPath;  // the first file that could not be written
+    std::string m_failedPath;    // the first file that could not be written
     std::string m_failure;
 };
 

@@ -25,7 +25,7 @@ std::string_view PackedNames::at(Handle handle) const {
 
 std::size_t PackedNameSet::slotOf(std::string_view name) const {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::hash<std::string_view>{}(name)&mask;; i = (i + 1) & mask) {
         const std::uint32_t slot = m_slots[i];
         if (slot == 0 || m_names.at(slot - 1) == name) return i;
     }

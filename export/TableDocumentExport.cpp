@@ -92,9 +92,9 @@ int TableDocumentExport::forEachContentsEntry(
         for (std::size_t i = 0; i < m_doc.contentsLines.size(); ++i) {
             const ContentsLine entry = m_doc.contentsLines[i];
             if (m_doc.contentsLines.readError()) break;
-            take(ExportContentsEntry{
-                entry.page, linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
-                entry.pageIndex});
+            take(ExportContentsEntry{entry.page,
+                                     linkText(entry.title.c_str(), entry.table.c_str(), entry.page),
+                                     entry.pageIndex});
         }
         return m_doc.contentsLines.readError();
     }

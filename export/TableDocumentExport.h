@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/ParkedPage.h"
 #include "export/ExportDialogCore.h"
 #include "export/ExportDocument.h"
-#include "engine/model/ParkedPage.h"
 
 class CTabvane32Doc;
 

@@ -39,7 +39,8 @@ std::string home() {
     return h ? h : "";
 }
 
-InstallFolders foldersFrom(const std::string& data, const std::string& bin, const std::string& state) {
+InstallFolders foldersFrom(const std::string& data, const std::string& bin,
+                           const std::string& state) {
     InstallFolders f;
     f.dataHome = data;
     f.program = data + "/" + kMaker + "/" + kProduct;
@@ -72,7 +73,8 @@ bool readWhole(const std::string& path, std::string& bytes) {
 }
 
 // Writes bytes to target through SafeSave, ending with mode.
-bool writeSafely(const std::string& target, const std::string& bytes, mode_t mode, std::string& error) {
+bool writeSafely(const std::string& target, const std::string& bytes, mode_t mode,
+                 std::string& error) {
     platform::SafeSave save(target, mode);
     if (!save.create()) {
         error = save.error();
@@ -102,12 +104,17 @@ constexpr const char* kSettingsFile = "tabvane5.ini";
 constexpr const char* kSampleDocument = "Sample.ztv";
 
 bool installsSample(const std::vector<InstallRow>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [](const InstallRow& r) { return platform::equalsNoCase(r.fileName, kSampleDocument); });
+    return std::any_of(rows.begin(), rows.end(), [](const InstallRow& r) {
+        return platform::equalsNoCase(r.fileName, kSampleDocument);
+    });
 }
 
-bool hasMenuEntry(const InstallRow& row) { return row.kind == Kind::MenuEntry || row.kind == Kind::MainProgram; }
-bool hasBinLink(const InstallRow& row) { return row.fileName == "ZTC" || row.fileName == "Tabvane5"; }
+bool hasMenuEntry(const InstallRow& row) {
+    return row.kind == Kind::MenuEntry || row.kind == Kind::MainProgram;
+}
+bool hasBinLink(const InstallRow& row) {
+    return row.fileName == "ZTC" || row.fileName == "Tabvane5";
+}
 
 std::string targetOf(const InstallRow& row, const InstallFolders& f) {
     return (row.kind == Kind::AppData ? f.appData : f.program) + "/" + row.fileName;
@@ -143,7 +150,8 @@ std::string fileUrl(const std::string& path) {
 
 // Runs program with args, XDG_DATA_HOME set to dataHome, and waits; its
 // exit code, or -1 when it could not run.
-int runWithDataHome(const std::string& program, const std::vector<std::string>& args, const std::string& dataHome) {
+int runWithDataHome(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& dataHome) {
     // The child's environment: ours, with XDG_DATA_HOME replaced.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
@@ -158,7 +166,8 @@ int runWithDataHome(const std::string& program, const std::vector<std::string>& 
     for (std::string& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
     int st = 0;
     while (::waitpid(pid, &st, 0) < 0)
         if (errno != EINTR) return -1;
@@ -187,15 +196,17 @@ void registerFileTypes(const std::string& mainProgram, const InstallFolders& f, 
     status(p, "Registering tabvane");
     const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome);
     status(p, "Tabvane5 -r ended with " + std::to_string(rc));
-    if (onPath("update-mime-database")) runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
-    if (onPath("update-desktop-database")) runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+    if (onPath("update-mime-database"))
+        runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
+    if (onPath("update-desktop-database"))
+        runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
 }
 
 void removeFileTypes(const InstallFolders& f) {
     const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
     std::error_code ec;
-    for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon, paths.documentIcon,
-                                    paths.tableIcon})
+    for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
+                                    paths.documentIcon, paths.tableIcon})
         fs::remove(file, ec);
 }
 
@@ -227,7 +238,8 @@ std::string menuEntryName(const InstallRow& row) {
     // same name, so the menu shows it once.
     if (row.kind == Kind::MainProgram) return std::string(platform::desktop::kDesktopId);
     std::string name = "tabvane5-";
-    for (char c : row.description) name += std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '-';
+    for (char c : row.description)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '-';
     return name + ".desktop";
 }
 
@@ -270,8 +282,8 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             say(progress, out, "failed to open output file " + target + ": " + error);
             return out;
         }
-        if (hasMenuEntry(row) &&
-            !writeSafely(folders.applications + "/" + menuEntryName(row), menuEntryText(row, target), 0644, error)) {
+        if (hasMenuEntry(row) && !writeSafely(folders.applications + "/" + menuEntryName(row),
+                                              menuEntryText(row, target), 0644, error)) {
             say(progress, out, "failed to open output file " + error);
             return out;
         }
@@ -296,7 +308,8 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     Outcome out;
     bool any = false;
     for (const InstallRow& row : rows)
-        if (row.kind != Kind::AppData && fs::exists(fs::symlink_status(targetOf(row, folders)))) any = true;
+        if (row.kind != Kind::AppData && fs::exists(fs::symlink_status(targetOf(row, folders))))
+            any = true;
     if (!any) {
         say(progress, out, "Unable to locate Tabvane install\n\nHave you installed it?");
         return out;

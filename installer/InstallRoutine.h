@@ -29,10 +29,10 @@ struct InstallFolders {
 
 // What the routines tell the user as they go.
 struct Progress {
-    std::function<void(const std::string&)> status;    // status line
-    std::function<void(int done, int total)> step;     // after each row
-    std::function<void(const std::string&)> message;   // a box the user must see
-    std::function<void()> pump;                        // events between rows
+    std::function<void(const std::string&)> status;   // status line
+    std::function<void(int done, int total)> step;    // after each row
+    std::function<void(const std::string&)> message;  // a box the user must see
+    std::function<void()> pump;                       // events between rows
 };
 
 struct Outcome {

@@ -23,8 +23,8 @@ struct InstallRow {
     std::string fileName;     // name in the program folder
     std::string description;  // status line and menu entry name
     Kind kind = Kind::File;
-    std::string source;       // name in the payload folder
-    bool program = false;     // mode 0755 and a quoted Exec in its menu entry
+    std::string source;    // name in the payload folder
+    bool program = false;  // mode 0755 and a quoted Exec in its menu entry
 };
 
 // The rows in install order.

@@ -21,39 +21,54 @@ using namespace installer;
 namespace {
 
 const char* kWelcome =
-    "Welcome to the Tabvane installation from Velmora. Tabvane is a viewer, formatter and distributor for "
+    "Welcome to the Tabvane installation from Velmora. Tabvane is a viewer, formatter and "
+    "distributor for "
     "market research style tables.";
 const char* kInstallText = "Press Next to complete the installation of Tabvane.";
 const char* kFinished =
-    "The Tabvane installation has successfully completed. If you need help please refer to the documentation "
-    "installed in %1 or contact support@velmora.example.\n\nThank you for choosing Tabvane from Velmora "
+    "The Tabvane installation has successfully completed. If you need help please refer to the "
+    "documentation "
+    "installed in %1 or contact support@velmora.example.\n\nThank you for choosing Tabvane from "
+    "Velmora "
     "https://www.velmora.example/.";
-const char* kFailed = "The Tabvane installation failed: %1\n\nThe files installed before the failure are in %2.";
+const char* kFailed =
+    "The Tabvane installation failed: %1\n\nThe files installed before the failure are in %2.";
 
 // Dialog units of a font: x times its average width / 4, y times its
 // height / 8.
 struct DialogUnits {
-    explicit DialogUnits(const QFont& font) : ax(QFontMetrics(font).averageCharWidth()), ay(QFontMetrics(font).height()) {}
-    QRect rect(int x, int y, int cx, int cy) const { return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8}; }
+    explicit DialogUnits(const QFont& font)
+        : ax(QFontMetrics(font).averageCharWidth()), ay(QFontMetrics(font).height()) {}
+    QRect rect(int x, int y, int cx, int cy) const {
+        return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8};
+    }
     int ax;
     int ay;
 };
 
-QString css(QRgb c) { return QColor(c).name(); }
+QString css(QRgb c) {
+    return QColor(c).name();
+}
 
 // A flat coloured button with white text in "Calibri" (its metric twin).
 void colourButton(QPushButton* b, QRgb face) {
     QFont f(QString::fromStdString(platform::substituteFace("Calibri")));
     f.setPixelSize(12);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: 1px outset %1; }")
-                         .arg(css(face)));
+    b->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background-color: %1; color: #ffffff; border: 1px outset %1; }")
+            .arg(css(face)));
 }
 
 }  // namespace
 
-SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, InstallFolders folders, QWidget* parent)
-    : QDialog(parent), m_rows(std::move(rows)), m_payload(std::move(payload)), m_folders(std::move(folders)) {
+SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, InstallFolders folders,
+                         QWidget* parent)
+    : QDialog(parent),
+      m_rows(std::move(rows)),
+      m_payload(std::move(payload)),
+      m_folders(std::move(folders)) {
     setWindowTitle(QStringLiteral("Install Tabvane"));
     QFont dialogFont(QString::fromStdString(platform::substituteFace("Calibri")), 10);
     setFont(dialogFont);
@@ -67,7 +82,9 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
     // of the dialog font (x times the average width / 4, y times the height
     // / 8), on a client area of 299 x 250 units.
     const DialogUnits du(font());
-    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(du.rect(x, y, cx, cy)); };
+    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) {
+        w->setGeometry(du.rect(x, y, cx, cy));
+    };
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
@@ -122,51 +139,58 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
 
 bool SetupWizard::mainProgramInstalled() const {
     for (const InstallRow& row : m_rows)
-        if (row.kind == Kind::MainProgram) return std::filesystem::exists(m_folders.program + "/" + row.fileName);
+        if (row.kind == Kind::MainProgram)
+            return std::filesystem::exists(m_folders.program + "/" + row.fileName);
     return false;
 }
 
 void SetupWizard::showPage(Page page) {
     m_page = page;
     switch (page) {
-    case Welcome:
-        m_progress->hide();
-        m_status->hide();
-        m_version->show();
-        m_next->setText(QStringLiteral("Install"));
-        m_back->setText(QStringLiteral("Uninstall"));
-        m_back->setVisible(mainProgramInstalled());
-        m_cancel->show();
-        m_text->setText(QString::fromLatin1(kWelcome));
-        break;
-    case Installing:
-        m_next->setText(QStringLiteral("Next"));
-        m_next->show();
-        m_back->setText(QStringLiteral("Back"));
-        m_back->setEnabled(true);
-        m_status->clear();
-        m_status->show();
-        m_cancel->show();
-        m_text->setText(QString::fromLatin1(kInstallText));
-        break;
-    case Finish:
-        m_progress->hide();
-        m_status->hide();
-        m_next->setText(QStringLiteral("Finish"));
-        m_next->setEnabled(true);
-        m_next->show();
-        m_back->hide();
-        m_cancel->hide();
-        break;
+        case Welcome:
+            m_progress->hide();
+            m_status->hide();
+            m_version->show();
+            m_next->setText(QStringLiteral("Install"));
+            m_back->setText(QStringLiteral("Uninstall"));
+            m_back->setVisible(mainProgramInstalled());
+            m_cancel->show();
+            m_text->setText(QString::fromLatin1(kWelcome));
+            break;
+        case Installing:
+            m_next->setText(QStringLiteral("Next"));
+            m_next->show();
+            m_back->setText(QStringLiteral("Back"));
+            m_back->setEnabled(true);
+            m_status->clear();
+            m_status->show();
+            m_cancel->show();
+            m_text->setText(QString::fromLatin1(kInstallText));
+            break;
+        case Finish:
+            m_progress->hide();
+            m_status->hide();
+            m_next->setText(QStringLiteral("Finish"));
+            m_next->setEnabled(true);
+            m_next->show();
+            m_back->hide();
+            m_cancel->hide();
+            break;
     }
 }
 
 void SetupWizard::next() {
     if (m_busy) return;
     switch (m_page) {
-    case Welcome: showPage(Installing); break;
-    case Installing: install(); break;
-    case Finish: end(m_installFailed ? 1 : 0); break;
+        case Welcome:
+            showPage(Installing);
+            break;
+        case Installing:
+            install();
+            break;
+        case Finish:
+            end(m_installFailed ? 1 : 0);
+            break;
     }
 }
 
@@ -181,7 +205,8 @@ void SetupWizard::back() {
 
 void SetupWizard::cancel() {
     Prompter* p = prompter();
-    const bool yes = p && p->askYesNo("Do you want to cancel the install?", platform::IDNO) == platform::IDYES;
+    const bool yes =
+        p && p->askYesNo("Do you want to cancel the install?", platform::IDNO) == platform::IDYES;
     if (!yes) return;
     if (m_busy) {
         m_cancelPending = true;  // acted on when the routine returns
@@ -209,7 +234,9 @@ void SetupWizard::install() {
     m_progress->setValue(0);
     m_progress->show();
     Progress progress;
-    progress.status = [this](const std::string& s) { m_status->setText(QString::fromStdString(s)); };
+    progress.status = [this](const std::string& s) {
+        m_status->setText(QString::fromStdString(s));
+    };
     progress.step = [this](int done, int) { m_progress->setValue(done); };
     progress.message = [](const std::string& s) {
         if (prompter()) prompter()->messageBox(s, 0);
@@ -224,15 +251,19 @@ void SetupWizard::install() {
     m_installFailed = !out.ok;
     showPage(Finish);
     const QString folder = QString::fromStdString(m_folders.program);
-    m_text->setText(out.ok ? QString::fromLatin1(kFinished).arg(folder)
-                           : QString::fromLatin1(kFailed)
-                                 .arg(QString::fromStdString(out.messages.empty() ? "" : out.messages.back()), folder));
+    m_text->setText(
+        out.ok
+            ? QString::fromLatin1(kFinished).arg(folder)
+            : QString::fromLatin1(kFailed).arg(
+                  QString::fromStdString(out.messages.empty() ? "" : out.messages.back()), folder));
 }
 
 void SetupWizard::uninstall() {
     m_busy = true;
     Progress progress;
-    progress.status = [this](const std::string& s) { m_status->setText(QString::fromStdString(s)); };
+    progress.status = [this](const std::string& s) {
+        m_status->setText(QString::fromStdString(s));
+    };
     progress.message = [](const std::string& s) {
         if (prompter()) prompter()->messageBox(s, 0);
     };
@@ -257,7 +288,9 @@ QDialog* SetupWizard::showAboutMe() {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("aboutMe"));
     const DialogUnits du(box->font());
-    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(du.rect(x, y, cx, cy)); };
+    const auto place = [&du](QWidget* w, int x, int y, int cx, int cy) {
+        w->setGeometry(du.rect(x, y, cx, cy));
+    };
     auto* icon = new QLabel(box);
     const QIcon windowIcon = QApplication::windowIcon().isNull()
                                  ? style()->standardIcon(QStyle::SP_MessageBoxInformation)

@@ -22,7 +22,8 @@ public:
     static constexpr QRgb kBackFace = 0x009CD8;    // 0,156,216
     static constexpr QRgb kNextFace = 0x0097D8;    // 0,151,216
 
-    SetupWizard(std::vector<installer::InstallRow> rows, std::string payload, installer::InstallFolders folders, QWidget* parent = nullptr);
+    SetupWizard(std::vector<installer::InstallRow> rows, std::string payload,
+                installer::InstallFolders folders, QWidget* parent = nullptr);
 
     Page page() const { return m_page; }
     // 0 after a finished install or uninstall, 1 after a failure or a cancel.

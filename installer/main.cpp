@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const installer::InstallFolders folders =
-        prefix.empty() ? installer::InstallFolders::forUser() : installer::InstallFolders::underPrefix(prefix);
+    const installer::InstallFolders folders = prefix.empty()
+                                                  ? installer::InstallFolders::forUser()
+                                                  : installer::InstallFolders::underPrefix(prefix);
     SetupWizard wizard(installer::installTable(), platform::programFolder(), folders);
     QtPrompter prompter(&wizard);
     setPrompter(&prompter);

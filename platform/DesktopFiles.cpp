@@ -45,7 +45,8 @@ bool makeFolders(const std::string& path, std::string& error) {
         const int err = errno;
         struct stat st;
         if (err == EEXIST && ::stat(sofar.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        error = "cannot make the folder " + sofar + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
+        error =
+            "cannot make the folder " + sofar + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
         return false;
     }
     return true;
@@ -95,7 +96,8 @@ struct KeyFileLines {
         std::size_t at = 0;
         while (at < text.size()) {
             const std::size_t end = text.find('\n', at);
-            lines.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+            lines.emplace_back(
+                text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
             at = end == std::string_view::npos ? text.size() : end + 1;
         }
     }
@@ -141,14 +143,18 @@ std::vector<std::string> splitList(std::string_view value) {
 
 std::string svgIcon(std::string_view fill, std::string_view label) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
-           "  <rect x=\"4\" y=\"4\" width=\"40\" height=\"40\" rx=\"3\" fill=\"#ffffff\" stroke=\"#04abdf\" "
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 "
+           "48\">\n"
+           "  <rect x=\"4\" y=\"4\" width=\"40\" height=\"40\" rx=\"3\" fill=\"#ffffff\" "
+           "stroke=\"#04abdf\" "
            "stroke-width=\"2\"/>\n"
            "  <rect x=\"4\" y=\"4\" width=\"40\" height=\"10\" fill=\"" +
            std::string(fill) +
            "\"/>\n"
-           "  <path d=\"M8 20h32M8 27h32M8 34h32M18 14v26M29 14v26\" stroke=\"#808080\" stroke-width=\"1.5\"/>\n"
-           "  <text x=\"24\" y=\"12\" font-family=\"sans-serif\" font-size=\"8\" font-weight=\"bold\" "
+           "  <path d=\"M8 20h32M8 27h32M8 34h32M18 14v26M29 14v26\" stroke=\"#808080\" "
+           "stroke-width=\"1.5\"/>\n"
+           "  <text x=\"24\" y=\"12\" font-family=\"sans-serif\" font-size=\"8\" "
+           "font-weight=\"bold\" "
            "text-anchor=\"middle\" fill=\"#ffffff\">" +
            std::string(label) +
            "</text>\n"
@@ -191,7 +197,8 @@ std::string mimePackageText() {
     out += "  <mime-type type=\"" + std::string(kDocumentType) + "\">\n";
     out += "    <comment>Tabvane document</comment>\n";
     out += "    <magic priority=\"60\">\n";
-    out += "      <match type=\"string\" offset=\"0\" value=\"" + std::string(kDocumentMagic) + "\"/>\n";
+    out += "      <match type=\"string\" offset=\"0\" value=\"" + std::string(kDocumentMagic) +
+           "\"/>\n";
     out += "    </magic>\n";
     out += "    <glob pattern=\"*.ztv\"/>\n";
     out += "  </mime-type>\n";
@@ -208,14 +215,25 @@ std::string execQuote(std::string_view path) {
     std::string out = "\"";
     for (char c : path) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '`': out += "\\`"; break;
-            case '$': out += "\\$"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '`':
+                out += "\\`";
+                break;
+            case '$':
+                out += "\\$";
+                break;
             // Escaped once for the quoting rule and once more for the
             // string rule that is applied first.
-            case '\\': out += "\\\\\\\\"; break;
-            case '%': out += "%%"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\\\\\";
+                break;
+            case '%':
+                out += "%%";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -235,9 +253,15 @@ std::string desktopEntryText(const std::string& program) {
     return out;
 }
 
-std::string appIconSvg() { return svgIcon("#04abdf", "T5"); }
-std::string documentIconSvg() { return svgIcon("#04abdf", "ZTV"); }
-std::string tableIconSvg() { return svgIcon("#808080", "TAB"); }
+std::string appIconSvg() {
+    return svgIcon("#04abdf", "T5");
+}
+std::string documentIconSvg() {
+    return svgIcon("#04abdf", "ZTV");
+}
+std::string tableIconSvg() {
+    return svgIcon("#808080", "TAB");
+}
 
 std::string withDefaultAssociation(std::string_view mimeApps, const std::vector<std::string>& types,
                                    std::string_view desktopId) {
@@ -251,17 +275,20 @@ std::string withDefaultAssociation(std::string_view mimeApps, const std::vector<
     std::vector<std::string> added;
     for (const std::string& type : types) {
         bool present = false;
-        for (std::size_t i = first; i < last; ++i) present = present || keyOf(file.lines[i]) == type;
+        for (std::size_t i = first; i < last; ++i)
+            present = present || keyOf(file.lines[i]) == type;
         if (!present) added.push_back(type + "=" + std::string(desktopId) + ";");
     }
     // After the section's last entry, before any blank lines that end it.
     std::size_t at = last;
     while (at > first && file.lines[at - 1].empty()) --at;
-    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(),
+                      added.end());
     return file.text();
 }
 
-std::string withoutOwnDefault(std::string_view mimeApps, std::string_view type, std::string_view desktopId) {
+std::string withoutOwnDefault(std::string_view mimeApps, std::string_view type,
+                              std::string_view desktopId) {
     KeyFileLines file(mimeApps);
     const auto [first, last] = file.section(kDefaults);
     if (first == std::string::npos) return std::string(mimeApps);
@@ -302,10 +329,8 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
     const std::string newDefaults = withDefaultAssociation(
         oldDefaults, {std::string(kDocumentType), std::string(kTableType)}, kDesktopId);
     const std::pair<const std::string*, std::string> files[] = {
-        {&p.mimePackage, mimePackageText()},
-        {&p.desktopEntry, desktopEntryText(program)},
-        {&p.appIcon, appIconSvg()},
-        {&p.documentIcon, documentIconSvg()},
+        {&p.mimePackage, mimePackageText()}, {&p.desktopEntry, desktopEntryText(program)},
+        {&p.appIcon, appIconSvg()},          {&p.documentIcon, documentIconSvg()},
         {&p.tableIcon, tableIconSvg()},
     };
     // A file already as it should be is left alone, so registering at every

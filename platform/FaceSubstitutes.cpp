@@ -15,7 +15,9 @@ constexpr FaceSubstitute kSubstitutes[] = {
 };
 }  // namespace
 
-std::span<const FaceSubstitute> faceSubstitutes() { return kSubstitutes; }
+std::span<const FaceSubstitute> faceSubstitutes() {
+    return kSubstitutes;
+}
 
 std::string substituteFace(std::string_view face) {
     for (const FaceSubstitute& s : kSubstitutes)

@@ -46,8 +46,12 @@ BatchHost& batchHost() {
 Host* g_host = nullptr;
 }  // namespace
 
-Host& host() { return g_host ? *g_host : batchHost(); }
+Host& host() {
+    return g_host ? *g_host : batchHost();
+}
 
-void setHost(Host* h) { g_host = h; }
+void setHost(Host* h) {
+    g_host = h;
+}
 
 }  // namespace platform

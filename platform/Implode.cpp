@@ -378,7 +378,8 @@ private:
                 std::memcpy(&x, a + len, 8);
                 std::memcpy(&y, b + len, 8);
                 if (const std::uint64_t diff = x ^ y; diff != 0)
-                    return std::min(len + static_cast<unsigned>(std::countr_zero(diff) >> 3), limit);
+                    return std::min(len + static_cast<unsigned>(std::countr_zero(diff) >> 3),
+                                    limit);
                 len += 8;
                 if (len >= limit) return limit;
             }
@@ -419,8 +420,8 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t n_ = 0;
     unsigned dictionary_ = 0;
-    std::uint32_t base_ = 0;        // the position of data_[0]
-    std::uint64_t next_ = kLimit;   // where the next stream's positions start
+    std::uint32_t base_ = 0;       // the position of data_[0]
+    std::uint64_t next_ = kLimit;  // where the next stream's positions start
     std::vector<Pos> head3_;
     std::vector<Pos> head2_;
     std::vector<Pos> prev_;

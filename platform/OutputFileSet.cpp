@@ -17,7 +17,7 @@ namespace platform {
 
 // A private folder of held files and the folder they go to.
 struct OutputFileSet::Folder {
-    std::string target;   // where the files go
+    std::string target;    // where the files go
     std::string private_;  // where they wait
     SignalCleanupPath cleanup;
 };
@@ -109,8 +109,8 @@ bool OutputFileSet::hold(OutputFile& file) {
 bool OutputFileSet::placeFolder(const Folder& folder) {
     std::string failed;
     const bool placed = forEachEntry(folder.private_, [&](const std::string& name) {
-        if (::rename(joinedPath(folder.private_, name).c_str(), joinedPath(folder.target, name).c_str()) ==
-            0)
+        if (::rename(joinedPath(folder.private_, name).c_str(),
+                     joinedPath(folder.target, name).c_str()) == 0)
             return true;
         failed = joinedPath(folder.target, name);
         return false;

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 std::vector<std::string> printerFontListFrom(const std::vector<std::string>& families) {
     std::vector<std::string> names;
     for (const std::string& family : families) {

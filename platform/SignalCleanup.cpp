@@ -140,8 +140,8 @@ void removeFolder(const char* path) {
 void removeRecorded() {
     const pid_t self = ::getpid();
     for (int round = 0; round < 2; ++round) {
-        const SignalCleanupPath::Kind wanted = round == 0 ? SignalCleanupPath::Kind::File
-                                       : SignalCleanupPath::Kind::Folder;
+        const SignalCleanupPath::Kind wanted =
+            round == 0 ? SignalCleanupPath::Kind::File : SignalCleanupPath::Kind::Folder;
         for (Slot* s = g_slots.load(std::memory_order_acquire); s; s = s->next) {
             if (s->state.load(std::memory_order_acquire) != Slot::Live) continue;
             if (s->kind != wanted || s->owner != self) continue;

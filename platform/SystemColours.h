@@ -20,14 +20,22 @@ enum class SystemColour {
 
 constexpr Colour systemColour(SystemColour which) {
     switch (which) {
-        case SystemColour::Window: return rgb(255, 255, 255);
-        case SystemColour::WindowText: return rgb(0, 0, 0);
-        case SystemColour::ButtonFace: return rgb(192, 192, 192);
-        case SystemColour::ButtonHighlight: return rgb(255, 255, 255);
-        case SystemColour::ButtonShadow: return rgb(128, 128, 128);
-        case SystemColour::AppWorkspace: return rgb(128, 128, 128);
-        case SystemColour::Highlight: return rgb(0, 0, 128);
-        case SystemColour::HighlightText: return rgb(255, 255, 255);
+        case SystemColour::Window:
+            return rgb(255, 255, 255);
+        case SystemColour::WindowText:
+            return rgb(0, 0, 0);
+        case SystemColour::ButtonFace:
+            return rgb(192, 192, 192);
+        case SystemColour::ButtonHighlight:
+            return rgb(255, 255, 255);
+        case SystemColour::ButtonShadow:
+            return rgb(128, 128, 128);
+        case SystemColour::AppWorkspace:
+            return rgb(128, 128, 128);
+        case SystemColour::Highlight:
+            return rgb(0, 0, 128);
+        case SystemColour::HighlightText:
+            return rgb(255, 255, 255);
     }
     return 0;
 }

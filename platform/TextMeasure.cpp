@@ -43,7 +43,6 @@ int FontMetrics::width(std::string_view bytes) const {
     return w;
 }
 
-
 // ---------------------------------------------------------------------------
 
 struct FreeTypeTextMeasurer::Impl {

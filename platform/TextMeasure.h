@@ -57,7 +57,6 @@ public:
     int textWidth(const FontKey& key, std::string_view bytes) { return metrics(key).width(bytes); }
 };
 
-
 // Measures with FreeType the font that fontconfig gives for the face name.
 // Faces and metrics are cached for the life of the measurer.
 class FreeTypeTextMeasurer : public TextMeasurer {

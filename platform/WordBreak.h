@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "platform/DeviceContext.h"
 #include <string_view>
 #include <vector>
+#include "platform/DeviceContext.h"
 
 namespace platform {
 

@@ -71,7 +71,8 @@ void AddAttachmentDialog::accept() {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
-        messageBoxPrintf(platform::MB_OK, "Can't find file '%s'", platform::utf8ToCp1252(path).c_str());
+        messageBoxPrintf(platform::MB_OK, "Can't find file '%s'",
+                         platform::utf8ToCp1252(path).c_str());
         return;
     }
     // Kept full, so the document finds it whatever folder it is opened from.

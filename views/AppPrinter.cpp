@@ -20,7 +20,9 @@ QPrinter& applicationPrinter() {
     return *p;
 }
 
-void resetApplicationPrinter() { printerSlot().reset(); }
+void resetApplicationPrinter() {
+    printerSlot().reset();
+}
 
 bool runPrintSetup() {
     Prompter* ask = prompter();
@@ -35,11 +37,12 @@ bool runPrintSetup() {
 bool applyOrientationRule(QPagedPaintDevice& device, const paint::PageList& pages) {
     const QPageLayout layout = device.pageLayout();
     const QRectF paper = layout.fullRectPoints();
-    const auto change = paint::orientationToSet(
-        pages.twoTablesPerPage, pages.paper.right - pages.paper.left,
-        pages.paper.bottom - pages.paper.top, static_cast<int>(paper.width()),
-        static_cast<int>(paper.height()));
+    const auto change =
+        paint::orientationToSet(pages.twoTablesPerPage, pages.paper.right - pages.paper.left,
+                                pages.paper.bottom - pages.paper.top,
+                                static_cast<int>(paper.width()), static_cast<int>(paper.height()));
     if (change == paint::SheetOrientation::Keep) return false;
-    return device.setPageOrientation(change == paint::SheetOrientation::Landscape ? QPageLayout::Landscape
-                                                                                   : QPageLayout::Portrait);
+    return device.setPageOrientation(change == paint::SheetOrientation::Landscape
+                                         ? QPageLayout::Landscape
+                                         : QPageLayout::Portrait);
 }

@@ -13,9 +13,9 @@
 #include <ctime>
 
 #include "engine/paint/ViewSizing.h"
-#include "views/KeyCodes.h"
 #include "platform/Cp1252.h"
 #include "platform/FaceSubstitutes.h"
+#include "views/KeyCodes.h"
 #include "views/QPainterDC.h"
 #include "windoc/MainFrameUi.h"
 
@@ -30,13 +30,27 @@ int virtualKey(int qtKey) {
         int vk;
     };
     static constexpr Entry kTable[] = {
-        {Qt::Key_Backspace, keys::Back}, {Qt::Key_Tab, keys::Tab},       {Qt::Key_Backtab, keys::Tab},
-        {Qt::Key_Clear, keys::Clear},    {Qt::Key_Return, keys::Return}, {Qt::Key_Enter, keys::Return},
-        {Qt::Key_Escape, keys::Escape},  {Qt::Key_Space, keys::Space},   {Qt::Key_PageUp, keys::Prior},
-        {Qt::Key_PageDown, keys::Next},  {Qt::Key_End, keys::End},       {Qt::Key_Home, keys::Home},
-        {Qt::Key_Left, keys::Left},      {Qt::Key_Up, keys::Up},         {Qt::Key_Right, keys::Right},
-        {Qt::Key_Down, keys::Down},      {Qt::Key_Select, 41},           {Qt::Key_Print, 42},
-        {Qt::Key_Execute, 43},           {Qt::Key_Insert, keys::Insert}, {Qt::Key_Delete, keys::Delete},
+        {Qt::Key_Backspace, keys::Back},
+        {Qt::Key_Tab, keys::Tab},
+        {Qt::Key_Backtab, keys::Tab},
+        {Qt::Key_Clear, keys::Clear},
+        {Qt::Key_Return, keys::Return},
+        {Qt::Key_Enter, keys::Return},
+        {Qt::Key_Escape, keys::Escape},
+        {Qt::Key_Space, keys::Space},
+        {Qt::Key_PageUp, keys::Prior},
+        {Qt::Key_PageDown, keys::Next},
+        {Qt::Key_End, keys::End},
+        {Qt::Key_Home, keys::Home},
+        {Qt::Key_Left, keys::Left},
+        {Qt::Key_Up, keys::Up},
+        {Qt::Key_Right, keys::Right},
+        {Qt::Key_Down, keys::Down},
+        {Qt::Key_Select, 41},
+        {Qt::Key_Print, 42},
+        {Qt::Key_Execute, 43},
+        {Qt::Key_Insert, keys::Insert},
+        {Qt::Key_Delete, keys::Delete},
         {Qt::Key_Help, keys::Help},
     };
     for (const Entry& e : kTable)
@@ -139,14 +153,29 @@ void BaseView::updateScrollBars() {
 void BaseView::barAction(QScrollBar* bar, bool vertical, int action) {
     int code = -1;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
-    case QAbstractSlider::SliderToMinimum: code = ScrollCode::Top; break;
-    case QAbstractSlider::SliderToMaximum: code = ScrollCode::Bottom; break;
-    case QAbstractSlider::SliderMove: code = ScrollCode::ThumbTrack; break;
-    default: return;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = ScrollCode::LineUp;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = ScrollCode::LineDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = ScrollCode::PageUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = ScrollCode::PageDown;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = ScrollCode::Top;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = ScrollCode::Bottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = ScrollCode::ThumbTrack;
+            break;
+        default:
+            return;
     }
     // Only a dragged thumb carries a position; steps are the view's own.
     const int pos = code == ScrollCode::ThumbTrack ? bar->sliderPosition() : 0;
@@ -182,21 +211,34 @@ void BaseView::keyPressEvent(QKeyEvent* event) {
 
 bool BaseView::onKey(int code) {
     switch (code) {
-    case keys::Virtual | keys::Prior: vScroll(ScrollCode::PageUp, 0); return true;
-    case keys::Virtual | keys::Next: vScroll(ScrollCode::PageDown, 0); return true;
-    case keys::Virtual | keys::End:
-        hScroll(ScrollCode::Top, 0);
-        vScroll(ScrollCode::Bottom, 0);
-        return true;
-    case keys::Virtual | keys::Home:
-        hScroll(ScrollCode::Top, 0);
-        vScroll(ScrollCode::Top, 0);
-        return true;
-    case keys::Virtual | keys::Left: hScroll(ScrollCode::LineUp, 0); return true;
-    case keys::Virtual | keys::Up: vScroll(ScrollCode::LineUp, 0); return true;
-    case keys::Virtual | keys::Right: hScroll(ScrollCode::LineDown, 0); return true;
-    case keys::Virtual | keys::Down: vScroll(ScrollCode::LineDown, 0); return true;
-    default: return false;
+        case keys::Virtual | keys::Prior:
+            vScroll(ScrollCode::PageUp, 0);
+            return true;
+        case keys::Virtual | keys::Next:
+            vScroll(ScrollCode::PageDown, 0);
+            return true;
+        case keys::Virtual | keys::End:
+            hScroll(ScrollCode::Top, 0);
+            vScroll(ScrollCode::Bottom, 0);
+            return true;
+        case keys::Virtual | keys::Home:
+            hScroll(ScrollCode::Top, 0);
+            vScroll(ScrollCode::Top, 0);
+            return true;
+        case keys::Virtual | keys::Left:
+            hScroll(ScrollCode::LineUp, 0);
+            return true;
+        case keys::Virtual | keys::Up:
+            vScroll(ScrollCode::LineUp, 0);
+            return true;
+        case keys::Virtual | keys::Right:
+            hScroll(ScrollCode::LineDown, 0);
+            return true;
+        case keys::Virtual | keys::Down:
+            vScroll(ScrollCode::LineDown, 0);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -207,21 +249,30 @@ void BaseView::vScroll(int code, int pos) {
     const int limit = n - 1 - m_halfPage;
     int top = m_topLine;
     switch (code) {
-    case ScrollCode::LineUp:
-        if (top > 0) --top;
-        break;
-    case ScrollCode::LineDown:
-        if (top < limit) ++top;
-        break;
-    case ScrollCode::PageUp: top = top > m_linesPerPage - 1 ? top - m_linesPerPage + 1 : 0; break;
-    case ScrollCode::PageDown:
-        top = top < limit - m_linesPerPage + 1 ? top + m_linesPerPage - 1 : limit;
-        break;
-    case ScrollCode::ThumbPosition:
-    case ScrollCode::ThumbTrack: top = pos; break;
-    case ScrollCode::Top: top = 0; break;
-    case ScrollCode::Bottom: top = limit > 0 ? limit : 0; break;
-    default: return;
+        case ScrollCode::LineUp:
+            if (top > 0) --top;
+            break;
+        case ScrollCode::LineDown:
+            if (top < limit) ++top;
+            break;
+        case ScrollCode::PageUp:
+            top = top > m_linesPerPage - 1 ? top - m_linesPerPage + 1 : 0;
+            break;
+        case ScrollCode::PageDown:
+            top = top < limit - m_linesPerPage + 1 ? top + m_linesPerPage - 1 : limit;
+            break;
+        case ScrollCode::ThumbPosition:
+        case ScrollCode::ThumbTrack:
+            top = pos;
+            break;
+        case ScrollCode::Top:
+            top = 0;
+            break;
+        case ScrollCode::Bottom:
+            top = limit > 0 ? limit : 0;
+            break;
+        default:
+            return;
     }
     top = std::max(0, top);
     if (top == m_topLine) return;
@@ -233,19 +284,30 @@ void BaseView::vScroll(int code, int pos) {
 void BaseView::hScroll(int code, int pos) {
     int left = m_leftColumn;
     switch (code) {
-    case ScrollCode::LineUp:
-        if (left > 0) --left;
-        break;
-    case ScrollCode::LineDown:
-        if (left < 1023) ++left;
-        break;
-    case ScrollCode::PageUp: left = left >= 9 ? left - 8 : 0; break;
-    case ScrollCode::PageDown: left = left < 1015 ? left + 8 : 1024; break;
-    case ScrollCode::ThumbPosition:
-    case ScrollCode::ThumbTrack: left = std::max(0, pos); break;
-    case ScrollCode::Top: left = 0; break;
-    case ScrollCode::Bottom: left = 1024; break;
-    default: return;
+        case ScrollCode::LineUp:
+            if (left > 0) --left;
+            break;
+        case ScrollCode::LineDown:
+            if (left < 1023) ++left;
+            break;
+        case ScrollCode::PageUp:
+            left = left >= 9 ? left - 8 : 0;
+            break;
+        case ScrollCode::PageDown:
+            left = left < 1015 ? left + 8 : 1024;
+            break;
+        case ScrollCode::ThumbPosition:
+        case ScrollCode::ThumbTrack:
+            left = std::max(0, pos);
+            break;
+        case ScrollCode::Top:
+            left = 0;
+            break;
+        case ScrollCode::Bottom:
+            left = 1024;
+            break;
+        default:
+            return;
     }
     if (left == m_leftColumn) return;
     const int moved = m_leftColumn - left;
@@ -355,11 +417,11 @@ void BaseView::focusOutEvent(QFocusEvent* event) {
 void BaseView::ensureCaretVisible() {
     const int l = m_caretLine, t = m_topLine;
     if (l >= t + m_linesPerPage) {
-        vScroll(ScrollCode::ThumbPosition, m_linesPerPage < l - m_linesPerPage - t
-                                               ? l - m_halfPage
-                                               : l - m_linesPerPage + 1);
+        vScroll(ScrollCode::ThumbPosition,
+                m_linesPerPage < l - m_linesPerPage - t ? l - m_halfPage : l - m_linesPerPage + 1);
     } else if (l < t) {
-        vScroll(ScrollCode::ThumbPosition, t - l > m_linesPerPage && l > m_halfPage ? l - m_halfPage : l);
+        vScroll(ScrollCode::ThumbPosition,
+                t - l > m_linesPerPage && l > m_halfPage ? l - m_halfPage : l);
     }
 }
 
@@ -397,7 +459,8 @@ void BaseView::updateLines(int firstLine, int lastLine, int firstColumn, int las
 
 platform::Rect BaseView::cellRect(int col1, int line1, int col2, int line2) const {
     return platform::Rect{col1 * m_cellWidth, line1 * m_lineHeight + m_originY,
-                          (col2 + 1) * m_cellWidth + m_originX, (line2 + 1) * m_lineHeight + m_originY};
+                          (col2 + 1) * m_cellWidth + m_originX,
+                          (line2 + 1) * m_lineHeight + m_originY};
 }
 
 void BaseView::pointToPosition(platform::Point& pt, int& line, int& column) const {
@@ -427,12 +490,14 @@ PrintCanvas::PrintCanvas(QPainter& painter, const platform::LogFont& font, int p
 
 void PrintCanvas::text(int x, int y, const std::string& text) {
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QPoint(x, y + m_ascent), QString::fromStdString(platform::cp1252ToUtf8(text)));
+    m_painter.drawText(QPoint(x, y + m_ascent),
+                       QString::fromStdString(platform::cp1252ToUtf8(text)));
 }
 
 void PrintCanvas::centredText(const platform::Rect& r, const std::string& text) {
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()), Qt::AlignCenter | Qt::TextSingleLine,
+    m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()),
+                       Qt::AlignCenter | Qt::TextSingleLine,
                        QString::fromStdString(platform::cp1252ToUtf8(text)));
 }
 
@@ -441,8 +506,12 @@ void PrintCanvas::line(int x1, int y1, int x2, int y2, int width) {
     m_painter.drawLine(x1, y1, x2, y2);
 }
 
-int BaseView::calcPrintLayout(const PrintFrame&) { return 1; }
-int BaseView::paginate(int, int, bool) { return 1; }
+int BaseView::calcPrintLayout(const PrintFrame&) {
+    return 1;
+}
+int BaseView::paginate(int, int, bool) {
+    return 1;
+}
 void BaseView::printPage(PrintCanvas&, const PrintFrame&) {}
 
 int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
@@ -453,8 +522,9 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     frame.paper = platform::Rect{0, 0, device.width(), device.height()};
     const int left = s.leftMargin * frame.dpiX / 1440;
     const int right = frame.paper.right - s.rightMargin * frame.dpiX / 1440;
-    frame.draw = platform::Rect{left, s.topMargin * frame.dpiY / 1440 + frame.dpiY / 4, right,
-                                frame.paper.bottom - frame.dpiY / 4 - s.bottomMargin * frame.dpiY / 1440};
+    frame.draw =
+        platform::Rect{left, s.topMargin * frame.dpiY / 1440 + frame.dpiY / 4, right,
+                       frame.paper.bottom - frame.dpiY / 4 - s.bottomMargin * frame.dpiY / 1440};
     QPainter painter(&device);
     // The record's height is in tenths of a point.
     PrintCanvas canvas(painter, s.font, s.font.lfHeight * frame.dpiY / 720);
@@ -470,8 +540,9 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
         header.bottom = header.top + m_printLineHeight;
         canvas.centredText(header, s.headerText(path, date, page, frame.pageCount));
         canvas.line(header.left, header.bottom + 2, header.right, header.bottom + 2, pen);
-        platform::Rect footer{left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
-                              right, 0};
+        platform::Rect footer{
+            left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
+            right, 0};
         footer.bottom = footer.top + m_printLineHeight;
         printPage(canvas, frame);
         canvas.line(footer.left, footer.top - 2, footer.right, footer.top - 2, pen);

@@ -1,23 +1,26 @@
 #include "views/ColorCombo.h"
 
 #include <QAbstractItemView>
-#include <QSignalBlocker>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "engine/model/StandardColours.h"
 #include "windoc/Prompter.h"
 
-QColor colourFromRef(std::uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+QColor colourFromRef(std::uint32_t ref) {
+    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
 
 namespace {
 // The popup's entries, drawn by the box's own rule.
 class ColourDelegate : public QStyledItemDelegate {
 public:
     explicit ColourDelegate(ColorCombo* box) : QStyledItemDelegate(box), m_box(box) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         m_box->drawEntry(*p, option.rect, index.row(), option.state & QStyle::State_Selected);
     }
 
@@ -36,10 +39,11 @@ void ColorCombo::setCustomColour(std::uint32_t colour) {
     update();
 }
 
-std::optional<std::uint32_t> ColorCombo::swatchRule(int item, int count, int customIndex, std::uint32_t custom,
-                                                    bool disabled) {
+std::optional<std::uint32_t> ColorCombo::swatchRule(int item, int count, int customIndex,
+                                                    std::uint32_t custom, bool disabled) {
     if (disabled || item < 0 || item >= count) return std::nullopt;
-    if (item < 16) return static_cast<std::uint32_t>(standardColours[static_cast<std::size_t>(item)]);
+    if (item < 16)
+        return static_cast<std::uint32_t>(standardColours[static_cast<std::size_t>(item)]);
     if (item == customIndex) return custom;
     return std::nullopt;
 }
@@ -57,19 +61,22 @@ void ColorCombo::drawEntry(QPainter& p, const QRect& rect, int item, bool select
     p.fillRect(rect, pal.color(QPalette::Active, QPalette::Base));
     const QFontMetrics fm(font());
     const std::optional<std::uint32_t> swatch = swatchOf(item);
-    const QColor swatchColour = swatch ? colourFromRef(*swatch) : pal.color(QPalette::Active, QPalette::Base);
-    p.fillRect(QRect(rect.left(), rect.top(), fm.horizontalAdvance(QStringLiteral("   ")), rect.height()),
-               swatchColour);
+    const QColor swatchColour =
+        swatch ? colourFromRef(*swatch) : pal.color(QPalette::Active, QPalette::Base);
+    p.fillRect(
+        QRect(rect.left(), rect.top(), fm.horizontalAdvance(QStringLiteral("   ")), rect.height()),
+        swatchColour);
     const QString text = QLatin1Char(' ') + itemText(item);
     const QRect textRect(rect.left() + 10, rect.top(), fm.horizontalAdvance(text), rect.height());
     const QColor textColour = disabled   ? pal.color(QPalette::Disabled, QPalette::Text)
                               : selected ? pal.color(QPalette::Active, QPalette::HighlightedText)
                                          : pal.color(QPalette::Active, QPalette::Text);
-    p.fillRect(textRect.intersected(rect),
-               selected && !disabled ? pal.color(QPalette::Active, QPalette::Highlight)
-                                     : pal.color(QPalette::Active, QPalette::Base));
+    p.fillRect(textRect.intersected(rect), selected && !disabled
+                                               ? pal.color(QPalette::Active, QPalette::Highlight)
+                                               : pal.color(QPalette::Active, QPalette::Base));
     p.setPen(textColour);
-    p.drawText(textRect.intersected(rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p.drawText(textRect.intersected(rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               text);
     p.restore();
 }
 
@@ -89,7 +96,8 @@ void ColorCombo::paintEvent(QPaintEvent*) {
     drawEntry(p, fieldRect(), currentIndex(), false);
 }
 
-void ColorCombo::fill(const std::vector<std::string>& names, int customIndex, std::uint32_t colour) {
+void ColorCombo::fill(const std::vector<std::string>& names, int customIndex,
+                      std::uint32_t colour) {
     const QSignalBlocker quiet(this);
     clear();
     for (const std::string& n : names) addItem(QString::fromStdString(n));

@@ -25,8 +25,8 @@ public:
 
     // The swatch of an entry as 0x00BBGGRR; none means the window colour.
     std::optional<std::uint32_t> swatchOf(int item) const;
-    static std::optional<std::uint32_t> swatchRule(int item, int count, int customIndex, std::uint32_t custom,
-                                                   bool disabled);
+    static std::optional<std::uint32_t> swatchRule(int item, int count, int customIndex,
+                                                   std::uint32_t custom, bool disabled);
 
     // Where the closed box draws the current entry (widget coordinates), for
     // pixel probes.

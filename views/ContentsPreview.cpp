@@ -12,7 +12,8 @@
 #include "views/PrintJob.h"
 #include "views/QPainterDC.h"
 
-ContentsPreview::ContentsPreview(paint::ContentsSheets& contents, QPrinter& printer, QWidget* parent)
+ContentsPreview::ContentsPreview(paint::ContentsSheets& contents, QPrinter& printer,
+                                 QWidget* parent)
     : QDialog(parent), m_contents(contents) {
     setWindowTitle(QStringLiteral("Print Preview"));
     setModal(false);
@@ -26,7 +27,8 @@ ContentsPreview::ContentsPreview(paint::ContentsSheets& contents, QPrinter& prin
     m_preview->fitInView();
     layout->addWidget(m_preview, 1);
     resize(640, 800);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintSheets(p); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* p) { paintSheets(p); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_print, &QPushButton::clicked, this, [this] {
         // The job runs after the preview is gone, so its progress window

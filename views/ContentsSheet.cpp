@@ -8,8 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,18 +30,39 @@
 
 namespace {
 
-QString q(const std::string& bytes) { return QString::fromStdString(platform::cp1252ToUtf8(bytes)); }
-std::string bytes(const QString& text) { return platform::utf8ToCp1252(text.toStdString()); }
+QString q(const std::string& bytes) {
+    return QString::fromStdString(platform::cp1252ToUtf8(bytes));
+}
+std::string bytes(const QString& text) {
+    return platform::utf8ToCp1252(text.toStdString());
+}
 
-const char* const kTitleStyles[] = {
-    "",          "TableTitle",     "LeftTitle",          "LeftUnderlineTitle", "LeftSubTitle",
-    "LeftUnderlineSubTitle", "MainTitle", "UserDefinedTitle", "VariableNamesTitle", "FilterTitle",
-    "LevelTitle", "WeightTitle",   "UnitsTitle",         "MeansTitle",         "TypeTitle",
-    "LeftBoldHeading", "SubTitle", "UserDef1", "UserDef2", "UserDef3", "UserDef4", "UserDef5",
-    "UserDef6"};
-const char* const kBaseStyles[] = {"BaseDataHeading", "BaseTextHeading", "LeftBaseTitle", "SubTitle",
-                                   "UserDef1", "UserDef2", "UserDef3", "UserDef4", "UserDef5",
-                                   "UserDef6"};
+const char* const kTitleStyles[] = {"",
+                                    "TableTitle",
+                                    "LeftTitle",
+                                    "LeftUnderlineTitle",
+                                    "LeftSubTitle",
+                                    "LeftUnderlineSubTitle",
+                                    "MainTitle",
+                                    "UserDefinedTitle",
+                                    "VariableNamesTitle",
+                                    "FilterTitle",
+                                    "LevelTitle",
+                                    "WeightTitle",
+                                    "UnitsTitle",
+                                    "MeansTitle",
+                                    "TypeTitle",
+                                    "LeftBoldHeading",
+                                    "SubTitle",
+                                    "UserDef1",
+                                    "UserDef2",
+                                    "UserDef3",
+                                    "UserDef4",
+                                    "UserDef5",
+                                    "UserDef6"};
+const char* const kBaseStyles[] = {
+    "BaseDataHeading", "BaseTextHeading", "LeftBaseTitle", "SubTitle", "UserDef1",
+    "UserDef2",        "UserDef3",        "UserDef4",      "UserDef5", "UserDef6"};
 const char* const kBaseColumns[] = {"First value on table", "First value in Base row",
                                     "First value in Weighted Base row",
                                     "First value in Unweighted Base row"};
@@ -61,7 +82,8 @@ int startingWith(const QComboBox* box, const std::string& name) {
 
 // ---- Columns ----------------------------------------------------------------------
 
-ContentsColumnsPage::ContentsColumnsPage(ContentsView& pane) : CZtvPropertyPage("Columns"), m_pane(pane) {
+ContentsColumnsPage::ContentsColumnsPage(ContentsView& pane)
+    : CZtvPropertyPage("Columns"), m_pane(pane) {
     auto* grid = new QGridLayout(this);
     availableList = new QListWidget(this);
     visibleList = new QListWidget(this);
@@ -91,7 +113,8 @@ ContentsColumnsPage::ContentsColumnsPage(ContentsView& pane) : CZtvPropertyPage(
     grid->addWidget(rightJustify, 2, 2);
     connect(addButton, &QPushButton::clicked, this, [this] {
         if (availableList->currentRow() < 0) return;
-        auto [a, v] = choice.add(availableList->currentRow(), std::max(0, visibleList->currentRow()));
+        auto [a, v] =
+            choice.add(availableList->currentRow(), std::max(0, visibleList->currentRow()));
         refresh(a, v);
     });
     connect(availableList, &QListWidget::itemDoubleClicked, addButton, &QPushButton::click);
@@ -156,7 +179,8 @@ void ContentsColumnsPage::okPage() {
 
 // ---- Styles -----------------------------------------------------------------------
 
-ContentsStylesPage::ContentsStylesPage(ContentsView& pane) : CZtvPropertyPage("Styles"), m_pane(pane) {
+ContentsStylesPage::ContentsStylesPage(ContentsView& pane)
+    : CZtvPropertyPage("Styles"), m_pane(pane) {
     auto* form = new QGridLayout(this);
     concatenate = new QCheckBox("Concatenate adjacent title lines", this);
     separateLines = new QCheckBox("Put adjacent title styles on separate lines ", this);
@@ -194,7 +218,8 @@ void ContentsStylesPage::initPage() {
     actualPageNumbers->setChecked(doc.realPageNumbers != 0);
     baseColumn->setCurrentIndex(std::clamp(doc.baseColumn, 0, 3));
     for (int i = 0; i < 4; ++i)
-        titles[i]->setCurrentIndex(startingWith(titles[i], doc.titleStyles[static_cast<std::size_t>(i)].c_str()));
+        titles[i]->setCurrentIndex(
+            startingWith(titles[i], doc.titleStyles[static_cast<std::size_t>(i)].c_str()));
     base->setCurrentIndex(startingWith(base, doc.baseStyle.c_str()));
     applyEnabling();
 }
@@ -224,8 +249,11 @@ void ContentsStylesPage::okPage() {
     CTabvane32Doc& doc = m_pane.document();
     const ContentsStylesChoice c = read();
     bool changed = false;
-    auto differs = [](const std::string& a, const char* b) { return platform::compareNoCase(a, b) != 0; };
-    for (int i = 0; i < 4; ++i) changed |= differs(c.titles[i], doc.titleStyles[static_cast<std::size_t>(i)].c_str());
+    auto differs = [](const std::string& a, const char* b) {
+        return platform::compareNoCase(a, b) != 0;
+    };
+    for (int i = 0; i < 4; ++i)
+        changed |= differs(c.titles[i], doc.titleStyles[static_cast<std::size_t>(i)].c_str());
     changed |= differs(c.base, doc.baseStyle.c_str());
     const int ints[5] = {concatenate->isChecked(), baseOnlyWithDescription->isChecked(),
                          baseColumn->currentIndex(), actualPageNumbers->isChecked(),
@@ -249,7 +277,8 @@ void ContentsStylesPage::okPage() {
 
 // ---- General ----------------------------------------------------------------------
 
-ContentsGeneralPage::ContentsGeneralPage(ContentsView& pane) : CZtvPropertyPage("General"), m_pane(pane) {
+ContentsGeneralPage::ContentsGeneralPage(ContentsView& pane)
+    : CZtvPropertyPage("General"), m_pane(pane) {
     auto* form = new QGridLayout(this);
     printWithTables = new QCheckBox("Print the Table of Contents when tables are printed", this);
     printFirst = new QCheckBox("Print Table of Contents before tables", this);
@@ -264,7 +293,8 @@ ContentsGeneralPage::ContentsGeneralPage(ContentsView& pane) : CZtvPropertyPage(
     rowLines = new QCheckBox("Draw thin lines between rows", this);
     hideBorder = new QCheckBox("Hide horizontal borders", this);
     int row = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{printWithTables, printFirst, pageNumbers, roman, uppercase})
+    for (QWidget* w : std::initializer_list<QWidget*>{printWithTables, printFirst, pageNumbers,
+                                                      roman, uppercase})
         form->addWidget(w, row++, 0, 1, 2);
     form->addWidget(new QLabel("Header:", this), row, 0);
     form->addWidget(header, row++, 1);
@@ -384,7 +414,8 @@ void ContentsFontPage::drawExample() {
     {
         QPainterDC dc(painter);
         const platform::Rect box{0, 0, size.width(), size.height()};
-        dc.fillRect(box, {platform::BrushStyle::Solid, platform::systemColour(platform::SystemColour::Window)});
+        dc.fillRect(box, {platform::BrushStyle::Solid,
+                          platform::systemColour(platform::SystemColour::Window)});
         // The working height is in tenths of a point: a point font at 96
         // pixels an inch.
         platform::LogFont f = working;
@@ -412,7 +443,8 @@ void ContentsFontPage::initPage() {
     for (const std::string& face : platform::buildPrinterFontList()) faces->addItem(q(face));
     for (int i = 0; i < faces->count(); ++i) {
         const std::string face = bytes(faces->item(i)->text());
-        if (platform::compareNoCase(face.substr(0, start.faceName().size()), start.faceName()) == 0) {
+        if (platform::compareNoCase(face.substr(0, start.faceName().size()), start.faceName()) ==
+            0) {
             faces->setCurrentRow(i);
             break;
         }
@@ -425,7 +457,9 @@ void ContentsFontPage::initPage() {
     drawExample();
 }
 
-void ContentsFontPage::okPage() { m_pane.document().contentsFont = working; }
+void ContentsFontPage::okPage() {
+    m_pane.document().contentsFont = working;
+}
 
 // ---- the sheet ----------------------------------------------------------------------
 

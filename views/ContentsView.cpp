@@ -61,12 +61,12 @@ QString tagGlyphs(bool annotated, bool significant) {
 }  // namespace
 
 struct ContentsView::RowPaint {
-    int top = 0;          // y of the row's first line
-    int row = -1;         // display row; -1 the heading row
-    int scale = 10;       // tenths: 10 on screen
+    int top = 0;     // y of the row's first line
+    int row = -1;    // display row; -1 the heading row
+    int scale = 10;  // tenths: 10 on screen
     int lineHeight = 15;
-    int width = 0;        // right edge of the area
-    int x = 0;            // where the tag margin starts
+    int width = 0;  // right edge of the area
+    int x = 0;      // where the tag margin starts
     int lines = 1;
     bool printing = false;
     bool heading = false;
@@ -90,11 +90,11 @@ ContentsView::ContentsView(CTabvane32Doc& doc, QWidget* parent)
 
 const std::vector<int>& ContentsView::forwardedCommands() {
     static const std::vector<int> ids = {
-        cmd::FileSaveAs,       cmd::FilePrintPreview, cmd::FilePrint,          cmd::ToolbarPrint,
-        cmd::AddAttachment,    cmd::DocumentProperties, cmd::GotoPage,         cmd::FindNext,
-        cmd::FindPrevious,     cmd::InsertAnnotation, cmd::InsertPicture,      cmd::TwoTablesPerPage,
-        cmd::AutoFreeze,       cmd::AutoOrientation,  cmd::CellOutlines,       cmd::Landscape,
-        cmd::Portrait,         cmd::FormatBorders,    cmd::FormatCell,         cmd::FormatStyles,
+        cmd::FileSaveAs,    cmd::FilePrintPreview,   cmd::FilePrint,     cmd::ToolbarPrint,
+        cmd::AddAttachment, cmd::DocumentProperties, cmd::GotoPage,      cmd::FindNext,
+        cmd::FindPrevious,  cmd::InsertAnnotation,   cmd::InsertPicture, cmd::TwoTablesPerPage,
+        cmd::AutoFreeze,    cmd::AutoOrientation,    cmd::CellOutlines,  cmd::Landscape,
+        cmd::Portrait,      cmd::FormatBorders,      cmd::FormatCell,    cmd::FormatStyles,
     };
     return ids;
 }
@@ -128,21 +128,26 @@ void ContentsView::addCommands() {
     });
 
     // The states the forwarded commands show while the pane is active.
-    for (int id : {int(cmd::FileSave), int(cmd::AddAttachment), int(cmd::FormatBorders), int(cmd::FormatStyles)})
+    for (int id : {int(cmd::FileSave), int(cmd::AddAttachment), int(cmd::FormatBorders),
+                   int(cmd::FormatStyles)})
         target.onUpdate(id, [](CommandUpdate& u) { u.enable(); });
     target.onUpdate(cmd::FilePrintPreview,
                     [](CommandUpdate& u) { u.check(startupSettings().printPreview != 0); });
-    target.onUpdate(cmd::TwoTablesPerPage, [this](CommandUpdate& u) { u.check(m_doc.twoPage != 0); });
-    target.onUpdate(cmd::AutoFreeze, [](CommandUpdate& u) { u.check((TableView::autoFreeze() & 1) != 0); });
-    target.onUpdate(cmd::CellOutlines, [](CommandUpdate& u) { u.check(startupSettings().showBorder != 0); });
+    target.onUpdate(cmd::TwoTablesPerPage,
+                    [this](CommandUpdate& u) { u.check(m_doc.twoPage != 0); });
+    target.onUpdate(cmd::AutoFreeze,
+                    [](CommandUpdate& u) { u.check((TableView::autoFreeze() & 1) != 0); });
+    target.onUpdate(cmd::CellOutlines,
+                    [](CommandUpdate& u) { u.check(startupSettings().showBorder != 0); });
     const int orientations[] = {cmd::AutoOrientation, cmd::Landscape, cmd::Portrait};
     for (int i = 0; i < 3; ++i)
         target.onUpdate(orientations[i], [this, i](CommandUpdate& u) {
             u.check((m_doc.orientation & 3) == i);
             u.enable(m_doc.fromDocumentFile == 0);
         });
-    target.onUpdate(cmd::FormatCell,
-                    [this](CommandUpdate& u) { u.enable(tableView && tableView->selectedItem() != nullptr); });
+    target.onUpdate(cmd::FormatCell, [this](CommandUpdate& u) {
+        u.enable(tableView && tableView->selectedItem() != nullptr);
+    });
 }
 
 void ContentsView::syncForwarded() {
@@ -184,23 +189,31 @@ ContentsView::~ContentsView() = default;
 
 void ContentsView::documentChanged(DocumentChange change, int) {
     switch (change) {
-    case DocumentChange::Contents:
-    case DocumentChange::Everything:
-    case DocumentChange::AttachmentsPageAdded: refreshContents(); break;
-    case DocumentChange::PageAdded:
-    case DocumentChange::FirstPageReady:
-        if (m_grid.rowCount() != m_doc.contents.argc()) refreshContents();
-        break;
-    default: viewport()->update(); break;
+        case DocumentChange::Contents:
+        case DocumentChange::Everything:
+        case DocumentChange::AttachmentsPageAdded:
+            refreshContents();
+            break;
+        case DocumentChange::PageAdded:
+        case DocumentChange::FirstPageReady:
+            if (m_grid.rowCount() != m_doc.contents.argc()) refreshContents();
+            break;
+        default:
+            viewport()->update();
+            break;
     }
 }
 
-int ContentsView::splitOrientation() const { return layoutGetter ? layoutGetter() : 1; }
+int ContentsView::splitOrientation() const {
+    return layoutGetter ? layoutGetter() : 1;
+}
 void ContentsView::setSplitOrientation(int layout) {
     if (layoutSetter) layoutSetter(layout);
 }
 
-int ContentsView::leftMargin() const { return m_doc.showTags > 0 ? kTagMargin : 0; }
+int ContentsView::leftMargin() const {
+    return m_doc.showTags > 0 ? kTagMargin : 0;
+}
 
 platform::LogFont ContentsView::paneFont(int em) const {
     platform::LogFont f = m_doc.contentsFont;
@@ -221,7 +234,8 @@ void ContentsView::remeasure() {
     // Rows wrap where they wrap on paper: measured at ten times the pane font.
     const platform::LogFont f = paneFont(emPixels(m_doc.contentsFont.lfHeight, 960));
     const platform::FontKey key{f.faceName(), -f.lfHeight, f.lfWeight, f.lfItalic != 0};
-    m_grid.measureRows([key](std::string_view s) { return platform::textMeasurer().textWidth(key, s); });
+    m_grid.measureRows(
+        [key](std::string_view s) { return platform::textMeasurer().textWidth(key, s); });
     updateScrollBars();
     viewport()->update();
 }
@@ -324,7 +338,8 @@ void ContentsView::paintRow(platform::DeviceContext& dc, QPainter* glyphs, const
             font.setPixelSize(std::max(1, p.lineHeight * 8 / 10));
             glyphs->setFont(font);
             glyphs->setPen(QColor(60, 60, 60));
-            glyphs->drawText(QRect(tx, p.top, x - tx, p.lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            glyphs->drawText(QRect(tx, p.top, x - tx, p.lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter,
                              tagGlyphs(m_grid.annotated(p.row), m_grid.significant(p.row)));
             glyphs->restore();
         }
@@ -425,14 +440,16 @@ void ContentsView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         m_header.xOrigin = leftMargin() - m_xScroll;
-        if (at.y() < kHeaderHeight && m_header.press(at.x(), at.y()) != ColumnHeaderModel::Outcome::None) {
+        if (at.y() < kHeaderHeight &&
+            m_header.press(at.x(), at.y()) != ColumnHeaderModel::Outcome::None) {
             viewport()->update();
             return;
         }
         m_tracking = true;
     }
     if (at.y() >= kHeaderHeight &&
-        m_grid.selectLine(m_grid.firstLine + (at.y() - kHeaderHeight) / std::max(1, m_lineHeight))) {
+        m_grid.selectLine(m_grid.firstLine +
+                          (at.y() - kHeaderHeight) / std::max(1, m_lineHeight))) {
         viewport()->update();
     }
 }
@@ -460,12 +477,15 @@ void ContentsView::mouseReleaseEvent(QMouseEvent* event) {
     m_tracking = false;
     const QPoint at = event->position().toPoint();
     switch (m_header.release(at.x(), at.y())) {
-    case ColumnHeaderModel::Outcome::Resized:
-        m_doc.propertiesChanged = 1;
-        remeasure();
-        break;
-    case ColumnHeaderModel::Outcome::Clicked: sortByColumn(m_header.hitColumn, 0); break;
-    default: break;
+        case ColumnHeaderModel::Outcome::Resized:
+            m_doc.propertiesChanged = 1;
+            remeasure();
+            break;
+        case ColumnHeaderModel::Outcome::Clicked:
+            sortByColumn(m_header.hitColumn, 0);
+            break;
+        default:
+            break;
     }
     viewport()->update();
 }
@@ -484,17 +504,31 @@ void ContentsView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_grid.currentRow >= 0) openRow(m_grid.currentRow);
-        return;
-    case Qt::Key_Up: code = 0x100 | 38; break;
-    case Qt::Key_Down: code = 0x100 | 40; break;
-    case Qt::Key_PageUp: code = 0x100 | 33; break;
-    case Qt::Key_PageDown: code = 0x100 | 34; break;
-    case Qt::Key_Home: code = 0x100 | 36; break;
-    case Qt::Key_End: code = 0x100 | 35; break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_grid.currentRow >= 0) openRow(m_grid.currentRow);
+            return;
+        case Qt::Key_Up:
+            code = 0x100 | 38;
+            break;
+        case Qt::Key_Down:
+            code = 0x100 | 40;
+            break;
+        case Qt::Key_PageUp:
+            code = 0x100 | 33;
+            break;
+        case Qt::Key_PageDown:
+            code = 0x100 | 34;
+            break;
+        case Qt::Key_Home:
+            code = 0x100 | 36;
+            break;
+        case Qt::Key_End:
+            code = 0x100 | 35;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     if (ctrl) code |= 0x400;
     if (shift) code |= 0x200;
@@ -599,7 +633,9 @@ std::string ContentsView::exportRtf(bool open) {
     return path;
 }
 
-RtfContentsTable ContentsView::paneRtfContents() { return paneRtfContentsOf(m_grid); }
+RtfContentsTable ContentsView::paneRtfContents() {
+    return paneRtfContentsOf(m_grid);
+}
 
 // ---- printing ------------------------------------------------------------------------
 
@@ -703,7 +739,9 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
     dc.restore(save);
 }
 
-void ContentsView::endContentsPrinting() { m_printPages.clear(); }
+void ContentsView::endContentsPrinting() {
+    m_printPages.clear();
+}
 
 bool ContentsView::printContents() {
     if (!tableView) return false;

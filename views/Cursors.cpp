@@ -24,26 +24,56 @@ void arrow(QPainter& p, int dx, int dy) {
 
 void shape(QPainter& p, int resource) {
     switch (resource) {
-    case 140: arrow(p, 12, 0); arrow(p, -12, 0); break;
-    case 141: arrow(p, 0, 12); arrow(p, 0, -12); break;
-    case 142: arrow(p, 9, -9); arrow(p, -9, 9); break;
-    case 143: arrow(p, -9, -9); arrow(p, 9, 9); break;
-    case 144:
-        p.setBrush(Qt::white);
-        p.drawRect(kHot - 2, kHot - 10, 4, 20);
-        p.drawRect(kHot - 10, kHot - 2, 20, 4);
-        p.fillRect(kHot - 1, kHot - 1, 3, 3, Qt::white);
-        break;
-    case 145: arrow(p, 12, 0); arrow(p, -12, 0); arrow(p, 0, 12); arrow(p, 0, -12); break;
-    case 146: arrow(p, 12, 0); arrow(p, -12, 0); p.drawLine(kHot, kHot - 8, kHot, kHot + 8); break;
-    case 147: arrow(p, 0, 12); arrow(p, 0, -12); p.drawLine(kHot - 8, kHot, kHot + 8, kHot); break;
-    case 148: arrow(p, 0, 12); break;
-    case 149: arrow(p, 12, 0); break;
-    case 150:
-        p.drawLine(kHot, 2, kHot, kSize - 3);
-        p.drawLine(2, kHot, kSize - 3, kHot);
-        break;
-    default: break;
+        case 140:
+            arrow(p, 12, 0);
+            arrow(p, -12, 0);
+            break;
+        case 141:
+            arrow(p, 0, 12);
+            arrow(p, 0, -12);
+            break;
+        case 142:
+            arrow(p, 9, -9);
+            arrow(p, -9, 9);
+            break;
+        case 143:
+            arrow(p, -9, -9);
+            arrow(p, 9, 9);
+            break;
+        case 144:
+            p.setBrush(Qt::white);
+            p.drawRect(kHot - 2, kHot - 10, 4, 20);
+            p.drawRect(kHot - 10, kHot - 2, 20, 4);
+            p.fillRect(kHot - 1, kHot - 1, 3, 3, Qt::white);
+            break;
+        case 145:
+            arrow(p, 12, 0);
+            arrow(p, -12, 0);
+            arrow(p, 0, 12);
+            arrow(p, 0, -12);
+            break;
+        case 146:
+            arrow(p, 12, 0);
+            arrow(p, -12, 0);
+            p.drawLine(kHot, kHot - 8, kHot, kHot + 8);
+            break;
+        case 147:
+            arrow(p, 0, 12);
+            arrow(p, 0, -12);
+            p.drawLine(kHot - 8, kHot, kHot + 8, kHot);
+            break;
+        case 148:
+            arrow(p, 0, 12);
+            break;
+        case 149:
+            arrow(p, 12, 0);
+            break;
+        case 150:
+            p.drawLine(kHot, 2, kHot, kSize - 3);
+            p.drawLine(2, kHot, kSize - 3, kHot);
+            break;
+        default:
+            break;
     }
 }
 
@@ -70,6 +100,9 @@ QCursor hitCursor(int resource) {
     if (resource < 140 || resource > 150) return QCursor(Qt::ArrowCursor);
     auto it = cache.find(resource);
     if (it == cache.end())
-        it = cache.emplace(resource, QCursor(QPixmap::fromImage(hitCursorImage(resource)), kHot, kHot)).first;
+        it = cache
+                 .emplace(resource,
+                          QCursor(QPixmap::fromImage(hitCursorImage(resource)), kHot, kHot))
+                 .first;
     return it->second;
 }

@@ -71,7 +71,9 @@ DocumentCommandHandlers::DocumentCommandHandlers(TableView& view)
     install();
 }
 
-void DocumentCommandHandlers::setDialogs(ElementDialogs* dialogs) { m_dialogs = dialogs; }
+void DocumentCommandHandlers::setDialogs(ElementDialogs* dialogs) {
+    m_dialogs = dialogs;
+}
 
 bool DocumentCommandHandlers::idle() const {
     return !m_view.documentBusy() && m_view.document().pageList != nullptr;
@@ -149,7 +151,8 @@ void DocumentCommandHandlers::saveAs() {
     request.title = "Save As";
     request.defaultExtension = "ztv";
     request.filter = kDocumentFilter;
-    request.initialName = saveAsProposal(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName());
+    request.initialName =
+        saveAsProposal(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName());
     request.initialFolder = documentFolder();
     std::string chosen;
     if (!prompter()->chooseSaveFile(request, chosen) || chosen.empty()) return;
@@ -170,7 +173,8 @@ bool DocumentCommandHandlers::insertPicture(int) {
 
 bool DocumentCommandHandlers::placePicture(const std::string& path) {
     if (!idle() || !prompter()) return false;
-    if (::placePicture(m_view.document(), m_view.shownPage(), path, *prompter()) != CommandOutcome::Done)
+    if (::placePicture(m_view.document(), m_view.shownPage(), path, *prompter()) !=
+        CommandOutcome::Done)
         return false;
     repaint();
     return true;
@@ -219,22 +223,23 @@ void DocumentCommandHandlers::openElement(ZunaList* element) {
     QtElementDialogs own(&m_view);
     ElementDialogs& dialogs = m_dialogs ? *m_dialogs : own;
     switch (element->type) {
-    case ZI_ATTACHMENT_FILE:
-        if (*element->textOrEmpty()) openAttachment(element);
-        break;
-    case ZI_ANNOTATION: {
-        AnnotationChoice choice = annotationChoiceOf(element);
-        if (!dialogs.askAnnotation(choice)) return;
-        if (editAnnotation(doc, element, choice, platform::profile())) repaint();
-        break;
-    }
-    case ZI_ATTACHMENT_COMMENT: {
-        std::string text = withLineFeeds(element->textOrEmpty());
-        if (!dialogs.askComment(text)) return;
-        if (editComment(doc, element, text)) repaint();
-        break;
-    }
-    default: break;
+        case ZI_ATTACHMENT_FILE:
+            if (*element->textOrEmpty()) openAttachment(element);
+            break;
+        case ZI_ANNOTATION: {
+            AnnotationChoice choice = annotationChoiceOf(element);
+            if (!dialogs.askAnnotation(choice)) return;
+            if (editAnnotation(doc, element, choice, platform::profile())) repaint();
+            break;
+        }
+        case ZI_ATTACHMENT_COMMENT: {
+            std::string text = withLineFeeds(element->textOrEmpty());
+            if (!dialogs.askComment(text)) return;
+            if (editComment(doc, element, text)) repaint();
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -258,7 +263,8 @@ void DocumentCommandHandlers::install() {
     } orientations[] = {{cmd::AutoOrientation, PageOrientation::Automatic},
                         {cmd::Landscape, PageOrientation::Landscape},
                         {cmd::Portrait, PageOrientation::Portrait}};
-    for (const auto& o : orientations) t.onCommand(o.id, [this, o] { setOrientation(o.orientation); });
+    for (const auto& o : orientations)
+        t.onCommand(o.id, [this, o] { setOrientation(o.orientation); });
     t.onCommand(cmd::ApplyTemplate, [this] { applyTemplate(); });
     t.onUpdate(cmd::ApplyTemplate, [](CommandUpdate& u) { u.enable(); });
     t.onCommand(cmd::SaveTemplate, [this] { saveTemplate(); });
@@ -270,7 +276,8 @@ void DocumentCommandHandlers::install() {
     t.onCommand(cmd::InsertAnnotation, [this] { insertAnnotation(); });
     t.onUpdate(cmd::InsertAnnotation, [](CommandUpdate& u) { u.enable(); });
     t.onCommand(cmd::SendToBack, [this] { sendToBack(); });
-    t.onUpdate(cmd::SendToBack, [this](CommandUpdate& u) { u.enable(m_view.selectedItem() != nullptr); });
+    t.onUpdate(cmd::SendToBack,
+               [this](CommandUpdate& u) { u.enable(m_view.selectedItem() != nullptr); });
     // Delete names what it removes.
     t.onUpdate(cmd::DeletePicture, [this](CommandUpdate& u) {
         const ZunaList* s = m_view.selectedItem();

@@ -24,7 +24,8 @@ EditingTableView::EditingTableView(CTabvane32Doc& doc, QWidget* parent)
     m_relay.view = this;
     m_format.install(target);
     target.onCommand(cmd::FormatCell, [this] { formatCell(); });
-    target.onUpdate(cmd::FormatCell, [this](CommandUpdate& u) { u.enable(selectedItem() != nullptr); });
+    target.onUpdate(cmd::FormatCell,
+                    [this](CommandUpdate& u) { u.enable(selectedItem() != nullptr); });
     hooks.gotoPage = this;
     hooks.borders = this;
     m_scrollTimer.setInterval(kScrollInterval);
@@ -60,10 +61,18 @@ void EditingTableView::autoScroll() {
     const int direction = m_editor.scrollDirectionNow();
     if (!m_editor.dragging() || direction == paint::ScrollNone) return;
     switch (direction) {
-    case paint::ScrollLeft: hScroll(paint::ScrollCode::LineUp, 0); break;
-    case paint::ScrollRight: hScroll(paint::ScrollCode::LineDown, 0); break;
-    case paint::ScrollUp: vScroll(paint::ScrollCode::LineUp, 0); break;
-    default: vScroll(paint::ScrollCode::LineDown, 0); break;
+        case paint::ScrollLeft:
+            hScroll(paint::ScrollCode::LineUp, 0);
+            break;
+        case paint::ScrollRight:
+            hScroll(paint::ScrollCode::LineDown, 0);
+            break;
+        case paint::ScrollUp:
+            vScroll(paint::ScrollCode::LineUp, 0);
+            break;
+        default:
+            vScroll(paint::ScrollCode::LineDown, 0);
+            break;
     }
     // The drag follows the page that moved under the resting pointer.
     const platform::Point last = m_editor.lastDragPoint();

@@ -16,17 +16,19 @@
 #include <iterator>
 
 #include "baselib/MessageBoxPrintf.h"
-#include "platform/Host.h"
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "export/TableDocumentExport.h"
 #include "platform/Cp1252.h"
+#include "platform/Host.h"
 #include "platform/Profile.h"
 #include "views/DialogHelp.h"
 
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 struct BoxSpec {
     ExportDialog::Box box;
@@ -37,17 +39,22 @@ struct BoxSpec {
 // Every check box with the choice it shows; the order is the order of
 // BoxCount's enumeration.
 constexpr BoxSpec kBoxes[] = {
-    {ExportDialog::OpenWhenExported, "&Open file when exported", &ExportChoices::browseWhenExported},
+    {ExportDialog::OpenWhenExported, "&Open file when exported",
+     &ExportChoices::browseWhenExported},
     {ExportDialog::JoinLeft, "&Join left headings for Excel/HTML export", &ExportChoices::joinLeft},
     {ExportDialog::SuppressPercent, "Suppress % signs in tables", &ExportChoices::suppressPercent},
-    {ExportDialog::SuppressSignif, "Suppress sig letters and symbols in tables", &ExportChoices::suppressSignif},
-    {ExportDialog::ForceNonnumToZero, "Export non-numeric cells as zero", &ExportChoices::forceNonnumToZero},
+    {ExportDialog::SuppressSignif, "Suppress sig letters and symbols in tables",
+     &ExportChoices::suppressSignif},
+    {ExportDialog::ForceNonnumToZero, "Export non-numeric cells as zero",
+     &ExportChoices::forceNonnumToZero},
     {ExportDialog::PercentsOnly, "Export percentage rows only", &ExportChoices::percentsOnly},
-    {ExportDialog::SuppressPercentages, "Suppress percentages", &ExportChoices::suppressPercentages},
+    {ExportDialog::SuppressPercentages, "Suppress percentages",
+     &ExportChoices::suppressPercentages},
     {ExportDialog::ColWidth, "Maintain column width proportions", &ExportChoices::colWidth},
     {ExportDialog::TotalsOnly, "Total columns only", &ExportChoices::totalsOnly},
     {ExportDialog::UsePrevPath, "Use previous export path", &ExportChoices::usePrevPath},
-    {ExportDialog::SuppressPage, "Suppress page suffix for single files", &ExportChoices::suppressPage},
+    {ExportDialog::SuppressPage, "Suppress page suffix for single files",
+     &ExportChoices::suppressPage},
     {ExportDialog::RtfLogos, "Export Logos", &ExportChoices::rtfLogos},
     {ExportDialog::WordSP3, "Export RTF for Word 2000 SP2 or higher", &ExportChoices::wordSP3},
     {ExportDialog::RtfToc, "Include TOC", &ExportChoices::rtfToc},
@@ -59,35 +66,54 @@ constexpr BoxSpec kBoxes[] = {
 };
 static_assert(std::size(kBoxes) == ExportDialog::BoxCount);
 
-constexpr const char* kFormatTexts[5] = {"&Excel (CSV)", "&Smart Excel (CSV)", "&Word (RTF)", "&HTML",
-                                         "&Vantel"};
+constexpr const char* kFormatTexts[5] = {"&Excel (CSV)", "&Smart Excel (CSV)", "&Word (RTF)",
+                                         "&HTML", "&Vantel"};
 
 // What choosing a format does to the format-bound controls.
 struct FormatRule {
-    bool excelGroup;    // the Excel group and its sig-letters box enabled
-    bool excelOthers;   // the Excel group's other four boxes enabled
-    bool wordShown;     // the Word 2000 box shown and enabled
+    bool excelGroup;   // the Excel group and its sig-letters box enabled
+    bool excelOthers;  // the Excel group's other four boxes enabled
+    bool wordShown;    // the Word 2000 box shown and enabled
     bool colWidthShown;
     bool logosShown;
     bool joinLeftShown;
-    bool rtfShown;      // Include TOC and Center data values
-    const char* word;   // in the per-page and join-left labels
+    bool rtfShown;     // Include TOC and Center data values
+    const char* word;  // in the per-page and join-left labels
 };
 
 constexpr FormatRule kFormatRules[5] = {
-    {true, true, false, false, false, true, false, "CSV"},     // CSV
-    {true, true, false, false, false, true, false, "CSV"},     // smart CSV
-    {false, false, true, false, true, false, true, "RTF"},     // RTF
-    {false, false, false, true, false, true, false, "HTML"},   // HTML
-    {true, false, false, false, false, true, false, "CSV"},    // the reporting tool's CSV
+    {true, true, false, false, false, true, false, "CSV"},    // CSV
+    {true, true, false, false, false, true, false, "CSV"},    // smart CSV
+    {false, false, true, false, true, false, true, "RTF"},    // RTF
+    {false, false, false, true, false, true, false, "HTML"},  // HTML
+    {true, false, false, false, false, true, false, "CSV"},   // the reporting tool's CSV
 };
 
 // The paragraph styles a file name can be made from; the first item is none.
 constexpr const char* kTitleStyles[] = {
-    "", "TableTitle", "LeftTitle", "LeftUnderlineTitle", "LeftSubTitle", "LeftUnderlineSubTitle",
-    "MainTitle", "UserDefinedTitle", "VariableNamesTitle", "FilterTitle", "LevelTitle",
-    "WeightTitle", "UnitsTitle", "MeansTitle", "TypeTitle", "LeftBoldHeading", "SubTitle",
-    "UserDef1", "UserDef2", "UserDef3", "UserDef4", "UserDef5", "UserDef6",
+    "",
+    "TableTitle",
+    "LeftTitle",
+    "LeftUnderlineTitle",
+    "LeftSubTitle",
+    "LeftUnderlineSubTitle",
+    "MainTitle",
+    "UserDefinedTitle",
+    "VariableNamesTitle",
+    "FilterTitle",
+    "LevelTitle",
+    "WeightTitle",
+    "UnitsTitle",
+    "MeansTitle",
+    "TypeTitle",
+    "LeftBoldHeading",
+    "SubTitle",
+    "UserDef1",
+    "UserDef2",
+    "UserDef3",
+    "UserDef4",
+    "UserDef5",
+    "UserDef6",
 };
 
 // The first item that begins with text, ignoring case, as a Windows list
@@ -120,7 +146,8 @@ ExportDialog::ExportDialog(CTabvane32Doc& doc, int currentPage, QWidget* parent)
 }
 
 void ExportDialog::buildControls() {
-    for (const BoxSpec& s : kBoxes) m_boxes[s.box] = new QCheckBox(QString::fromLatin1(s.text), this);
+    for (const BoxSpec& s : kBoxes)
+        m_boxes[s.box] = new QCheckBox(QString::fromLatin1(s.text), this);
 
     auto* formats = new QGroupBox(QStringLiteral("Export as"), this);
     auto* formatLayout = new QVBoxLayout(formats);
@@ -142,11 +169,13 @@ void ExportDialog::buildControls() {
         m_ranges[i] = new QRadioButton(QString::fromLatin1(rangeTexts[i]), pages);
         rangeGroup->addButton(m_ranges[i], i);
         pageLayout->addWidget(m_ranges[i], i, 0);
-        connect(m_ranges[i], &QRadioButton::clicked, this, [this, i] { m_pageList->setEnabled(i == 2); });
+        connect(m_ranges[i], &QRadioButton::clicked, this,
+                [this, i] { m_pageList->setEnabled(i == 2); });
     }
     pageLayout->addWidget(m_pageList, 2, 1);
     auto* hint = new QLabel(
-        QStringLiteral("Enter page numbers and/or page ranges separated by commas. For example 1,3,5-12"),
+        QStringLiteral(
+            "Enter page numbers and/or page ranges separated by commas. For example 1,3,5-12"),
         pages);
     hint->setWordWrap(true);
     pageLayout->addWidget(hint, 3, 0, 1, 2);
@@ -166,8 +195,9 @@ void ExportDialog::buildControls() {
     for (int i = 0; i < 4; ++i) {
         m_titles[i] = new QComboBox(files);
         for (const char* style : kTitleStyles) m_titles[i]->addItem(QString::fromLatin1(style));
-        titleLayout->addRow(i == 0 ? QStringLiteral("First style:") : QStringLiteral("Additional style:"),
-                            m_titles[i]);
+        titleLayout->addRow(
+            i == 0 ? QStringLiteral("First style:") : QStringLiteral("Additional style:"),
+            m_titles[i]);
         if (i == 0) titleLayout->addRow(m_boxes[JoinTitles]);
     }
     fileLayout->addLayout(titleLayout);
@@ -193,7 +223,8 @@ void ExportDialog::buildControls() {
     auto* excel = new QGroupBox(QStringLiteral("Export To Excel"), this);
     excel->setObjectName(QStringLiteral("excelGroup"));
     auto* excelLayout = new QVBoxLayout(excel);
-    for (Box b : {SuppressSignif, SuppressPercent, SuppressPercentages, ForceNonnumToZero, PercentsOnly})
+    for (Box b :
+         {SuppressSignif, SuppressPercent, SuppressPercentages, ForceNonnumToZero, PercentsOnly})
         excelLayout->addWidget(m_boxes[b]);
 
     auto* options = new QVBoxLayout;
@@ -231,7 +262,8 @@ void ExportDialog::showChoices() {
     m_path->setText(q(c.exportPath));
     applyFormat(c.exportAs);
     m_pageList->setEnabled(c.pageRange == 2);
-    for (int i = 0; i < 4; ++i) m_titles[i]->setCurrentIndex(itemStartingWith(m_titles[i], c.exportTitles[i]));
+    for (int i = 0; i < 4; ++i)
+        m_titles[i]->setCurrentIndex(itemStartingWith(m_titles[i], c.exportTitles[i]));
     updateNameControls();
 }
 
@@ -266,7 +298,8 @@ void ExportDialog::updateNameControls() {
 }
 
 void ExportDialog::usePreviousPathClicked() {
-    m_path->setText(q(exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
+    m_path->setText(
+        q(exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
 }
 
 void ExportDialog::browse() {

@@ -27,9 +27,25 @@ class ExportDialog : public QDialog {
 public:
     // The check boxes, by what they stand for.
     enum Box {
-        OpenWhenExported, JoinLeft, SuppressPercent, SuppressSignif, ForceNonnumToZero,
-        PercentsOnly, SuppressPercentages, ColWidth, TotalsOnly, UsePrevPath, SuppressPage,
-        RtfLogos, WordSP3, RtfToc, RtfCenter, JoinLiterally, JoinTitles, UseStyles, ShowAnnotated,
+        OpenWhenExported,
+        JoinLeft,
+        SuppressPercent,
+        SuppressSignif,
+        ForceNonnumToZero,
+        PercentsOnly,
+        SuppressPercentages,
+        ColWidth,
+        TotalsOnly,
+        UsePrevPath,
+        SuppressPage,
+        RtfLogos,
+        WordSP3,
+        RtfToc,
+        RtfCenter,
+        JoinLiterally,
+        JoinTitles,
+        UseStyles,
+        ShowAnnotated,
         BoxCount
     };
 

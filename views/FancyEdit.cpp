@@ -7,21 +7,35 @@
 #include "windoc/Prompter.h"
 
 namespace {
-bool isDigit(unsigned c) { return c >= '0' && c <= '9'; }
-bool isLetter(unsigned c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(unsigned c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(unsigned c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool accepted(int mode, unsigned c) {
     switch (mode) {
-        case 0: return true;
-        case 1: return isDigit(c);
-        case 2: return isDigit(c) || c == '-';
-        case 3: return isDigit(c) || c == '.';
-        case 4: return isDigit(c) || c == '.' || c == '-';
-        case 5: return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-        case 6: return isDigit(c) || isLetter(c) || c == '_';
-        case 7: return c >= 32 && c <= 255;
-        case 8: return c >= 33 && c <= 127;
-        default: return true;
+        case 0:
+            return true;
+        case 1:
+            return isDigit(c);
+        case 2:
+            return isDigit(c) || c == '-';
+        case 3:
+            return isDigit(c) || c == '.';
+        case 4:
+            return isDigit(c) || c == '.' || c == '-';
+        case 5:
+            return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+        case 6:
+            return isDigit(c) || isLetter(c) || c == '_';
+        case 7:
+            return c >= 32 && c <= 255;
+        case 8:
+            return c >= 33 && c <= 127;
+        default:
+            return true;
     }
 }
 
@@ -29,7 +43,8 @@ bool accepted(int mode, unsigned c) {
 class HiddenCaretStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
         if (metric == PM_TextCursorWidth) return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -80,7 +95,8 @@ void CFancyEdit::keyPressEvent(QKeyEvent* event) {
     unsigned code = 0;
     if (isReturn && !shift) {
         code = 13;
-    } else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && event->text().size() == 1) {
+    } else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+               event->text().size() == 1) {
         const char16_t c = event->text().at(0).unicode();
         if (c >= 32 && c <= 126) code = c;
     }

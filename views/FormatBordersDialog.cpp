@@ -94,25 +94,25 @@ QPixmap FormatBordersDialog::examplePicture(int mode) {
     auto hline = [&](int r, int c0, int c1) { p.drawLine(c0 * cw, r * rh, c1 * cw, r * rh); };
     auto vline = [&](int c, int r0, int r1) { p.drawLine(c * cw, r0 * rh, c * cw, r1 * rh); };
     switch (mode) {
-    case 0:  // every cell
-        for (int r = 0; r <= rows; ++r) hline(r, 0, columns);
-        for (int c = 0; c <= columns; ++c) vline(c, 0, rows);
-        break;
-    case 1:  // headings boxed, every column boxed
-        hline(0, 0, columns), hline(1, 0, columns), hline(rows, 0, columns);
-        for (int c = 0; c <= columns; ++c) vline(c, 0, rows);
-        break;
-    case 2:  // headings boxed, column groups boxed
-        hline(0, 0, columns), hline(1, 0, columns), hline(rows, 0, columns);
-        for (int c : {0, 1, 3, 6}) vline(c, 0, rows);
-        break;
-    case 3:  // headings boxed
-        hline(0, 0, columns), hline(1, 0, columns);
-        vline(0, 0, 1), vline(columns, 0, 1);
-        break;
-    default:  // headings underlined
-        hline(1, 1, columns);
-        break;
+        case 0:  // every cell
+            for (int r = 0; r <= rows; ++r) hline(r, 0, columns);
+            for (int c = 0; c <= columns; ++c) vline(c, 0, rows);
+            break;
+        case 1:  // headings boxed, every column boxed
+            hline(0, 0, columns), hline(1, 0, columns), hline(rows, 0, columns);
+            for (int c = 0; c <= columns; ++c) vline(c, 0, rows);
+            break;
+        case 2:  // headings boxed, column groups boxed
+            hline(0, 0, columns), hline(1, 0, columns), hline(rows, 0, columns);
+            for (int c : {0, 1, 3, 6}) vline(c, 0, rows);
+            break;
+        case 3:  // headings boxed
+            hline(0, 0, columns), hline(1, 0, columns);
+            vline(0, 0, 1), vline(columns, 0, 1);
+            break;
+        default:  // headings underlined
+            hline(1, 1, columns);
+            break;
     }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)

@@ -93,7 +93,8 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
 
     fillControls();
 
-    connect(m_bold, &QCheckBox::toggled, this, [this](bool on) { m_edit.setBold(on), drawExample(); });
+    connect(m_bold, &QCheckBox::toggled, this,
+            [this](bool on) { m_edit.setBold(on), drawExample(); });
     connect(m_italic, &QCheckBox::toggled, this,
             [this](bool on) { m_edit.setItalic(on), drawExample(); });
     connect(m_underline, &QCheckBox::toggled, this,
@@ -143,8 +144,10 @@ void FormatCellDialog::fillControls() {
     m_size->setCurrentIndex(-1);
     m_size->setEditText(QString::fromStdString(m_edit.sizeText()));
 
-    for (const std::string& n : foregroundColourNames()) m_foreground->addItem(QString::fromStdString(n));
-    for (const std::string& n : backgroundColourNames()) m_background->addItem(QString::fromStdString(n));
+    for (const std::string& n : foregroundColourNames())
+        m_foreground->addItem(QString::fromStdString(n));
+    for (const std::string& n : backgroundColourNames())
+        m_background->addItem(QString::fromStdString(n));
     m_foreground->setCustomIndex(kForegroundOtherIndex);
     m_background->setCustomIndex(kBackgroundOtherIndex);
     m_foreground->setCustomColour(m_edit.textRgb());
@@ -200,12 +203,13 @@ void FormatCellDialog::drawExample() {
     f.setStrikeOut(font.isStrikeOut());
     p.setFont(f);
     p.setPen(colourFromRef(m_edit.textRgb()));
-    const QString text = QStringLiteral("Example - %1").arg(
-        QString::fromStdString(platform::cp1252ToUtf8(m_edit.faceName())));
+    const QString text =
+        QStringLiteral("Example - %1")
+            .arg(QString::fromStdString(platform::cp1252ToUtf8(m_edit.faceName())));
     const QFontMetrics metrics(f);
     const platform::Point at = FormatCellEdit::examplePosition(
-        {box.left(), box.top(), box.right() + 1, box.bottom() + 1},
-        metrics.horizontalAdvance(text), metrics.height(), m_edit.format().justification);
+        {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, metrics.horizontalAdvance(text),
+        metrics.height(), m_edit.format().justification);
     p.drawText(at.x, at.y + metrics.ascent(), text);
     p.end();
     m_example->update();

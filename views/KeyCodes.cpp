@@ -6,7 +6,8 @@ std::vector<int> keyDownCodes(int vk, bool shift, bool ctrl, bool alt) {
     std::vector<int> codes;
     if (alt && vk == Tab) return codes;
     const int mods = (shift ? Shift : 0) | (ctrl ? Ctrl : 0) | (alt ? Alt : 0);
-    const bool navigation = (vk >= Back && vk <= Clear) || (vk >= Escape && vk <= Help && vk != Space);
+    const bool navigation =
+        (vk >= Back && vk <= Clear) || (vk >= Escape && vk <= Help && vk != Space);
     const bool function = vk >= F1 && vk <= F12;
     if (navigation || function) {
         const int code = Virtual | vk | mods;

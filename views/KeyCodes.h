@@ -11,9 +11,27 @@ namespace keys {
 enum : int { Shift = 0x200, Ctrl = 0x400, Alt = 0x800, Virtual = 0x100 };
 
 enum Vk : int {
-    Back = 8, Tab = 9, Clear = 12, Return = 13, Escape = 27, Space = 32, Prior = 33, Next = 34,
-    End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46,
-    Help = 47, F1 = 112, F3 = 114, F4 = 115, F12 = 123,
+    Back = 8,
+    Tab = 9,
+    Clear = 12,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Prior = 33,
+    Next = 34,
+    End = 35,
+    Home = 36,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Insert = 45,
+    Delete = 46,
+    Help = 47,
+    F1 = 112,
+    F3 = 114,
+    F4 = 115,
+    F12 = 123,
 };
 
 // The codes onKey is asked with for one key press, in order (a letter or

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-CMemDCButton::CMemDCButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
+CMemDCButton::CMemDCButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void CMemDCButton::createMemDC() {
     const qreal ratio = devicePixelRatioF();

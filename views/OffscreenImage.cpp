@@ -32,7 +32,8 @@ platform::DeviceContext& OffscreenImage::begin(const platform::Rect& client) {
     // origin, so the page is drawn at the same coordinates.
     const int w = std::max(1, client.right), h = std::max(1, client.bottom);
     const QSize size(qRound(w * m_ratio), qRound(h * m_ratio));
-    if (spare().size() == size && spare().format() == QImage::Format_RGB32) std::swap(m_image, spare());
+    if (spare().size() == size && spare().format() == QImage::Format_RGB32)
+        std::swap(m_image, spare());
     if (m_image.size() != size) m_image = QImage(size, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(m_ratio);
     m_image.fill(Qt::white);
@@ -47,7 +48,8 @@ void OffscreenImage::finish(const platform::Rect& client) {
     if (m_painter) m_painter->end();
     m_painter.reset();
     if (m_image.isNull()) return;
-    const QRectF area(client.left, client.top, client.right - client.left, client.bottom - client.top);
+    const QRectF area(client.left, client.top, client.right - client.left,
+                      client.bottom - client.top);
     const QRectF source(client.left * m_ratio, client.top * m_ratio, area.width() * m_ratio,
                         area.height() * m_ratio);
     m_window.drawImage(area, m_image, source);

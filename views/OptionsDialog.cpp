@@ -10,8 +10,10 @@
 #include "windoc/FormatChoices.h"
 
 COptionsDialog::COptionsDialog(QWidget* parent)
-    : QDialog(parent), m_showOutlines(new QCheckBox(QStringLiteral("&Show outline around all cells"), this)),
-      m_colour(new ColorCombo(this)), m_metric(new QCheckBox(QStringLiteral("Use metric measurements"), this)),
+    : QDialog(parent),
+      m_showOutlines(new QCheckBox(QStringLiteral("&Show outline around all cells"), this)),
+      m_colour(new ColorCombo(this)),
+      m_metric(new QCheckBox(QStringLiteral("Use metric measurements"), this)),
       m_noFlicker(new QCheckBox(QStringLiteral("Prevent redraw flicker"), this)) {
     setWindowTitle(QStringLiteral("Options"));
     const StartupSettings& settings = startupSettings();
@@ -27,10 +29,13 @@ COptionsDialog::COptionsDialog(QWidget* parent)
     form->addRow(QStringLiteral("Cell O&utline Colour:"), m_colour);
     form->addRow(m_metric);
     form->addRow(m_noFlicker);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     form->addRow(buttons);
-    connect(m_showOutlines, &QCheckBox::clicked, this, [this](bool on) { m_colour->setEnabled(on); });
-    connect(m_colour, &QComboBox::currentIndexChanged, this, [this](int i) { m_colour->choose(i, m_custom); });
+    connect(m_showOutlines, &QCheckBox::clicked, this,
+            [this](bool on) { m_colour->setEnabled(on); });
+    connect(m_colour, &QComboBox::currentIndexChanged, this,
+            [this](int i) { m_colour->choose(i, m_custom); });
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDialog::pressOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

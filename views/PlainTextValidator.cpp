@@ -8,7 +8,9 @@
 #include "windoc/Prompter.h"
 #include "windoc/TextValidator.h"
 
-PlainTextValidator* PlainTextValidator::install(QPlainTextEdit* edit) { return new PlainTextValidator(edit); }
+PlainTextValidator* PlainTextValidator::install(QPlainTextEdit* edit) {
+    return new PlainTextValidator(edit);
+}
 
 PlainTextValidator::PlainTextValidator(QPlainTextEdit* edit)
     : QObject(edit), m_edit(edit), m_lastGood(edit->toPlainText()) {

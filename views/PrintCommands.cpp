@@ -18,7 +18,9 @@ public:
     paint::PageList printPages() override { return m_view.pageList(); }
     std::string printTitle() override { return m_view.document().GetTitle(); }
     std::string printDocumentPath() override { return m_view.document().GetPathName(); }
-    bool printContentsWithTables() override { return m_view.document().printContentsWithTables != 0; }
+    bool printContentsWithTables() override {
+        return m_view.document().printContentsWithTables != 0;
+    }
     paint::ContentsSheets* contentsSheets() override { return contentsSheetsOf(m_view.document()); }
     QWidget* printWindow() override { return &m_view; }
     void beginPrinting() override { m_view.printing = true; }
@@ -34,7 +36,8 @@ protected:
 // The contents alone: the pane's sheets, none of the table view's pages.
 class ContentsPrinting : public TablePrinting {
 public:
-    ContentsPrinting(TableView& view, paint::ContentsSheets& contents) : TablePrinting(view), m_contents(contents) {}
+    ContentsPrinting(TableView& view, paint::ContentsSheets& contents)
+        : TablePrinting(view), m_contents(contents) {}
     paint::ContentsSheets* contentsSheets() override { return &m_contents; }
     bool printsContentsOnly() override { return true; }
     // The screen keeps painting: the job draws no table page.

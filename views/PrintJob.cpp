@@ -1,5 +1,6 @@
 #include "views/PrintJob.h"
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 #include "baselib/FileName.h"
 #include "engine/paint/PaintView.h"
@@ -32,10 +32,13 @@ namespace {
 
 constexpr int kPdfResolution = 600;
 
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 void cannotStart() {
-    platform::host().messageBox(PrintJob::kCannotStart, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    platform::host().messageBox(PrintJob::kCannotStart,
+                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 bool fileExists(const std::string& path) {
@@ -79,7 +82,8 @@ PrintInfo infoOf(QPagedPaintDevice& device, bool pdf) {
 // A device that reports no paper or no printable area, or a document that
 // cannot be fitted on it, cannot print.
 bool printable(const PrintInfo& info, const paint::PageList& pages) {
-    if (info.paperWidth <= 0 || info.paperLength <= 0 || info.deviceWidth <= 0 || info.deviceHeight <= 0)
+    if (info.paperWidth <= 0 || info.paperLength <= 0 || info.deviceWidth <= 0 ||
+        info.deviceHeight <= 0)
         return false;
     if (pages.twoTablesPerPage) {
         const platform::Rect paper{0, 0, pages.paper.bottom, pages.paper.right};
@@ -110,7 +114,9 @@ bool hasPrinter(const QPrinter& printer) {
 
 }  // namespace
 
-PrintInfo printInfoOf(QPagedPaintDevice& device, bool pdf) { return infoOf(device, pdf); }
+PrintInfo printInfoOf(QPagedPaintDevice& device, bool pdf) {
+    return infoOf(device, pdf);
+}
 
 struct PrintJob::Device {
     QPagedPaintDevice* paint = nullptr;
@@ -126,8 +132,10 @@ PrintJob::PrintJob(PrintableView& view, QPrinter& printer) : m_view(view), m_pri
 
 bool PrintJob::choosePdfPath(std::string& path) {
     const std::string document = m_view.printDocumentPath();
-    std::string stem = document.empty() ? platform::cp1252ToUtf8(m_view.printTitle()) : leafOf(document);
-    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    std::string stem =
+        document.empty() ? platform::cp1252ToUtf8(m_view.printTitle()) : leafOf(document);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+        stem.resize(dot);
     platform::SaveFileRequest request;
     request.title = "Print to PDF";
     request.defaultExtension = "pdf";
@@ -137,16 +145,14 @@ bool PrintJob::choosePdfPath(std::string& path) {
     std::string chosen;
     if (!platform::host().chooseSaveFile(request, chosen) || chosen.empty()) return false;
     FileName full;
-    full.make(platform::forceExtension(chosen, "pdf").c_str(), request.initialFolder.empty()
-                                                                   ? nullptr
-                                                                   : request.initialFolder.c_str(),
-              nullptr);
+    full.make(platform::forceExtension(chosen, "pdf").c_str(),
+              request.initialFolder.empty() ? nullptr : request.initialFolder.c_str(), nullptr);
     full.makeFull();
     path = full.path;
     // The chooser never confirms: the question names the file really written.
     if (fileExists(path) &&
-        platform::host().askYesNo(path + " already exists.\nDo you want to replace it?", platform::IDNO) !=
-            platform::IDYES)
+        platform::host().askYesNo(path + " already exists.\nDo you want to replace it?",
+                                  platform::IDNO) != platform::IDYES)
         return false;
     return true;
 }
@@ -156,7 +162,8 @@ bool PrintJob::run(PrintCommand command) {
     m_pdfPath.clear();
     const paint::PageList pages = m_view.printPages();
     PaintView& view = m_view.printView();
-    const int mode = command == PrintCommand::ThisPage ? paint::printmode::thisPage(view.currentPage)
+    const int mode = command == PrintCommand::ThisPage
+                         ? paint::printmode::thisPage(view.currentPage)
                      : command == PrintCommand::AllPages ? paint::printmode::kDialog
                                                          : paint::printmode::kNoDialog;
     paint::SheetPlanInput plan;
@@ -198,7 +205,8 @@ bool PrintJob::run(PrintCommand command) {
             Prompter* ask = prompter();
             PrintRequest request;
             request.printer = printerSetupOf(m_printer);
-            if (plan.printContents) plan.contentsSheets = contentsSheetsOn(m_printer, *m_view.contentsSheets());
+            if (plan.printContents)
+                plan.contentsSheets = contentsSheetsOn(m_printer, *m_view.contentsSheets());
             request.maxPage = std::max<int>(1, static_cast<int>(paint::planSheets(plan).size()));
             if (!ask || !ask->choosePrint(request)) return false;
             applyPrinterSetup(m_printer, request.printer);
@@ -224,7 +232,8 @@ bool PrintJob::run(PrintCommand command) {
         if (!printed) return false;  // the save abandons itself: the old file stays
         device.pdf.reset();          // closes the file
         if (!device.save->commit()) {
-            platform::host().messageBox(device.save->error(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::host().messageBox(device.save->error(),
+                                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
         m_pdfPath = device.save->target();
@@ -261,8 +270,9 @@ bool PrintJob::printSheets(Device& device, const paint::PageList& pages, paint::
             to = std::min(to, std::max(range->toPage, range->fromPage));
         }
         QWidget* window = m_view.printWindow();
-        m_progress = new PrintProgressDialog(window ? window->window() : nullptr, m_view.printTitle(),
-                                             device.printerName, device.outputFile);
+        m_progress =
+            new PrintProgressDialog(window ? window->window() : nullptr, m_view.printTitle(),
+                                    device.printerName, device.outputFile);
         m_progress->setAttribute(Qt::WA_DeleteOnClose, false);
         m_progress->show();
 

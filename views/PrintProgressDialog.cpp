@@ -8,7 +8,9 @@
 #include "platform/Cp1252.h"
 
 namespace {
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 }  // namespace
 
 PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& title,
@@ -29,11 +31,19 @@ PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& tit
     connect(m_cancel, &QPushButton::clicked, this, &PrintProgressDialog::reject);
 }
 
-void PrintProgressDialog::setSheet(unsigned sheet) { m_page->setText(QStringLiteral("Page %1").arg(sheet)); }
+void PrintProgressDialog::setSheet(unsigned sheet) {
+    m_page->setText(QStringLiteral("Page %1").arg(sheet));
+}
 
-QString PrintProgressDialog::documentText() const { return m_document->text(); }
-QString PrintProgressDialog::destinationText() const { return m_destination->text(); }
-QString PrintProgressDialog::pageText() const { return m_page->text(); }
+QString PrintProgressDialog::documentText() const {
+    return m_document->text();
+}
+QString PrintProgressDialog::destinationText() const {
+    return m_destination->text();
+}
+QString PrintProgressDialog::pageText() const {
+    return m_page->text();
+}
 
 void PrintProgressDialog::reject() {
     m_cancelled = true;

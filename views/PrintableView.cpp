@@ -4,7 +4,8 @@
 
 paint::PageList pageListOf(const CTabvane32Doc& doc) {
     paint::PageList list;
-    for (ZunaList* p = doc.pageList; p; p = p->next()) list.pages.push_back(static_cast<ZunaPage*>(p));
+    for (ZunaList* p = doc.pageList; p; p = p->next())
+        list.pages.push_back(static_cast<ZunaPage*>(p));
     list.hasAttachments = doc.hasAttachments != 0;
     list.tablePages = doc.pageCount;
     list.paper = platform::Rect{0, 0, doc.pageWidth, doc.pageHeight};

@@ -8,7 +8,8 @@
 
 #include "windoc/Prompter.h"
 
-CZtvPropertyPage::CZtvPropertyPage(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {}
+CZtvPropertyPage::CZtvPropertyPage(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(title) {}
 
 void CZtvPropertyPage::setChildFonts() {
     if (m_fontsSet) return;
@@ -18,14 +19,16 @@ void CZtvPropertyPage::setChildFonts() {
 }
 
 bool CZtvPropertyPage::refuse(const std::string& message) {
-    if (Prompter* p = prompter()) p->messageBox(message, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    if (Prompter* p = prompter())
+        p->messageBox(message, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
 
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
-    : QDialog(parent), m_tabs(new QTabWidget(this)),
-      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
-                                     this)) {
+    : QDialog(parent),
+      m_tabs(new QTabWidget(this)),
+      m_buttons(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -96,4 +99,6 @@ bool PropertySheet::pressOk() {
     return true;
 }
 
-void PropertySheet::pressCancel() { reject(); }
+void PropertySheet::pressCancel() {
+    reject();
+}

@@ -1,7 +1,6 @@
 #include "views/QPainterDC.h"
 
 #include <QGlyphRun>
-#include <QPaintEngine>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -29,10 +28,14 @@ QRect toQRect(const Rect& r) {
 // The dash patterns of the classic cosmetic pens, in pixels.
 QList<qreal> dashes(platform::PenStyle style) {
     switch (style) {
-        case platform::PenStyle::Dash: return {18, 6};
-        case platform::PenStyle::Dot: return {3, 3};
-        case platform::PenStyle::DashDot: return {9, 6, 3, 6};
-        default: return {};
+        case platform::PenStyle::Dash:
+            return {18, 6};
+        case platform::PenStyle::Dot:
+            return {3, 3};
+        case platform::PenStyle::DashDot:
+            return {9, 6, 3, 6};
+        default:
+            return {};
     }
 }
 
@@ -47,7 +50,8 @@ platform::FreeTypeTextMeasurer& ownMeasurer() {
 
 QPainterDC::QPainterDC(QPainter& painter, platform::FreeTypeTextMeasurer* measurer)
     : m_painter(painter), m_measurer(measurer) {
-    if (!m_measurer) m_measurer = dynamic_cast<platform::FreeTypeTextMeasurer*>(&platform::textMeasurer());
+    if (!m_measurer)
+        m_measurer = dynamic_cast<platform::FreeTypeTextMeasurer*>(&platform::textMeasurer());
     if (!m_measurer) m_measurer = &ownMeasurer();
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -108,7 +112,8 @@ platform::BackMode QPainterDC::setBackMode(platform::BackMode mode) {
 // ---- clipping ----
 
 void QPainterDC::intersectClip(const Rect& r) {
-    m_painter.setClipRect(toQRect(r), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter.setClipRect(toQRect(r),
+                          m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void QPainterDC::setClip(const Rect& r) {
@@ -129,7 +134,8 @@ Rect QPainterDC::clipBox() {
         box = m_painter.worldTransform().inverted().mapRect(surface);
     }
     return Rect{static_cast<int>(std::floor(box.left())), static_cast<int>(std::floor(box.top())),
-                static_cast<int>(std::ceil(box.right())), static_cast<int>(std::ceil(box.bottom()))};
+                static_cast<int>(std::ceil(box.right())),
+                static_cast<int>(std::ceil(box.bottom()))};
 }
 
 // ---- lines and shapes ----
@@ -170,7 +176,8 @@ void QPainterDC::strokeLine(Point a, Point b) {
     if (m_state.pen.width <= 1 && m_state.pen.style == platform::PenStyle::Solid &&
         (a.x == b.x || a.y == b.y)) {
         // The common case of a grid: a straight solid line is a fill.
-        const Rect run{std::min(a.x, b.x + (b.x < a.x ? 1 : 0)), std::min(a.y, b.y + (b.y < a.y ? 1 : 0)),
+        const Rect run{std::min(a.x, b.x + (b.x < a.x ? 1 : 0)),
+                       std::min(a.y, b.y + (b.y < a.y ? 1 : 0)),
                        std::max(a.x + 1, b.x + (b.x < a.x ? 1 : 0)),
                        std::max(a.y + 1, b.y + (b.y < a.y ? 1 : 0))};
         m_painter.fillRect(toQRect(run), toQColor(m_state.pen.colour));
@@ -227,11 +234,12 @@ void QPainterDC::rectangle(const Rect& r) {
     fillRect(r, m_state.brush);
     if (m_state.pen.style == platform::PenStyle::Null) return;
     // The outline runs round the pixels left..right-1 and top..bottom-1.
-    const Point corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                             {r.left, r.bottom - 1}};
+    const Point corners[] = {
+        {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
     if (m_state.pen.width <= 1) {
         for (int i = 0; i < 4; ++i) strokeLine(corners[i], corners[(i + 1) % 4]);
-        if (r.width() == 1 || r.height() == 1) fillRect(r, {platform::BrushStyle::Solid, m_state.pen.colour});
+        if (r.width() == 1 || r.height() == 1)
+            fillRect(r, {platform::BrushStyle::Solid, m_state.pen.colour});
         return;
     }
     QPolygon outline;
@@ -285,7 +293,8 @@ void QPainterDC::polygon(const std::vector<Point>& points) {
         m_painter.setBrush(toQColor(m_state.brush.colour));
         m_painter.drawPolygon(shape, Qt::OddEvenFill);
     }
-    for (size_t i = 0; i < points.size(); ++i) strokeLine(points[i], points[(i + 1) % points.size()]);
+    for (size_t i = 0; i < points.size(); ++i)
+        strokeLine(points[i], points[(i + 1) % points.size()]);
 }
 
 void QPainterDC::polyline(const std::vector<Point>& points) {
@@ -307,7 +316,8 @@ platform::FontKey QPainterDC::fontKey() {
         key.em = f.lfHeight;
         const int cell = m_measurer->metrics(key).lineHeight;
         if (cell > 0)
-            key.em = static_cast<int>((static_cast<long long>(f.lfHeight) * f.lfHeight + cell / 2) / cell);
+            key.em = static_cast<int>((static_cast<long long>(f.lfHeight) * f.lfHeight + cell / 2) /
+                                      cell);
     }
     return key;
 }
@@ -353,7 +363,8 @@ QRawFont QPainterDC::embeddable(const QRawFont& fromFile, int em) {
     font.setStyleStrategy(QFont::NoFontMerging);
     QRawFont fromDatabase = QRawFont::fromFont(font);
     if (fromDatabase.isValid() && fromDatabase.familyName() == fromFile.familyName() &&
-        fromDatabase.styleName() == fromFile.styleName() && fromDatabase.weight() == fromFile.weight())
+        fromDatabase.styleName() == fromFile.styleName() &&
+        fromDatabase.weight() == fromFile.weight())
         return fromDatabase;
     return fromFile;
 }
@@ -368,7 +379,8 @@ void QPainterDC::drawRun(Point p, std::string_view text) {
     if (!font.isValid()) return;
     QString chars;
     chars.reserve(static_cast<qsizetype>(text.size()));
-    for (unsigned char byte : text) chars += QChar(static_cast<char16_t>(platform::cp1252ToUnicode(byte)));
+    for (unsigned char byte : text)
+        chars += QChar(static_cast<char16_t>(platform::cp1252ToUnicode(byte)));
     QList<quint32> glyphs = font.glyphIndexesForString(chars);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());

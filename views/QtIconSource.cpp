@@ -39,7 +39,8 @@ platform::Image toPlatform(const QImage& source) {
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::copy(row, row + image.width(), out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+        std::copy(row, row + image.width(),
+                  out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
     }
     return out;
 }

@@ -8,11 +8,16 @@
 #include "platform/Cp1252.h"
 
 namespace {
-QString entryText(unsigned char c) { return QString::fromStdString(platform::cp1252ToUtf8(charCodeText(c))); }
+QString entryText(unsigned char c) {
+    return QString::fromStdString(platform::cp1252ToUtf8(charCodeText(c)));
+}
 }  // namespace
 
 CReplaceDialog::CReplaceDialog(char replaceChar, char withChar, QWidget* parent)
-    : QDialog(parent), m_replaceBox(new QComboBox(this)), m_withBox(new QComboBox(this)), m_replace(replaceChar),
+    : QDialog(parent),
+      m_replaceBox(new QComboBox(this)),
+      m_withBox(new QComboBox(this)),
+      m_replace(replaceChar),
       m_with(withChar) {
     setWindowTitle(QStringLiteral("Substitution Character"));
     const std::vector<unsigned char> codes = substitutionChoices();
@@ -30,7 +35,8 @@ CReplaceDialog::CReplaceDialog(char replaceChar, char withChar, QWidget* parent)
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("&Replace:"), m_replaceBox);
     form->addRow(QStringLiteral("&with:"), m_withBox);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReplaceDialog::pressOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -8,7 +8,9 @@
 #include "engine/StylePageRules.h"
 #include "views/StylePages.h"
 
-BorderExample::BorderExample(QWidget* parent) : QWidget(parent) { setMinimumSize(150, 90); }
+BorderExample::BorderExample(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(150, 90);
+}
 
 void BorderExample::setMode(int mode) {
     m_mode = mode;
@@ -30,7 +32,8 @@ void BorderExample::paintEvent(QPaintEvent*) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             p.fillRect(cols[c] + 4, headBottom + r * rowH + 3, colW - 8, 3, QColor(128, 128, 128));
-    for (int c = 0; c < 3; ++c) p.fillRect(cols[c] + 4, headMid + 4, colW - 8, 3, QColor(128, 128, 128));
+    for (int c = 0; c < 3; ++c)
+        p.fillRect(cols[c] + 4, headMid + 4, colW - 8, 3, QColor(128, 128, 128));
     p.fillRect(cols[0] + 4, top + 4, 2 * colW - 8, 3, QColor(128, 128, 128));
     p.fillRect(cols[2] + 4, top + 4, colW - 8, 3, QColor(128, 128, 128));
     QPen thin(Qt::black, 1);
@@ -45,7 +48,8 @@ void BorderExample::paintEvent(QPaintEvent*) {
             p.drawRect(left, top, right - left, bottom - top);
             for (int x : cols) line(x, top, x, bottom, thin);
             line(stub, headMid, right, headMid, thin);
-            for (int r = 0; r <= 4; ++r) line(left, headBottom + r * rowH, right, headBottom + r * rowH, thin);
+            for (int r = 0; r <= 4; ++r)
+                line(left, headBottom + r * rowH, right, headBottom + r * rowH, thin);
             break;
         case 1:  // box headings and every column
         case 2:  // box headings and column groups
@@ -53,7 +57,8 @@ void BorderExample::paintEvent(QPaintEvent*) {
             p.drawRect(stub, top, right - stub, bottom - top);
             line(stub, headBottom, right, headBottom, thick);
             for (int c = 1; c < 3; ++c)
-                if (m_mode == 1 || c == 2) line(cols[c], m_mode == 1 ? headMid : top, cols[c], bottom, thin);
+                if (m_mode == 1 || c == 2)
+                    line(cols[c], m_mode == 1 ? headMid : top, cols[c], bottom, thin);
             if (m_mode == 1) line(stub, headMid, right, headMid, thin);
             break;
         case 3:  // box headings
@@ -61,7 +66,8 @@ void BorderExample::paintEvent(QPaintEvent*) {
             p.drawRect(stub, top, right - stub, headBottom - top);
             break;
         default:  // underline headings
-            for (int c = 0; c < 3; ++c) line(cols[c] + 3, headBottom - 2, cols[c + 1] - 3, headBottom - 2, thin);
+            for (int c = 0; c < 3; ++c)
+                line(cols[c] + 3, headBottom - 2, cols[c + 1] - 3, headBottom - 2, thin);
             line(cols[0] + 3, headMid - 2, cols[2] - 3, headMid - 2, thin);
             line(cols[2] + 3, headMid - 2, cols[3] - 3, headMid - 2, thin);
             break;
@@ -69,16 +75,21 @@ void BorderExample::paintEvent(QPaintEvent*) {
 }
 
 CStylesBorder::CStylesBorder(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Borders"), settings, document), mode(new QButtonGroup(this)),
-      underlineCompletely(new QCheckBox(QStringLiteral("Underline completely"), this)), thin(new QLineEdit(this)),
-      thick(new QLineEdit(this)), framePages(new QCheckBox(QStringLiteral("Frame pages with a thin border"), this)),
+    : StylePage(QStringLiteral("Borders"), settings, document),
+      mode(new QButtonGroup(this)),
+      underlineCompletely(new QCheckBox(QStringLiteral("Underline completely"), this)),
+      thin(new QLineEdit(this)),
+      thick(new QLineEdit(this)),
+      framePages(new QCheckBox(QStringLiteral("Frame pages with a thin border"), this)),
       breakBoxing(new QCheckBox(QStringLiteral("Break boxing at long left headings"), this)),
-      applyToAll(new QCheckBox(QStringLiteral("Apply to all pages"), this)), picture(new BorderExample(this)) {
+      applyToAll(new QCheckBox(QStringLiteral("Apply to all pages"), this)),
+      picture(new BorderExample(this)) {
     auto* grid = new QGridLayout(this);
     auto* modes = new QGroupBox(QStringLiteral("Bordering"), this);
     auto* modeLayout = new QVBoxLayout(modes);
-    const char* names[] = {"Grid", "Box headings and columns (all)", "Box headings and columns (groups)",
-                           "Box headings", "Underline headings"};
+    const char* names[] = {"Grid", "Box headings and columns (all)",
+                           "Box headings and columns (groups)", "Box headings",
+                           "Underline headings"};
     for (int i = 0; i < 5; ++i) {
         auto* b = new QRadioButton(QString::fromLatin1(names[i]), modes);
         mode->addButton(b, i);
@@ -134,4 +145,6 @@ bool CStylesBorder::leavePage() {
     return true;
 }
 
-void CStylesBorder::okPage() { bordersPageOk(s, doc); }
+void CStylesBorder::okPage() {
+    bordersPageOk(s, doc);
+}

@@ -8,9 +8,12 @@
 #include "windoc/Prompter.h"
 
 CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("General"), settings, document), fill(new ColorCombo(this)), cellMargin(new QComboBox(this)),
+    : StylePage(QStringLiteral("General"), settings, document),
+      fill(new ColorCombo(this)),
+      cellMargin(new QComboBox(this)),
       smartFooters(new QCheckBox(QStringLiteral("Smart f&ooter detection"), this)),
-      twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)), folder(new QLineEdit(this)),
+      twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)),
+      folder(new QLineEdit(this)),
       browse(new QPushButton(QStringLiteral("Browse..."), this)) {
     cellMargin->setEditable(true);
     auto* form = new QFormLayout(this);
@@ -22,11 +25,14 @@ CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& docume
     folderRow->addWidget(folder);
     folderRow->addWidget(browse);
     form->addRow(QStringLiteral("Default File Open path:"), folderRow);
-    connect(fill, &QComboBox::currentIndexChanged, this, [this](int i) { fill->choose(i, m_fill); });
+    connect(fill, &QComboBox::currentIndexChanged, this,
+            [this](int i) { fill->choose(i, m_fill); });
     connect(browse, &QPushButton::clicked, this, [this] {
         Prompter* p = prompter();
         std::string chosen;
-        if (p && p->chooseFolder("Browse for File Open folder", folder->text().toStdString(), chosen) && !chosen.empty())
+        if (p &&
+            p->chooseFolder("Browse for File Open folder", folder->text().toStdString(), chosen) &&
+            !chosen.empty())
             folder->setText(QString::fromStdString(chosen));
     });
 }
@@ -58,4 +64,6 @@ bool CStyleGeneral::leavePage() {
     return true;
 }
 
-void CStyleGeneral::okPage() { generalPageOk(s, doc); }
+void CStyleGeneral::okPage() {
+    generalPageOk(s, doc);
+}

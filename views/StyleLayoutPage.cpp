@@ -11,13 +11,17 @@
 #include "views/StylePages.h"
 
 CStyleLayout::CStyleLayout(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Layout"), settings, document), useLogoBorder(new QCheckBox(QStringLiteral("Use Logo border:"), this)),
-      logoBorder(new QLineEdit(this)), paper(new QComboBox(this)), orientation(new QButtonGroup(this)),
+    : StylePage(QStringLiteral("Layout"), settings, document),
+      useLogoBorder(new QCheckBox(QStringLiteral("Use Logo border:"), this)),
+      logoBorder(new QLineEdit(this)),
+      paper(new QComboBox(this)),
+      orientation(new QButtonGroup(this)),
       stretch(new QCheckBox(QStringLiteral("Stretch tables to page size"), this)),
       noHorizontalStretch(new QCheckBox(QStringLiteral("Don't stretch horizontally"), this)),
       noCaptionStretch(new QCheckBox(QStringLiteral("Don't stretch captions"), this)),
       noScaling(new QCheckBox(QStringLiteral("Don't scale tables to fit page"), this)),
-      sideText(new QCheckBox(QStringLiteral("Side text width"), this)), sideWidth(new QLineEdit(this)),
+      sideText(new QCheckBox(QStringLiteral("Side text width"), this)),
+      sideWidth(new QLineEdit(this)),
       noAutoFirstSpan(new QComboBox(this)) {
     auto* top = new QVBoxLayout(this);
     auto* paperBox = new QGroupBox(QStringLiteral("Paper Settings"), this);
@@ -39,13 +43,15 @@ CStyleLayout::CStyleLayout(StyleSheetSettings& settings, CTabvane32Doc& document
         orientationLayout->addWidget(b);
     }
     top->addWidget(orientationBox);
-    for (QCheckBox* c : {stretch, noHorizontalStretch, noCaptionStretch, noScaling}) top->addWidget(c);
+    for (QCheckBox* c : {stretch, noHorizontalStretch, noCaptionStretch, noScaling})
+        top->addWidget(c);
     auto* side = new QHBoxLayout;
     side->addWidget(sideText);
     side->addWidget(sideWidth);
     top->addLayout(side);
     auto* span = new QFormLayout;
-    for (const char* n : {"0", "1", "2", "3", "4"}) noAutoFirstSpan->addItem(QString::fromLatin1(n));
+    for (const char* n : {"0", "1", "2", "3", "4"})
+        noAutoFirstSpan->addItem(QString::fromLatin1(n));
     span->addRow(QStringLiteral("No auto first span:"), noAutoFirstSpan);
     top->addLayout(span);
 
@@ -66,7 +72,9 @@ CStyleLayout::CStyleLayout(StyleSheetSettings& settings, CTabvane32Doc& document
     });
 }
 
-bool CStyleLayout::metric() const { return startupSettings().useMetric != 0; }
+bool CStyleLayout::metric() const {
+    return startupSettings().useMetric != 0;
+}
 
 void CStyleLayout::updateControls() {
     sideWidth->setEnabled(sideText->isChecked());

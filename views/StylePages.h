@@ -119,8 +119,8 @@ public:
     void okPage() override;
 
     QCheckBox* enable;
-    QCheckBox* evenSwitch;      // hidden
-    QCheckBox* followHidden;    // hidden
+    QCheckBox* evenSwitch;    // hidden
+    QCheckBox* followHidden;  // hidden
     QCheckBox* follow;
     ColorCombo *odd, *even;
 

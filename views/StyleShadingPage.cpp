@@ -5,10 +5,12 @@
 #include "windoc/FormatChoices.h"
 
 CStyleShading::CStyleShading(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Shading"), settings, document), enable(new QCheckBox(QStringLiteral("Enable row shading"), this)),
+    : StylePage(QStringLiteral("Shading"), settings, document),
+      enable(new QCheckBox(QStringLiteral("Enable row shading"), this)),
       evenSwitch(new QCheckBox(QStringLiteral("Colour of even lines"), this)),
       followHidden(new QCheckBox(QStringLiteral("Apply to following empty lines"), this)),
-      follow(new QCheckBox(QStringLiteral("Apply to following empty lines"), this)), odd(new ColorCombo(this)),
+      follow(new QCheckBox(QStringLiteral("Apply to following empty lines"), this)),
+      odd(new ColorCombo(this)),
       even(new ColorCombo(this)) {
     evenSwitch->hide();
     followHidden->hide();
@@ -20,7 +22,8 @@ CStyleShading::CStyleShading(StyleSheetSettings& settings, CTabvane32Doc& docume
     connect(enable, &QCheckBox::clicked, this, &CStyleShading::updateShadingControls);
     connect(evenSwitch, &QCheckBox::clicked, this, &CStyleShading::updateShadingControls);
     connect(odd, &QComboBox::currentIndexChanged, this, [this](int i) { odd->choose(i, m_odd); });
-    connect(even, &QComboBox::currentIndexChanged, this, [this](int i) { even->choose(i, m_even); });
+    connect(even, &QComboBox::currentIndexChanged, this,
+            [this](int i) { even->choose(i, m_even); });
 }
 
 void CStyleShading::activatePage() {
@@ -37,7 +40,8 @@ void CStyleShading::activatePage() {
 
 void CStyleShading::updateShadingControls() {
     const bool on = enable->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{odd, even, followHidden, follow}) w->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{odd, even, followHidden, follow})
+        w->setEnabled(on);
 }
 
 bool CStyleShading::leavePage() {
@@ -50,4 +54,6 @@ bool CStyleShading::leavePage() {
     return true;
 }
 
-void CStyleShading::okPage() { shadingPageOk(s, doc); }
+void CStyleShading::okPage() {
+    shadingPageOk(s, doc);
+}

@@ -18,8 +18,8 @@
 #include "windoc/MainFrameUi.h"
 #include "windoc/Prompter.h"
 
-CStyleDialog::CStyleDialog(const QString& caption, CTabvane32Doc& doc, const StyleSheetTarget& target, int firstPage,
-                           QWidget* parent)
+CStyleDialog::CStyleDialog(const QString& caption, CTabvane32Doc& doc,
+                           const StyleSheetTarget& target, int firstPage, QWidget* parent)
     : PropertySheet(caption, parent), m_doc(doc), m_target(target) {
     loadStyleSheet(m_settings, doc, target.hasView, target.selectedStyle, platform::profile());
     m_chooseScope = [this](int mode, int& scope) { return askStyleScope(this, mode, scope); };
@@ -39,18 +39,20 @@ CStyleDialog::~CStyleDialog() = default;
 bool CStyleDialog::applySheet() {
     // A cancelled question still closes the sheet: the document then keeps
     // what it had.
-    m_outcome = commitStyleSheet(m_doc, m_settings, m_target.currentPage, m_chooseScope, platform::profile());
+    m_outcome = commitStyleSheet(m_doc, m_settings, m_target.currentPage, m_chooseScope,
+                                 platform::profile());
     return true;
 }
 
 std::string styleSheetCaption(const CTabvane32Doc& doc) {
     if (doc.fromDocumentFile) return "Document Properties using ZTV styles";
-    std::string caption =
-        std::string("Document Properties using ") + (doc.templateIsGlobal ? "Global" : "Local") + " styles";
+    std::string caption = std::string("Document Properties using ") +
+                          (doc.templateIsGlobal ? "Global" : "Local") + " styles";
     const std::string& path = doc.templatePath;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!name.empty() && !platform::equalsNoCase(name, "TABVANE.DFN")) caption += " - [" + name + "]";
+    if (!name.empty() && !platform::equalsNoCase(name, "TABVANE.DFN"))
+        caption += " - [" + name + "]";
     return caption;
 }
 
@@ -63,22 +65,24 @@ bool askStyleScope(QWidget* parent, int mode, int& scope) {
     return true;
 }
 
-bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target, bool stylesPage) {
+bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
+                           bool stylesPage) {
     const int first = stylesPage ? (doc.fromDocumentFile ? 0 : 1) : 0;
-    CStyleDialog sheet(QString::fromStdString(platform::cp1252ToUtf8(styleSheetCaption(doc))), doc, target, first,
-                       parent);
+    CStyleDialog sheet(QString::fromStdString(platform::cp1252ToUtf8(styleSheetCaption(doc))), doc,
+                       target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews();
-    if (MainFrameUi* ui = mainFrameUi()) ui->setCenterMarginText(std::to_string(doc.cellMargin) + "%");
+    if (MainFrameUi* ui = mainFrameUi())
+        ui->setCenterMarginText(std::to_string(doc.cellMargin) + "%");
     doc.propertiesChanged = 1;
     return true;
 }
 
 GlobalStyles::GlobalStyles(QWidget* parent) : m_doc(std::make_unique<CTabvane32Doc>()) {
-    m_sheet = std::make_unique<CStyleDialog>(QStringLiteral("Global Styles Properties"), *m_doc, StyleSheetTarget{},
-                                             0, parent);
+    m_sheet = std::make_unique<CStyleDialog>(QStringLiteral("Global Styles Properties"), *m_doc,
+                                             StyleSheetTarget{}, 0, parent);
 }
 
 GlobalStyles::~GlobalStyles() = default;
@@ -88,10 +92,13 @@ namespace {
 // [Values] settings at once, with the export switches kept there too.
 void writeValueSettings(const CTabvane32Doc& d, platform::Profile& profile) {
     const char* colourKeys[3] = {"Range1Color", "Range2Color", "Range3Color"};
-    const char* boundKeys[6] = {"Range1Low", "Range1Hi", "Range2Low", "Range2Hi", "Range3Low", "Range3Hi"};
+    const char* boundKeys[6] = {"Range1Low", "Range1Hi",  "Range2Low",
+                                "Range2Hi",  "Range3Low", "Range3Hi"};
     const char* enableKeys[3] = {"EnableRange1", "EnableRange2", "EnableRange3"};
-    for (std::size_t i = 0; i < 3; ++i) profile.writeInt("Values", colourKeys[i], static_cast<int>(d.rangeColours[i]));
-    for (std::size_t i = 0; i < 6; ++i) profile.writeDouble("Values", boundKeys[i], d.rangeBounds[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        profile.writeInt("Values", colourKeys[i], static_cast<int>(d.rangeColours[i]));
+    for (std::size_t i = 0; i < 6; ++i)
+        profile.writeDouble("Values", boundKeys[i], d.rangeBounds[i]);
     for (std::size_t i = 0; i < 3; ++i) profile.writeInt("Values", enableKeys[i], d.useRange[i]);
     profile.writeInt("Values", "EnableValues", d.valueRangesOn);
     profile.writeInt("Values", "UseAbsolutes", d.rangesApplyToAbsolutes);
@@ -120,9 +127,11 @@ void GlobalStyles::finish(bool accepted) {
         bool ownStyles = true;
         if (d.stylesChanged) {
             Prompter* p = prompter();
-            ownStyles = !p || p->askYesNo("You made changes to the global document styles. Would you like to save "
-                                          "these to the global template?",
-                                          platform::IDNO) == platform::IDYES;
+            ownStyles =
+                !p || p->askYesNo(
+                          "You made changes to the global document styles. Would you like to save "
+                          "these to the global template?",
+                          platform::IDNO) == platform::IDYES;
         }
         if (ownStyles) {
             writeGlobalTemplate(d, nullptr);

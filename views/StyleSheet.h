@@ -33,8 +33,8 @@ class CStyleDialog : public PropertySheet {
     Q_OBJECT
 public:
     // firstPage: the index of the page shown first.
-    CStyleDialog(const QString& caption, CTabvane32Doc& doc, const StyleSheetTarget& target, int firstPage,
-                 QWidget* parent = nullptr);
+    CStyleDialog(const QString& caption, CTabvane32Doc& doc, const StyleSheetTarget& target,
+                 int firstPage, QWidget* parent = nullptr);
     ~CStyleDialog() override;
 
     StyleSheetSettings& settings() { return m_settings; }
@@ -81,7 +81,8 @@ bool askStyleScope(QWidget* parent, int mode, int& scope);
 // Document Properties (first page) and Styles (the Style page) of a view:
 // runs the sheet; on OK the document is marked modified and its properties
 // changed, and the views repaint. True on OK.
-bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target, bool stylesPage);
+bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
+                           bool stylesPage);
 
 // Global Styles: the sheet over a fresh document; after OK the user's global
 // template (asking whether changed styles go into it), and after OK or

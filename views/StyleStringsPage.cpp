@@ -16,10 +16,14 @@
 #include "windoc/Prompter.h"
 
 namespace {
-QString fromBytes(const std::string& s) { return QString::fromStdString(platform::cp1252ToUtf8(s)); }
+QString fromBytes(const std::string& s) {
+    return QString::fromStdString(platform::cp1252ToUtf8(s));
+}
 }  // namespace
 
-CStylesStringList::CStylesStringList(CStylesString* page) : CSuperList(page), m_page(page) { setEditable(true); }
+CStylesStringList::CStylesStringList(CStylesString* page) : CSuperList(page), m_page(page) {
+    setEditable(true);
+}
 
 int CStylesStringList::onEditChange(const std::string& text) {
     m_page->setPatternValue(text, currentItem());
@@ -27,11 +31,14 @@ int CStylesStringList::onEditChange(const std::string& text) {
 }
 
 CStylesString::CStylesString(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Strings"), settings, document), patterns(new CStylesStringList(this)),
-      pairs(new CSuperList(this)), newButton(new QPushButton(QStringLiteral("N&ew"), this)),
+    : StylePage(QStringLiteral("Strings"), settings, document),
+      patterns(new CStylesStringList(this)),
+      pairs(new CSuperList(this)),
+      newButton(new QPushButton(QStringLiteral("N&ew"), this)),
       editButton(new QPushButton(QStringLiteral("Ed&it"), this)),
       deleteButton(new QPushButton(QStringLiteral("&Delete"), this)),
-      oem(new QCheckBox(QStringLiteral("Convert &OEM chars to ANSI"), this)), mapping(new QComboBox(this)) {
+      oem(new QCheckBox(QStringLiteral("Convert &OEM chars to ANSI"), this)),
+      mapping(new QComboBox(this)) {
     pickPair = [this](char& from, char& to) {
         CReplaceDialog dialog(from, to, this);
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -62,7 +69,8 @@ CStylesString::CStylesString(StyleSheetSettings& settings, CTabvane32Doc& docume
 
 void CStylesString::initPage() {
     oem->setChecked(s.oemToAnsi);
-    const int half = std::max(60, (patterns->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent)) / 2);
+    const int half = std::max(
+        60, (patterns->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent)) / 2);
     patterns->insertColumn(QStringLiteral("String Name"), half);
     patterns->insertColumn(QStringLiteral("Value"), half);
     for (int row = 0; row < static_cast<int>(patternRows.size()); ++row)
@@ -73,7 +81,8 @@ void CStylesString::initPage() {
     refillPairs(0);
     mapping->setEnabled(s.oemToAnsi);
     mapping->clear();
-    for (const std::string& name : mappingChoices(platform::programFolder())) mapping->addItem(fromBytes(name));
+    for (const std::string& name : mappingChoices(platform::programFolder()))
+        mapping->addItem(fromBytes(name));
     m_oldMapping = platform::profile().getString("General", "Mapping", "<default>");
     mapping->setCurrentIndex(mapping->findText(fromBytes(m_oldMapping), Qt::MatchStartsWith));
 }
@@ -88,7 +97,8 @@ void CStylesString::refillPairs(int select) {
     pairs->setRowCount(0);
     for (const std::string& line : s.pairTexts) {
         const std::size_t tab = line.find('\t');
-        pairs->addRow({fromBytes(line.substr(0, tab)), tab == std::string::npos ? QString() : fromBytes(line.substr(tab + 1))});
+        pairs->addRow({fromBytes(line.substr(0, tab)),
+                       tab == std::string::npos ? QString() : fromBytes(line.substr(tab + 1))});
     }
     const bool any = !s.substitutions.empty();
     editButton->setEnabled(any);
@@ -116,7 +126,8 @@ void CStylesString::newPair() {
         char question[512];
         std::snprintf(question, sizeof question, kPairQuestion, from, current, to);
         Prompter* p = prompter();
-        if (p && p->askYesNo(question, platform::IDNO) == platform::IDYES) replacePair(existing, from, to);
+        if (p && p->askYesNo(question, platform::IDNO) == platform::IDYES)
+            replacePair(existing, from, to);
         return;
     }
     const std::string pair{from, to};
@@ -149,7 +160,8 @@ bool CStylesString::leavePage() {
 
 void CStylesString::okPage() {
     // A table no longer in the program folder keeps its setting.
-    const std::string chosen =
-        mapping->currentIndex() >= 0 ? platform::utf8ToCp1252(mapping->currentText().toStdString()) : m_oldMapping;
+    const std::string chosen = mapping->currentIndex() >= 0
+                                   ? platform::utf8ToCp1252(mapping->currentText().toStdString())
+                                   : m_oldMapping;
     stringsPageOk(s, doc, platform::profile(), chosen);
 }

@@ -14,17 +14,29 @@
 #include "windoc/FormatChoices.h"
 
 namespace {
-QString fromBytes(const std::string& s) { return QString::fromStdString(platform::cp1252ToUtf8(s)); }
-std::string toBytes(const QString& s) { return platform::utf8ToCp1252(s.toStdString()); }
+QString fromBytes(const std::string& s) {
+    return QString::fromStdString(platform::cp1252ToUtf8(s));
+}
+std::string toBytes(const QString& s) {
+    return platform::utf8ToCp1252(s.toStdString());
+}
 }  // namespace
 
 CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Style"), settings, document), styleList(new QListWidget(this)),
-      example(new CMemDCButton(this)), exampleLabel(new QLabel(this)), horizontal(new QButtonGroup(this)),
-      vertical(new QButtonGroup(this)), bold(new QCheckBox(QStringLiteral("Bold"), this)),
-      italic(new QCheckBox(QStringLiteral("Italic"), this)), underline(new QCheckBox(QStringLiteral("Underline"), this)),
-      strikeout(new QCheckBox(QStringLiteral("Strikeout"), this)), pointSize(new QComboBox(this)),
-      pointsAfter(new QComboBox(this)), font(new QComboBox(this)), foreground(new ColorCombo(this)),
+    : StylePage(QStringLiteral("Style"), settings, document),
+      styleList(new QListWidget(this)),
+      example(new CMemDCButton(this)),
+      exampleLabel(new QLabel(this)),
+      horizontal(new QButtonGroup(this)),
+      vertical(new QButtonGroup(this)),
+      bold(new QCheckBox(QStringLiteral("Bold"), this)),
+      italic(new QCheckBox(QStringLiteral("Italic"), this)),
+      underline(new QCheckBox(QStringLiteral("Underline"), this)),
+      strikeout(new QCheckBox(QStringLiteral("Strikeout"), this)),
+      pointSize(new QComboBox(this)),
+      pointsAfter(new QComboBox(this)),
+      font(new QComboBox(this)),
+      foreground(new ColorCombo(this)),
       background(new ColorCombo(this)) {
     auto* grid = new QGridLayout(this);
     auto* left = new QVBoxLayout;
@@ -71,11 +83,13 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
         s.selectedStyle = row < 0 ? 0 : row;
         loadSelectedStyle();
     });
-    connect(bold, &QCheckBox::clicked, this,
-            [this](bool on) { changed([on](CellFormat& f) { f.font.setWeightNibble(on ? 7 : 4); }); });
+    connect(bold, &QCheckBox::clicked, this, [this](bool on) {
+        changed([on](CellFormat& f) { f.font.setWeightNibble(on ? 7 : 4); });
+    });
     auto flag = [this](QCheckBox* box, std::uint32_t bit) {
-        connect(box, &QCheckBox::clicked, this,
-                [this, bit](bool on) { changed([bit, on](CellFormat& f) { f.font.setFlag(bit, on); }); });
+        connect(box, &QCheckBox::clicked, this, [this, bit](bool on) {
+            changed([bit, on](CellFormat& f) { f.font.setFlag(bit, on); });
+        });
     };
     flag(italic, CellFont::Italic);
     flag(underline, CellFont::Underline);
@@ -97,7 +111,9 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
     });
     connect(pointsAfter, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         const double zoom = doc.zoom;
-        changed([&](CellFormat& f) { setStylePointsAfter(f, leadingNumber(text.toStdString()), zoom); });
+        changed([&](CellFormat& f) {
+            setStylePointsAfter(f, leadingNumber(text.toStdString()), zoom);
+        });
     });
     connect(foreground, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || !foreground->choose(index, m_foreColour)) return;
@@ -111,7 +127,9 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
     });
 }
 
-void CStylesSheet::initPage() { example->createMemDC(); }
+void CStylesSheet::initPage() {
+    example->createMemDC();
+}
 
 CellFormat* CStylesSheet::selected() {
     if (s.selectedStyle < 0 || s.selectedStyle >= static_cast<int>(s.styles.size())) return nullptr;
@@ -133,7 +151,8 @@ void CStylesSheet::activatePage() {
     styleList->setCurrentRow(s.selectedStyle);
     font->clear();
     if (printerFontList)
-        for (int i = 0; i < printerFontList->argc(); ++i) font->addItem(fromBytes(printerFontList->argv(i)));
+        for (int i = 0; i < printerFontList->argc(); ++i)
+            font->addItem(fromBytes(printerFontList->argv(i)));
     pointSize->clear();
     pointsAfter->clear();
     pointsAfter->addItem(QString());
@@ -161,7 +180,8 @@ void CStylesSheet::loadSelectedStyle() {
     }
     if (!fixed) {
         if (QAbstractButton* b = horizontal->button(f->justification & 0xF)) b->setChecked(true);
-        if (QAbstractButton* b = vertical->button((f->justification >> 4) & 0xF)) b->setChecked(true);
+        if (QAbstractButton* b = vertical->button((f->justification >> 4) & 0xF))
+            b->setChecked(true);
     }
     bold->setChecked(f->font.weightNibble() * 100 > 400);
     italic->setChecked(f->font.isItalic());
@@ -186,7 +206,8 @@ void CStylesSheet::drawExample() {
     QImage& surface = example->surface();
     const QRect r(QPoint(0, 0), example->size());
     const std::int32_t back = f->backColour.rgb();
-    const QColor background = back == -1 ? QColor(192, 192, 192) : colourFromRef(static_cast<std::uint32_t>(back));
+    const QColor background =
+        back == -1 ? QColor(192, 192, 192) : colourFromRef(static_cast<std::uint32_t>(back));
     QPainter p(&surface);
     p.fillRect(r, background);
     QFont qf(fromBytes(f->font.faceName()));
@@ -201,15 +222,27 @@ void CStylesSheet::drawExample() {
     const int w = fm.horizontalAdvance(text), h = fm.height();
     int x = r.left() + 2, y = r.top() + 2;
     switch (f->justification & 0xF) {
-        case 1: x += (r.right() + 1 - w - r.left()) / 2; break;
-        case 2: x = r.right() + 1 - w - 2; break;
-        case 3: x = r.right() + 1 - w - 40; break;
-        default: break;
+        case 1:
+            x += (r.right() + 1 - w - r.left()) / 2;
+            break;
+        case 2:
+            x = r.right() + 1 - w - 2;
+            break;
+        case 3:
+            x = r.right() + 1 - w - 40;
+            break;
+        default:
+            break;
     }
     switch ((f->justification >> 4) & 0xF) {
-        case 1: y += (r.bottom() + 1 - h - r.top()) / 2; break;
-        case 2: y = r.bottom() + 1 - h - 2; break;
-        default: break;
+        case 1:
+            y += (r.bottom() + 1 - h - r.top()) / 2;
+            break;
+        case 2:
+            y = r.bottom() + 1 - h - 2;
+            break;
+        default:
+            break;
     }
     p.setPen(colourFromRef(static_cast<std::uint32_t>(f->textColour.rgb())));
     p.drawText(QRect(x, y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);

@@ -18,7 +18,8 @@ QString numberText(double v) {
 }  // namespace
 
 CStyleValues::CStyleValues(StyleSheetSettings& settings, CTabvane32Doc& document)
-    : StylePage(QStringLiteral("Values"), settings, document), enable(new QCheckBox(QStringLiteral("Enable value ranges"), this)),
+    : StylePage(QStringLiteral("Values"), settings, document),
+      enable(new QCheckBox(QStringLiteral("Enable value ranges"), this)),
       excludeBase(new QCheckBox(QStringLiteral("Exclude Base row"), this)),
       excludeTotals(new QCheckBox(QStringLiteral("Exclude Total column"), this)),
       excludeSigs(new QCheckBox(QStringLiteral("Exclude significance items"), this)),
@@ -88,7 +89,8 @@ bool CStyleValues::leavePage() {
     for (std::size_t i = 0; i < 6; ++i) b[i] = leadingNumber(bounds[i]->text().toStdString());
     std::array<int, 3> used{};
     for (std::size_t i = 0; i < 3; ++i) used[i] = use[i]->isChecked();
-    if (const auto message = checkValueRanges(b, used, enable->isChecked())) return refuse(*message);
+    if (const auto message = checkValueRanges(b, used, enable->isChecked()))
+        return refuse(*message);
     s.rangeBounds = b;
     for (std::size_t i = 0; i < 3; ++i) s.rangeColours[i] = m_colours[i];
     s.useRange = used;

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include <utility>
 #include <QTimer>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "windoc/TextValidator_qt.h"
@@ -71,7 +71,8 @@ int CSuperList::insertColumn(const QString& heading, int width) {
 int CSuperList::addRow(const QStringList& texts) {
     const int r = rowCount();
     setRowCount(r + 1);
-    for (int c = 0; c < columnCount(); ++c) setItem(r, c, new QTableWidgetItem(c < texts.size() ? texts[c] : QString()));
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(r, c, new QTableWidgetItem(c < texts.size() ? texts[c] : QString()));
     setRowImage(r, 0);
     return r;
 }
@@ -123,7 +124,9 @@ void CSuperList::initEdit(CSuperLEdit* edit) {
     if (QTableWidgetItem* it = item(m_currentItem, m_currentColumn)) edit->setText(it->text());
 }
 
-QRect CSuperList::cellRect(int row, int column) const { return visualRect(model()->index(row, column)); }
+QRect CSuperList::cellRect(int row, int column) const {
+    return visualRect(model()->index(row, column));
+}
 
 void CSuperList::mousePressEvent(QMouseEvent* event) {
     if (clickTaken(event->position().toPoint())) {

@@ -54,8 +54,12 @@ void TableView::setAutoFreeze(int value) {
     platform::profile().writeInt("Settings", "AutoFreeze", value);
 }
 
-bool TableView::lastMatchCase() { return g_matchCase; }
-void TableView::setLastMatchCase(bool on) { g_matchCase = on; }
+bool TableView::lastMatchCase() {
+    return g_matchCase;
+}
+void TableView::setLastMatchCase(bool on) {
+    g_matchCase = on;
+}
 
 TableView::TableView(CTabvane32Doc& doc, QWidget* parent) : BaseView(parent), m_doc(doc) {
     setMouseTracking(true);
@@ -76,11 +80,20 @@ TableView::TableView(CTabvane32Doc& doc, QWidget* parent) : BaseView(parent), m_
 void TableView::onTimer() {
     if (!autoScrollDirection) return;
     switch (autoScrollDirection) {
-    case 293: hScroll(ScrollCode::LineUp, 0); break;
-    case 294: vScroll(ScrollCode::LineUp, 0); break;
-    case 295: hScroll(ScrollCode::LineDown, 0); break;
-    case 296: vScroll(ScrollCode::LineDown, 0); break;
-    default: return;
+        case 293:
+            hScroll(ScrollCode::LineUp, 0);
+            break;
+        case 294:
+            vScroll(ScrollCode::LineUp, 0);
+            break;
+        case 295:
+            hScroll(ScrollCode::LineDown, 0);
+            break;
+        case 296:
+            vScroll(ScrollCode::LineDown, 0);
+            break;
+        default:
+            return;
     }
     mouseMoved(lastMousePosition, Qt::LeftButton, Qt::NoModifier);
 }
@@ -92,10 +105,18 @@ TableView::~TableView() {
 
 // ---- ElementView and PaintView ------------------------------------------------
 
-const DocumentProperties& TableView::properties() const { return m_doc; }
-ZunaTable* TableView::symbolTable() { return m_doc.symbolTable.get(); }
-std::string TableView::documentPath() const { return m_doc.GetPathName(); }
-ZunaPage* TableView::firstPage() const { return m_doc.pageList; }
+const DocumentProperties& TableView::properties() const {
+    return m_doc;
+}
+ZunaTable* TableView::symbolTable() {
+    return m_doc.symbolTable.get();
+}
+std::string TableView::documentPath() const {
+    return m_doc.GetPathName();
+}
+ZunaPage* TableView::firstPage() const {
+    return m_doc.pageList;
+}
 
 // Qt repaints what was invalidated; there is no region to take back.
 void TableView::validateRect(const platform::Rect&) {}
@@ -130,7 +151,9 @@ const paint::PageList& TableView::pageList() const {
     return m_pages;
 }
 
-int TableView::pageListSize() const { return static_cast<int>(pageList().pages.size()); }
+int TableView::pageListSize() const {
+    return static_cast<int>(pageList().pages.size());
+}
 
 ZunaPage* TableView::shownPage() const {
     const auto& pages = pageList().pages;
@@ -143,7 +166,9 @@ ZunaPage* TableView::shownPage() const {
     return page;
 }
 
-bool TableView::documentBusy() const { return m_doc.opening != 0; }
+bool TableView::documentBusy() const {
+    return m_doc.opening != 0;
+}
 
 void TableView::dropElementPointers() {
     selected = nullptr;
@@ -159,34 +184,34 @@ void TableView::dropElementPointers() {
 void TableView::documentChanged(DocumentChange change, int) {
     m_pagesDirty = true;
     switch (change) {
-    case DocumentChange::Everything:
-        // Sent before the storage goes: nothing may point into it any more.
-        // The pages that come instead are laid out before they are drawn.
-        dropElementPointers();
-        m_layoutPending = true;
-        ++repaints;
-        update();
-        break;
-    case DocumentChange::FirstPageReady:
-        ++repaints;
-        layoutView();
-        updateStatus();
-        break;
-    case DocumentChange::PageAdded:
-        // The count grows; a page kept from before a reload waits for its turn.
-        if (currentPage < pageListSize()) updateStatus();
-        break;
-    case DocumentChange::AttachmentsPageAdded:
-        // The table page shown moved up by one: keep it in view.
-        if (pageListSize() > 1) currentPage = std::min(currentPage + 1, pageListSize() - 1);
-        ++repaints;
-        layoutView();
-        updateStatus();
-        break;
-    default:
-        ++repaints;
-        update();
-        break;
+        case DocumentChange::Everything:
+            // Sent before the storage goes: nothing may point into it any more.
+            // The pages that come instead are laid out before they are drawn.
+            dropElementPointers();
+            m_layoutPending = true;
+            ++repaints;
+            update();
+            break;
+        case DocumentChange::FirstPageReady:
+            ++repaints;
+            layoutView();
+            updateStatus();
+            break;
+        case DocumentChange::PageAdded:
+            // The count grows; a page kept from before a reload waits for its turn.
+            if (currentPage < pageListSize()) updateStatus();
+            break;
+        case DocumentChange::AttachmentsPageAdded:
+            // The table page shown moved up by one: keep it in view.
+            if (pageListSize() > 1) currentPage = std::min(currentPage + 1, pageListSize() - 1);
+            ++repaints;
+            layoutView();
+            updateStatus();
+            break;
+        default:
+            ++repaints;
+            update();
+            break;
     }
 }
 
@@ -233,8 +258,12 @@ void TableView::updateScrollBars() {
     setBar(verticalBar(), v.maximum, v.page, geometry.scrollY, v.enabled);
 }
 
-void TableView::hScroll(int code, int pos) { scrollAxis(false, code, pos); }
-void TableView::vScroll(int code, int pos) { scrollAxis(true, code, pos); }
+void TableView::hScroll(int code, int pos) {
+    scrollAxis(false, code, pos);
+}
+void TableView::vScroll(int code, int pos) {
+    scrollAxis(true, code, pos);
+}
 
 void TableView::scrollAxis(bool vertical, int code, int pos) {
     paint::ViewGeometry& g = geometry;
@@ -244,13 +273,13 @@ void TableView::scrollAxis(bool vertical, int code, int pos) {
     const int old = position;
     int target = paint::scrollTarget(code, old, pos, extent, usableSize);
     int band = 0;
-    const bool frozenAxis =
-        frozen && !settings.printPreview && (vertical ? freezeY != 0 : true);
+    const bool frozenAxis = frozen && !settings.printPreview && (vertical ? freezeY != 0 : true);
     if (frozenAxis) {
         const int kept = vertical ? frozenScrollY : frozenScrollX;
         target = std::max(target, kept);
         position = kept;
-        band = vertical ? g.toDeviceY(freezeY) - g.rulerHeight : g.toDeviceX(freezeX) - g.rulerWidth;
+        band =
+            vertical ? g.toDeviceY(freezeY) - g.rulerHeight : g.toDeviceX(freezeX) - g.rulerWidth;
         band = std::max(0, band);
     }
     position = target;
@@ -262,16 +291,19 @@ void TableView::scrollAxis(bool vertical, int code, int pos) {
         const int skip = band ? band + 1 : 0;
         QRect area;
         if (vertical)
-            area = QRect(0, g.rulerHeight + skip, g.rulerWidth + m_usable.width, m_usable.height - skip);
+            area = QRect(0, g.rulerHeight + skip, g.rulerWidth + m_usable.width,
+                         m_usable.height - skip);
         else
-            area = QRect(g.rulerWidth + skip, 0, m_usable.width - skip, g.rulerHeight + m_usable.height);
+            area = QRect(g.rulerWidth + skip, 0, m_usable.width - skip,
+                         g.rulerHeight + m_usable.height);
         if (vertical)
             scroll(0, d, area);
         else
             scroll(d, 0, area);
         // The frozen band and the ruler of the other axis show the new place.
-        if (band) update(vertical ? QRect(0, 0, width(), g.rulerHeight + skip)
-                                  : QRect(0, 0, g.rulerWidth + skip, height()));
+        if (band)
+            update(vertical ? QRect(0, 0, width(), g.rulerHeight + skip)
+                            : QRect(0, 0, g.rulerWidth + skip, height()));
     }
     updateScrollBars();
     updateStatus();
@@ -385,30 +417,39 @@ void TableView::gotoPage(int index) {
 
 bool TableView::onKey(int code) {
     switch (code) {
-    case keys::Virtual | keys::Prior:
-        if (navigation().canPrevious(currentPage)) previousPage();
-        return true;
-    case keys::Virtual | keys::Next:
-        if (navigation().canNext(currentPage)) nextPage();
-        return true;
-    case keys::Virtual | keys::Delete:
-        if (selected && hooks.elements) {
-            ZunaList* element = selectedItem();
-            if (hooks.elements->deleteElement(element)) {
-                selected = nullptr;
-                hit.hotElement = nullptr;
-                update();
+        case keys::Virtual | keys::Prior:
+            if (navigation().canPrevious(currentPage)) previousPage();
+            return true;
+        case keys::Virtual | keys::Next:
+            if (navigation().canNext(currentPage)) nextPage();
+            return true;
+        case keys::Virtual | keys::Delete:
+            if (selected && hooks.elements) {
+                ZunaList* element = selectedItem();
+                if (hooks.elements->deleteElement(element)) {
+                    selected = nullptr;
+                    hit.hotElement = nullptr;
+                    update();
+                }
             }
-        }
-        return true;
-    case keys::Virtual | keys::Ctrl | keys::Home: firstTablePage(); return true;
-    case keys::Virtual | keys::Ctrl | keys::End: lastTablePage(); return true;
-    case keys::Virtual | keys::F3: findNext(false); return true;
-    case keys::Virtual | keys::Ctrl | 'F':
-        if (openFindDialog) openFindDialog();
-        return true;
-    case keys::Virtual | keys::Ctrl | keys::F3: findNext(true); return true;
-    default: return BaseView::onKey(code);
+            return true;
+        case keys::Virtual | keys::Ctrl | keys::Home:
+            firstTablePage();
+            return true;
+        case keys::Virtual | keys::Ctrl | keys::End:
+            lastTablePage();
+            return true;
+        case keys::Virtual | keys::F3:
+            findNext(false);
+            return true;
+        case keys::Virtual | keys::Ctrl | 'F':
+            if (openFindDialog) openFindDialog();
+            return true;
+        case keys::Virtual | keys::Ctrl | keys::F3:
+            findNext(true);
+            return true;
+        default:
+            return BaseView::onKey(code);
     }
 }
 
@@ -438,8 +479,7 @@ void TableView::clearSelection(bool resetPaper) {
 
 void TableView::refreshSelectionUi() {
     m_syncingUi = true;
-    if (!selected)
-        clearSelection(true);
+    if (!selected) clearSelection(true);
     m_syncingUi = false;
 }
 
@@ -489,10 +529,9 @@ void TableView::mouseMoved(const QPoint& p, Qt::MouseButtons, Qt::KeyboardModifi
         if (code == paint::HitCell && selected && hit.hotElement == selected) {
             const platform::Point origin{0, 0};
             selectedItem()->invalidate(this, &origin);
-            selection = GridSelection{std::min(hit.anchorColumn, hit.hitColumn),
-                                      std::min(hit.anchorRow, hit.hitRow),
-                                      std::max(hit.anchorColumn, hit.hitColumn),
-                                      std::max(hit.anchorRow, hit.hitRow)};
+            selection = GridSelection{
+                std::min(hit.anchorColumn, hit.hitColumn), std::min(hit.anchorRow, hit.hitRow),
+                std::max(hit.anchorColumn, hit.hitColumn), std::max(hit.anchorRow, hit.hitRow)};
             selectedItem()->invalidate(this, &origin);
         }
         return;
@@ -544,7 +583,8 @@ void TableView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) leftButtonUp(event->position().toPoint(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        leftButtonUp(event->position().toPoint(), event->modifiers());
 }
 
 void TableView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -827,7 +867,8 @@ void TableView::borders() {
     auto apply = [&](ZunaPage* p) {
         p->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
         for (ZunaList* e = p->items(); e; e = e->next())
-            if (e->type == ZI_CELL_ARRAY) e->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
+            if (e->type == ZI_CELL_ARRAY)
+                e->editFormat().border = static_cast<std::uint16_t>(choice.borderWord);
     };
     if (choice.allPages) {
         for (ZunaPage* p : pageList().pages) {
@@ -845,7 +886,8 @@ void TableView::borders() {
 void TableView::addCommands() {
     addTablePrintCommands(*this);
     target.onCommand(cmd::NextPage, [this] { nextPage(); });
-    target.onUpdate(cmd::NextPage, [this](CommandUpdate& u) { u.enable(navigation().canNext(currentPage)); });
+    target.onUpdate(cmd::NextPage,
+                    [this](CommandUpdate& u) { u.enable(navigation().canNext(currentPage)); });
     target.onCommand(cmd::PreviousPage, [this] { previousPage(); });
     target.onUpdate(cmd::PreviousPage,
                     [this](CommandUpdate& u) { u.enable(navigation().canPrevious(currentPage)); });
@@ -853,7 +895,8 @@ void TableView::addCommands() {
     target.onUpdate(cmd::FilePrintPreview,
                     [](CommandUpdate& u) { u.check(startupSettings().printPreview != 0); });
     target.onCommand(cmd::TwoTablesPerPage, [this] { toggleTwoTablesPerPage(); });
-    target.onUpdate(cmd::TwoTablesPerPage, [this](CommandUpdate& u) { u.check(m_doc.twoPage != 0); });
+    target.onUpdate(cmd::TwoTablesPerPage,
+                    [this](CommandUpdate& u) { u.check(m_doc.twoPage != 0); });
     for (int id : {int(cmd::CellOutlines), int(cmd::ContextCellOutlines)}) {
         target.onCommand(id, [this] {
             StartupSettings& s = startupSettings();
@@ -894,7 +937,8 @@ void TableView::addCommands() {
     target.onCommand(cmd::GotoPage, [this] {
         if (!hooks.gotoPage) return;
         int number = 0;
-        if (!hooks.gotoPage->askPageNumber(m_doc.pageCount, m_doc.hasAttachments != 0, number)) return;
+        if (!hooks.gotoPage->askPageNumber(m_doc.pageCount, m_doc.hasAttachments != 0, number))
+            return;
         const int index = navigation().indexOfGotoNumber(number);
         if (index < 0) {
             beep();
@@ -911,9 +955,10 @@ void TableView::addCommands() {
     }
     target.onCommand(cmd::DeletePicture, [this] { onKey(keys::Virtual | keys::Delete); });
     target.onUpdate(cmd::DeletePicture, [this](CommandUpdate& u) {
-        const bool deletable = selected && (selected->type == ZI_PICTURE || selected->type == ZI_ANNOTATION ||
-                                            selected->type == ZI_ATTACHMENT_FILE ||
-                                            selected->type == ZI_ATTACHMENT_COMMENT);
+        const bool deletable =
+            selected &&
+            (selected->type == ZI_PICTURE || selected->type == ZI_ANNOTATION ||
+             selected->type == ZI_ATTACHMENT_FILE || selected->type == ZI_ATTACHMENT_COMMENT);
         u.enable(deletable && hooks.elements);
     });
     target.onCommand(cmd::InsertPicture, [this] {

@@ -50,8 +50,8 @@ public:
     CTabvane32Doc& document() const { return m_doc; }
     TableViewHooks hooks;
     ChildFrameLink* frame = nullptr;
-    int repaints = 0;  // repaints the document asked for
-    int paints = 0;    // paint events that drew the page
+    int repaints = 0;       // repaints the document asked for
+    int paints = 0;         // paint events that drew the page
     bool printing = false;  // a print job runs: the screen is not painted
     // Shows the context menu at a global position (the window sets it).
     std::function<void(const QPoint&)> contextMenu;

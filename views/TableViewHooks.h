@@ -17,10 +17,10 @@ public:
 
 // Format Borders: the choices the dialog shows and gives back.
 struct BordersChoice {
-    int borderWord = 0;       // the page's bordering mode
-    bool allPages = true;     // apply to all pages
+    int borderWord = 0;    // the page's bordering mode
+    bool allPages = true;  // apply to all pages
     int breakBoxing = 0;
-    int thinLine = 150;       // 1/200 point
+    int thinLine = 150;  // 1/200 point
     int thickLine = 250;
 };
 class BordersDialog {

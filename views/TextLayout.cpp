@@ -51,20 +51,25 @@ std::string expanded(std::string_view text, int tabSize) {
     for (char c : text) {
         if (c == '\f') continue;
         if (c == '\t')
-            out.append(static_cast<std::size_t>(nextStop(static_cast<int>(out.size()), tabSize)) - out.size(), ' ');
+            out.append(static_cast<std::size_t>(nextStop(static_cast<int>(out.size()), tabSize)) -
+                           out.size(),
+                       ' ');
         else
             out.push_back(c);
     }
     return out;
 }
 
-std::string expandLine(std::string_view text, int firstColumn, int count, int leadingBlanks, int tabSize) {
-    const std::string whole = std::string(static_cast<std::size_t>(std::max(0, leadingBlanks)), ' ') +
-                              expanded(text, tabSize);
+std::string expandLine(std::string_view text, int firstColumn, int count, int leadingBlanks,
+                       int tabSize) {
+    const std::string whole =
+        std::string(static_cast<std::size_t>(std::max(0, leadingBlanks)), ' ') +
+        expanded(text, tabSize);
     std::string out(static_cast<std::size_t>(std::max(0, count)), ' ');
     for (int i = 0; i < count; ++i) {
         const int at = firstColumn + i;
-        if (at >= 0 && at < static_cast<int>(whole.size())) out[static_cast<std::size_t>(i)] = whole[static_cast<std::size_t>(at)];
+        if (at >= 0 && at < static_cast<int>(whole.size()))
+            out[static_cast<std::size_t>(i)] = whole[static_cast<std::size_t>(at)];
     }
     return out;
 }
@@ -112,7 +117,8 @@ std::vector<PageInfo> paginate(int lineCount, const std::function<std::string_vi
         bounds.push_back(length);
         const int segments = static_cast<int>(bounds.size()) - 1;
         for (int j = 0; j < segments; ++j) {
-            const int from = bounds[static_cast<std::size_t>(j)], to = bounds[static_cast<std::size_t>(j) + 1];
+            const int from = bounds[static_cast<std::size_t>(j)],
+                      to = bounds[static_cast<std::size_t>(j) + 1];
             if (j > 0 && open) finish(i, from);  // a form feed ends the page
             int width = to - from;
             if (width == 0) {
@@ -132,8 +138,9 @@ std::vector<PageInfo> paginate(int lineCount, const std::function<std::string_vi
     return pages;
 }
 
-std::vector<PrintRow> pageRows(const PageInfo& page, const std::function<std::string_view(int)>& line,
-                               int columns, bool wrap, bool lineNumbers, int tabSize) {
+std::vector<PrintRow> pageRows(const PageInfo& page,
+                               const std::function<std::string_view(int)>& line, int columns,
+                               bool wrap, bool lineNumbers, int tabSize) {
     columns = std::max(1, columns);
     std::vector<PrintRow> rows;
     auto prefix = [&](int i, bool first) -> std::string {
@@ -155,8 +162,9 @@ std::vector<PrintRow> pageRows(const PageInfo& page, const std::function<std::st
         }
         if (to <= from) continue;
         for (int c = from; c < to; c += columns) {
-            rows.push_back({prefix(i, c == 0) + text.substr(static_cast<std::size_t>(c),
-                                                            static_cast<std::size_t>(std::min(columns, to - c)))});
+            rows.push_back({prefix(i, c == 0) +
+                            text.substr(static_cast<std::size_t>(c),
+                                        static_cast<std::size_t>(std::min(columns, to - c)))});
             if (!wrap) break;
         }
     }

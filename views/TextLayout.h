@@ -23,7 +23,8 @@ int charAtColumn(std::string_view text, int column, int tabSize, int* startColum
 // Exactly count display columns from firstColumn, with leadingBlanks blank
 // columns in front, tabs expanded and the rest blank. Form feeds are not
 // shown.
-std::string expandLine(std::string_view text, int firstColumn, int count, int leadingBlanks, int tabSize);
+std::string expandLine(std::string_view text, int firstColumn, int count, int leadingBlanks,
+                       int tabSize);
 // The whole line expanded (no line end, no form feeds).
 std::string expanded(std::string_view text, int tabSize);
 
@@ -41,7 +42,8 @@ struct PrintRow {
     std::string text;
 };
 // The rows of one page, as printPage draws them.
-std::vector<PrintRow> pageRows(const PageInfo& page, const std::function<std::string_view(int)>& line,
-                               int columns, bool wrap, bool lineNumbers, int tabSize);
+std::vector<PrintRow> pageRows(const PageInfo& page,
+                               const std::function<std::string_view(int)>& line, int columns,
+                               bool wrap, bool lineNumbers, int tabSize);
 
 }  // namespace textlayout

@@ -31,17 +31,24 @@ bool TextView::isCaretVisible() const {
 }
 
 std::string TextView::statusText() const {
-    return "Line " + std::to_string(m_caretLine + 1) + ":" + std::to_string(m_caretColumn + 1) + " of " +
-           std::to_string(lineCount()) + " lines";
+    return "Line " + std::to_string(m_caretLine + 1) + ":" + std::to_string(m_caretColumn + 1) +
+           " of " + std::to_string(lineCount()) + " lines";
 }
 
 void TextView::fillPlacement(WindowPlacementRecord& r) const {
-    r.view = {0, m_caretLine, m_caretColumn, m_selStartLine, m_selStartColumn, m_selEndLine, m_selEndColumn};
+    r.view = {0,
+              m_caretLine,
+              m_caretColumn,
+              m_selStartLine,
+              m_selStartColumn,
+              m_selEndLine,
+              m_selEndColumn};
 }
 
 void TextView::repaintSelection() {
     if (!hasSelection()) return;
-    updateLines(std::min(m_selStartLine, m_selEndLine), std::max(m_selStartLine, m_selEndLine), 0, 0);
+    updateLines(std::min(m_selStartLine, m_selEndLine), std::max(m_selStartLine, m_selEndLine), 0,
+                0);
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
@@ -61,7 +68,8 @@ void TextView::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect().intersected(c);
     painter.setClipRect(dirty);
     const platform::Colour window = platform::systemColour(platform::SystemColour::Window);
-    painter.fillRect(dirty, QColor(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)));
+    painter.fillRect(
+        dirty, QColor(int(window & 0xFF), int((window >> 8) & 0xFF), int((window >> 16) & 0xFF)));
     QPainterDC dc(painter);
     dc.selectFont(displayFont());
     dc.setBackMode(platform::BackMode::Transparent);
@@ -78,7 +86,8 @@ void TextView::paintEvent(QPaintEvent* event) {
     const int columns = m_columnsPerPage + 2;
     const platform::Colour text = platform::systemColour(platform::SystemColour::WindowText);
     const platform::Colour highlight = platform::systemColour(platform::SystemColour::Highlight);
-    const platform::Colour highlightText = platform::systemColour(platform::SystemColour::HighlightText);
+    const platform::Colour highlightText =
+        platform::systemColour(platform::SystemColour::HighlightText);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = m_topLine + row;
         if (line >= lineCount()) break;
@@ -118,7 +127,8 @@ int TextView::calcPrintLayout(const PrintFrame& frame) {
     const int lines = frame.draw.height() / std::max(1, m_printLineHeight);
     m_printColumns = frame.draw.width() / std::max(1, m_printCharWidth);
     const bool numbers = m_viewFlags & LineNumbers;
-    return paginate(lines, numbers ? m_printColumns - 6 : m_printColumns, (m_viewFlags & Wrap) != 0);
+    return paginate(lines, numbers ? m_printColumns - 6 : m_printColumns,
+                    (m_viewFlags & Wrap) != 0);
 }
 
 int TextView::paginate(int linesPerPage, int columnsPerPage, bool wrap) {
@@ -133,9 +143,9 @@ void TextView::printPage(PrintCanvas& canvas, const PrintFrame& frame) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;
     const bool numbers = m_viewFlags & LineNumbers;
     const int columns = numbers ? m_printColumns - 6 : m_printColumns;
-    const auto rows = textlayout::pageRows(m_pages[static_cast<std::size_t>(index)],
-                                           [this](int i) { return lineText(i); }, columns,
-                                           (m_viewFlags & Wrap) != 0, numbers, m_doc.tabSize);
+    const auto rows = textlayout::pageRows(
+        m_pages[static_cast<std::size_t>(index)], [this](int i) { return lineText(i); }, columns,
+        (m_viewFlags & Wrap) != 0, numbers, m_doc.tabSize);
     int y = frame.draw.top;
     for (const auto& row : rows) {
         if (y + m_printLineHeight > frame.draw.bottom) break;

@@ -43,7 +43,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void setFlag(std::uint32_t flag, bool on) { m_viewFlags = on ? (m_viewFlags | flag) : (m_viewFlags & ~flag); }
+    void setFlag(std::uint32_t flag, bool on) {
+        m_viewFlags = on ? (m_viewFlags | flag) : (m_viewFlags & ~flag);
+    }
     std::string_view lineText(int line) const { return m_doc.buffer.line(line); }
     void repaintSelection();
 

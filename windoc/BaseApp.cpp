@@ -79,7 +79,8 @@ void writePositions(platform::Profile& profile,
     profile.deleteSection("Positions");
     int n = 0;
     for (const auto& [record, path] : windows)
-        profile.writeString("Positions", "Win" + std::to_string(++n), formatPositionsEntry(record, path));
+        profile.writeString("Positions", "Win" + std::to_string(++n),
+                            formatPositionsEntry(record, path));
 }
 
 CBaseApp::CBaseApp() : m_startDir(currentFolder()) {

@@ -105,9 +105,9 @@ public:
     // The folder of the document window that last had the focus: windows are
     // titled relative to it. The current folder itself is never changed.
     std::string m_documentFolder;
-    int m_restoring = 0;                  // set while InitInstance reopens windows
-    WindowPlacementRecord m_placement;    // the place of the window being reopened
-    int m_previewPages = 0;               // [Settings] PreviewPages
+    int m_restoring = 0;                // set while InitInstance reopens windows
+    WindowPlacementRecord m_placement;  // the place of the window being reopened
+    int m_previewPages = 0;             // [Settings] PreviewPages
 
 protected:
     // The profile a program keeps its settings in. By default the INI file

@@ -22,7 +22,7 @@ public:
     bool buttonHeadings = true;
 
     // State after the last test or press.
-    int hitColumn = 0;   // -1 for the row margin
+    int hitColumn = 0;  // -1 for the row margin
     bool buttonDown = false;
     bool onBorder = false;
     bool pressed = false;

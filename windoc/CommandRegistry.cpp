@@ -95,8 +95,8 @@ const NamedCommand kNames[] = {
 
 // Key table 129, of the windows of TAB documents.
 const std::vector<KeyBinding> kTabKeys = {
-    {cmd::EditFind, "Ctrl+Shift+F"}, {cmd::FindNext, "F3"},         {cmd::FindPrevious, "Ctrl+F3"},
-    {cmd::GotoPage, "Ctrl+G"},       {cmd::InsertPicture, "Ins"},   {cmd::PrintAllPages, "Ctrl+P"},
+    {cmd::EditFind, "Ctrl+Shift+F"}, {cmd::FindNext, "F3"},       {cmd::FindPrevious, "Ctrl+F3"},
+    {cmd::GotoPage, "Ctrl+G"},       {cmd::InsertPicture, "Ins"}, {cmd::PrintAllPages, "Ctrl+P"},
     {cmd::NextWindow, "F6"},
 };
 const std::vector<KeyBinding> kNoKeys;

@@ -7,7 +7,9 @@
 #include <QStyle>
 
 namespace {
-QString q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString q(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 // A 16-pixel image with a letter, for the formatting buttons.
 QIcon letterIcon(const QString& letter, bool bold, bool italic, bool underline) {
@@ -43,27 +45,46 @@ CommandActions::CommandActions(QObject* parent) : QObject(parent) {}
 QIcon CommandActions::iconFor(int id) {
     QStyle* style = QApplication::style();
     switch (id) {
-        case cmd::FileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-        case cmd::FileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
+        case cmd::FileOpen:
+            return style->standardIcon(QStyle::SP_DialogOpenButton);
+        case cmd::FileSave:
+            return style->standardIcon(QStyle::SP_DialogSaveButton);
         case cmd::ToolbarPrint:
-        case cmd::FilePrint: return QIcon::fromTheme(QStringLiteral("document-print"));
-        case cmd::PreviousWindow: return style->standardIcon(QStyle::SP_ArrowBack);
-        case cmd::NextWindow: return style->standardIcon(QStyle::SP_ArrowForward);
-        case cmd::PreviousPage: return style->standardIcon(QStyle::SP_ArrowUp);
-        case cmd::NextPage: return style->standardIcon(QStyle::SP_ArrowDown);
-        case cmd::WindowCascade: return style->standardIcon(QStyle::SP_TitleBarNormalButton);
-        case cmd::WindowTileHorz: return style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-        case cmd::WindowTileVert: return style->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton);
-        case cmd::ChangeSplitter: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        case cmd::FilePrint:
+            return QIcon::fromTheme(QStringLiteral("document-print"));
+        case cmd::PreviousWindow:
+            return style->standardIcon(QStyle::SP_ArrowBack);
+        case cmd::NextWindow:
+            return style->standardIcon(QStyle::SP_ArrowForward);
+        case cmd::PreviousPage:
+            return style->standardIcon(QStyle::SP_ArrowUp);
+        case cmd::NextPage:
+            return style->standardIcon(QStyle::SP_ArrowDown);
+        case cmd::WindowCascade:
+            return style->standardIcon(QStyle::SP_TitleBarNormalButton);
+        case cmd::WindowTileHorz:
+            return style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        case cmd::WindowTileVert:
+            return style->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton);
+        case cmd::ChangeSplitter:
+            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
         case cmd::Help:
-        case cmd::HelpFinder: return style->standardIcon(QStyle::SP_DialogHelpButton);
-        case cmd::Bold: return letterIcon(QStringLiteral("B"), true, false, false);
-        case cmd::Italic: return letterIcon(QStringLiteral("I"), false, true, false);
-        case cmd::Underline: return letterIcon(QStringLiteral("U"), false, false, true);
-        case cmd::LeftJustify: return linesIcon(-1);
-        case cmd::Center: return linesIcon(0);
-        case cmd::RightJustify: return linesIcon(1);
-        default: return {};
+        case cmd::HelpFinder:
+            return style->standardIcon(QStyle::SP_DialogHelpButton);
+        case cmd::Bold:
+            return letterIcon(QStringLiteral("B"), true, false, false);
+        case cmd::Italic:
+            return letterIcon(QStringLiteral("I"), false, true, false);
+        case cmd::Underline:
+            return letterIcon(QStringLiteral("U"), false, false, true);
+        case cmd::LeftJustify:
+            return linesIcon(-1);
+        case cmd::Center:
+            return linesIcon(0);
+        case cmd::RightJustify:
+            return linesIcon(1);
+        default:
+            return {};
     }
 }
 
@@ -113,9 +134,11 @@ void CommandActions::applyKeys(WindowKind kind) {
     m_kind = kind;
     for (auto& [id, a] : m_actions) {
         const std::string keys = keyTextFor(kind, id);
-        a->setShortcuts(keys.empty() ? QList<QKeySequence>{} : QKeySequence::listFromString(q(keys)));
+        a->setShortcuts(keys.empty() ? QList<QKeySequence>{}
+                                     : QKeySequence::listFromString(q(keys)));
     }
-    for (const KeyBinding& k : keysFor(kind)) action(k.id)->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
+    for (const KeyBinding& k : keysFor(kind))
+        action(k.id)->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
 }
 
 void CommandActions::updateAction(int id) {

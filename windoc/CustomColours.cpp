@@ -25,5 +25,6 @@ void loadCustomColours(const platform::Profile& profile) {
 
 void saveCustomColours(platform::Profile& profile) {
     for (std::size_t i = 0; i < customColours().size(); ++i)
-        profile.writeInt("CustColors", "Color" + std::to_string(i), static_cast<int>(customColours()[i]));
+        profile.writeInt("CustColors", "Color" + std::to_string(i),
+                         static_cast<int>(customColours()[i]));
 }

@@ -51,7 +51,8 @@ const DocTemplate* DocManager::templateForPath(const std::string& path) const {
         for (const FileFilter& f : templateFilters(t)) {
             const std::string ext = f.pattern.substr(1);  // ".tab"
             if (leaf.size() > ext.size() &&
-                platform::equalsNoCase(std::string_view(leaf).substr(leaf.size() - ext.size()), ext))
+                platform::equalsNoCase(std::string_view(leaf).substr(leaf.size() - ext.size()),
+                                       ext))
                 return &t;
         }
     return nullptr;
@@ -87,7 +88,8 @@ DocManager::NewChoice DocManager::chooseNewTemplate(
         result.chosen = candidates.front();
     } else if (candidates.size() > 1 && choose) {
         const int index = choose(names);
-        if (index >= 0 && index < static_cast<int>(candidates.size())) result.chosen = candidates[index];
+        if (index >= 0 && index < static_cast<int>(candidates.size()))
+            result.chosen = candidates[index];
     }
     return result;
 }

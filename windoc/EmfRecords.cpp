@@ -105,8 +105,9 @@ Points flattenBezier(const Points& in) {
         const auto [x3, y3] = in[i + 2];
         for (int k = 1; k <= 16; ++k) {
             const double t = k / 16.0, u = 1 - t;
-            out.emplace_back(u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
-                             u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
+            out.emplace_back(
+                u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
+                u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
         }
     }
     return out;
@@ -180,7 +181,8 @@ void extTextOut(Player& p, Record& r, bool wide) {
     const double x = r.i32(36), y = r.i32(40);
     const std::size_t n = r.u32(44), offset = r.u32(48);
     const unsigned options = r.u32(52);
-    std::vector<double> rect{double(r.i32(56)), double(r.i32(60)), double(r.i32(64)), double(r.i32(68))};
+    std::vector<double> rect{double(r.i32(56)), double(r.i32(60)), double(r.i32(64)),
+                             double(r.i32(68))};
     if (r.bad()) return;
     const std::size_t each = wide ? 2 : 1;
     if (n > r.size() || !r.need(offset, n * each)) return r.fail();
@@ -246,7 +248,8 @@ void blit(Player& p, Record& r, const BlitLayout& at, std::size_t offsetInFile) 
 }
 
 Xform xform(Record& r, std::size_t at) {
-    return Xform{r.f32(at), r.f32(at + 4), r.f32(at + 8), r.f32(at + 12), r.f32(at + 16), r.f32(at + 20)};
+    return Xform{r.f32(at),      r.f32(at + 4),  r.f32(at + 8),
+                 r.f32(at + 12), r.f32(at + 16), r.f32(at + 20)};
 }
 
 // The four numbers of a box (left, top, right, bottom) after the record's
@@ -293,11 +296,21 @@ void arc(Player& p, Record& r, std::uint32_t type) {
 // The window, the viewport, the mapping mode and the world transform.
 bool playMapping(Player& p, Record& r, std::uint32_t type) {
     switch (type) {
-        case EMR_SETWINDOWEXTEX: pair(p, r, &Player::setWindowExt); break;
-        case EMR_SETWINDOWORGEX: pair(p, r, &Player::setWindowOrg); break;
-        case EMR_SETVIEWPORTEXTEX: pair(p, r, &Player::setViewportExt); break;
-        case EMR_SETVIEWPORTORGEX: pair(p, r, &Player::setViewportOrg); break;
-        case EMR_SETMAPMODE: p.setMapMode(static_cast<int>(r.u32(8) & 0xFF)); break;
+        case EMR_SETWINDOWEXTEX:
+            pair(p, r, &Player::setWindowExt);
+            break;
+        case EMR_SETWINDOWORGEX:
+            pair(p, r, &Player::setWindowOrg);
+            break;
+        case EMR_SETVIEWPORTEXTEX:
+            pair(p, r, &Player::setViewportExt);
+            break;
+        case EMR_SETVIEWPORTORGEX:
+            pair(p, r, &Player::setViewportOrg);
+            break;
+        case EMR_SETMAPMODE:
+            p.setMapMode(static_cast<int>(r.u32(8) & 0xFF));
+            break;
         case EMR_SETWORLDTRANSFORM: {
             const Xform x = xform(r, 8);
             if (!r.bad()) p.setWorld(x);
@@ -309,7 +322,8 @@ bool playMapping(Player& p, Record& r, std::uint32_t type) {
             if (!r.bad()) p.modifyWorld(x, mode);
             break;
         }
-        default: return false;
+        default:
+            return false;
     }
     return true;
 }
@@ -319,15 +333,32 @@ bool playMapping(Player& p, Record& r, std::uint32_t type) {
 bool playState(Player& p, Record& r, std::uint32_t type) {
     GraphicsState& s = p.state();
     switch (type) {
-        case EMR_SETBKMODE: s.backMode = backMode(r.u32(8)); break;
-        case EMR_SETTEXTALIGN: s.textAlign = r.u32(8); break;
-        case EMR_SETTEXTCOLOR: s.textColour = colourRef(r.u32(8)); break;
-        case EMR_SETBKCOLOR: s.backColour = colourRef(r.u32(8)); break;
-        case EMR_MOVETOEX: pair(p, r, &Player::moveTo); break;
-        case EMR_INTERSECTCLIPRECT: box(p, r, &Player::intersectClip); break;
-        case EMR_SAVEDC: p.saveState(); break;
-        case EMR_RESTOREDC: p.restoreState(r.i32(8)); break;
-        default: return false;
+        case EMR_SETBKMODE:
+            s.backMode = backMode(r.u32(8));
+            break;
+        case EMR_SETTEXTALIGN:
+            s.textAlign = r.u32(8);
+            break;
+        case EMR_SETTEXTCOLOR:
+            s.textColour = colourRef(r.u32(8));
+            break;
+        case EMR_SETBKCOLOR:
+            s.backColour = colourRef(r.u32(8));
+            break;
+        case EMR_MOVETOEX:
+            pair(p, r, &Player::moveTo);
+            break;
+        case EMR_INTERSECTCLIPRECT:
+            box(p, r, &Player::intersectClip);
+            break;
+        case EMR_SAVEDC:
+            p.saveState();
+            break;
+        case EMR_RESTOREDC:
+            p.restoreState(r.i32(8));
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -344,7 +375,9 @@ bool playObject(Player& p, Record& r, std::uint32_t type) {
                 p.selectObject(i);
             break;
         }
-        case EMR_DELETEOBJECT: p.deleteObject(r.u32(8)); break;
+        case EMR_DELETEOBJECT:
+            p.deleteObject(r.u32(8));
+            break;
         case EMR_CREATEPEN: {
             const std::uint32_t i = r.u32(8), style = r.u32(12);
             const double width = r.i32(16);
@@ -363,11 +396,18 @@ bool playObject(Player& p, Record& r, std::uint32_t type) {
             if (!r.bad()) p.setObject(i, logicalBrush(style, colour));
             break;
         }
-        case EMR_CREATEPALETTE: p.setObject(r.u32(8), Other{}); break;
+        case EMR_CREATEPALETTE:
+            p.setObject(r.u32(8), Other{});
+            break;
         case EMR_CREATEMONOBRUSH:
-        case EMR_CREATEDIBPATTERNBRUSHPT: p.setObject(r.u32(8), patternBrush()); break;
-        case EMR_EXTCREATEFONTINDIRECTW: createFont(p, r); break;
-        default: return false;
+        case EMR_CREATEDIBPATTERNBRUSHPT:
+            p.setObject(r.u32(8), patternBrush());
+            break;
+        case EMR_EXTCREATEFONTINDIRECTW:
+            createFont(p, r);
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -375,26 +415,58 @@ bool playObject(Player& p, Record& r, std::uint32_t type) {
 // Lines, shapes, text and bitmaps.
 bool playDrawing(Player& p, Record& r, std::uint32_t type, std::size_t offsetInFile) {
     switch (type) {
-        case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
-        case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
-        case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
+        case EMR_POLYBEZIER:
+        case EMR_POLYGON:
+        case EMR_POLYLINE:
+        case EMR_POLYBEZIERTO:
+        case EMR_POLYLINETO:
+        case EMR_POLYBEZIER16:
+        case EMR_POLYGON16:
+        case EMR_POLYLINE16:
+        case EMR_POLYBEZIERTO16:
+        case EMR_POLYLINETO16:
             poly(p, r, type);
             break;
-        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16:
+        case EMR_POLYPOLYLINE:
+        case EMR_POLYPOLYGON:
+        case EMR_POLYPOLYLINE16:
         case EMR_POLYPOLYGON16:
             polyPoly(p, r, type);
             break;
-        case EMR_LINETO: pair(p, r, &Player::lineTo); break;
-        case EMR_RECTANGLE: box(p, r, &Player::rectangle); break;
-        case EMR_ELLIPSE: box(p, r, &Player::ellipse); break;
-        case EMR_ROUNDRECT: roundRect(p, r); break;
-        case EMR_ARC: case EMR_CHORD: case EMR_PIE: arc(p, r, type); break;
-        case EMR_EXTTEXTOUTA: extTextOut(p, r, false); break;
-        case EMR_EXTTEXTOUTW: extTextOut(p, r, true); break;
-        case EMR_BITBLT: blit(p, r, kBitBlt, offsetInFile); break;
-        case EMR_STRETCHBLT: blit(p, r, kStretchBlt, offsetInFile); break;
-        case EMR_STRETCHDIBITS: blit(p, r, kStretchDibits, offsetInFile); break;
-        default: return false;
+        case EMR_LINETO:
+            pair(p, r, &Player::lineTo);
+            break;
+        case EMR_RECTANGLE:
+            box(p, r, &Player::rectangle);
+            break;
+        case EMR_ELLIPSE:
+            box(p, r, &Player::ellipse);
+            break;
+        case EMR_ROUNDRECT:
+            roundRect(p, r);
+            break;
+        case EMR_ARC:
+        case EMR_CHORD:
+        case EMR_PIE:
+            arc(p, r, type);
+            break;
+        case EMR_EXTTEXTOUTA:
+            extTextOut(p, r, false);
+            break;
+        case EMR_EXTTEXTOUTW:
+            extTextOut(p, r, true);
+            break;
+        case EMR_BITBLT:
+            blit(p, r, kBitBlt, offsetInFile);
+            break;
+        case EMR_STRETCHBLT:
+            blit(p, r, kStretchBlt, offsetInFile);
+            break;
+        case EMR_STRETCHDIBITS:
+            blit(p, r, kStretchDibits, offsetInFile);
+            break;
+        default:
+            return false;
     }
     return true;
 }

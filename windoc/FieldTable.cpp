@@ -341,7 +341,9 @@ int DisplayTable::recordIndex(int i) const {
     return table.value(i) >> 8;
 }
 
-int DisplayTable::rowLines(int i) const { return value(i) & 0xFF; }
+int DisplayTable::rowLines(int i) const {
+    return value(i) & 0xFF;
+}
 
 void DisplayTable::setRowLines(int i, int n) {
     const int v = value(i);

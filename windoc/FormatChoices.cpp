@@ -1,12 +1,13 @@
 #include "windoc/FormatChoices.h"
 
 const std::array<const char*, 16> colourNames = {
-    "Black", "Dark Red", "Dark Green", "Dark Yellow", "Dark Blue", "Dark Magenta", "Dark Cyan", "Gray",
-    "Dark Gray", "Red", "Green", "Yellow", "Blue", "Magenta", "Cyan", "White"};
+    "Black",     "Dark Red", "Dark Green", "Dark Yellow", "Dark Blue", "Dark Magenta",
+    "Dark Cyan", "Gray",     "Dark Gray",  "Red",         "Green",     "Yellow",
+    "Blue",      "Magenta",  "Cyan",       "White"};
 
-const std::array<const char*, 23> fontSizeNames = {"4",  "4.5", "5",  "5.5", "6",  "6.5", "7",  "8",
-                                                   "9",  "10",  "11", "12",  "14", "16",  "18", "20",
-                                                   "22", "24",  "26", "28",  "36", "48",  "72"};
+const std::array<const char*, 23> fontSizeNames = {
+    "4",  "4.5", "5",  "5.5", "6",  "6.5", "7",  "8",  "9",  "10", "11", "12",
+    "14", "16",  "18", "20",  "22", "24",  "26", "28", "36", "48", "72"};
 
 namespace {
 std::vector<std::string> namesWith(std::initializer_list<const char*> extra) {

@@ -11,10 +11,21 @@ namespace {
 // Shift, 0x400 with Ctrl.
 namespace keys {
 enum : int { Shift = 0x200, Ctrl = 0x400, Virtual = 0x100 };
-enum : int { Back = 8, Prior = 33, Next = 34, End = 35, Home = 36, Up = 38, Down = 40, Delete = 46 };
+enum : int {
+    Back = 8,
+    Prior = 33,
+    Next = 34,
+    End = 35,
+    Home = 36,
+    Up = 38,
+    Down = 40,
+    Delete = 46
+};
 }  // namespace keys
 
-constexpr int key(int vk) { return keys::Virtual | vk; }
+constexpr int key(int vk) {
+    return keys::Virtual | vk;
+}
 
 }  // namespace
 
@@ -143,48 +154,57 @@ GridKeyResult GridModel::onKey(int code) {
     int k = caretLine;
     int direction = 0;
     switch (code) {
-    case 13:
-    case key(keys::Back):
-    case key(keys::Delete):
-        return {true, false, false};
-    case key(keys::Prior):
-    case key(keys::Prior) | keys::Shift:
-        if (k <= 0) return {false, true, false};
-        k = k - page + 1;
-        direction = -1;
-        break;
-    case key(keys::Next):
-    case key(keys::Next) | keys::Shift:
-        k = k + page - 1;
-        if (k >= n) return {false, true, false};
-        direction = 1;
-        break;
-    case key(keys::Up):
-    case key(keys::Up) | keys::Shift:
-    case key(keys::Up) | keys::Ctrl:
-    case key(keys::Up) | keys::Ctrl | keys::Shift:
-        if (k <= 0) return {false, true, false};
-        k -= 1;
-        direction = -1;
-        break;
-    case key(keys::Down):
-    case key(keys::Down) | keys::Shift:
-    case key(keys::Down) | keys::Ctrl:
-    case key(keys::Down) | keys::Ctrl | keys::Shift:
-        k += 1;
-        // The last line: nothing to move to, but the key is the grid's.
-        if (k >= n) return {true, false, false};
-        direction = 1;
-        break;
-    case key(keys::Prior) | keys::Ctrl:
-    case key(keys::Prior) | keys::Ctrl | keys::Shift: k = firstLine; break;
-    case key(keys::Next) | keys::Ctrl:
-    case key(keys::Next) | keys::Ctrl | keys::Shift: k = firstLine + page - 1; break;
-    case key(keys::End) | keys::Ctrl:
-    case key(keys::End) | keys::Ctrl | keys::Shift: k = n - 1; break;
-    case key(keys::Home) | keys::Ctrl:
-    case key(keys::Home) | keys::Ctrl | keys::Shift: k = 0; break;
-    default: return {false, false, false};
+        case 13:
+        case key(keys::Back):
+        case key(keys::Delete):
+            return {true, false, false};
+        case key(keys::Prior):
+        case key(keys::Prior) | keys::Shift:
+            if (k <= 0) return {false, true, false};
+            k = k - page + 1;
+            direction = -1;
+            break;
+        case key(keys::Next):
+        case key(keys::Next) | keys::Shift:
+            k = k + page - 1;
+            if (k >= n) return {false, true, false};
+            direction = 1;
+            break;
+        case key(keys::Up):
+        case key(keys::Up) | keys::Shift:
+        case key(keys::Up) | keys::Ctrl:
+        case key(keys::Up) | keys::Ctrl | keys::Shift:
+            if (k <= 0) return {false, true, false};
+            k -= 1;
+            direction = -1;
+            break;
+        case key(keys::Down):
+        case key(keys::Down) | keys::Shift:
+        case key(keys::Down) | keys::Ctrl:
+        case key(keys::Down) | keys::Ctrl | keys::Shift:
+            k += 1;
+            // The last line: nothing to move to, but the key is the grid's.
+            if (k >= n) return {true, false, false};
+            direction = 1;
+            break;
+        case key(keys::Prior) | keys::Ctrl:
+        case key(keys::Prior) | keys::Ctrl | keys::Shift:
+            k = firstLine;
+            break;
+        case key(keys::Next) | keys::Ctrl:
+        case key(keys::Next) | keys::Ctrl | keys::Shift:
+            k = firstLine + page - 1;
+            break;
+        case key(keys::End) | keys::Ctrl:
+        case key(keys::End) | keys::Ctrl | keys::Shift:
+            k = n - 1;
+            break;
+        case key(keys::Home) | keys::Ctrl:
+        case key(keys::Home) | keys::Ctrl | keys::Shift:
+            k = 0;
+            break;
+        default:
+            return {false, false, false};
     }
     if (n == 0) return {true, false, false};
     k = std::clamp(k, 0, n - 1);

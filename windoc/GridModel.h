@@ -77,10 +77,10 @@ public:
     int totalColumnWidth() const;
 
     // ---- selection, caret and scrolling -------------------------------------
-    int currentRow = 0;      // selected row, -1 for none
+    int currentRow = 0;  // selected row, -1 for none
     int caretLine = 0;
-    int firstLine = 0;       // first visible line
-    int linesPerPage = 1;    // lines the window shows
+    int firstLine = 0;     // first visible line
+    int linesPerPage = 1;  // lines the window shows
 
     // Selects the row holding the line (clamped to the last line); false when
     // there is no row there or it is already selected.

@@ -6,9 +6,13 @@
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 
-LogoFile LogoFile::find() { return read(platform::findSupportFile(kFileName)); }
+LogoFile LogoFile::find() {
+    return read(platform::findSupportFile(kFileName));
+}
 
-LogoFile LogoFile::findIn(const std::string& folder) { return read(platform::findFileNoCase(folder, kFileName)); }
+LogoFile LogoFile::findIn(const std::string& folder) {
+    return read(platform::findFileNoCase(folder, kFileName));
+}
 
 LogoFile LogoFile::read(const std::string& path) {
     if (path.empty()) return {};

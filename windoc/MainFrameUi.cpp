@@ -4,5 +4,9 @@ namespace {
 MainFrameUi* g_ui = nullptr;
 }
 
-MainFrameUi* mainFrameUi() { return g_ui; }
-void setMainFrameUi(MainFrameUi* ui) { g_ui = ui; }
+MainFrameUi* mainFrameUi() {
+    return g_ui;
+}
+void setMainFrameUi(MainFrameUi* ui) {
+    g_ui = ui;
+}

@@ -4,12 +4,17 @@ namespace metafile {
 
 platform::PenStyle penStyle(std::uint32_t style) {
     switch (style & 0xF) {
-        case 1: return platform::PenStyle::Dash;
-        case 2: return platform::PenStyle::Dot;
+        case 1:
+            return platform::PenStyle::Dash;
+        case 2:
+            return platform::PenStyle::Dot;
         case 3:
-        case 4: return platform::PenStyle::DashDot;
-        case 5: return platform::PenStyle::Null;
-        default: return platform::PenStyle::Solid;
+        case 4:
+            return platform::PenStyle::DashDot;
+        case 5:
+            return platform::PenStyle::Null;
+        default:
+            return platform::PenStyle::Solid;
     }
 }
 

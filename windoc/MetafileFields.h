@@ -22,7 +22,9 @@ platform::Brush logicalBrush(std::uint32_t style, std::uint32_t colour);
 platform::Brush patternBrush();
 
 // The colour of a COLORREF: its top byte (palette flags) is dropped.
-constexpr platform::Colour colourRef(std::uint32_t value) { return value & 0xFFFFFF; }
+constexpr platform::Colour colourRef(std::uint32_t value) {
+    return value & 0xFFFFFF;
+}
 
 constexpr platform::BackMode backMode(std::uint32_t mode) {
     return mode == 1 ? platform::BackMode::Transparent : platform::BackMode::Opaque;

@@ -29,20 +29,26 @@ bool finite(const Xform& x) {
 }
 
 Xform multiply(const Xform& a, const Xform& b) {  // a then b
-    return Xform{a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22,
-                 a.m21 * b.m11 + a.m22 * b.m21, a.m21 * b.m12 + a.m22 * b.m22,
+    return Xform{a.m11 * b.m11 + a.m12 * b.m21,      a.m11 * b.m12 + a.m12 * b.m22,
+                 a.m21 * b.m11 + a.m22 * b.m21,      a.m21 * b.m12 + a.m22 * b.m22,
                  a.dx * b.m11 + a.dy * b.m21 + b.dx, a.dx * b.m12 + a.dy * b.m22 + b.dy};
 }
 
 // Millimetres per logical unit of the metric mapping modes.
 double metricUnit(int mode) {
     switch (mode) {
-        case MM_LOMETRIC: return 0.1;
-        case MM_HIMETRIC: return 0.01;
-        case MM_LOENGLISH: return 0.254;
-        case MM_HIENGLISH: return 0.0254;
-        case MM_TWIPS: return 25.4 / 1440;
-        default: return 0;
+        case MM_LOMETRIC:
+            return 0.1;
+        case MM_HIMETRIC:
+            return 0.01;
+        case MM_LOENGLISH:
+            return 0.254;
+        case MM_HIENGLISH:
+            return 0.0254;
+        case MM_TWIPS:
+            return 25.4 / 1440;
+        default:
+            return 0;
     }
 }
 
@@ -74,8 +80,8 @@ Player::Player(platform::DeviceContext& dc, const Rect& dest, Space space, Bitma
     }
 }
 
-void Player::setEnhancedFrame(double left, double top, double right, double bottom,
-                              double pxPerMmX, double pxPerMmY) {
+void Player::setEnhancedFrame(double left, double top, double right, double bottom, double pxPerMmX,
+                              double pxPerMmY) {
     m_frameLeft = left;
     m_frameTop = top;
     m_frameRight = right;
@@ -92,12 +98,16 @@ void Player::setWindowOrg(double x, double y) {
     m_state.winOrgX = x;
     m_state.winOrgY = y;
 }
-void Player::setWindowExt(double x, double y) { setExtent(m_state.winExtX, m_state.winExtY, x, y); }
+void Player::setWindowExt(double x, double y) {
+    setExtent(m_state.winExtX, m_state.winExtY, x, y);
+}
 void Player::setViewportOrg(double x, double y) {
     m_state.vpOrgX = x;
     m_state.vpOrgY = y;
 }
-void Player::setViewportExt(double x, double y) { setExtent(m_state.vpExtX, m_state.vpExtY, x, y); }
+void Player::setViewportExt(double x, double y) {
+    setExtent(m_state.vpExtX, m_state.vpExtY, x, y);
+}
 
 void Player::setWorld(const Xform& x) {
     if (finite(x)) m_state.world = x;
@@ -106,11 +116,20 @@ void Player::setWorld(const Xform& x) {
 void Player::modifyWorld(const Xform& x, std::uint32_t mode) {
     Xform result;
     switch (mode) {
-        case 1: result = Xform{}; break;                        // identity
-        case 2: result = multiply(x, m_state.world); break;     // left multiply
-        case 3: result = multiply(m_state.world, x); break;     // right multiply
-        case 4: result = x; break;                              // set
-        default: return;
+        case 1:
+            result = Xform{};
+            break;  // identity
+        case 2:
+            result = multiply(x, m_state.world);
+            break;  // left multiply
+        case 3:
+            result = multiply(m_state.world, x);
+            break;  // right multiply
+        case 4:
+            result = x;
+            break;  // set
+        default:
+            return;
     }
     if (finite(result)) m_state.world = result;
 }
@@ -203,8 +222,8 @@ void Player::selectStockObject(std::uint32_t index) {
     } else if (index == 5) {
         m_state.brush = Brush{BrushStyle::Null, 0};
     } else if (index == 6 || index == 7) {
-        m_state.pen = LogicalPen{platform::PenStyle::Solid, 0,
-                                 index == 6 ? platform::rgb(255, 255, 255) : 0};
+        m_state.pen =
+            LogicalPen{platform::PenStyle::Solid, 0, index == 6 ? platform::rgb(255, 255, 255) : 0};
     } else if (index == 8) {
         m_state.pen = LogicalPen{platform::PenStyle::Null, 0, 0};
     } else if (index >= 10 && index <= 17) {
@@ -295,14 +314,14 @@ void Player::rectangle(double l, double t, double r, double b) {
     }
     selectTools();
     const Point a = toDevice(l, t), c = toDevice(r, b);
-    m_dc.rectangle(Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
-                        std::max(a.y, c.y)});
+    m_dc.rectangle(
+        Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
 }
 
 // Points on the ellipse in the box from angle `from` to `to` (radians,
 // counter-clockwise as the page shows it), about every 7.5 degrees.
-std::vector<std::pair<double, double>> Player::ellipsePoints(double l, double t, double r,
-                                                             double b, double from, double to) {
+std::vector<std::pair<double, double>> Player::ellipsePoints(double l, double t, double r, double b,
+                                                             double from, double to) {
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2,
                  ry = std::fabs(b - t) / 2;
     const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / (kPi / 24))));
@@ -345,7 +364,8 @@ void Player::roundRect(double l, double t, double r, double b, double w, double 
 void Player::arc(ArcKind kind, double l, double t, double r, double b, double xs, double ys,
                  double xe, double ye) {
     const double cx = (l + r) / 2, cy = (t + b) / 2;
-    const double rx = std::max(std::fabs(r - l) / 2, 1e-9), ry = std::max(std::fabs(b - t) / 2, 1e-9);
+    const double rx = std::max(std::fabs(r - l) / 2, 1e-9),
+                 ry = std::max(std::fabs(b - t) / 2, 1e-9);
     const double from = std::atan2(-(ys - cy) / ry, (xs - cx) / rx);
     double to = std::atan2(-(ye - cy) / ry, (xe - cx) / rx);
     if (!std::isfinite(from) || !std::isfinite(to)) return;
@@ -385,7 +405,8 @@ void Player::text(double x, double y, const std::string& bytes, unsigned options
     }
     if (rect && rect->size() == 4) {
         const Point a = toDevice((*rect)[0], (*rect)[1]), c = toDevice((*rect)[2], (*rect)[3]);
-        const Rect r{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        const Rect r{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
+                     std::max(a.y, c.y)};
         m_dc.extTextOut(p, options & (platform::ETO_OPAQUE | platform::ETO_CLIPPED), &r, bytes);
     } else {
         m_dc.textOut(p, bytes);
@@ -394,8 +415,8 @@ void Player::text(double x, double y, const std::string& bytes, unsigned options
 
 void Player::intersectClip(double l, double t, double r, double b) {
     const Point a = toDevice(l, t), c = toDevice(r, b);
-    m_dc.intersectClip(Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
-                            std::max(a.y, c.y)});
+    m_dc.intersectClip(
+        Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
 }
 
 void Player::bitmap(std::size_t key, const std::uint8_t* dib, std::size_t dibSize, int xSrc,
@@ -427,8 +448,7 @@ void Player::bitmap(std::size_t key, const std::uint8_t* dib, std::size_t dibSiz
 }
 
 void Player::patternBlt(double x, double y, double cx, double cy, std::uint32_t rop) {
-    constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042,
-                            kWhiteness = 0x00FF0062;
+    constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
     platform::Brush brush = m_state.brush;
     if (rop == kBlackness)
         brush = platform::Brush{platform::BrushStyle::Solid, 0};
@@ -438,9 +458,9 @@ void Player::patternBlt(double x, double y, double cx, double cy, std::uint32_t 
         return;
     if (brush.style == platform::BrushStyle::Null) return;
     const Point a = toDevice(x, y), c = toDevice(x + cx, y + cy);
-    m_dc.fillRect(Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
-                       std::max(a.y, c.y)},
-                  brush);
+    m_dc.fillRect(
+        Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)},
+        brush);
 }
 
 void Player::finish() {

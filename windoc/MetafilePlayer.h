@@ -45,7 +45,8 @@ public:
     std::int16_t i16(std::size_t at) { return static_cast<std::int16_t>(u16(at)); }
     std::uint32_t u32(std::size_t at) {
         if (!need(at, 4)) return 0;
-        return static_cast<std::uint32_t>(m_data[at]) | (static_cast<std::uint32_t>(m_data[at + 1]) << 8) |
+        return static_cast<std::uint32_t>(m_data[at]) |
+               (static_cast<std::uint32_t>(m_data[at + 1]) << 8) |
                (static_cast<std::uint32_t>(m_data[at + 2]) << 16) |
                (static_cast<std::uint32_t>(m_data[at + 3]) << 24);
     }
@@ -63,8 +64,16 @@ struct Xform {
 };
 
 // Mapping modes of the Windows design.
-enum MapMode { MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS,
-               MM_ISOTROPIC, MM_ANISOTROPIC };
+enum MapMode {
+    MM_TEXT = 1,
+    MM_LOMETRIC,
+    MM_HIMETRIC,
+    MM_LOENGLISH,
+    MM_HIENGLISH,
+    MM_TWIPS,
+    MM_ISOTROPIC,
+    MM_ANISOTROPIC
+};
 
 struct LogicalPen {
     platform::PenStyle style = platform::PenStyle::Solid;
@@ -92,7 +101,11 @@ struct GraphicsState {
 
 // Text alignment flags of the Windows design.
 enum TextAlign : unsigned {
-    TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24,
+    TA_UPDATECP = 1,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_BOTTOM = 8,
+    TA_BASELINE = 24,
 };
 
 class Player {
@@ -169,7 +182,8 @@ private:
     void selectTools();
     double scaleX() const;
     double scaleY() const;
-    std::vector<platform::Point> devicePoints(const std::vector<std::pair<double, double>>& pts) const;
+    std::vector<platform::Point> devicePoints(
+        const std::vector<std::pair<double, double>>& pts) const;
     bool axisAligned() const;
     void fillShape(const std::vector<std::pair<double, double>>& pts);
     static std::vector<std::pair<double, double>> ellipsePoints(double l, double t, double r,

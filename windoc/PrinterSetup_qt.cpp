@@ -5,7 +5,9 @@
 #include <cmath>
 
 namespace {
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 }  // namespace
 
 PrinterSetup printerSetupOf(const QPrinter& printer) {
@@ -36,8 +38,10 @@ void applyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
         QPageSize size;
         if (setup.paperCode != 0) size = QPageSize(QPageSize::id(setup.paperCode));
         if (!size.isValid() && setup.paperWidth > 0 && setup.paperLength > 0)
-            size = QPageSize(QSizeF(setup.paperWidth / 10.0, setup.paperLength / 10.0), QPageSize::Millimeter);
+            size = QPageSize(QSizeF(setup.paperWidth / 10.0, setup.paperLength / 10.0),
+                             QPageSize::Millimeter);
         if (size.isValid()) printer.setPageSize(size);
     }
-    printer.setPageOrientation(setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(setup.orientation == 2 ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
 }

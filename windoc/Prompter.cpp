@@ -12,7 +12,9 @@ void Prompter::progress(const std::string& text) {
     if (m_depth > 0 && m_loading) m_loading->progress(text);
 }
 
-bool Prompter::cancelRequested() { return m_depth > 0 && m_loading && m_loading->cancelled(); }
+bool Prompter::cancelRequested() {
+    return m_depth > 0 && m_loading && m_loading->cancelled();
+}
 
 void Prompter::firstPageReady() {
     if (m_depth > 0 && m_loading) m_loading->firstPageReady();
@@ -29,7 +31,9 @@ void Prompter::endLoading() {
     if (--m_depth == 0 && m_loading) m_loading->end();
 }
 
-Prompter* prompter() { return g_prompter; }
+Prompter* prompter() {
+    return g_prompter;
+}
 
 void setPrompter(Prompter* p) {
     g_prompter = p;
@@ -39,19 +43,33 @@ void setPrompter(Prompter* p) {
 BoxShape boxShapeOf(unsigned style) {
     BoxShape shape{BoxButtons::Ok, BoxIcon::None, platform::IDOK};
     switch (style & 0xF) {
-        case platform::MB_OKCANCEL: shape = {BoxButtons::OkCancel, BoxIcon::None, platform::IDCANCEL}; break;
+        case platform::MB_OKCANCEL:
+            shape = {BoxButtons::OkCancel, BoxIcon::None, platform::IDCANCEL};
+            break;
         case platform::MB_YESNOCANCEL:
             shape = {BoxButtons::YesNoCancel, BoxIcon::None, platform::IDCANCEL};
             break;
-        case platform::MB_YESNO: shape = {BoxButtons::YesNo, BoxIcon::None, platform::IDNO}; break;
-        default: break;
+        case platform::MB_YESNO:
+            shape = {BoxButtons::YesNo, BoxIcon::None, platform::IDNO};
+            break;
+        default:
+            break;
     }
     switch (style & 0xF0) {
-        case platform::MB_ICONSTOP: shape.icon = BoxIcon::Stop; break;
-        case platform::MB_ICONQUESTION: shape.icon = BoxIcon::Question; break;
-        case platform::MB_ICONEXCLAMATION: shape.icon = BoxIcon::Exclamation; break;
-        case platform::MB_ICONINFORMATION: shape.icon = BoxIcon::Information; break;
-        default: break;
+        case platform::MB_ICONSTOP:
+            shape.icon = BoxIcon::Stop;
+            break;
+        case platform::MB_ICONQUESTION:
+            shape.icon = BoxIcon::Question;
+            break;
+        case platform::MB_ICONEXCLAMATION:
+            shape.icon = BoxIcon::Exclamation;
+            break;
+        case platform::MB_ICONINFORMATION:
+            shape.icon = BoxIcon::Information;
+            break;
+        default:
+            break;
     }
     return shape;
 }

@@ -51,7 +51,8 @@ public:
     // One existing file; false when cancelled.
     virtual bool chooseOpenFile(const OpenFileRequest& request, std::string& path) = 0;
     // Several existing files; false when cancelled (paths then untouched).
-    virtual bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) = 0;
+    virtual bool chooseOpenFiles(const OpenFileRequest& request,
+                                 std::vector<std::string>& paths) = 0;
     // An existing folder; false when cancelled.
     virtual bool chooseFolder(const std::string& title, const std::string& initialFolder,
                               std::string& folder) = 0;

@@ -13,8 +13,12 @@
 #include "windoc/PrinterSetup_qt.h"
 
 namespace {
-QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
-std::string s(const QString& text) { return text.toUtf8().toStdString(); }
+QString q(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+}
+std::string s(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 QString caption() {
     const QString name = QApplication::applicationDisplayName();
@@ -23,11 +27,16 @@ QString caption() {
 
 QMessageBox::Icon iconOf(BoxIcon icon) {
     switch (icon) {
-        case BoxIcon::Stop: return QMessageBox::Critical;
-        case BoxIcon::Question: return QMessageBox::Question;
-        case BoxIcon::Exclamation: return QMessageBox::Warning;
-        case BoxIcon::Information: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case BoxIcon::Stop:
+            return QMessageBox::Critical;
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::Exclamation:
+            return QMessageBox::Warning;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -44,13 +53,16 @@ struct ButtonAnswer {
 
 std::vector<ButtonAnswer> buttonsOf(BoxButtons buttons) {
     switch (buttons) {
-        case BoxButtons::OkCancel: return {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, platform::IDCANCEL}};
-        case BoxButtons::YesNo: return {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
+        case BoxButtons::OkCancel:
+            return {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, platform::IDCANCEL}};
+        case BoxButtons::YesNo:
+            return {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
         case BoxButtons::YesNoCancel:
             return {{QMessageBox::Yes, platform::IDYES},
                     {QMessageBox::No, platform::IDNO},
                     {QMessageBox::Cancel, platform::IDCANCEL}};
-        default: return {{QMessageBox::Ok, platform::IDOK}};
+        default:
+            return {{QMessageBox::Ok, platform::IDOK}};
     }
 }
 
@@ -64,13 +76,16 @@ std::uint32_t toColorRef(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }
-QColor fromColorRef(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor fromColorRef(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 }  // namespace
 
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text, unsigned style) {
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
+                                            unsigned style) {
     const BoxShape shape = boxShapeOf(style);
-    auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), q(boxText(text)), QMessageBox::NoButton,
-                                             parent);
+    auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), q(boxText(text)),
+                                             QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     const std::vector<ButtonAnswer> buttons = buttonsOf(shape.buttons);
     for (const ButtonAnswer& b : buttons) box->addButton(b.button);
@@ -86,18 +101,20 @@ int messageBoxAnswer(const QMessageBox& box, unsigned style) {
     return shape.closedAnswer;  // closed without a button
 }
 
-std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request, bool many) {
-    auto dialog = std::make_unique<QFileDialog>(parent, q(request.title.empty() ? "Open" : request.title),
-                                                q(request.initialFolder));
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request,
+                                            bool many) {
+    auto dialog = std::make_unique<QFileDialog>(
+        parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilters(request.filters));
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const platform::SaveFileRequest& request) {
-    auto dialog = std::make_unique<QFileDialog>(parent, q(request.title.empty() ? "Save As" : request.title),
-                                                q(request.initialFolder));
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
+                                            const platform::SaveFileRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(
+        parent, q(request.title.empty() ? "Save As" : request.title), q(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -107,9 +124,13 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const platform::Sav
     return dialog;
 }
 
-void QtPrompter::pumpMessages() { QCoreApplication::processEvents(); }
+void QtPrompter::pumpMessages() {
+    QCoreApplication::processEvents();
+}
 
-int QtPrompter::messageBox(const std::string& text, unsigned style) { return ask(m_parent, text, style); }
+int QtPrompter::messageBox(const std::string& text, unsigned style) {
+    return ask(m_parent, text, style);
+}
 
 int QtPrompter::askYesNo(const std::string& text, int) {
     return ask(m_parent, text, platform::MB_YESNO | platform::MB_ICONQUESTION);
@@ -161,7 +182,9 @@ bool QtPrompter::chooseColour(std::uint32_t initial, std::uint32_t& chosen) {
     return true;
 }
 
-void QtPrompter::beep() { QApplication::beep(); }
+void QtPrompter::beep() {
+    QApplication::beep();
+}
 
 bool QtPrompter::choosePrintSetup(PrinterSetup& setup) {
     QPrinter printer(QPrinter::HighResolution);

@@ -14,12 +14,15 @@
 
 // The dialogs the prompter shows, built apart from showing them so that what
 // they hold can be checked without running one.
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text, unsigned style);
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
+                                            unsigned style);
 // The answer of a box after it closed: its clicked button, or what a box
 // closed without a button answers.
 int messageBoxAnswer(const QMessageBox& box, unsigned style);
-std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request, bool many);
-std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const platform::SaveFileRequest& request);
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request,
+                                            bool many);
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
+                                            const platform::SaveFileRequest& request);
 
 class QtPrompter : public Prompter {
 public:

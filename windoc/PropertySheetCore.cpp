@@ -22,13 +22,15 @@ void PropertySheetCore::start(int first) {
 bool PropertySheetCore::select(int index) {
     if (index < 0 || index >= pageCount()) return false;
     if (index == m_current) return true;
-    if (m_current >= 0 && !m_pages[static_cast<std::size_t>(m_current)].page->leavePage()) return false;
+    if (m_current >= 0 && !m_pages[static_cast<std::size_t>(m_current)].page->leavePage())
+        return false;
     show(index);
     return true;
 }
 
 bool PropertySheetCore::ok() {
-    if (m_current >= 0 && !m_pages[static_cast<std::size_t>(m_current)].page->leavePage()) return false;
+    if (m_current >= 0 && !m_pages[static_cast<std::size_t>(m_current)].page->leavePage())
+        return false;
     for (Entry& e : m_pages)
         if (e.shown) e.page->okPage();
     return true;

@@ -5,7 +5,8 @@
 #include "platform/Profile.h"
 
 RecentFileList::RecentFileList(std::string section, std::string entryFormat, int size)
-    : m_section(std::move(section)), m_entryFormat(std::move(entryFormat)),
+    : m_section(std::move(section)),
+      m_entryFormat(std::move(entryFormat)),
       m_entries(static_cast<std::size_t>(std::max(size, 0))) {}
 
 std::string RecentFileList::keyOf(int index) const {

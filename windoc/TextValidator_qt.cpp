@@ -13,7 +13,8 @@ DocumentTextValidator* DocumentTextValidator::install(QLineEdit* edit, int maxBy
     auto* v = new DocumentTextValidator(maxBytes, edit);
     v->m_last = edit->text();
     // Text set by the program is the new base too.
-    QObject::connect(edit, &QLineEdit::textChanged, v, [v](const QString& text) { v->remember(text); });
+    QObject::connect(edit, &QLineEdit::textChanged, v,
+                     [v](const QString& text) { v->remember(text); });
     edit->setValidator(v);
     return v;
 }
@@ -30,9 +31,12 @@ QValidator::State DocumentTextValidator::validate(QString& input, int& pos) cons
         ++tail;
     const QString inserted = input.mid(head, input.size() - head - tail);
     const std::u32string points = inserted.toStdU32String();
-    const std::size_t other = static_cast<std::size_t>(input.toStdU32String().size() - points.size());
+    const std::size_t other =
+        static_cast<std::size_t>(input.toStdU32String().size() - points.size());
     switch (checkInsertedText(points, other, static_cast<std::size_t>(m_maxBytes))) {
-        case TextVerdict::Accept: remember(input); return Acceptable;
+        case TextVerdict::Accept:
+            remember(input);
+            return Acceptable;
         case TextVerdict::RefuseTyped:
             if (Prompter* p = prompter()) p->beep();
             return Invalid;
@@ -40,10 +44,12 @@ QValidator::State DocumentTextValidator::validate(QString& input, int& pos) cons
             // Told after the edit has put its text back, outside validation.
             QTimer::singleShot(0, [] {
                 if (Prompter* p = prompter())
-                    p->messageBox(pastedTextMessage(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                    p->messageBox(pastedTextMessage(),
+                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
             });
             return Invalid;
-        case TextVerdict::TooLong: return Invalid;
+        case TextVerdict::TooLong:
+            return Invalid;
     }
     return Invalid;
 }

@@ -17,8 +17,8 @@ public:
     virtual void setForegroundColour(int index, std::uint32_t custom) = 0;
     virtual void setBackgroundColour(int index, std::uint32_t custom) = 0;
     virtual void setPointSize(double size) = 0;
-    virtual void setFontName(const std::string& face) = 0;   // Windows-1252
-    virtual void applyStyle(const std::string& name) = 0;    // Windows-1252
+    virtual void setFontName(const std::string& face) = 0;  // Windows-1252
+    virtual void applyStyle(const std::string& name) = 0;   // Windows-1252
     // Enter in the Style box: applies the style, or offers to define it.
     virtual void applyOrDefineStyle(const std::string& name) = 0;
     // A picture file opened while this window is active goes on its page.

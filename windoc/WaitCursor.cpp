@@ -19,4 +19,6 @@ void WaitCursor::setHooks(Hook show, Hook hide) {
     g_hide = hide;
 }
 
-int WaitCursor::depth() { return g_depth; }
+int WaitCursor::depth() {
+    return g_depth;
+}

@@ -234,15 +234,26 @@ void poly(Player& p, Record& r, Function function) {
 bool playMapping(Player& p, Record& r, Function function) {
     const GraphicsState& s = p.state();
     switch (function) {
-        case META_SETMAPMODE: p.setMapMode(r.u16(kParams)); break;
-        case META_SETWINDOWORG: pair(p, r, &Player::setWindowOrg); break;
-        case META_SETWINDOWEXT: pair(p, r, &Player::setWindowExt); break;
+        case META_SETMAPMODE:
+            p.setMapMode(r.u16(kParams));
+            break;
+        case META_SETWINDOWORG:
+            pair(p, r, &Player::setWindowOrg);
+            break;
+        case META_SETWINDOWEXT:
+            pair(p, r, &Player::setWindowExt);
+            break;
         case META_OFFSETWINDOWORG:
             p.setWindowOrg(s.winOrgX + r.i16(kParams + 2), s.winOrgY + r.i16(kParams));
             break;
-        case META_SETVIEWPORTORG: pair(p, r, &Player::setViewportOrg); break;
-        case META_SETVIEWPORTEXT: pair(p, r, &Player::setViewportExt); break;
-        default: return false;
+        case META_SETVIEWPORTORG:
+            pair(p, r, &Player::setViewportOrg);
+            break;
+        case META_SETVIEWPORTEXT:
+            pair(p, r, &Player::setViewportExt);
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -252,15 +263,32 @@ bool playMapping(Player& p, Record& r, Function function) {
 bool playState(Player& p, Record& r, Function function) {
     GraphicsState& s = p.state();
     switch (function) {
-        case META_SAVEDC: p.saveState(); break;
-        case META_RESTOREDC: p.restoreState(r.i16(kParams)); break;
-        case META_SETBKMODE: s.backMode = backMode(r.u16(kParams)); break;
-        case META_SETBKCOLOR: s.backColour = colourRef(r.u32(kParams)); break;
-        case META_SETTEXTCOLOR: s.textColour = colourRef(r.u32(kParams)); break;
-        case META_SETTEXTALIGN: s.textAlign = r.u16(kParams); break;
-        case META_MOVETO: pair(p, r, &Player::moveTo); break;
-        case META_INTERSECTCLIPRECT: box(p, r, &Player::intersectClip); break;
-        default: return false;
+        case META_SAVEDC:
+            p.saveState();
+            break;
+        case META_RESTOREDC:
+            p.restoreState(r.i16(kParams));
+            break;
+        case META_SETBKMODE:
+            s.backMode = backMode(r.u16(kParams));
+            break;
+        case META_SETBKCOLOR:
+            s.backColour = colourRef(r.u32(kParams));
+            break;
+        case META_SETTEXTCOLOR:
+            s.textColour = colourRef(r.u32(kParams));
+            break;
+        case META_SETTEXTALIGN:
+            s.textAlign = r.u16(kParams);
+            break;
+        case META_MOVETO:
+            pair(p, r, &Player::moveTo);
+            break;
+        case META_INTERSECTCLIPRECT:
+            box(p, r, &Player::intersectClip);
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -269,8 +297,12 @@ bool playState(Player& p, Record& r, Function function) {
 // palettes, regions and pattern brushes hold their slots.
 bool playObject(Player& p, Record& r, Function function) {
     switch (function) {
-        case META_SELECTOBJECT: p.selectObject(r.u16(kParams)); break;
-        case META_DELETEOBJECT: p.deleteObject(r.u16(kParams)); break;
+        case META_SELECTOBJECT:
+            p.selectObject(r.u16(kParams));
+            break;
+        case META_DELETEOBJECT:
+            p.deleteObject(r.u16(kParams));
+            break;
         case META_CREATEPENINDIRECT: {
             const unsigned style = r.u16(kParams);
             const double width = r.i16(kParams + 2);
@@ -284,12 +316,19 @@ bool playObject(Player& p, Record& r, Function function) {
             if (!r.bad()) p.addObject(logicalBrush(style, colour));
             break;
         }
-        case META_CREATEFONTINDIRECT: createFont(p, r); break;
+        case META_CREATEFONTINDIRECT:
+            createFont(p, r);
+            break;
         case META_CREATEPALETTE:
-        case META_CREATEREGION: p.addObject(Other{}); break;
+        case META_CREATEREGION:
+            p.addObject(Other{});
+            break;
         case META_CREATEPATTERNBRUSH:
-        case META_DIBCREATEPATTERNBRUSH: p.addObject(patternBrush()); break;
-        default: return false;
+        case META_DIBCREATEPATTERNBRUSH:
+            p.addObject(patternBrush());
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -303,20 +342,39 @@ bool playDrawing(Player& p, Record& r, Function function, std::size_t offsetInFi
             break;
         }
         case META_POLYGON:
-        case META_POLYLINE: poly(p, r, function); break;
-        case META_POLYPOLYGON: polyPolygon(p, r); break;
-        case META_RECTANGLE: box(p, r, &Player::rectangle); break;
-        case META_ELLIPSE: box(p, r, &Player::ellipse); break;
-        case META_ROUNDRECT: roundRect(p, r); break;
+        case META_POLYLINE:
+            poly(p, r, function);
+            break;
+        case META_POLYPOLYGON:
+            polyPolygon(p, r);
+            break;
+        case META_RECTANGLE:
+            box(p, r, &Player::rectangle);
+            break;
+        case META_ELLIPSE:
+            box(p, r, &Player::ellipse);
+            break;
+        case META_ROUNDRECT:
+            roundRect(p, r);
+            break;
         case META_ARC:
         case META_PIE:
-        case META_CHORD: arc(p, r, function); break;
-        case META_TEXTOUT: textOut(p, r); break;
-        case META_EXTTEXTOUT: extTextOut(p, r); break;
+        case META_CHORD:
+            arc(p, r, function);
+            break;
+        case META_TEXTOUT:
+            textOut(p, r);
+            break;
+        case META_EXTTEXTOUT:
+            extTextOut(p, r);
+            break;
         case META_DIBBITBLT:
         case META_DIBSTRETCHBLT:
-        case META_STRETCHDIB: dibBlt(p, r, offsetInFile, function); break;
-        default: return false;
+        case META_STRETCHDIB:
+            dibBlt(p, r, offsetInFile, function);
+            break;
+        default:
+            return false;
     }
     return true;
 }

@@ -334,9 +334,8 @@ void PageLayout::measureBody() {
             int h = 0, w = 0;
             if (b.widths) {
                 h = b.height;
-                w = static_cast<int>((bodyTextUnits(text, b.widths, marks) + b.widths[' ']) *
-                                         fit.scale +
-                                     0.5);
+                w = static_cast<int>(
+                    (bodyTextUnits(text, b.widths, marks) + b.widths[' ']) * fit.scale + 0.5);
             }
             if (c != 0) othersEmpty = false;
             if (c == 0) w += b.percent + b.space;

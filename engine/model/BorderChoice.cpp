@@ -1,8 +1,8 @@
 #include "engine/model/BorderChoice.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 
 namespace {
 
@@ -73,13 +73,13 @@ BorderWidthError checkBorderWidths(const std::string& thinText, const std::strin
 
 const char* borderWidthMessage(BorderWidthError e) {
     switch (e) {
-    case BorderWidthError::Thin:
-        return "The thin line width must be between 0.5 and 2.0 points.";
-    case BorderWidthError::Thick:
-        return "The thick line width must be between 0.5 and 3.0 points, and greater than the "
-               "thin line width.";
-    case BorderWidthError::None:
-        break;
+        case BorderWidthError::Thin:
+            return "The thin line width must be between 0.5 and 2.0 points.";
+        case BorderWidthError::Thick:
+            return "The thick line width must be between 0.5 and 3.0 points, and greater than the "
+                   "thin line width.";
+        case BorderWidthError::None:
+            break;
     }
     return "";
 }

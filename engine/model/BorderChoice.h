@@ -9,10 +9,10 @@
 #include <string>
 
 struct BorderChoice {
-    int mode = -1;         // 0 grid .. 4 underline headings
-    int applyToAll = 0;    // negative: the choice is not offered
+    int mode = -1;       // 0 grid .. 4 underline headings
+    int applyToAll = 0;  // negative: the choice is not offered
     int breakBoxing = 0;
-    int thinLine = 150;    // points x 200
+    int thinLine = 150;  // points x 200
     int thickLine = 250;
     int fullUnderline = 0;
 };

@@ -203,7 +203,8 @@ private:
 };
 
 OwnFormatStore& ownFormats() {
-    static OwnFormatStore* store = new OwnFormatStore;  // never destroyed: elements may outlive statics
+    static OwnFormatStore* store =
+        new OwnFormatStore;  // never destroyed: elements may outlive statics
     return *store;
 }
 

@@ -12,8 +12,7 @@ const std::string& noString() {
 }
 
 std::size_t indexOf(const ZunaCell& cell) {
-    return static_cast<std::size_t>(cell.row) *
-               static_cast<std::size_t>(cell.parent->columns()) +
+    return static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(cell.parent->columns()) +
            static_cast<std::size_t>(cell.column);
 }
 

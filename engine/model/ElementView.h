@@ -36,12 +36,12 @@ struct HitState {
     static constexpr int MoveDrag = 10;
 
     int selectionKind = 0;
-    int dragMode = 0;        // the hit code the drag started on
+    int dragMode = 0;  // the hit code the drag started on
     bool dragging = false;
     int hitColumn = 0;
     int hitRow = 0;
-    int hitKind = 0;         // the selection kind the last hit would make
-    int anchorColumn = 0;    // where a range selection started
+    int hitKind = 0;       // the selection kind the last hit would make
+    int anchorColumn = 0;  // where a range selection started
     int anchorRow = 0;
     ZunaList* hotElement = nullptr;  // the element of the last page hit
     platform::Rect client;           // the window's client rectangle

@@ -122,27 +122,27 @@ platform::Point FormatCellEdit::examplePosition(const platform::Rect& box, int w
                                                 int justification) {
     platform::Point p{box.left + 2, box.top + 2};
     switch (justification & 0x0F) {
-    case JUSTIFY_CENTER:
-        p.x += (box.right - w - box.left) / 2;
-        break;
-    case JUSTIFY_RIGHT1:
-        p.x = box.right - w - 2;
-        break;
-    case JUSTIFY_RIGHT:
-        p.x = box.right - w - 40;
-        break;
-    default:
-        break;
+        case JUSTIFY_CENTER:
+            p.x += (box.right - w - box.left) / 2;
+            break;
+        case JUSTIFY_RIGHT1:
+            p.x = box.right - w - 2;
+            break;
+        case JUSTIFY_RIGHT:
+            p.x = box.right - w - 40;
+            break;
+        default:
+            break;
     }
     switch (justification & 0xF0) {
-    case JUSTIFY_MIDDLE:
-        p.y += (box.bottom - h - box.top) / 2;
-        break;
-    case JUSTIFY_BOTTOM:
-        p.y = box.bottom - h - 2;
-        break;
-    default:
-        break;
+        case JUSTIFY_MIDDLE:
+            p.y += (box.bottom - h - box.top) / 2;
+            break;
+        case JUSTIFY_BOTTOM:
+            p.y = box.bottom - h - 2;
+            break;
+        default:
+            break;
     }
     return p;
 }

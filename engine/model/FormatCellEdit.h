@@ -70,8 +70,8 @@ public:
     bool apply(ZunaList& element, ElementView* view, double zoom) const;
 
     // Where the example text goes in its box (device pixels).
-    static platform::Point examplePosition(const platform::Rect& box, int textWidth,
-                                           int textHeight, int justification);
+    static platform::Point examplePosition(const platform::Rect& box, int textWidth, int textHeight,
+                                           int justification);
 
 private:
     CellFormat m_format;

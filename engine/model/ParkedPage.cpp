@@ -25,9 +25,9 @@ constexpr int kGrid = 2;
 
 // What a grid cell writes beyond its width (the head byte of each cell).
 constexpr int kHasText = 0x01;
-constexpr int kLooks = 0x02;   // style and format
-constexpr int kKind = 0x04;    // type, flags, row class, indent word
-constexpr int kPlace = 0x08;   // left, top and bottom, where not foreseen
+constexpr int kLooks = 0x02;  // style and format
+constexpr int kKind = 0x04;   // type, flags, row class, indent word
+constexpr int kPlace = 0x08;  // left, top and bottom, where not foreseen
 constexpr int kMarks = 0x10;
 
 // ---------------------------------------------------------------------------
@@ -382,8 +382,8 @@ private:
 
         ZunaList* e = nullptr;
         if (tag == kFreeCell) {
-            ZunaCell* cell =
-                ZunaCell::create(m_pools.cells, r, m_pools.strings, nullptr, type, nullptr, nullptr);
+            ZunaCell* cell = ZunaCell::create(m_pools.cells, r, m_pools.strings, nullptr, type,
+                                              nullptr, nullptr);
             if (!cell) return nullptr;
             cell->indentWord = in.int32();
             cell->row = in.int32();

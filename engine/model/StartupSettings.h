@@ -12,8 +12,8 @@ struct StartupSettings {
     ColourRef cellColour = platform::rgb(192, 192, 192);  // [Settings] CellColor: cell outlines
     int printPreview = 0;                                 // [Settings] PrintPreview: title shows it
     int showBorder = 0;                                   // [Settings] ShowBorder: cell outlines on
-    int useMetric = 0;   // [Settings] UseMetric: lengths shown in millimetres
-    int noFlicker = 1;   // [Settings] NoFlicker
+    int useMetric = 0;  // [Settings] UseMetric: lengths shown in millimetres
+    int noFlicker = 1;  // [Settings] NoFlicker
 };
 StartupSettings& startupSettings();
 

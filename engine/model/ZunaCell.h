@@ -29,9 +29,9 @@ public:
                 ZunaList** found) override;
     void invalidate(ElementView* view, const platform::Point* origin) override;
     int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
-             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
-             const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,
-             std::uint32_t rowKind, int rows) override;
+             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+             int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
+             const PrintInfo* printInfo, std::uint32_t rowKind, int rows) override;
     ZunaCellArray* parentArray() const override;
     // Widens the device rectangle by the margin the zoom needs, takes it out of
     // the update region and returns the background colour (-1 none).

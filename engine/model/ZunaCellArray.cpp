@@ -371,4 +371,3 @@ void ZunaCellArray::deviceRect(ElementView* view, ZunaRect& out, const platform:
     out = ZunaRect{view->toDeviceX(rect.left), view->toDeviceY(rect.top),
                    view->toDeviceX(rect.right), view->toDeviceY(rect.bottom)};
 }
-

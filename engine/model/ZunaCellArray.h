@@ -99,9 +99,9 @@ public:
     void invalidate(ElementView* view, const platform::Point* origin) override;
     std::int32_t validate(ElementView* view, const platform::Point* origin) override;
     int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
-             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
-             const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,
-             std::uint32_t rowKind, int rows) override;
+             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+             int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
+             const PrintInfo* printInfo, std::uint32_t rowKind, int rows) override;
     int selectedRect(ElementView* view, ZunaRect& out) override;
 
 private:
@@ -125,5 +125,5 @@ private:
     std::int32_t m_rows = 0;
     std::int32_t m_columns = 0;
     ZunaCell*** m_cells = nullptr;  // rows of cell pointers, in the arena
-    CellMarksMap m_marks;  // by (row, column)
+    CellMarksMap m_marks;           // by (row, column)
 };

@@ -43,9 +43,9 @@ public:
     void invalidate(ElementView* view, const platform::Point* origin) override;
     std::int32_t validate(ElementView* view, const platform::Point* origin) override;
     int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
-             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row, int column,
-             const ZunaRect& pageRect, const ZunaRect& contentRect, const PrintInfo* printInfo,
-             std::uint32_t rowKind, int rows) override;
+             platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
+             int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
+             const PrintInfo* printInfo, std::uint32_t rowKind, int rows) override;
 
     // Appends at the end of the item list (the element's next must be null).
     void appendItem(ZunaList* element);
@@ -92,7 +92,7 @@ public:
     void pin() { m_pinned = true; }
     bool pinned() const { return m_pinned; }
 
-    std::int32_t baseRow = -1;     // grid rows of the base rows, -1 when none
+    std::int32_t baseRow = -1;  // grid rows of the base rows, -1 when none
     std::int32_t wtBaseRow = -1;
     std::int32_t unwBaseRow = -1;
     std::uint8_t shrinkStopped = 0;  // the layout had to stop shrinking the text

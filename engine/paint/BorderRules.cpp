@@ -118,24 +118,33 @@ Answer codeRule(const BorderCell& c, Side side, unsigned code, const LineWidths&
     if (c.inGrid && c.gridStyle == 4 && code != 2) return outline();
     switch (code) {
         case 1:
-            if (g34Plain && !(side == Side::Top && has(c, 0x40))) return Rule{LineKind::None, 0, false};
-            if (!c.inGrid)
-                return thin(w, side == Side::Top || side == Side::Bottom);
+            if (g34Plain && !(side == Side::Top && has(c, 0x40)))
+                return Rule{LineKind::None, 0, false};
+            if (!c.inGrid) return thin(w, side == Side::Top || side == Side::Bottom);
             if (has(c, 0x4) && side != Side::Left)
                 return thin(w, side == Side::Top || side == Side::Bottom);
             return thick(w, side == Side::Bottom);
-        case 2: return thin(w);
-        default: break;
+        case 2:
+            return thin(w);
+        default:
+            break;
     }
     if (code >= 3 && code <= 8 && g34Plain) return Rule{LineKind::None, 0, false};
     switch (code) {
-        case 3: return thick(w, side == Side::Bottom);
-        case 4: return thin(w);
-        case 5: return Rule{LineKind::Double, w.thin, false};
-        case 6: return Rule{LineKind::Double, w.thick, false};
-        case 7: return Rule{LineKind::Double, w.w250, false};
-        case 8: return Rule{LineKind::Double, w.w300, false};
-        default: return noCode(c, side, w);
+        case 3:
+            return thick(w, side == Side::Bottom);
+        case 4:
+            return thin(w);
+        case 5:
+            return Rule{LineKind::Double, w.thin, false};
+        case 6:
+            return Rule{LineKind::Double, w.thick, false};
+        case 7:
+            return Rule{LineKind::Double, w.w250, false};
+        case 8:
+            return Rule{LineKind::Double, w.w300, false};
+        default:
+            return noCode(c, side, w);
     }
 }
 
@@ -183,9 +192,12 @@ std::vector<Segment> linePositions(Side side, const LinePen& pen, const platform
     auto horizontal = [](int y, int from, int to) { return Segment{{from, y}, {to, y}}; };
     if (!pen.twoLines) {
         switch (side) {
-            case Side::Left: return {vertical(x1 + d, y1 + d, y2 + w + k - b - h1)};
-            case Side::Top: return {horizontal(y1 + d, x1 + d, x2 + w + k - b - h1)};
-            case Side::Right: return {vertical(x2 + w + k - h1 - 1, y1 + d, y2 + w - b - h1)};
+            case Side::Left:
+                return {vertical(x1 + d, y1 + d, y2 + w + k - b - h1)};
+            case Side::Top:
+                return {horizontal(y1 + d, x1 + d, x2 + w + k - b - h1)};
+            case Side::Right:
+                return {vertical(x2 + w + k - h1 - 1, y1 + d, y2 + w - b - h1)};
             case Side::Bottom:
                 return {horizontal(y2 + w + k - h1 - 1, x1 + d, x2 + w + k - b - h1)};
         }
@@ -208,7 +220,8 @@ std::vector<Segment> linePositions(Side side, const LinePen& pen, const platform
 }
 
 int textInset(Side side, const LinePen& pen) {
-    if (side == Side::Left || side == Side::Top) return pen.twoLines ? pen.pixels + pen.gap : pen.pixels;
+    if (side == Side::Left || side == Side::Top)
+        return pen.twoLines ? pen.pixels + pen.gap : pen.pixels;
     return pen.twoLines ? pen.pixels : 0;
 }
 

@@ -16,7 +16,7 @@ enum class Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
 // What the border decision reads of a cell and its grid.
 struct BorderCell {
-    int gridStyle = 0;   // G: 0 grid ... 4 underline headings; 0 outside a grid
+    int gridStyle = 0;  // G: 0 grid ... 4 underline headings; 0 outside a grid
     bool inGrid = false;
     int row = -1;
     int column = -1;

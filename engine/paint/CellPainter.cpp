@@ -35,7 +35,12 @@ bool startsWithDigit(std::string_view s) {
 CellPainter::CellPainter(PaintView& view, DrawPass& pass, ZunaCell& cell,
                          platform::DeviceContext& dc, platform::DeviceContext& measure,
                          const CellCall& call)
-    : m_view(view), m_pass(pass), m_cell(cell), m_grid(cell.parent), m_dc(dc), m_measure(measure),
+    : m_view(view),
+      m_pass(pass),
+      m_cell(cell),
+      m_grid(cell.parent),
+      m_dc(dc),
+      m_measure(measure),
       m_call(call) {}
 
 bool CellPainter::hasFlag(std::uint32_t bits) const {
@@ -71,7 +76,9 @@ void CellPainter::run() {
     switch (m_cell.type) {
         case ZI_TEXT:
         case ZI_ANNOTATION:
-        case ZI_ATTACHMENT_COMMENT: drawText(); break;
+        case ZI_ATTACHMENT_COMMENT:
+            drawText();
+            break;
         case ZI_PICTURE:
             fillBackground(m_text);
             picture();
@@ -80,7 +87,8 @@ void CellPainter::run() {
             fillBackground(m_text);
             attachment();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -168,7 +176,8 @@ void CellPainter::drawBorders() {
 
 void CellPainter::drawSide(Side side, const SideLine& line, int thin) {
     if (m_hidingMode && (side == Side::Left || side == Side::Right)) return;
-    if (side == Side::Left && hasFlag(0x800) && !(m_call.column == 0 && m_gridStyle == 0 && inGrid()))
+    if (side == Side::Left && hasFlag(0x800) &&
+        !(m_call.column == 0 && m_gridStyle == 0 && inGrid()))
         return;
     const LinePen pen = penFor(line, thin);
     selectLinePen(pen.pixels);
@@ -187,7 +196,8 @@ void CellPainter::selectLinePen(int pixels) {
 
 void CellPainter::selectFont() {
     CellFont key = m_cell.format().font;
-    const auto scaled = (static_cast<std::int64_t>(key.size) * m_view.geometry.scale * 20 + 500) / 20000;
+    const auto scaled =
+        (static_cast<std::int64_t>(key.size) * m_view.geometry.scale * 20 + 500) / 20000;
     key.size = static_cast<std::int32_t>(scaled);
     m_pass.fonts().select(key, m_dc, m_measure);
 }
@@ -252,7 +262,8 @@ void CellPainter::valueRanges() {
     if (!source) return;
     std::string_view text = source->textOrEmpty();
     if (!startsWithDigit(text) && text != "*" && text != "**") return;
-    const double value = startsWithDigit(text) ? std::strtod(std::string(text).c_str(), nullptr) : 0.0;
+    const double value =
+        startsWithDigit(text) ? std::strtod(std::string(text).c_str(), nullptr) : 0.0;
     for (int i = 0; i < 3; ++i) {
         if (!doc.useRange[i]) continue;
         if (value < doc.rangeBounds[2 * i] || value > doc.rangeBounds[2 * i + 1]) continue;
@@ -355,17 +366,23 @@ void CellPainter::drawText() {
     const int width = m_text.width();
     const int height = m_text.height();
     if (inGrid()) {
-        auto margin = static_cast<int>(
-            static_cast<std::int64_t>(m_view.properties().cellMargin) * width / 100);
+        auto margin = static_cast<int>(static_cast<std::int64_t>(m_view.properties().cellMargin) *
+                                       width / 100);
         reserve = std::max(reserve, margin);
     }
     const int justify = m_cell.format().justification & 0xF;
     const int vertical = m_cell.format().justification & 0xF0;
     int xo = 0;
     switch (justify) {
-        case JUSTIFY_CENTER: xo = (width - tw) / 2; break;
-        case JUSTIFY_RIGHT1: xo = width - tw - reserve + pw - n * dw; break;
-        case JUSTIFY_RIGHT: xo = width - tw - reserve - n * dw; break;
+        case JUSTIFY_CENTER:
+            xo = (width - tw) / 2;
+            break;
+        case JUSTIFY_RIGHT1:
+            xo = width - tw - reserve + pw - n * dw;
+            break;
+        case JUSTIFY_RIGHT:
+            xo = width - tw - reserve - n * dw;
+            break;
         default:
             if (m_call.column <= 0 && (link & 0x2000))
                 xo = n * ts.indentUnit + m_dw8;
@@ -410,10 +427,15 @@ void CellPainter::wrappedText(std::string_view text) {
     Rect r{m_text.left + 1, m_text.top + 1, m_text.right - 1, m_text.bottom - 1};
     unsigned flags = platform::DT_WORDBREAK | platform::DT_EXPANDTABS | platform::DT_NOPREFIX;
     switch (m_cell.format().justification & 0xF) {
-        case JUSTIFY_CENTER: flags |= platform::DT_CENTER; break;
+        case JUSTIFY_CENTER:
+            flags |= platform::DT_CENTER;
+            break;
         case JUSTIFY_RIGHT1:
-        case JUSTIFY_RIGHT: flags |= platform::DT_RIGHT; break;
-        default: break;
+        case JUSTIFY_RIGHT:
+            flags |= platform::DT_RIGHT;
+            break;
+        default:
+            break;
     }
     m_dc.drawText(text, r, flags);
 }
@@ -443,15 +465,25 @@ bool CellPainter::subColumns(std::string_view text, int yo) {
         std::string_view seg;
         if (p < text.size()) {
             seg = std::string_view(text).substr(p);
-            if (i + 2 < c && pos[i + 1] > pos[i]) seg = seg.substr(0, static_cast<size_t>(pos[i + 1] - pos[i]));
-            else if (i + 2 < c) seg = {};
+            if (i + 2 < c && pos[i + 1] > pos[i])
+                seg = seg.substr(0, static_cast<size_t>(pos[i + 1] - pos[i]));
+            else if (i + 2 < c)
+                seg = {};
         }
         std::string out;
         switch (edges[i] & 0xF) {
-            case 1: out = " " + std::string(trimFront(seg)); break;
-            case 4: out = std::string(trimBack(trimFront(seg))); break;
-            case 8: out = std::string(trimBack(seg)) + " "; break;
-            default: out = std::string(seg); break;
+            case 1:
+                out = " " + std::string(trimFront(seg));
+                break;
+            case 4:
+                out = std::string(trimBack(trimFront(seg)));
+                break;
+            case 8:
+                out = std::string(trimBack(seg)) + " ";
+                break;
+            default:
+                out = std::string(seg);
+                break;
         }
         const int left = m_text.left + offset(i);
         const int right = m_text.left + offset(i + 1);
@@ -469,8 +501,8 @@ bool CellPainter::subColumns(std::string_view text, int yo) {
 void CellPainter::decorations(std::string_view main, int xo, int yo, int tw) {
     const bool g4 = inGrid() && m_gridStyle == 4;
     const bool plainStyle = !inGrid() || g4 || (m_gridStyle == 3 && !hasFlag(0x20));
-    const bool on = hasFlag(1) || (hasFlag(2 | 4) && plainStyle) ||
-                    (g4 && m_call.column != 0 && hasFlag(8));
+    const bool on =
+        hasFlag(1) || (hasFlag(2 | 4) && plainStyle) || (g4 && m_call.column != 0 && hasFlag(8));
     if (!on) return;
     const ViewGeometry& g = m_view.geometry;
     const int size = m_cell.format().font.size;
@@ -479,7 +511,8 @@ void CellPainter::decorations(std::string_view main, int xo, int yo, int tw) {
     selectLinePen(width < 2 ? 1 : width);
     const TextState& ts = m_pass.text;
     const bool full = m_view.properties().fullUnderline != 0;
-    const bool underline = hasFlag(1) || (!main.empty() && hasFlag(2)) || (full && g4 && hasFlag(8));
+    const bool underline =
+        hasFlag(1) || (!main.empty() && hasFlag(2)) || (full && g4 && hasFlag(8));
     if (underline) {
         int y = m_text.bottom - 2;
         int inset = 0;
@@ -493,7 +526,8 @@ void CellPainter::decorations(std::string_view main, int xo, int yo, int tw) {
     if (!main.empty() && hasFlag(4)) {
         const int justify = m_cell.format().justification & 0xF;
         const int end = m_text.left + xo + tw;
-        const int length = (justify == JUSTIFY_RIGHT1 || justify == JUSTIFY_RIGHT) ? 3 * ts.digitWidth : tw;
+        const int length =
+            (justify == JUSTIFY_RIGHT1 || justify == JUSTIFY_RIGHT) ? 3 * ts.digitWidth : tw;
         const int y = m_text.top + yo;
         m_dc.line(Point{end - length, y}, Point{end, y});
     }

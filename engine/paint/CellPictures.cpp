@@ -19,7 +19,8 @@ using platform::Rect;
 namespace {
 
 constexpr platform::PenStyle kLineStyles[] = {platform::PenStyle::Solid, platform::PenStyle::Dot,
-                                              platform::PenStyle::Dash, platform::PenStyle::DashDot};
+                                              platform::PenStyle::Dash,
+                                              platform::PenStyle::DashDot};
 
 std::string fileNamePart(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
@@ -29,8 +30,8 @@ std::string fileNamePart(const std::string& path) {
 }  // namespace
 
 std::vector<Point> arrowHead(Point start, Point end, int length) {
-    const double a = -std::atan2(static_cast<double>(end.y - start.y),
-                                 static_cast<double>(end.x - start.x));
+    const double a =
+        -std::atan2(static_cast<double>(end.y - start.y), static_cast<double>(end.x - start.x));
     const double len = length;
     auto at = [&](double factor, double angle) {
         return Point{static_cast<int>(start.x + factor * len * std::cos(angle)),
@@ -101,8 +102,10 @@ void CellPainter::attachment() {
     if (m_view.icons && !path.empty()) {
         platform::Image icon = m_view.icons->icon(path, m_selected, kIconSize);
         if (icon.width > 0 && icon.height > 0)
-            m_dc.drawImage(icon, Rect{m_text.left, m_text.top, m_text.left + kIconSize, m_text.top + kIconSize},
-                           Rect{0, 0, icon.width, icon.height}, false);
+            m_dc.drawImage(
+                icon,
+                Rect{m_text.left, m_text.top, m_text.left + kIconSize, m_text.top + kIconSize},
+                Rect{0, 0, icon.width, icon.height}, false);
     }
     Rect r = m_text;
     r.left += 35;

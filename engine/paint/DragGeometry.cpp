@@ -76,17 +76,17 @@ GridSelection draggedRange(int code, DragCell anchor, DragCell hit, int columnSt
     const int loRow = std::min(anchor.row, hit.row);
     const int hiRow = std::max(anchor.row, hit.row);
     switch (code) {
-    case DragCells:
-        g = {loColumn, loRow, hiColumn, hiRow};
-        break;
-    case DragColumns:
-        g = {loColumn < 2 ? 1 : loColumn, columnStartRow, hiColumn, height - 1};
-        break;
-    case DragRows:
-        g = {1, std::max(columnStartRow, loRow), width - 1, hiRow};
-        break;
-    default:
-        break;
+        case DragCells:
+            g = {loColumn, loRow, hiColumn, hiRow};
+            break;
+        case DragColumns:
+            g = {loColumn < 2 ? 1 : loColumn, columnStartRow, hiColumn, height - 1};
+            break;
+        case DragRows:
+            g = {1, std::max(columnStartRow, loRow), width - 1, hiRow};
+            break;
+        default:
+            break;
     }
     return g;
 }

@@ -22,12 +22,12 @@ enum DragCode : int {
     DragTopLeft = 6,
     DragBottomLeft = 7,
     DragBottomRight = 8,
-    DragSelect = 9,   // an element not yet selected
-    DragMove = 10,    // the inside of the selected element
-    DragCells = 11,   // a cell of a grid
-    DragColumns = 18, // a column heading edge: whole columns
-    DragRows = 19,    // a row heading edge: whole rows
-    DragAnchor = 20,  // the anchor of an annotation's line
+    DragSelect = 9,    // an element not yet selected
+    DragMove = 10,     // the inside of the selected element
+    DragCells = 11,    // a cell of a grid
+    DragColumns = 18,  // a column heading edge: whole columns
+    DragRows = 19,     // a row heading edge: whole rows
+    DragAnchor = 20,   // the anchor of an annotation's line
 };
 
 // Auto-scroll directions while the pointer is outside the page area.
@@ -42,7 +42,7 @@ enum ScrollDirection : int {
 constexpr int kSnapGrid = 45;        // 1/32 inch
 constexpr int kMinArraySize = 1440;  // a grid never gets smaller than an inch
 constexpr int kMinElementSize = 90;
-constexpr int kRepaintMargin = 80;   // twips around a moved element
+constexpr int kRepaintMargin = 80;  // twips around a moved element
 
 // The nearest grid line: ((t + 22) / 45) x 45, truncating toward zero.
 int snapTwips(int twips);

@@ -15,7 +15,8 @@ platform::LogFont baseFont() {
 
 DrawPass::DrawPass(platform::Colour cellColour) : baseFont(paint::baseFont()) {
     tools.cellPen.colour = cellColour;
-    tools.highlightPen = {platform::PenStyle::Solid, 1, systemColour(SystemColour::ButtonHighlight)};
+    tools.highlightPen = {platform::PenStyle::Solid, 1,
+                          systemColour(SystemColour::ButtonHighlight)};
     tools.shadowPen = {platform::PenStyle::Solid, 1, systemColour(SystemColour::ButtonShadow)};
     tools.windowBrush = {platform::BrushStyle::Solid, systemColour(SystemColour::Window)};
 }

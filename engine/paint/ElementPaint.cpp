@@ -25,8 +25,8 @@ int ZunaList::draw(ElementView*, const ZunaRect&, platform::DeviceContext&,
 }
 
 int ZunaPage::draw(ElementView* view, const ZunaRect&, platform::DeviceContext& dc,
-                   platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int,
-                   int, const ZunaRect& pageRect, const ZunaRect& contentRect,
+                   platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int, int,
+                   const ZunaRect& pageRect, const ZunaRect& contentRect,
                    const PrintInfo* printInfo, std::uint32_t, int) {
     auto* pv = dynamic_cast<PaintView*>(view);
     if (!pv || rect.empty()) return 0;
@@ -77,7 +77,8 @@ int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform:
             ++rs.shadeCounter;
             rs.shadingOn = true;
         } else if (!((k & 0x400) || ((k & 0x10) && (k & (0x200 | 4))))) {
-            if (rs.shadingOn && first->hasFlag(ElementFlag::EmptyLineRow) && doc.shadeFollowAbsolute)
+            if (rs.shadingOn && first->hasFlag(ElementFlag::EmptyLineRow) &&
+                doc.shadeFollowAbsolute)
                 rs.shadingCarried = true;
             rs.shadingOn = false;
         }

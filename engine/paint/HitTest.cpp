@@ -24,20 +24,41 @@ int cursorForHit(int code) {
         int cursor;
     };
     static constexpr Entry kTable[] = {
-        {HitLeft, 140},     {HitRight, 140},        {HitTop, 141},         {HitBottom, 141},
-        {HitTopRight, 142}, {HitTopLeft, 143},      {HitBottomLeft, 142},  {HitBottomRight, 143},
-        {HitSelect, 144},   {HitMove, 145},         {HitCell, 144},        {12, 146},
-        {13, 146},          {14, 147},              {15, 147},             {16, 146},
-        {17, 146},          {HitColumns, 148},      {HitRows, 149},        {HitAnchor, 150},
+        {HitLeft, 140},
+        {HitRight, 140},
+        {HitTop, 141},
+        {HitBottom, 141},
+        {HitTopRight, 142},
+        {HitTopLeft, 143},
+        {HitBottomLeft, 142},
+        {HitBottomRight, 143},
+        {HitSelect, 144},
+        {HitMove, 145},
+        {HitCell, 144},
+        {12, 146},
+        {13, 146},
+        {14, 147},
+        {15, 147},
+        {16, 146},
+        {17, 146},
+        {HitColumns, 148},
+        {HitRows, 149},
+        {HitAnchor, 150},
     };
     for (const Entry& e : kTable)
         if (e.code == code) return e.cursor;
     return 0;
 }
 
-Rect handleSquare(int x, int y) { return Rect{x - 3, y - 3, x + 3, y + 3}; }
-Rect horizontalBand(int left, int right, int y) { return Rect{left, y - 3, right, y + 3}; }
-Rect verticalBand(int x, int top, int bottom) { return Rect{x - 3, top, x + 3, bottom}; }
+Rect handleSquare(int x, int y) {
+    return Rect{x - 3, y - 3, x + 3, y + 3};
+}
+Rect horizontalBand(int left, int right, int y) {
+    return Rect{left, y - 3, right, y + 3};
+}
+Rect verticalBand(int x, int top, int bottom) {
+    return Rect{x - 3, top, x + 3, bottom};
+}
 
 bool pointIn(const Rect& r, const Point& p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

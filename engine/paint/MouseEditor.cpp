@@ -150,9 +150,9 @@ bool MouseEditor::dragRange(int code) {
     PaintView& view = m_host.paintView();
     HitState& hit = view.hit;
     ZunaList* grid = selection();
-    const GridSelection range = draggedRange(
-        code, {hit.anchorColumn, hit.anchorRow}, {hit.hitColumn, hit.hitRow},
-        columnStartRow(grid), grid->rect.width(), grid->rect.height());
+    const GridSelection range =
+        draggedRange(code, {hit.anchorColumn, hit.anchorRow}, {hit.hitColumn, hit.hitRow},
+                     columnStartRow(grid), grid->rect.width(), grid->rect.height());
     const GridSelection& now = view.selection;
     if (range.firstColumn != now.firstColumn || range.firstRow != now.firstRow ||
         range.lastColumn != now.lastColumn || range.lastRow != now.lastRow) {
@@ -236,7 +236,8 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
         }
     } else if ((hit.dragMode >= DragLeft && hit.dragMode <= DragBottomRight) ||
                hit.dragMode == DragMove) {
-        moved = draggedRect(hit.dragMode, old, limits, sx, sy, m_dragOffsetX, m_dragOffsetY, minSize);
+        moved =
+            draggedRect(hit.dragMode, old, limits, sx, sy, m_dragOffsetX, m_dragOffsetY, minSize);
     } else {
         return;
     }
@@ -315,28 +316,28 @@ void MouseEditor::leftButtonDown(int x, int y) {
     } else {
         m_host.bringToFront(hit.hotElement ? hit.hotElement : selection());
         switch (hit.dragMode) {
-        case DragSelect:
-            selectElement();
-            startDrag(x, y);
-            break;
-        case DragMove:
-        case DragAnchor:
-            if (selection()) {
-                m_bandTwips = selection()->rect;
+            case DragSelect:
+                selectElement();
                 startDrag(x, y);
-            }
-            break;
-        case DragCells:
-        case DragColumns:
-        case DragRows:
-            selectCells(hit.dragMode);
-            startDrag(x, y);
-            break;
-        default:
-            // A handle: the drag resizes from the element's rectangle.
-            if (selection() && hit.dragMode >= DragLeft && hit.dragMode <= DragBottomRight)
-                m_bandTwips = selection()->rect;
-            break;
+                break;
+            case DragMove:
+            case DragAnchor:
+                if (selection()) {
+                    m_bandTwips = selection()->rect;
+                    startDrag(x, y);
+                }
+                break;
+            case DragCells:
+            case DragColumns:
+            case DragRows:
+                selectCells(hit.dragMode);
+                startDrag(x, y);
+                break;
+            default:
+                // A handle: the drag resizes from the element's rectangle.
+                if (selection() && hit.dragMode >= DragLeft && hit.dragMode <= DragBottomRight)
+                    m_bandTwips = selection()->rect;
+                break;
         }
     }
     hit.dragging = true;

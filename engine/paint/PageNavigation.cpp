@@ -33,9 +33,13 @@ int PageNavigation::previous(int index) const {
     return sheet >= 0 ? p.firstPageOfSheet(sheet) : from;
 }
 
-int PageNavigation::first() const { return align(firstTableIndex()); }
+int PageNavigation::first() const {
+    return align(firstTableIndex());
+}
 
-int PageNavigation::last() const { return align(lastIndex()); }
+int PageNavigation::last() const {
+    return align(lastIndex());
+}
 
 int PageNavigation::indexOfTablePage(int tablePage) const {
     if (listSize <= 0) return 0;

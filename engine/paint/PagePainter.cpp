@@ -57,8 +57,10 @@ void forEachMark(long long first, long long last, int step, ToDevice toDevice, i
     long long a = 0, b = (last - first) / step;
     while (a < b) {
         const long long m = a + (b - a) / 2;
-        if (toDevice(static_cast<int>(first + m * step)) < lo - kReach) a = m + 1;
-        else b = m;
+        if (toDevice(static_cast<int>(first + m * step)) < lo - kReach)
+            a = m + 1;
+        else
+            b = m;
     }
     for (long long t = first + a * step; t <= last; t += step) {
         const int d = toDevice(static_cast<int>(t));
@@ -82,7 +84,8 @@ ZunaPage* PagePainter::pageAt(int pageOffset) const {
     if (m_doc.pages.empty()) return nullptr;
     long index = static_cast<long>(m_view.currentPage) + pageOffset;
     if (index < 0) index = 0;
-    if (index >= static_cast<long>(m_doc.pages.size())) index = static_cast<long>(m_doc.pages.size()) - 1;
+    if (index >= static_cast<long>(m_doc.pages.size()))
+        index = static_cast<long>(m_doc.pages.size()) - 1;
     return m_doc.pages[static_cast<size_t>(index)];
 }
 
@@ -121,8 +124,12 @@ void PagePainter::paint(platform::DeviceContext& dc, const Rect& client, const R
         dc.selectFont(scope.pass().baseFont);
         dc.setTextColour(platform::rgb(0, 0, 0));
         switch (which) {
-            case Picture::FrozenBands: frozenBands(dc, client); break;
-            case Picture::TwoPagePreview: twoPagePreview(dc, client); break;
+            case Picture::FrozenBands:
+                frozenBands(dc, client);
+                break;
+            case Picture::TwoPagePreview:
+                twoPagePreview(dc, client);
+                break;
             case Picture::OffScreen: {
                 platform::DeviceContext& memory = offscreen->begin(client);
                 const int memorySaved = memory.save();
@@ -133,7 +140,9 @@ void PagePainter::paint(platform::DeviceContext& dc, const Rect& client, const R
                 offscreen->finish(client);
                 break;
             }
-            default: plainPage(dc, client); break;
+            default:
+                plainPage(dc, client);
+                break;
         }
     }
     dc.restore(saved);
@@ -269,9 +278,9 @@ void PagePainter::drawRulers(platform::DeviceContext& dc, const Rect& client, co
     leftRuler(dc, client, pageRect);
     dc.selectPen(previous);
     const ViewGeometry& g = m_view.geometry;
-    const Rect inside = intersect(Rect{client.left + g.rulerWidth, client.top + g.rulerHeight,
-                                       client.right, client.bottom},
-                                  clip);
+    const Rect inside = intersect(
+        Rect{client.left + g.rulerWidth, client.top + g.rulerHeight, client.right, client.bottom},
+        clip);
     dc.setClip(inside);
     drawPaper(page, dc, client, paintClip(inside), pageRect, contentRect);
     dc.restore(saved);
@@ -319,8 +328,10 @@ void PagePainter::topRuler(platform::DeviceContext& dc, const Rect& client, cons
             dc.extTextOut({x - s.cx / 2, box.top}, platform::ETO_CLIPPED | platform::ETO_OPAQUE,
                           &box, label);
         } else if (x >= L + rw && x <= Rt) {
-            if (i % u.longEvery == 0) dc.line({x, Tm - 4}, {x, Tm + 2});
-            else dc.line({x, Tm - 2}, {x, Tm});
+            if (i % u.longEvery == 0)
+                dc.line({x, Tm - 4}, {x, Tm + 2});
+            else
+                dc.line({x, Tm - 2}, {x, Tm});
         }
     });
 }
@@ -356,8 +367,10 @@ void PagePainter::leftRuler(platform::DeviceContext& dc, const Rect& client, con
             dc.extTextOut({box.left, top}, platform::ETO_CLIPPED | platform::ETO_OPAQUE, &box,
                           label);
         } else if (y > T + rh - 2 && y < B) {
-            if (i % u.longEvery == 0) dc.line({Lm - 3, y}, {Lm + 3, y});
-            else dc.line({Lm - 1, y}, {Lm + 1, y});
+            if (i % u.longEvery == 0)
+                dc.line({Lm - 3, y}, {Lm + 3, y});
+            else
+                dc.line({Lm - 1, y}, {Lm + 1, y});
         }
     });
 }
@@ -371,12 +384,13 @@ void PagePainter::drawPage(platform::DeviceContext& dc, const Rect& client, cons
         return;
     }
     const ViewGeometry& g = m_view.geometry;
-    Rect area = intersect(Rect{client.left + g.rulerWidth, client.top + g.rulerHeight, client.right,
-                               client.bottom},
-                          clip);
+    Rect area = intersect(
+        Rect{client.left + g.rulerWidth, client.top + g.rulerHeight, client.right, client.bottom},
+        clip);
     int saved = dc.save();
     dc.setClip(area);
-    page->draw(&m_view, area, dc, dc, paintClip(clip), 0, -1, -1, pageRect, contentRect, info, 0, 0);
+    page->draw(&m_view, area, dc, dc, paintClip(clip), 0, -1, -1, pageRect, contentRect, info, 0,
+               0);
     dc.restore(saved);
 }
 
@@ -459,7 +473,8 @@ StatusTexts PagePainter::status(bool closing) const {
     const int places = metric ? 1 : 3;
     const ZunaRect& r = element->rect;
     auto v = [&](int twips) { return fixed(twips / unit, places); };
-    out.message += "  -  (" + v(r.left) + "," + v(r.top) + ") " + v(r.width()) + "*" + v(r.height());
+    out.message +=
+        "  -  (" + v(r.left) + "," + v(r.top) + ") " + v(r.width()) + "*" + v(r.height());
     const char* text = element->text(&m_view);
     if (text && *text) {
         // A long text is cut to what the status bar can usefully show.

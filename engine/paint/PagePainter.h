@@ -23,9 +23,9 @@ class OffscreenSurface;
 struct PageList {
     std::vector<ZunaPage*> pages;  // the Attachments page first when there is one
     bool hasAttachments = false;
-    int tablePages = 0;        // pages without the Attachments page
-    platform::Rect paper;      // (0, 0, W, H), twips
-    platform::Rect content;    // the content rectangle, twips
+    int tablePages = 0;      // pages without the Attachments page
+    platform::Rect paper;    // (0, 0, W, H), twips
+    platform::Rect content;  // the content rectangle, twips
     bool twoTablesPerPage = false;
 };
 

@@ -101,7 +101,8 @@ TwoUpLayout twoUpLayout(int scale, int offsetX, int offsetY, const platform::Rec
         dx = div(x0 * 1000 + 500, s) - x0;
         dy = div(y0 * 1000 + 500, s) - y0;
         if (firstFits) dy += (div(mw * 1000 + 500, s) - mh) / 2;  // centred vertically
-        out.secondDx = static_cast<int>(firstFits ? W - L : div(mh * 1000 + 500, s) - 2 * mw - L + R);
+        out.secondDx =
+            static_cast<int>(firstFits ? W - L : div(mh * 1000 + 500, s) - 2 * mw - L + R);
     } else {
         const Wide s1 = div(mw * 1000 + 500, T + 2 * mh);
         const Wide s2 = div(mh * 1000 + 500, mw);
@@ -110,12 +111,14 @@ TwoUpLayout twoUpLayout(int scale, int offsetX, int offsetY, const platform::Rec
         dx = div(x0 * 1000 + 500, s) - x0;
         dy = div(y0 * 1000 + 500, s) - y0;
         if (firstFits) dx += (div(mh * 1000 + 500, s) - mw) / 2;  // centred horizontally
-        out.secondDy = static_cast<int>(firstFits ? H - T : div(mw * 1000 + 500, s) - 2 * mh - T + B);
+        out.secondDy =
+            static_cast<int>(firstFits ? H - T : div(mw * 1000 + 500, s) - 2 * mh - T + B);
     }
     out.offsetX = static_cast<int>(offsetX + dx);
     out.offsetY = static_cast<int>(offsetY + dy);
     out.scale = static_cast<int>((Wide(scale) * s + 500) / 1000);
-    out.page = platform::Rect{0, 0, static_cast<int>(div(H * 1000, s)), static_cast<int>(div(W * 1000, s))};
+    out.page = platform::Rect{0, 0, static_cast<int>(div(H * 1000, s)),
+                              static_cast<int>(div(W * 1000, s))};
     return out;
 }
 

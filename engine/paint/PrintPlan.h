@@ -15,9 +15,15 @@ namespace paint {
 namespace printmode {
 constexpr int kDialog = 0;
 constexpr int kNoDialog = 1;
-constexpr int thisPage(int pageIndex) { return -(pageIndex + 1); }
-constexpr bool isThisPage(int mode) { return mode < 0; }
-constexpr int pageOfMode(int mode) { return -mode - 1; }
+constexpr int thisPage(int pageIndex) {
+    return -(pageIndex + 1);
+}
+constexpr bool isThisPage(int mode) {
+    return mode < 0;
+}
+constexpr int pageOfMode(int mode) {
+    return -mode - 1;
+}
 }  // namespace printmode
 
 enum class SheetOrientation { Keep = 0, Portrait = 1, Landscape = 2 };

@@ -8,7 +8,9 @@ namespace paint {
 
 namespace {
 
-bool inTable(int code) { return code >= 1 && code < static_cast<int>(paperSizeTable.size()); }
+bool inTable(int code) {
+    return code >= 1 && code < static_cast<int>(paperSizeTable.size());
+}
 
 struct Inches {
     double width;

@@ -4,7 +4,9 @@ namespace paint {
 
 namespace {
 // Table pages are counted from the first page after the Attachments page.
-int tableBase(const SheetPairing& p) { return p.hasAttachmentsPage && p.pageCount > 0 ? 1 : 0; }
+int tableBase(const SheetPairing& p) {
+    return p.hasAttachmentsPage && p.pageCount > 0 ? 1 : 0;
+}
 }  // namespace
 
 int SheetPairing::sheetCount() const {

@@ -8,7 +8,7 @@
 namespace paint {
 
 struct SheetPairing {
-    int pageCount = 0;              // pages in the list, the Attachments page included
+    int pageCount = 0;                // pages in the list, the Attachments page included
     bool hasAttachmentsPage = false;  // page 0 is the Attachments page
 
     // Number of sheets the pages take.

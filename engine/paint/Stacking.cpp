@@ -9,7 +9,9 @@ namespace {
 constexpr int kGroupStart = 0x8000;
 constexpr int kGroupMember = 0x4000;
 
-bool startsGroup(const ZunaList* e) { return (e->linkFlags() & kGroupStart) != 0; }
+bool startsGroup(const ZunaList* e) {
+    return (e->linkFlags() & kGroupStart) != 0;
+}
 bool continuesGroup(const ZunaList* e) {
     return e && !startsGroup(e) && (e->linkFlags() & kGroupMember) != 0;
 }
@@ -28,8 +30,8 @@ bool findMovingUnit(ZunaPage& page, ZunaList* element, MovingUnit& unit) {
     if (!element || element->type == ZI_ATTACHMENT_FILE || element->type == ZI_ATTACHMENT_COMMENT)
         return false;
     ZunaList* target = element;
-    if (element->type == ZI_ANNOTATION && element->link() && element->link()->type == ZI_ANNOTATION_LINE &&
-        element->link()->next() == element)
+    if (element->type == ZI_ANNOTATION && element->link() &&
+        element->link()->type == ZI_ANNOTATION_LINE && element->link()->next() == element)
         target = element->link();
     // Walk the list, remembering where the group that holds the target began.
     ZunaList* before = nullptr;

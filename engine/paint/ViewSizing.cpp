@@ -12,10 +12,10 @@ namespace {
 void placeScroll(PaintView& view, const UsableArea& usable, int cx, int cy) {
     ViewGeometry& g = view.geometry;
     if (view.frozen && !view.settings.printPreview) {
-        view.frozenScrollY = static_cast<int>(
-            static_cast<std::int64_t>(cy - g.rulerHeight) * view.frozenScrollY / usable.height);
-        view.frozenScrollX = static_cast<int>(
-            static_cast<std::int64_t>(cx - g.rulerWidth) * view.frozenScrollX / usable.width);
+        view.frozenScrollY = static_cast<int>(static_cast<std::int64_t>(cy - g.rulerHeight) *
+                                              view.frozenScrollY / usable.height);
+        view.frozenScrollX = static_cast<int>(static_cast<std::int64_t>(cx - g.rulerWidth) *
+                                              view.frozenScrollX / usable.width);
         view.frozenScrollY = std::max(0, view.frozenScrollY);
         view.frozenScrollX = std::max(0, view.frozenScrollX);
         g.scrollY = view.frozenScrollY;
@@ -33,11 +33,11 @@ void fit(ViewGeometry& g, int cx, int cy) {
     const int w = g.lengthToDeviceX(g.extentX);
     const int h = g.lengthToDeviceY(g.extentY);
     const int uw = cx - g.rulerWidth, uh = cy - g.rulerHeight;
-    const int scale = w > 0 && h > 0 && uw > 0 && uh > 0
-                          ? static_cast<int>(std::max(static_cast<double>(uw) / w,
-                                                      static_cast<double>(uh) / h) *
-                                             1000.0)
-                          : 0;
+    const int scale =
+        w > 0 && h > 0 && uw > 0 && uh > 0
+            ? static_cast<int>(std::max(static_cast<double>(uw) / w, static_cast<double>(uh) / h) *
+                               1000.0)
+            : 0;
     g.scale = scale >= 1 ? scale : std::max(1, previous);
 }
 
@@ -75,16 +75,31 @@ int scrollTarget(int code, int old, int pos, int extentPixels, int usable) {
     const int last = std::max(0, extentPixels - usable);
     int target = old;
     switch (code) {
-    case LineUp: target = old > step ? old - step : 0; break;
-    case LineDown: target = std::min(old + step, last); break;
-    case PageUp: target = old > usable ? old - usable : 0; break;
-    case PageDown: target = std::min(old + usable, last); break;
-    case ThumbPosition:
-    case ThumbTrack:
-    case 20: target = pos < 0 ? 0 : pos; break;
-    case Top: target = 0; break;
-    case Bottom: target = last; break;
-    default: break;
+        case LineUp:
+            target = old > step ? old - step : 0;
+            break;
+        case LineDown:
+            target = std::min(old + step, last);
+            break;
+        case PageUp:
+            target = old > usable ? old - usable : 0;
+            break;
+        case PageDown:
+            target = std::min(old + usable, last);
+            break;
+        case ThumbPosition:
+        case ThumbTrack:
+        case 20:
+            target = pos < 0 ? 0 : pos;
+            break;
+        case Top:
+            target = 0;
+            break;
+        case Bottom:
+            target = last;
+            break;
+        default:
+            break;
     }
     return std::max(0, target);
 }

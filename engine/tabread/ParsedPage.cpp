@@ -1,10 +1,10 @@
 #include "engine/tabread/ParsedPage.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <cstddef>
-#include <cstdint>
 #include <new>
 
 #include "engine/model/ZunaTable.h"
@@ -57,8 +57,6 @@ std::string parseStopMessage(int pageNumber, ParseStop why) {
 }
 
 ParsedPage::ParsedPage() = default;
-
-
 
 namespace {
 // The arena of the page being parsed on this thread, for items and groups,

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     // The main window's first place and size.
     defaults.writeString("Settings", "WindowPos", "75,75,1440,760,1");
     // Shading of percentage and absolute cells is off in a new installation.
-    for (const char* key : {"PercentColor", "AbsoluteColor", "ShadePercent", "ShadeAbsolute", "ShadeFollowPercent",
-                            "ShadeFollowAbsolute"})
+    for (const char* key : {"PercentColor", "AbsoluteColor", "ShadePercent", "ShadeAbsolute",
+                            "ShadeFollowPercent", "ShadeFollowAbsolute"})
         defaults.writeInt("Values", key, 0);
     // No File Open folder: the program folder is used. The sample document's
     // window and recent-file entry are added by the installer, which knows

@@ -30,8 +30,12 @@ namespace {
 
 const std::string kMarker = "tabvane CUSTOMISATION file\r\n";
 
-QColor blue() { return QColor(0, 0, 255); }
-QColor purple() { return QColor(128, 0, 128); }
+QColor blue() {
+    return QColor(0, 0, 255);
+}
+QColor purple() {
+    return QColor(128, 0, 128);
+}
 
 void put16(std::string& s, unsigned v) {
     s += char(v & 0xFF);
@@ -57,14 +61,17 @@ std::string twoBandBmp(int w, int h) {
     for (int i = 0; i < 6; ++i) put32(s, 0);
     for (int y = h - 1; y >= 0; --y) {  // bottom-up
         std::string line;
-        for (int x = 0; x < w; ++x) line += y < h / 2 ? std::string("\x00\x00\xFF", 3) : std::string("\xFF\x00\x00", 3);
+        for (int x = 0; x < w; ++x)
+            line += y < h / 2 ? std::string("\x00\x00\xFF", 3) : std::string("\xFF\x00\x00", 3);
         line.resize(row, '\0');
         s += line;
     }
     return s;
 }
 
-QString labelText(QLabel* l) { return l->text(); }
+QString labelText(QLabel* l) {
+    return l->text();
+}
 
 TEST(AboutBox, UncustomisedShowsTheBuiltInTextsOnWhite) {
     AboutDialog about(LogoFile::fromText(""));
@@ -87,15 +94,18 @@ TEST(AboutBox, LogoDozRebrandsAndTheSupportButtonNeedsFiveLines) {
         bool customised;
         bool support;
     } cases[] = {
-        {"no marker", "Something\r\nAcme\r\nAcme Tables\r\nhttp://acme.example/\r\nMail\r\n", false, false},
+        {"no marker", "Something\r\nAcme\r\nAcme Tables\r\nhttp://acme.example/\r\nMail\r\n", false,
+         false},
         {"four lines", kMarker + "Acme\r\nAcme\\nTables\r\nhttp://acme.example/\r\n", true, false},
-        {"five lines", kMarker + "Acme\r\nAcme\\nTables\r\nhttp://acme.example/\r\nMail us:\r\n", true, true},
+        {"five lines", kMarker + "Acme\r\nAcme\\nTables\r\nhttp://acme.example/\r\nMail us:\r\n",
+         true, true},
     };
     for (const Case& c : cases) {
         AboutDialog about(LogoFile::fromText(c.text));
         about.show();
         EXPECT_EQ(about.supportButton()->isVisible(), c.support) << c.name;
-        EXPECT_EQ(labelText(about.versionLine()), QStringLiteral("Version 5.1    Nov 22 2017")) << c.name;
+        EXPECT_EQ(labelText(about.versionLine()), QStringLiteral("Version 5.1    Nov 22 2017"))
+            << c.name;
         if (!c.customised) {
             EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tabvane 5")) << c.name;
             continue;
@@ -108,19 +118,22 @@ TEST(AboutBox, LogoDozRebrandsAndTheSupportButtonNeedsFiveLines) {
 
 TEST(AboutBox, TechnicalSupportTakesTheFileTextsAndItsLinksOpenThroughTheDesktop) {
     UrlCatcher catcher;
-    for (const char* scheme : {"http", "mailto"}) QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    for (const char* scheme : {"http", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     ScriptedPrompter prompter;
     setPrompter(&prompter);
     // Windows-1252 text: 0xE9 is e-acute.
-    const std::string text = kMarker + "Caf\xE9 Tables\r\n3\r\nhttp://acme.example/help\r\nWrite to:\r\n"
-                                       "help@acme.example\r\nAcme Ltd\\nHigh Street 1\\nTown\r\n";
+    const std::string text = kMarker +
+                             "Caf\xE9 Tables\r\n3\r\nhttp://acme.example/help\r\nWrite to:\r\n"
+                             "help@acme.example\r\nAcme Ltd\\nHigh Street 1\\nTown\r\n";
     AboutDialog about(LogoFile::fromText(text));
     about.show();
     ASSERT_TRUE(about.supportButton()->isVisible());
     QTest::mouseClick(about.supportButton(), Qt::LeftButton);
     auto* support = about.findChild<TechSupportDialog*>();
     ASSERT_NE(support, nullptr);
-    EXPECT_EQ(support->windowTitle(), QString::fromUtf8("Technical Support for Caf\xC3\xA9 Tables"));
+    EXPECT_EQ(support->windowTitle(),
+              QString::fromUtf8("Technical Support for Caf\xC3\xA9 Tables"));
     EXPECT_EQ(labelText(support->mailLabel()), QStringLiteral("Write to:"));
     EXPECT_EQ(labelText(support->addressBlock()), QStringLiteral("Acme Ltd\nHigh Street 1\nTown"));
 
@@ -169,7 +182,8 @@ TEST(Splash, ShowsThePictureInAOnePixelFrameAndClosesOnTheFortyFirstTick) {
     grab.save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/splash.png"));
     ASSERT_EQ(grab.size(), QSize(302, 202));
     const QColor frame(0, 0, 0);
-    for (QPoint p : {QPoint(0, 0), QPoint(301, 0), QPoint(0, 201), QPoint(301, 201), QPoint(150, 0), QPoint(0, 100)})
+    for (QPoint p : {QPoint(0, 0), QPoint(301, 0), QPoint(0, 201), QPoint(301, 201), QPoint(150, 0),
+                     QPoint(0, 100)})
         EXPECT_EQ(QColor(grab.pixel(p)), frame) << p.x() << "," << p.y();
     for (QPoint p : {QPoint(1, 1), QPoint(300, 1), QPoint(150, 100)})
         EXPECT_EQ(QColor(grab.pixel(p)), QColor(255, 0, 0)) << p.x() << "," << p.y();
@@ -191,7 +205,8 @@ TEST(Splash, APictureThatDoesNotLoadKeepsTheTemplateSizeAndStillCloses) {
         SplashDialog splash(path, &main);
         EXPECT_FALSE(splash.pictureLoaded()) << path;
         const QFontMetrics fm(splash.font());
-        EXPECT_EQ(splash.size(), QSize(186 * fm.averageCharWidth() / 4, 95 * fm.height() / 8)) << path;
+        EXPECT_EQ(splash.size(), QSize(186 * fm.averageCharWidth() / 4, 95 * fm.height() / 8))
+            << path;
         EXPECT_GT(splash.width(), 100) << path;
         splash.grab();  // paints without a picture
         tickToTheEnd(splash);
@@ -225,7 +240,8 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        hadConfig ? (void)setenv("XDG_CONFIG_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_CONFIG_HOME");
+        hadConfig ? (void)setenv("XDG_CONFIG_HOME", keep.c_str(), 1)
+                  : (void)unsetenv("XDG_CONFIG_HOME");
         setPrompter(nullptr);
         platform::setProfile(nullptr);
     }
@@ -238,7 +254,8 @@ protected:
 
 TEST_F(CustomisedStartup, TheSplashComesUpOverTheMainWindowAndAboutFollowsLogoDoz) {
     folder.write("config/tabvane/logo.bmp", twoBandBmp(40, 20));
-    folder.write("config/tabvane/LOGO.DOZ", kMarker + "Acme\r\nAcme Tables\r\nhttp://acme.example/\r\nMail:\r\n");
+    folder.write("config/tabvane/LOGO.DOZ",
+                 kMarker + "Acme\r\nAcme Tables\r\nhttp://acme.example/\r\nMail:\r\n");
     start();
     ASSERT_NE(app->splash(), nullptr);
     EXPECT_EQ(app->splash()->parentWidget(), app->mainFrame());

@@ -73,7 +73,9 @@ TEST_F(Splitter, ChangeSplitterCyclesLeftTopHiddenAndSavesEachLayout) {
         int layout;
         Qt::Orientation orientation;
         bool shown;
-    } steps[] = {{SplitTop, Qt::Vertical, true}, {SplitHidden, Qt::Vertical, false}, {SplitLeft, Qt::Horizontal, true}};
+    } steps[] = {{SplitTop, Qt::Vertical, true},
+                 {SplitHidden, Qt::Vertical, false},
+                 {SplitLeft, Qt::Horizontal, true}};
     for (const Step& s : steps) {
         frame->target.run(cmd::ChangeSplitter);
         EXPECT_EQ(frame->splitOrientation(), s.layout);

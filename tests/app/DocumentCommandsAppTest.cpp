@@ -73,8 +73,8 @@ protected:
     ScriptedDialogs dialogs;
     // Starts the program on a copy of the demo sample; its window's view.
     TableView* startOnSample() {
-        const std::string tab =
-            folder.write("demo.tab", readFile(std::string(TABVANE_SOURCE_DIR) + "/samples/demo.tab"));
+        const std::string tab = folder.write(
+            "demo.tab", readFile(std::string(TABVANE_SOURCE_DIR) + "/samples/demo.tab"));
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");
         const char* argv[] = {"Tabvane5", tab.c_str()};
@@ -89,7 +89,8 @@ protected:
         if (app->documents().empty() || app->documents().back()->frames.empty()) return nullptr;
         ChildFrame* frame = app->documents().back()->frames.front();
         if (!frame->tableView()) return nullptr;
-        if (auto* h = frame->tableView()->findChild<DocumentCommandHandlers*>()) h->setDialogs(&dialogs);
+        if (auto* h = frame->tableView()->findChild<DocumentCommandHandlers*>())
+            h->setDialogs(&dialogs);
         return frame->tableView();
     }
     CommandState stateOf(int id) { return routeUpdate(app->activeRoute(), id, CommandState{}); }
@@ -117,8 +118,10 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
     ASSERT_EQ(prompter.openRequests.size(), 1u);
     EXPECT_EQ(prompter.openRequests[0].title, "Open Picture");
     EXPECT_EQ(prompter.openRequests[0].filters.back().pattern, "*");
-    EXPECT_EQ(chooserFilterText(prompter.openRequests[0].filters[0]), "Bitmap File (*.[bB][mM][pP])");
-    ASSERT_EQ(prompter.asked.back().text, "Do you want the image 'logo.png' to be placed on all pages?");
+    EXPECT_EQ(chooserFilterText(prompter.openRequests[0].filters[0]),
+              "Bitmap File (*.[bB][mM][pP])");
+    ASSERT_EQ(prompter.asked.back().text,
+              "Do you want the image 'logo.png' to be placed on all pages?");
     ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);
     ASSERT_NE(picture, nullptr);
     const platform::Rect pictureRect = picture->rect;
@@ -188,7 +191,8 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
     EXPECT_TRUE(annotatedEntry);
 
     // The page as the reader sees it again: the red picture is drawn.
-    for (int i = 0; i < reread.pageListSize() && again->shownPage() != page; ++i) again->gotoPage(i);
+    for (int i = 0; i < reread.pageListSize() && again->shownPage() != page; ++i)
+        again->gotoPage(i);
     ASSERT_EQ(again->shownPage(), page);
     settle();
     const QImage shot = again->grab().toImage();
@@ -230,8 +234,9 @@ TEST_F(DocumentCommandsApp, CommandsAskBeforeTheyLoseOrOverwriteAndRefuseBadFile
     prompter.answers = {platform::IDNO};
     app->runCommand(cmd::Landscape);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text,
-              "Changing the orientation of your document WILL LOSE ALL YOUR CHANGES. Proceed anyway?");
+    EXPECT_EQ(
+        prompter.asked[0].text,
+        "Changing the orientation of your document WILL LOSE ALL YOUR CHANGES. Proceed anyway?");
     EXPECT_EQ(doc.pageList, pages);
     EXPECT_TRUE(doc.IsModified());
     // Yes reads it again in the new orientation.
@@ -254,7 +259,8 @@ TEST_F(DocumentCommandsApp, CommandsAskBeforeTheyLoseOrOverwriteAndRefuseBadFile
     EXPECT_EQ(prompter.saveRequests.back().initialName, "TABVANE.DFN");
     app->runCommand(cmd::SaveTemplate);
     ASSERT_EQ(prompter.asked.back().kind, "yesno");
-    EXPECT_EQ(prompter.asked.back().text, folder.file("house.DFN") + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompter.asked.back().text,
+              folder.file("house.DFN") + " already exists.\nDo you want to replace it?");
 
     // Apply Template, after the properties changed with the orientation,
     // asks first; it refuses what is not a template, and Insert Picture what
@@ -268,7 +274,8 @@ TEST_F(DocumentCommandsApp, CommandsAskBeforeTheyLoseOrOverwriteAndRefuseBadFile
     prompter.files = {folder.write("broken.png", "not a picture")};
     prompter.answers = {platform::IDOK};
     app->runCommand(cmd::InsertPicture);
-    EXPECT_EQ(prompter.asked.back().text, "The file 'broken.png' is not in a supported image format.");
+    EXPECT_EQ(prompter.asked.back().text,
+              "The file 'broken.png' is not in a supported image format.");
     EXPECT_EQ(itemOfType(view->shownPage(), ZI_PICTURE), nullptr);
     EXPECT_EQ(prompter.unexpected, 0);
 }

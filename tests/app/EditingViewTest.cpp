@@ -53,8 +53,8 @@ struct EditingView : ::testing::Test {
 
     // A free text cell of our own on a page, in twips.
     ZunaCell* addText(ZunaPage* page, ZunaRect r, int type = ZI_TEXT) {
-        ZunaCell* c = ZunaCell::create(*doc->cellPool, r, *doc->strings, "note", type, nullptr,
-                                       nullptr);
+        ZunaCell* c =
+            ZunaCell::create(*doc->cellPool, r, *doc->strings, "note", type, nullptr, nullptr);
         if (type == ZI_PICTURE)
             page->addItem(c, 0);  // also on the page's picture list
         else

@@ -40,7 +40,9 @@ namespace {
 using testsupport::readSample;
 
 int waitShown = 0;
-void countShow() { ++waitShown; }
+void countShow() {
+    ++waitShown;
+}
 void noHide() {}
 
 struct ExportCommandsTest : ::testing::Test {
@@ -118,10 +120,14 @@ TEST_F(ExportCommandsTest, EachFormatIsWrittenAndWhatItGivesIsOpened) {
         Opened opened;
         const char* name;  // of the file opened, "" when not checked
     } cases[] = {
-        {EF_CSV, 0, File, "survey.csv"},     {EF_SMART_CSV, 0, File, "survey.csv"},
-        {EF_RTF, 0, File, "survey.rtf"},     {EF_HTML, 0, File, "survey.htm"},
-        {EF_VANTEL, 0, File, "survey.csv"},  {EF_CSV, 1, Nothing, ""},
-        {EF_HTML, 1, File, ""},               {EF_RTF, 1, Folder, ""},
+        {EF_CSV, 0, File, "survey.csv"},
+        {EF_SMART_CSV, 0, File, "survey.csv"},
+        {EF_RTF, 0, File, "survey.rtf"},
+        {EF_HTML, 0, File, "survey.htm"},
+        {EF_VANTEL, 0, File, "survey.csv"},
+        {EF_CSV, 1, Nothing, ""},
+        {EF_HTML, 1, File, ""},
+        {EF_RTF, 1, Folder, ""},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -18,27 +18,31 @@
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "app/Views.h"
+#include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
 #include "tests/app/TestApp.h"
-#include "views/EditingTableView.h"
-#include "views/ContentsView.h"
-#include "views/FindDialog.h"
-#include "engine/CTabvane32Doc.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/windoc/MenuTables.h"
+#include "views/ContentsView.h"
+#include "views/EditingTableView.h"
+#include "views/FindDialog.h"
 #include "windoc/TextValidator_qt.h"
 
 namespace {
-std::string sample(const char* name) { return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name; }
+std::string sample(const char* name) {
+    return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name;
+}
 
 using testsupport::readFile;
 
 void setFileTime(const std::string& path, long plusSeconds) {
     struct stat st {};
     ::stat(path.c_str(), &st);
-    struct utimbuf times {st.st_atime, st.st_mtime + plusSeconds};
+    struct utimbuf times {
+        st.st_atime, st.st_mtime + plusSeconds
+    };
     ::utime(path.c_str(), &times);
 }
 
@@ -155,7 +159,8 @@ TEST_F(Frame, TheEmptyMainWindowIsWhiteWithItsPictureInTheMiddle) {
     for (QPoint p : {QPoint(0, 0), QPoint(picture.width() / 2, picture.height() / 2),
                      QPoint(picture.width() - 1, picture.height() - 1)})
         EXPECT_EQ(shot.pixelColor(origin + p), picture.pixelColor(p)) << p.x() << "," << p.y();
-    EXPECT_EQ(shot.pixelColor(origin + QPoint(picture.width() / 2, picture.height() / 2)), QColor(4, 171, 223));
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(picture.width() / 2, picture.height() / 2)),
+              QColor(4, 171, 223));
 }
 
 TEST_F(Frame, KeysWorkOnlyInTabDocumentWindows) {
@@ -191,11 +196,13 @@ TEST_F(Frame, KeysWorkOnlyInTabDocumentWindows) {
         QTest::keyClick(&main(), Qt::Key_G, Qt::ControlModifier);
         settle();
         EXPECT_EQ(gotos, c.gotos) << c.leaf;
-        EXPECT_EQ(app->actions().action(cmd::GotoPage)->shortcut().toString().toStdString(), c.shortcut);
+        EXPECT_EQ(app->actions().action(cmd::GotoPage)->shortcut().toString().toStdString(),
+                  c.shortcut);
     }
     // Ctrl+O, Ctrl+N and Ctrl+S are in no window's keys: nothing asks for a file.
     activate(frameOf("a.tab"));
-    for (Qt::Key k : {Qt::Key_O, Qt::Key_N, Qt::Key_S}) QTest::keyClick(&main(), k, Qt::ControlModifier);
+    for (Qt::Key k : {Qt::Key_O, Qt::Key_N, Qt::Key_S})
+        QTest::keyClick(&main(), k, Qt::ControlModifier);
     settle();
     dropTemplateNotices(prompter);
     EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
@@ -329,15 +336,27 @@ TEST(FieldText, TypedAndPastedCharactersAgainstTheValidator) {
         QString typed;   // typed key by key
         QString pasted;  // inserted at once
         int maxBytes;
-        QString text;    // the field afterwards
+        QString text;  // the field afterwards
         int beeps;
         int messages;
     };
     const Case cases[] = {
-        {"typed Western letters", QStringLiteral("caf\u00E9"), {}, 0, QStringLiteral("caf\u00E9"), 0, 0},
+        {"typed Western letters",
+         QStringLiteral("caf\u00E9"),
+         {},
+         0,
+         QStringLiteral("caf\u00E9"),
+         0,
+         0},
         {"typed Greek is refused", QStringLiteral("a\u03A9b"), {}, 0, QStringLiteral("ab"), 1, 0},
         {"typed past the limit", QStringLiteral("abcd"), {}, 3, QStringLiteral("abc"), 0, 0},
-        {"pasted Western text", {}, QStringLiteral("\u20AC 5 \u2013 x"), 0, QStringLiteral("\u20AC 5 \u2013 x"), 0, 0},
+        {"pasted Western text",
+         {},
+         QStringLiteral("\u20AC 5 \u2013 x"),
+         0,
+         QStringLiteral("\u20AC 5 \u2013 x"),
+         0,
+         0},
         {"pasted with Cyrillic", {}, QStringLiteral("ab\u0416"), 0, QString(), 0, 1},
         {"pasted beyond the limit", {}, QStringLiteral("abcd"), 3, QString(), 0, 0},
     };
@@ -398,7 +417,9 @@ TEST_F(Frame, TheFormattingBoxesActOnTheActiveViewsSelection) {
     ASSERT_NE(e, nullptr);
     view->selectElement(e, HitState::WholeElement);
     settle();
-    auto box = [this](int id) { return main().findChild<QComboBox*>(QStringLiteral("box%1").arg(id)); };
+    auto box = [this](int id) {
+        return main().findChild<QComboBox*>(QStringLiteral("box%1").arg(id));
+    };
     // Filling the boxes from the selection changed nothing.
     EXPECT_EQ(box(cmd::Foreground)->currentIndex(), 0);
     EXPECT_FALSE(view->document().IsModified());

@@ -25,19 +25,40 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
         int answer;
     } cases[] = {
         {MB_OK, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok, IDOK},
-        {MB_OK | MB_ICONSTOP, {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::NoButton, IDOK},
-        {MB_OKCANCEL | MB_ICONEXCLAMATION, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
-         QMessageBox::NoButton, IDCANCEL},
-        {MB_YESNO | MB_ICONQUESTION, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question, QMessageBox::Yes,
+        {MB_OK | MB_ICONSTOP,
+         {QMessageBox::Ok},
+         QMessageBox::Critical,
+         QMessageBox::NoButton,
+         IDOK},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION,
+         {QMessageBox::Ok, QMessageBox::Cancel},
+         QMessageBox::Warning,
+         QMessageBox::NoButton,
+         IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Question,
+         QMessageBox::Yes,
          IDYES},
-        {MB_YESNO, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::NoIcon, QMessageBox::NoButton, IDNO},
-        {MB_YESNOCANCEL | MB_ICONINFORMATION, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
-         QMessageBox::Information, QMessageBox::No, IDNO},
-        {MB_YESNOCANCEL, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::NoIcon,
-         QMessageBox::NoButton, IDCANCEL},
+        {MB_YESNO,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::NoIcon,
+         QMessageBox::NoButton,
+         IDNO},
+        {MB_YESNOCANCEL | MB_ICONINFORMATION,
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Information,
+         QMessageBox::No,
+         IDNO},
+        {MB_YESNOCANCEL,
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::NoIcon,
+         QMessageBox::NoButton,
+         IDCANCEL},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, "Line 1\r\nLine 2 <b>\xE9</b>", c.style);
+        std::unique_ptr<QMessageBox> box =
+            makeMessageBox(nullptr, "Line 1\r\nLine 2 <b>\xE9</b>", c.style);
         EXPECT_EQ(box->icon(), c.icon) << c.style;
         EXPECT_EQ(box->text(), QString::fromUtf8("Line 1\nLine 2 <b>\xC3\xA9</b>")) << c.style;
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -45,8 +66,10 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
                                           ? QStringLiteral("Tabvane 5")
                                           : QApplication::applicationDisplayName());
         ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.buttons.size())) << c.style;
-        for (QMessageBox::StandardButton b : c.buttons) EXPECT_NE(box->button(b), nullptr) << c.style;
-        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(c.buttons.front()));
+        for (QMessageBox::StandardButton b : c.buttons)
+            EXPECT_NE(box->button(b), nullptr) << c.style;
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(c.buttons.front()));
         if (c.clicked != QMessageBox::NoButton) box->button(c.clicked)->click();
         EXPECT_EQ(messageBoxAnswer(*box, c.style), c.answer) << c.style;
     }
@@ -54,7 +77,8 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
 
 TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     TestFolder in, out;
-    OpenFileRequest open{"Open", parseFilterString("Table Files (*.tab)|*.tab|All Files (*)|*||"), in.path()};
+    OpenFileRequest open{"Open", parseFilterString("Table Files (*.tab)|*.tab|All Files (*)|*||"),
+                         in.path()};
     std::unique_ptr<QFileDialog> one = makeOpenDialog(nullptr, open, false);
     std::unique_ptr<QFileDialog> many = makeOpenDialog(nullptr, open, true);
     EXPECT_EQ(one->fileMode(), QFileDialog::ExistingFile);
@@ -63,7 +87,8 @@ TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     EXPECT_EQ(one->directory().absolutePath().toStdString(), in.path());
     EXPECT_EQ(one->nameFilters().front(), QStringLiteral("Table Files (*.[tT][aA][bB])"));
 
-    platform::SaveFileRequest save{"", "ztv", "Save Files (*.ztv)|*.ztv||", "survey.ztv", out.path()};
+    platform::SaveFileRequest save{"", "ztv", "Save Files (*.ztv)|*.ztv||", "survey.ztv",
+                                   out.path()};
     std::unique_ptr<QFileDialog> s = makeSaveDialog(nullptr, save);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Save As"));
     EXPECT_EQ(s->acceptMode(), QFileDialog::AcceptSave);

@@ -21,7 +21,6 @@
 #include <fstream>
 #include <set>
 
-#include "tests/app/StartupTest.h"
 #include "app/AppSettings.h"
 #include "app/ChildFrame.h"
 #include "app/DirectoryPicker.h"
@@ -30,6 +29,7 @@
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
 #include "app/TabvaneApp.h"
+#include "baselib/History.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/DocumentProperties.h"
@@ -38,7 +38,7 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
-#include "baselib/History.h"
+#include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -51,10 +51,11 @@
 
 namespace fs = std::filesystem;
 
-
 namespace {
 
-std::string tabvane5() { return platform::programFolder() + "/Tabvane5"; }
+std::string tabvane5() {
+    return platform::programFolder() + "/Tabvane5";
+}
 
 // A TAB file of `pages` pages, each a small table.
 std::string tabPages(int pages) {
@@ -113,9 +114,10 @@ protected:
 TEST_F(Startup, StepsRunInOrderAndSwitchesAreNeverOpened) {
     start({"-DDE", "-x"}, folder.file("tabvane5.sock"));
     const std::vector<std::string> expected = {
-        "single instance", "profile", "title",  "printer fonts", "switches", "histories",
-        "document types",  "temporary folder", "file types", "main frame",   "splash", "show",
-        "listen",          "settings", "command line"};
+        "single instance", "profile",    "title",          "printer fonts",
+        "switches",        "histories",  "document types", "temporary folder",
+        "file types",      "main frame", "splash",         "show",
+        "listen",          "settings",   "command line"};
     EXPECT_EQ(app->startupSteps, expected);
     EXPECT_TRUE(app->documents().empty());
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Tabvane 5"));
@@ -213,7 +215,8 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
             EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/mime/packages/tabvane.xml"));
             EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/applications/tabvane5.desktop"));
         } else {
-            EXPECT_NE(p.readAllStandardError().toStdString().find("blocked"), std::string::npos) << c.name;
+            EXPECT_NE(p.readAllStandardError().toStdString().find("blocked"), std::string::npos)
+                << c.name;
         }
     }
     if (::geteuid() != 0) {
@@ -239,7 +242,8 @@ TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
     excelExportOptions = ExcelExportOptions{};
     platform::Profile damaged;
     damaged.parse(
-        "[Settings]\r\nLeftmargin=1.5\r\nRightmargin=0.333333\r\nTopmargin=0.25\r\nBotmargin=abc\r\n"
+        "[Settings]\r\nLeftmargin=1.5\r\nRightmargin=0.333333\r\nTopmargin=0.25\r\nBotmargin="
+        "abc\r\n"
         "ThinLine=50\r\nThickLine=600\r\nHeader=0123456789012345678901234567890123456789XYZ\r\n"
         "Autosave=1234567\r\nNoFlicker=0\r\nBackup=0\r\nTableLeftmargin=2\r\nMaximized=1\r\n"
         "[Values]\r\nRange1Low=2.5e1\r\nRange2Hi=x\r\nEnableValues=1\r\n"
@@ -256,7 +260,8 @@ TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
     out.parse(damaged.text());
     saveAppSettings(out, false);
     out.reload();  // what reached the file
-    testsupport::expectGoldenFile(std::string(TABVANE_TEST_DATA) + "/app/data/settings-roundtrip.ini", out.text());
+    testsupport::expectGoldenFile(
+        std::string(TABVANE_TEST_DATA) + "/app/data/settings-roundtrip.ini", out.text());
     // Maximized is never reset; a maximised window sets it.
     EXPECT_EQ(out.getInt("Settings", "Maximized", 0), 1);
     resetAppSettings();
@@ -415,7 +420,8 @@ TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
 }
 
 TEST_F(Startup, FileOpenStartsInTheRememberedFolder) {
-    std::ofstream(folder.file("Tabvane5.INI")) << "[FileOpenPath]\r\nFileOpenPath=" << folder.path() << "\r\n";
+    std::ofstream(folder.file("Tabvane5.INI"))
+        << "[FileOpenPath]\r\nFileOpenPath=" << folder.path() << "\r\n";
     start();
     prompter.fileLists.push_back({});  // cancelled
     app->runCommand(cmd::FileOpen);
@@ -440,13 +446,14 @@ TEST_F(Startup, TheExitRoutineSavesTheHistoriesAndRemovesTheTemporaryFolder) {
 TEST_F(Startup, WithoutADocumentTheBoxesAreEmptyAndTheButtonsOff) {
     start();
     settle();
-    for (QComboBox* box : std::initializer_list<QComboBox*>{main().zoomBox(), main().marginBox(), main().styleBox(),
-                                                            main().fontBox(), main().sizeBox(), main().foregroundBox(),
-                                                            main().backgroundBox()}) {
+    for (QComboBox* box : std::initializer_list<QComboBox*>{
+             main().zoomBox(), main().marginBox(), main().styleBox(), main().fontBox(),
+             main().sizeBox(), main().foregroundBox(), main().backgroundBox()}) {
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_TRUE(box->currentText().isEmpty()) << box->objectName().toStdString();
     }
-    for (int id : {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify}) {
+    for (int id : {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center,
+                   cmd::RightJustify}) {
         QAction* a = app->actions().action(id);
         EXPECT_FALSE(a->isEnabled()) << id;
         EXPECT_FALSE(a->isChecked()) << id;
@@ -457,9 +464,9 @@ TEST_F(Startup, BoxesPassOnlyTheUsersChoices) {
     start();
     FakeTarget fake;
     main().setToolbarTargetSource([&] { return &fake; });
-    for (QComboBox* box : std::initializer_list<QComboBox*>{main().zoomBox(), main().marginBox(), main().styleBox(),
-                                                            main().sizeBox(), main().foregroundBox(),
-                                                            main().backgroundBox()})
+    for (QComboBox* box : std::initializer_list<QComboBox*>{
+             main().zoomBox(), main().marginBox(), main().styleBox(), main().sizeBox(),
+             main().foregroundBox(), main().backgroundBox()})
         box->setEnabled(true);
     // The views filling the boxes apply nothing.
     main().setZoomText("200%");
@@ -510,10 +517,12 @@ TEST_F(Startup, HidingTheToolbarsHidesAllThreeAndIsKept) {
     start();
     main().show();
     app->runCommand(cmd::Toolbars);
-    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()}) EXPECT_FALSE(bar->isVisible());
+    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()})
+        EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(platform::profile().getInt("General", "Toolbars", 1), 0);
     app->runCommand(cmd::Toolbars);
-    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()}) EXPECT_TRUE(bar->isVisible());
+    for (QToolBar* bar : {main().upperBar(), main().lowerBar(), main().pageBar()})
+        EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(Startup, APictureFileWithNoDocumentWindowDoesNothing) {
@@ -566,7 +575,8 @@ TEST(Links, OpenThroughTheDesktopAsUrlsAndTurnPurple) {
     EXPECT_TRUE(catcher.urls.isEmpty());
     EXPECT_FALSE(empty.visited());
     EXPECT_EQ(prompter.beeps, 0);
-    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
     setPrompter(nullptr);
 }
 
@@ -595,8 +605,10 @@ TEST_F(Startup, EveryMenuCommandHasAHelpTopicAndHelpOpensItAsAFileUrl) {
     ASSERT_FALSE(page.empty());
     const std::string text = testsupport::readFile(page);
     std::set<int> ids;
-    for (int menu : {kMenuMain, kMenuTabDocument, kMenuZtvDocument, kMenuViewContext}) collectIds(menuResource(menu), ids);
-    for (int id : ids) EXPECT_NE(text.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
+    for (int menu : {kMenuMain, kMenuTabDocument, kMenuZtvDocument, kMenuViewContext})
+        collectIds(menuResource(menu), ids);
+    for (int id : ids)
+        EXPECT_NE(text.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
@@ -610,5 +622,3 @@ TEST_F(Startup, EveryMenuCommandHasAHelpTopicAndHelpOpensItAsAFileUrl) {
 }
 
 }  // namespace
-
-

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestFolder.h"
 #include "baselib/ArgcArgv.h"
 #include "baselib/Directory.h"
+#include "tests/common/TestFolder.h"
 
 TEST(Wildcards, WindowsRules) {
     struct Case {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestFolder.h"
 #include "baselib/FileBuff.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 

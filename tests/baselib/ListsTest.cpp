@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestFolder.h"
 #include "baselib/ArgcArgv.h"
 #include "baselib/File.h"
 #include "baselib/PtrList.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 

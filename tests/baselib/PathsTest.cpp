@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tests/common/TestFolder.h"
 #include "baselib/FileName.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 std::string cwd() {

@@ -93,8 +93,10 @@ std::optional<FolderRule> ruleFor(const std::string& rel) {
     const std::string folder = fs::path(rel).parent_path().generic_string() + "/";
     const FolderRule* best = nullptr;
     for (const FolderRule& rule : includeTable()) {
-        const bool holds = rule.subfolders ? startsWith(folder, rule.folder) : folder == rule.folder;
-        if (holds && (!best || std::string_view(rule.folder).size() > std::string_view(best->folder).size()))
+        const bool holds =
+            rule.subfolders ? startsWith(folder, rule.folder) : folder == rule.folder;
+        if (holds &&
+            (!best || std::string_view(rule.folder).size() > std::string_view(best->folder).size()))
             best = &rule;
     }
     if (best) return *best;
@@ -134,7 +136,9 @@ std::string resolve(const fs::path& root, const std::string& rel, const std::str
     const fs::path beside = (root / rel).parent_path() / name;
     std::error_code ec;
     if (fs::exists(beside, ec))
-        return beside.lexically_normal().lexically_relative(root.lexically_normal()).generic_string();
+        return beside.lexically_normal()
+            .lexically_relative(root.lexically_normal())
+            .generic_string();
     return fs::path(name).lexically_normal().generic_string();
 }
 
@@ -165,8 +169,8 @@ void checkFile(const fs::path& root, const std::string& rel, std::vector<Include
 std::vector<IncludeViolation> checkIncludes(const fs::path& root, int* filesChecked) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path rel = it->path().lexically_relative(root);
         if (it->is_directory(ec)) {
             if (isSkippedFolder(rel)) it.disable_recursion_pending();

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct IncludeViolation {
-    std::string file;     // relative to the source root, with '/'
+    std::string file;  // relative to the source root, with '/'
     int line = 0;
     std::string include;  // as written
     std::string reason;

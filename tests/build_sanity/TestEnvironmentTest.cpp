@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +19,8 @@ TEST(TestEnvironment, EveryUserFolderIsInsideTheBuildTree) {
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr);
         const fs::path folder = fs::weakly_canonical(value);
-        const auto [end, rest] = std::mismatch(buildTree.begin(), buildTree.end(), folder.begin(), folder.end());
+        const auto [end, rest] =
+            std::mismatch(buildTree.begin(), buildTree.end(), folder.begin(), folder.end());
         EXPECT_EQ(end, buildTree.end()) << folder << " is outside " << buildTree;
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     }

@@ -16,18 +16,18 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Asked {
-        std::string kind;  // "message", "yesno", "yesnocancel", "save", "open", "openmany", "folder",
-                           // "colour", "printsetup", "print"
+        std::string kind;  // "message", "yesno", "yesnocancel", "save", "open", "openmany",
+                           // "folder", "colour", "printsetup", "print"
         std::string text;  // the message, question or title
         unsigned style = 0;
     };
 
     // ---- the script ----
-    std::deque<int> answers;                    // buttons for boxes and questions
-    std::deque<std::string> files;              // save / open / folder choices; "" cancels
+    std::deque<int> answers;        // buttons for boxes and questions
+    std::deque<std::string> files;  // save / open / folder choices; "" cancels
     std::deque<std::vector<std::string>> fileLists;
-    std::deque<std::uint32_t> colours;          // colour choices; absent cancels
-    std::function<void()> onPump;               // runs at each pump
+    std::deque<std::uint32_t> colours;  // colour choices; absent cancels
+    std::function<void()> onPump;       // runs at each pump
     // Print Setup and print dialogs: each answer edits what the dialog shows
     // and returns true for OK; absent cancels.
     std::deque<std::function<bool(PrinterSetup&)>> printSetups;

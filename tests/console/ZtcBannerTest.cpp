@@ -20,8 +20,9 @@ const char kPage[] =
     "No                          80      50      30\n";
 
 TEST(ZtcBanner, FilesWithoutAPageFailWithTheirReason) {
-    const std::string banner = " has no page: its first line starts a banner block that no form "
-                               "feed ends.\n";
+    const std::string banner =
+        " has no page: its first line starts a banner block that no form "
+        "feed ends.\n";
     struct Case {
         std::string bytes;
         std::string message;  // after "The table file <path>"
@@ -45,8 +46,7 @@ TEST(ZtcBanner, FilesWithoutAPageFailWithTheirReason) {
 
 TEST(ZtcBanner, AFormFeedOnTheBannerLineEndsTheBanner) {
     ZtcFolder dir;
-    dir.write("t.tab", std::string("\fQuantum 5.8 Tabulation run\n") + kPage +
-                           "\f\n" + kPage);
+    dir.write("t.tab", std::string("\fQuantum 5.8 Tabulation run\n") + kPage + "\f\n" + kPage);
     const ZtcRun r = dir.run({"-c", "t.tab"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, ztcBanner() + "parsing 't.tab' ... done.\n");

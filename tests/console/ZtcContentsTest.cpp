@@ -47,9 +47,9 @@ TEST(ZtcContents, AnIndexEntryWithoutATitleShowsItsTableOrPage) {
     const ZtcRun r = dir.run({"-h", "site", "t.tab"});
     EXPECT_EQ(r.exitCode, 0);
     const std::string index = dir.read("site/t-Index.htm");
-    for (const char* link : {"<a href=\"t-Page%201.htm\">Q1. Share of one household</a>",
-                             "<a href=\"t-Page%203.htm\">Page 3</a>",
-                             "<a href=\"t-Page%204.htm\">4</a>"})
+    for (const char* link :
+         {"<a href=\"t-Page%201.htm\">Q1. Share of one household</a>",
+          "<a href=\"t-Page%203.htm\">Page 3</a>", "<a href=\"t-Page%204.htm\">4</a>"})
         EXPECT_NE(index.find(link), std::string::npos) << link << "\n" << index;
     EXPECT_EQ(index.find("\"></a>"), std::string::npos);
 }

@@ -16,21 +16,24 @@ namespace {
 
 struct Case {
     const char* file;
-    const char* messages;                 // what ZTC prints between "... " and "done."
-    std::vector<std::string> csvLines;    // lines the CSV holds, in this order
+    const char* messages;               // what ZTC prints between "... " and "done."
+    std::vector<std::string> csvLines;  // lines the CSV holds, in this order
 };
 
 TEST(ZtcKeepsText, EveryPrintedCharacterReachesTheCsv) {
     const Case cases[] = {
         // Statistic line: "9.7" and "1609" used to fall between the slots.
-        {"statistic_line.tab", "",
+        {"statistic_line.tab",
+         "",
          {"\" Brand B\", 110, 50, 60", "\" Chi^2 =  9.790615\", d.f., =  2, p =  0.007481609"}},
         // The count line over headings that begin with a bar line.
-        {"count_above_headings.tab", "",
+        {"count_above_headings.tab",
+         "",
          {"\" Q1. Gear by cylinders\"", "\" Total Observations in Table:  1191\"",
           "\" Column Total         500         691        1191\""}},
         // A table indented past column 10: its lines stay, as text.
-        {"indented_table.tab", "page 2: no table found; its lines are kept as text\n",
+        {"indented_table.tab",
+         "page 2: no table found; its lines are kept as text\n",
          {"\" TABLE 3\"", "\" Q3. Where do you shop\"", "\" TOTAL   NORTH   SOUTH\"",
           "\" Base          300     200     100\"", "\" Town          120      80      40\"",
           "\" 40%     40%     40%\"", "\" Village       180     120      60\"",

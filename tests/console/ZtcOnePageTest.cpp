@@ -30,7 +30,8 @@ TEST(ZtcOnePage, WrittenAsAFileOfSeveralPages) {
         {{"-s", "-oall.csv", "one.tab"}, {"all.csv"}, "all.csv"},
         {{"-c", "-oall.txt", "one.tab"}, {"all.csv"}, "all.csv"},
         {{"-h1", "x.htm", "one.tab"}, {"x.htm"}, "x.htm"},
-        {{"-h", "site", "one.tab"}, {"site/one-Index.htm", "site/one-Page 1.htm"},
+        {{"-h", "site", "one.tab"},
+         {"site/one-Index.htm", "site/one-Page 1.htm"},
          "site/one-Page 1.htm"},
     };
     for (const Case& c : cases) {

@@ -28,8 +28,8 @@ std::string notConverted(const ZtcFolder& dir, const std::string& output,
 TEST(ZtcOutputNames, AFileWhoseOutputWasWrittenAlreadyIsNotConverted) {
     struct Case {
         std::vector<std::string> args;
-        const char* clash;                // the name met again
-        std::vector<std::string> files;   // besides the table files
+        const char* clash;               // the name met again
+        std::vector<std::string> files;  // besides the table files
     };
     const Case cases[] = {
         // Two table files of one base name: the document, the CSV.
@@ -48,8 +48,8 @@ TEST(ZtcOutputNames, AFileWhoseOutputWasWrittenAlreadyIsNotConverted) {
         const std::string second = c.args.back() == "b.tab" ? "b.tab" : "a.dat";
         const ZtcRun r = dir.run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[0];
-        EXPECT_EQ(r.out, ztcBanner() + "parsing 'a.tab' ... done.\n" +
-                             notConverted(dir, c.clash, second))
+        EXPECT_EQ(r.out,
+                  ztcBanner() + "parsing 'a.tab' ... done.\n" + notConverted(dir, c.clash, second))
             << c.args[0];
         std::vector<std::string> expected = c.files;
         for (const char* table : {"a.dat", "a.tab", "b.tab", "sub/keep"}) expected.push_back(table);
@@ -67,8 +67,8 @@ TEST(ZtcOutputNames, NamesThatDifferAreAllWritten) {
     dir.write("x.2.tab", firstPage());
     const ZtcRun r = dir.run({"-c", "-i", "x.1.tab", "x.2.tab"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, ztcBanner() + "parsing 'x.1.tab' ... done.\n" +
-                         "parsing 'x.2.tab' ... done.\n");
+    EXPECT_EQ(r.out,
+              ztcBanner() + "parsing 'x.1.tab' ... done.\n" + "parsing 'x.2.tab' ... done.\n");
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"x.1-Contents.CSV", "x.1.csv", "x.1.tab",
                                                      "x.2-Contents.CSV", "x.2.csv", "x.2.tab"}));
 }

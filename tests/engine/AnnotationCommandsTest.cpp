@@ -20,7 +20,8 @@ struct AnnotationCommandsTest : OpenedSurveyTest {
     // The annotated mark of the contents entry of the page at a 0-based index.
     int annotatedMark(int pageIndex) {
         for (int i = 0; i < doc.contents.argc(); ++i)
-            if (doc.contents.object(i)->pageIndex == pageIndex) return doc.contents.object(i)->annotated;
+            if (doc.contents.object(i)->pageIndex == pageIndex)
+                return doc.contents.object(i)->annotated;
         return -99;
     }
 

@@ -11,9 +11,9 @@ TEST(BorderChoice, OpeningTextsKeepTheWidthsInRange) {
         const char* thickText;
     } cases[] = {
         {150, 250, "0.75 point", "1.25 point"},
-        {60, 80, "0.50 point", "0.60 point"},     // thin raised; thick above it
-        {500, 900, "2.00 point", "3.00 point"},   // both lowered
-        {300, 200, "1.50 point", "1.60 point"},   // thick below thin
+        {60, 80, "0.50 point", "0.60 point"},    // thin raised; thick above it
+        {500, 900, "2.00 point", "3.00 point"},  // both lowered
+        {300, 200, "1.50 point", "1.60 point"},  // thick below thin
     };
     for (const Case& c : cases) {
         BorderChoice in;

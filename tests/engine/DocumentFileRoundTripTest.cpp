@@ -194,8 +194,7 @@ struct DocumentRoundTrip : ::testing::Test {
                     EXPECT_EQ(toBits(ca.rowClass()), toBits(cb.rowClass())) << cat;
                     EXPECT_EQ(ca.nmarks(), cb.nmarks()) << cat;
                     if (ca.nmarks() == cb.nmarks() && ca.nmarks() > 0) {
-                        EXPECT_TRUE(std::equal(ca.marks().begin(),
-                                               ca.marks().begin() + ca.nmarks(),
+                        EXPECT_TRUE(std::equal(ca.marks().begin(), ca.marks().begin() + ca.nmarks(),
                                                cb.marks().begin()))
                             << cat;
                     }

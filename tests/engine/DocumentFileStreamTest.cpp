@@ -2,7 +2,6 @@
 // as the whole loaded document written afterwards, with the same messages,
 // and leaves no spill file behind.
 
-
 #include "DocFileFixture.h"
 #include "SpillFiles.h"
 #include "engine/DocumentFile.h"
@@ -34,7 +33,6 @@ struct DocumentFileStreamTest : ::testing::Test {
         std::ofstream(platform::userFilePath("TABVANE.DFN"), std::ios::binary)
             << ";Tabrine Template\r\n" + lines;
     }
-
 
     PrivateUserFolder user;
     ScratchFolder dir;

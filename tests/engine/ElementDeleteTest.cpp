@@ -51,10 +51,8 @@ TEST_F(ElementDeleteTest, TheMenuTextNamesWhatDeleteRemoves) {
         const ZunaList* selected;
         const char* text;
     } cases[] = {
-        {box, "&Delete Annotation\tDelete"},
-        {named, "&Delete Attachment\tDelete"},
-        {emptied, "&Delete Picture\tDelete"},
-        {comment, "&Delete Picture\tDelete"},
+        {box, "&Delete Annotation\tDelete"},  {named, "&Delete Attachment\tDelete"},
+        {emptied, "&Delete Picture\tDelete"}, {comment, "&Delete Picture\tDelete"},
         {nullptr, "&Delete Picture\tDelete"},
     };
     for (const auto& c : cases) EXPECT_EQ(deleteMenuText(c.selected), c.text);

@@ -384,8 +384,8 @@ namespace {
 TEST_F(ElementModelTest, PageFormatsShareUntilAWriteCopiesThem) {
     ZunaTable table;
     ZunaPage* p = page();
-    ZunaCellArray* g = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool,
-                                             strings);
+    ZunaCellArray* g =
+        ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool, strings);
     p->appendItem(g);
     // New cells share the default until written.
     EXPECT_FALSE(g->cell(0, 0)->ownsFormat());
@@ -419,8 +419,8 @@ TEST(CellTagsTest, StringsAreKeptByGridAndCell) {
     ZunaStrings strings;
     auto* g = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool, strings);
     auto* h = ZunaCellArray::create(arrayPool, {0, 0, 300, 200}, 2, 3, nullptr, cellPool, strings);
-    ZunaCell* free = ZunaCell::create(cellPool, {0, 0, 10, 10}, strings, "x", ZI_TEXT, nullptr,
-                                      nullptr);
+    ZunaCell* free =
+        ZunaCell::create(cellPool, {0, 0, 10, 10}, strings, "x", ZI_TEXT, nullptr, nullptr);
     CellTags tags;
     EXPECT_TRUE(tags.empty());
     tags.set(g->cell(1, 2), "label");

@@ -8,8 +8,8 @@
 #include "engine/model/FormatCellEdit.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
-#include "engine/model/ZunaTable.h"
 #include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ struct FormatCellEditTest : ::testing::Test {
         for (ZunaList* e : owned) destroyElement(e);
     }
     ZunaCell* cell() {
-        auto* c = ZunaCell::create(cellPool, {0, 0, 2000, 400}, strings, "x", ZI_TEXT, nullptr,
-                                   nullptr);
+        auto* c =
+            ZunaCell::create(cellPool, {0, 0, 2000, 400}, strings, "x", ZI_TEXT, nullptr, nullptr);
         owned.push_back(c);
         return c;
     }
@@ -96,8 +96,8 @@ TEST_F(FormatCellEditTest, ExamplePositionFollowsTheJustification) {
     struct Case {
         int justification;
         platform::Point at;
-    } cases[] = {{0x00, {2, 2}},     {0x01, {52, 2}},  {0x02, {98, 2}},
-                 {0x03, {60, 2}},    {0x10, {2, 22}},  {0x23, {60, 38}}};
+    } cases[] = {{0x00, {2, 2}},  {0x01, {52, 2}}, {0x02, {98, 2}},
+                 {0x03, {60, 2}}, {0x10, {2, 22}}, {0x23, {60, 38}}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatCellEdit::examplePosition(box, 100, 20, c.justification), c.at)
             << c.justification;

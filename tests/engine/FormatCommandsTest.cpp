@@ -90,9 +90,9 @@ struct FormatCommandsTest : ::testing::Test {
         return c;
     }
     ZunaCellArray* grid(ZunaPage* p, int rows, int columns, ZunaSymbol* s = nullptr) {
-        ZunaCellArray* g = ZunaCellArray::create(*doc.arrayPool, ZunaRect{1000, 3000, 9000, 9000},
-                                                 rows, columns, nullptr, *doc.cellPool,
-                                                 *doc.strings);
+        ZunaCellArray* g =
+            ZunaCellArray::create(*doc.arrayPool, ZunaRect{1000, 3000, 9000, 9000}, rows, columns,
+                                  nullptr, *doc.cellPool, *doc.strings);
         if (s)
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < columns; ++c) g->cell(r, c)->setStyle(nullptr, s);
@@ -151,12 +151,24 @@ TEST_F(FormatCommandsTest, JustificationStoresTheCodeAndPlacesFreeElements) {
         int left;  // the left edge afterwards
     } cases[] = {
         {"right on a grid: 3, not moved", true, {}, &FormatCommands::justifyRight, 3, 1000},
-        {"right on a text: 2, 180 inside", false, {2000, 2000, 4000, 2400},
-         &FormatCommands::justifyRight, 2, 11520 - 180 - 2000},
-        {"left on a text: 220 inside", false, {5000, 2000, 6000, 2400},
-         &FormatCommands::justifyLeft, 0, 720 + 220},
-        {"centre on a text wider than the content", false, {0, 2000, 12000, 2400},
-         &FormatCommands::justifyCenter, 1, 720 + (10800 - 12000) / 2},
+        {"right on a text: 2, 180 inside",
+         false,
+         {2000, 2000, 4000, 2400},
+         &FormatCommands::justifyRight,
+         2,
+         11520 - 180 - 2000},
+        {"left on a text: 220 inside",
+         false,
+         {5000, 2000, 6000, 2400},
+         &FormatCommands::justifyLeft,
+         0,
+         720 + 220},
+        {"centre on a text wider than the content",
+         false,
+         {0, 2000, 12000, 2400},
+         &FormatCommands::justifyCenter,
+         1,
+         720 + (10800 - 12000) / 2},
     };
     for (const Case& k : cases) {
         ZunaList* e = k.grid ? static_cast<ZunaList*>(grid(first, 2, 2))
@@ -227,8 +239,8 @@ TEST_F(FormatCommandsTest, TypedStyleNamesDefineReapplyOrRedefine) {
         const char* name;
         Select select;
         const char* typed;
-        bool recolour;     // the selection's colour differs from its style's
-        int pages;         // table pages in the document
+        bool recolour;  // the selection's colour differs from its style's
+        int pages;      // table pages in the document
         std::deque<int> reapply, scope;
         // expected
         int asked;
@@ -248,10 +260,28 @@ TEST_F(FormatCommandsTest, TypedStyleNamesDefineReapplyOrRedefine) {
         {"a face name", Text, "Arial", true, 1, {}, {}, 0, blue, red, false},
         {"a keyword", Text, "BorderNone", true, 1, {}, {}, 0, blue, red, false},
         {"grid range, redefine", GridCells, "Body", true, 1, {0}, {}, 1, red, red, false},
-        {"column selection from the last row", GridBeyondLastRow, "Body", true, 1, {0}, {}, 0,
-         blue, red, false},
-        {"row selection in a one-column grid", OneColumnRow, "Body", true, 1, {0}, {}, 0, blue,
-         red, false},
+        {"column selection from the last row",
+         GridBeyondLastRow,
+         "Body",
+         true,
+         1,
+         {0},
+         {},
+         0,
+         blue,
+         red,
+         false},
+        {"row selection in a one-column grid",
+         OneColumnRow,
+         "Body",
+         true,
+         1,
+         {0},
+         {},
+         0,
+         blue,
+         red,
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -307,7 +337,8 @@ TEST_F(FormatCommandsTest, TypedStyleNamesDefineReapplyOrRedefine) {
             if (k.select == Text)
                 sel->setTextColor(&h.view, red);
             else
-                static_cast<ZunaCellArray*>(sel)->cell(1, k.select == OneColumnRow ? 0 : 1)
+                static_cast<ZunaCellArray*>(sel)
+                    ->cell(1, k.select == OneColumnRow ? 0 : 1)
                     ->setTextColor(nullptr, red);
             // The column and row cases recolour a cell that lies outside
             // their ranges, so they see no cell at all.

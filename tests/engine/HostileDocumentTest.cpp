@@ -1,6 +1,6 @@
 // Damaged and odd documents through the open flow the windowed program uses:
-// a record order no writer makes, zooms that are no number above 0. Each opens with what it holds or is refused with a sentence that
-// names the file and what is wrong.
+// a record order no writer makes, zooms that are no number above 0. Each opens with what it holds
+// or is refused with a sentence that names the file and what is wrong.
 
 #include <algorithm>
 #include <cmath>

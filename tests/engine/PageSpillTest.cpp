@@ -16,7 +16,8 @@ namespace {
 // Bytes that show a piece out of place: no two 251-byte runs alike.
 std::string pattern(std::size_t n, std::size_t seed) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + seed * 13 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 7 + seed * 13 + i / 251) & 0xFF);
     return s;
 }
 
@@ -59,7 +60,8 @@ TEST(PageSpill, GivesBackWhatWasPutInAcrossMemoryChunksAndFile) {
             back.append(number, putPackedNumber(number, value) - number);
             ASSERT_TRUE(spill.read(piece, 1 + (i * 104729) % longest));
             back += piece;
-            ASSERT_TRUE(back.compare(before, std::string::npos, all, before, back.size() - before) == 0)
+            ASSERT_TRUE(
+                back.compare(before, std::string::npos, all, before, back.size() - before) == 0)
                 << "piece " << i;
         }
         EXPECT_FALSE(spill.read(piece, 1)) << "nothing is left";
@@ -103,7 +105,6 @@ TEST(PageSpill, NumbersReadFromMemoryStopAtTheirEnd) {
         EXPECT_EQ(getPackedNumber(bytes, end - 1, back), nullptr);
     }
 }
-
 
 TEST(PageSpill, ItsFileIsMadeOnlyPastTheBudgetAndGoesWhenDroppedOrDestroyed) {
     const int before = spillFilesInTempFolder();

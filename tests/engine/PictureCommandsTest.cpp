@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "DocFileFixture.h"
-#include "engine/PictureCommands.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/PictureCommands.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
@@ -60,7 +60,8 @@ struct PictureCommandsTest : OpenedSurveyTest {
     ZunaPage* page(int i) { return doc.pageAt(i); }
     int picturesEverywhere() {
         int n = 0;
-        for (int i = 0; i < doc.pageListSize(); ++i) n += static_cast<int>(picturesOf(page(i)).size());
+        for (int i = 0; i < doc.pageListSize(); ++i)
+            n += static_cast<int>(picturesOf(page(i)).size());
         return n;
     }
 };

@@ -8,18 +8,18 @@
 namespace {
 
 struct BitmapCase {
-    int width, height;        // pixels
+    int width, height;          // pixels
     int wantWidth, wantHeight;  // twips
 };
 
 TEST(PicturePlacementTest, BitmapsAreShrunkToFitNeverEnlarged) {
     const platform::Rect content{720, 1080, 720 + 10800, 1080 + 14400};
     const BitmapCase cases[] = {
-        {960, 480, 10800, 5400},   // 14400 wide at scale 0.75
-        {96, 96, 1440, 1440},      // fits: natural size
-        {100, 2000, 720, 14400},   // too tall: height decides
-        {1, 1, 15, 15},            // 1440/96 per pixel
-        {0, 50, 0, 0},             // no pixels: nothing to show
+        {960, 480, 10800, 5400},  // 14400 wide at scale 0.75
+        {96, 96, 1440, 1440},     // fits: natural size
+        {100, 2000, 720, 14400},  // too tall: height decides
+        {1, 1, 15, 15},           // 1440/96 per pixel
+        {0, 50, 0, 0},            // no pixels: nothing to show
     };
     for (const BitmapCase& c : cases) {
         const platform::Rect r = bitmapPictureRect(content, c.width, c.height);

@@ -30,27 +30,122 @@ struct LayoutCase {
 
 TEST(StylePageRulesTest, LayoutChecksAndStores) {
     const LayoutCase cases[] = {
-        {"inch bounds", false, {"0.25", "1.0", "0.5", "0.5"}, "0.5", false, false, "", nullptr,
-         {360, 1440, 720, 720}, 720, 0},
-        {"below", false, {"0.24", "0.5", "0.5", "0.5"}, "0.5", false, false, "", kMarginsInches, {}, 0, 0},
-        {"above", false, {"0.5", "0.5", "0.5", "1.01"}, "0.5", false, false, "", kMarginsInches, {}, 0, 0},
-        {"logo border tested unused", false, {"0.5", "0.5", "0.5", "0.5"}, "3", false, false, "", kMarginsInches,
-         {}, 0, 0},
-        {"mm bounds and 10 mm", true, {"6.35", "25.4", "10", "12.7"}, "12.7", false, false, "", nullptr,
-         {360, 1440, 576, 720}, 720, 0},
-        {"mm refused", true, {"6", "25.4", "10", "12.7"}, "12.7", false, false, "", kMarginsMetric, {}, 0, 0},
-        {"truncation", false, {"0.35", "0.5", "0.5", "0.5"}, "0.75", true, true, "0.5", nullptr,
-         {503, 720, 720, 720}, 1080, 722},
-        {"side too narrow", false, {"0.5", "0.5", "0.5", "0.5"}, "0.5", false, true, "0.4", kSideInches, {}, 0, 0},
-        {"side too narrow mm", true, {"12.7", "12.7", "12.7", "12.7"}, "12.7", false, true, "12", kSideMetric, {},
-         0, 0},
-        {"text that is no number", false, {"abc", "0.5", "0.5", "0.5"}, "0.5", false, false, "", kMarginsInches,
-         {}, 0, 0},
+        {"inch bounds",
+         false,
+         {"0.25", "1.0", "0.5", "0.5"},
+         "0.5",
+         false,
+         false,
+         "",
+         nullptr,
+         {360, 1440, 720, 720},
+         720,
+         0},
+        {"below",
+         false,
+         {"0.24", "0.5", "0.5", "0.5"},
+         "0.5",
+         false,
+         false,
+         "",
+         kMarginsInches,
+         {},
+         0,
+         0},
+        {"above",
+         false,
+         {"0.5", "0.5", "0.5", "1.01"},
+         "0.5",
+         false,
+         false,
+         "",
+         kMarginsInches,
+         {},
+         0,
+         0},
+        {"logo border tested unused",
+         false,
+         {"0.5", "0.5", "0.5", "0.5"},
+         "3",
+         false,
+         false,
+         "",
+         kMarginsInches,
+         {},
+         0,
+         0},
+        {"mm bounds and 10 mm",
+         true,
+         {"6.35", "25.4", "10", "12.7"},
+         "12.7",
+         false,
+         false,
+         "",
+         nullptr,
+         {360, 1440, 576, 720},
+         720,
+         0},
+        {"mm refused",
+         true,
+         {"6", "25.4", "10", "12.7"},
+         "12.7",
+         false,
+         false,
+         "",
+         kMarginsMetric,
+         {},
+         0,
+         0},
+        {"truncation",
+         false,
+         {"0.35", "0.5", "0.5", "0.5"},
+         "0.75",
+         true,
+         true,
+         "0.5",
+         nullptr,
+         {503, 720, 720, 720},
+         1080,
+         722},
+        {"side too narrow",
+         false,
+         {"0.5", "0.5", "0.5", "0.5"},
+         "0.5",
+         false,
+         true,
+         "0.4",
+         kSideInches,
+         {},
+         0,
+         0},
+        {"side too narrow mm",
+         true,
+         {"12.7", "12.7", "12.7", "12.7"},
+         "12.7",
+         false,
+         true,
+         "12",
+         kSideMetric,
+         {},
+         0,
+         0},
+        {"text that is no number",
+         false,
+         {"abc", "0.5", "0.5", "0.5"},
+         "0.5",
+         false,
+         false,
+         "",
+         kMarginsInches,
+         {},
+         0,
+         0},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
         LayoutTexts t;
-        for (int i = 0; i < 4; ++i) t.margins[static_cast<std::size_t>(i)] = c.margins[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            t.margins[static_cast<std::size_t>(i)] = c.margins[static_cast<std::size_t>(i)];
         t.logoBorder = c.logo;
         t.logoBorderOn = c.logoOn;
         t.sideText = c.side;
@@ -74,7 +169,8 @@ TEST(StylePageRulesTest, LayoutDisplay) {
     EXPECT_EQ(lengthText(shownMargin(200), false), "0.50");  // outside 0.25..1.0
     EXPECT_EQ(lengthText(shownMargin(200), true), "12.7");
     EXPECT_EQ(lengthText(shownSideWidth(432), false), "0.50");
-    EXPECT_STREQ(layoutPapers()[static_cast<std::size_t>(paperChoiceIndex(77))].name, "10x14 (10*14)");
+    EXPECT_STREQ(layoutPapers()[static_cast<std::size_t>(paperChoiceIndex(77))].name,
+                 "10x14 (10*14)");
     EXPECT_EQ(layoutPapers()[static_cast<std::size_t>(paperChoiceIndex(9))].code, 9);
     EXPECT_EQ(layoutPapers().size(), 20u);
 }
@@ -111,12 +207,17 @@ TEST(StylePageRulesTest, LineWidths) {
         const char* message;
     };
     const Case cases[] = {
-        {2.0, 2.0, kThickWidthMessage}, {2.0, 2.1, nullptr},           {0.4, 1.0, kThinWidthMessage},
-        {2.1, 3.0, kThinWidthMessage},  {1.0, 1.0, kThickWidthMessage}, {1.0, 3.1, kThickWidthMessage},
+        {2.0, 2.0, kThickWidthMessage},
+        {2.0, 2.1, nullptr},
+        {0.4, 1.0, kThinWidthMessage},
+        {2.1, 3.0, kThinWidthMessage},
+        {1.0, 1.0, kThickWidthMessage},
+        {1.0, 3.1, kThickWidthMessage},
         {0.5, 0.6, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(checkLineWidths(c.thin, c.thick), c.message ? std::optional<std::string>(c.message) : std::nullopt)
+        EXPECT_EQ(checkLineWidths(c.thin, c.thick),
+                  c.message ? std::optional<std::string>(c.message) : std::nullopt)
             << c.thin << " " << c.thick;
     EXPECT_EQ(lineWidthValue(0.75), 150);
     EXPECT_EQ(lineWidthValue(1.25), 250);
@@ -173,7 +274,8 @@ TEST(StylePageRulesTest, StringsPage) {
 
     ScratchFolder dir;
     for (const char* n : {"Latin.TRN", "cyr.trn", "notes.txt"}) std::ofstream(dir.path(n)) << "x";
-    EXPECT_EQ(mappingChoices(dir.root), (std::vector<std::string>{"<default>", "cyr.trn", "Latin.TRN"}));
+    EXPECT_EQ(mappingChoices(dir.root),
+              (std::vector<std::string>{"<default>", "cyr.trn", "Latin.TRN"}));
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ struct StyleSheetTest : ::testing::Test {
         resetDocumentDefaults();
     }
     void openSurvey() {
-        const std::string path = dir.write(
-            "survey.tab", readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab"));
+        const std::string path =
+            dir.write("survey.tab",
+                      readBytes(std::string(TABVANE_TEST_DATA) + "/engine/data/loader/survey.tab"));
         ASSERT_TRUE(openDocument(doc(), path));
         doc().SetPathName(path);
         ASSERT_GT(doc().pageListSize(), 1);
@@ -120,7 +121,8 @@ TEST_F(StyleSheetTest, LoadCopiesThePropertiesAndSortsTheStyles) {
     EXPECT_EQ(sheet.logoBorder, 720);  // not used: the page starts from 720
     EXPECT_EQ(sheet.applyToAllPages, 1);
     // Codes of 0x80 and above as the byte, never sign-extended.
-    EXPECT_EQ(sheet.pairTexts, (std::vector<std::string>{"\xa6 [0xa6]\t| [0x7c]", "# [0x23]\t! [0x21]"}));
+    EXPECT_EQ(sheet.pairTexts,
+              (std::vector<std::string>{"\xa6 [0xa6]\t| [0x7c]", "# [0x23]\t! [0x21]"}));
 }
 
 TEST_F(StyleSheetTest, GlobalStylesEditUnscaled) {
@@ -136,12 +138,12 @@ struct ApplyCase {
     const char* what;
     bool ztv;
     bool hasView;
-    double newPoints;       // 0: the style stays
-    bool wholeDocument;     // a page raised the whole-document flag
-    bool layoutChange;      // a page raised the reload flag
+    double newPoints;    // 0: the style stays
+    bool wholeDocument;  // a page raised the whole-document flag
+    bool layoutChange;   // a page raised the reload flag
     bool chooserOk;
-    int chooserAnswer;      // -1 keeps the preselection
-    int hostAnswer;         // the OK/Cancel question
+    int chooserAnswer;  // -1 keeps the preselection
+    int hostAnswer;     // the OK/Cancel question
     // expected
     std::vector<std::pair<int, int>> asked;
     int result;
@@ -153,32 +155,32 @@ struct ApplyCase {
 TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
     using P = std::vector<std::pair<int, int>>;
     const ApplyCase cases[] = {
-        {"small change, current page", false, true, 8.5, false, false, true, 0, platform::IDOK, P{{0, 2}}, 1, 0,
-         true, false},
-        {"small change, all pages", false, true, 8.5, false, false, true, 2, platform::IDOK, P{{0, 2}}, 1, 0, true,
-         true},
-        {"small change with a bordering change", false, true, 8.5, true, false, true, -1, platform::IDOK, P{{1, 2}},
-         1, 0, true, true},
-        {"large change: all pages and reload", false, true, 14, false, false, true, -1, platform::IDOK, P{{-1, 1}},
-         -1, 0, true, true},
-        {"large change: all pages, no reload", false, true, 14, false, false, true, 2, platform::IDOK, P{{-1, 1}},
-         1, 0, true, true},
-        {"scope cancelled", false, true, 14, false, false, false, -1, platform::IDOK, P{{-1, 1}}, 0, 0, false,
-         false},
-        {"ztv, large change: all pages, never reload", true, true, 14, false, false, true, 1, platform::IDOK,
-         P{{1, 2}}, 1, 0, true, true},
-        {"global, small change: nothing asked", false, false, 8.5, false, false, true, -1, platform::IDOK, P{}, 1,
-         0, true, true},
-        {"global, large change: the scope only", false, false, 14, false, false, true, -1, platform::IDOK,
-         P{{-1, 1}}, -1, 0, true, true},
-        {"layout change: reload question OK", false, true, 0, false, true, true, -1, platform::IDOK, P{}, -1, 1,
-         false, false},
-        {"layout change: reload question cancelled", false, true, 0, false, true, true, -1, platform::IDCANCEL,
-         P{}, 0, 1, false, false},
-        {"ztv layout change: applied, never reloaded", true, true, 0, false, true, true, -1, platform::IDOK, P{}, 1,
-         1, false, false},
-        {"global layout change: never asked", false, false, 0, false, true, true, -1, platform::IDOK, P{}, 1, 0,
-         false, false},
+        {"small change, current page", false, true, 8.5, false, false, true, 0, platform::IDOK,
+         P{{0, 2}}, 1, 0, true, false},
+        {"small change, all pages", false, true, 8.5, false, false, true, 2, platform::IDOK,
+         P{{0, 2}}, 1, 0, true, true},
+        {"small change with a bordering change", false, true, 8.5, true, false, true, -1,
+         platform::IDOK, P{{1, 2}}, 1, 0, true, true},
+        {"large change: all pages and reload", false, true, 14, false, false, true, -1,
+         platform::IDOK, P{{-1, 1}}, -1, 0, true, true},
+        {"large change: all pages, no reload", false, true, 14, false, false, true, 2,
+         platform::IDOK, P{{-1, 1}}, 1, 0, true, true},
+        {"scope cancelled", false, true, 14, false, false, false, -1, platform::IDOK, P{{-1, 1}}, 0,
+         0, false, false},
+        {"ztv, large change: all pages, never reload", true, true, 14, false, false, true, 1,
+         platform::IDOK, P{{1, 2}}, 1, 0, true, true},
+        {"global, small change: nothing asked", false, false, 8.5, false, false, true, -1,
+         platform::IDOK, P{}, 1, 0, true, true},
+        {"global, large change: the scope only", false, false, 14, false, false, true, -1,
+         platform::IDOK, P{{-1, 1}}, -1, 0, true, true},
+        {"layout change: reload question OK", false, true, 0, false, true, true, -1, platform::IDOK,
+         P{}, -1, 1, false, false},
+        {"layout change: reload question cancelled", false, true, 0, false, true, true, -1,
+         platform::IDCANCEL, P{}, 0, 1, false, false},
+        {"ztv layout change: applied, never reloaded", true, true, 0, false, true, true, -1,
+         platform::IDOK, P{}, 1, 1, false, false},
+        {"global layout change: never asked", false, false, 0, false, true, true, -1,
+         platform::IDOK, P{}, 1, 0, false, false},
     };
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,16 +199,20 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         if (c.newPoints > 0) setStyleSize(*entry(name).format, c.newPoints, 1.0);
         sheet.wholeDocumentChanged = c.wholeDocument;
         sheet.reloadNeeded = c.layoutChange;
-        const int result = applyStyleChanges(doc(), sheet, 0, chooser(c.chooserOk, c.chooserAnswer));
+        const int result =
+            applyStyleChanges(doc(), sheet, 0, chooser(c.chooserOk, c.chooserAnswer));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(static_cast<int>(host.messages.size()), c.questions);
-        const std::int32_t want = c.newPoints > 0 && c.result != 0 ? -static_cast<int>(c.newPoints * 10 + 0.5) : oldSize;
+        const std::int32_t want =
+            c.newPoints > 0 && c.result != 0 ? -static_cast<int>(c.newPoints * 10 + 0.5) : oldSize;
         EXPECT_EQ(sym->format->font.size, want);
-        if (!c.hasView && c.result != 0 && c.newPoints > 0) EXPECT_EQ(sym->format->font.unscaledSize, want);
+        if (!c.hasView && c.result != 0 && c.newPoints > 0)
+            EXPECT_EQ(sym->format->font.unscaledSize, want);
         auto restyled = [&](int page) {
             for (ZunaList* e : usersOf(doc().pageAt(page), sym))
-                if (e->format().font.size != -static_cast<int>(c.newPoints * 10 + 0.5)) return false;
+                if (e->format().font.size != -static_cast<int>(c.newPoints * 10 + 0.5))
+                    return false;
             return c.newPoints > 0;
         };
         EXPECT_EQ(restyled(0), c.restyledPage0);
@@ -265,7 +271,8 @@ TEST_F(StyleSheetTest, SettingsOfLayoutAndStringsSurviveACancelledQuestion) {
               StyleSheetOutcome::Cancelled);
     EXPECT_EQ(doc().margins[0], margin);
     EXPECT_EQ(platform::profile().getString("General", "Mapping"), "latin.trn");
-    EXPECT_EQ(platform::profile().getInt("Preferences", "NoAutoFirstSpan", 0), sheet.noAutoFirstSpan);
+    EXPECT_EQ(platform::profile().getInt("Preferences", "NoAutoFirstSpan", 0),
+              sheet.noAutoFirstSpan);
 }
 
 TEST_F(StyleSheetTest, PagesRaiseTheirFlags) {
@@ -276,7 +283,9 @@ TEST_F(StyleSheetTest, PagesRaiseTheirFlags) {
         std::function<void(StyleSheetSettings&, CTabvane32Doc&)> ok;
         bool reload, whole;
     };
-    auto layout = [](StyleSheetSettings& s, CTabvane32Doc& d) { layoutPageOk(s, d, platform::profile()); };
+    auto layout = [](StyleSheetSettings& s, CTabvane32Doc& d) {
+        layoutPageOk(s, d, platform::profile());
+    };
     auto general = [](StyleSheetSettings& s, CTabvane32Doc& d) { generalPageOk(s, d); };
     auto shading = [](StyleSheetSettings& s, CTabvane32Doc& d) { shadingPageOk(s, d); };
     auto borders = [](StyleSheetSettings& s, CTabvane32Doc& d) { bordersPageOk(s, d); };
@@ -288,10 +297,12 @@ TEST_F(StyleSheetTest, PagesRaiseTheirFlags) {
         {"two per page", [](auto& s) { s.twoPage = !s.twoPage; }, general, false, true},
         {"smart footers", [](auto& s) { s.smartFooters = !s.smartFooters; }, general, true, true},
         {"K123 only", [](auto& s) { s.shadeAbsolute = !s.shadeAbsolute; }, shading, false, false},
-        {"K124 only", [](auto& s) { s.shadeFollowPercent = !s.shadeFollowPercent; }, shading, false, false},
+        {"K124 only", [](auto& s) { s.shadeFollowPercent = !s.shadeFollowPercent; }, shading, false,
+         false},
         {"odd colour", [](auto& s) { s.percentShadingColour = 0xFF; }, shading, false, true},
         {"thin line", [](auto& s) { s.thinLine = 300; }, borders, false, true},
-        {"underline completely", [](auto& s) { s.fullUnderline = !s.fullUnderline; }, borders, false, false},
+        {"underline completely", [](auto& s) { s.fullUnderline = !s.fullUnderline; }, borders,
+         false, false},
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,11 +320,13 @@ TEST_F(StyleSheetTest, ReloadKeepsTheAppliedStyles) {
     const char* name = sharedStyle();
     const std::string kept = name;
     setStyleSize(*entry(name).format, 14, 1.0);
-    EXPECT_EQ(commitStyleSheet(doc(), sheet, 0, chooser(true, 1), platform::profile()), StyleSheetOutcome::Reloaded);
+    EXPECT_EQ(commitStyleSheet(doc(), sheet, 0, chooser(true, 1), platform::profile()),
+              StyleSheetOutcome::Reloaded);
     EXPECT_EQ(symbol(kept.c_str())->format->font.size, -140);
     EXPECT_EQ(doc().keepStylesOnReload, 0);
     EXPECT_FALSE(doc().IsModified());
-    for (ZunaList* e : usersOf(doc().pageAt(1), symbol(kept.c_str()))) EXPECT_EQ(e->format().font.size, -140);
+    for (ZunaList* e : usersOf(doc().pageAt(1), symbol(kept.c_str())))
+        EXPECT_EQ(e->format().font.size, -140);
 }
 
 TEST_F(StyleSheetTest, AFailedReloadKeepsTheAppliedStyles) {
@@ -336,7 +349,8 @@ TEST_F(StyleSheetTest, AZtvDocumentNeverReloads) {
     setStyleSize(*entry(sharedStyle()).format, 14, 1.0);
     sheet.reloadNeeded = true;
     // Even a reload answer counts as all pages.
-    EXPECT_EQ(commitStyleSheet(doc(), sheet, 0, chooser(true, 1), platform::profile()), StyleSheetOutcome::Applied);
+    EXPECT_EQ(commitStyleSheet(doc(), sheet, 0, chooser(true, 1), platform::profile()),
+              StyleSheetOutcome::Applied);
     EXPECT_TRUE(doc().IsModified());
 }
 

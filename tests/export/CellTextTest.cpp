@@ -17,8 +17,17 @@ TEST(CellText, CleanFirstTakesTheFirstOfEachMark) {
         {"a\tb\tc", "ab\tc", true},
         {"a\tb\nc\nd", "ab c\nd", true},
         {"a\nb\tc", "a bc", true},
-        {"a\x01" "b\nc", "a\x01" "b c", true},
-        {"a\x01" "b\x01" "c", "a b\x01" "c", true},
+        {"a\x01"
+         "b\nc",
+         "a\x01"
+         "b c",
+         true},
+        {"a\x01"
+         "b\x01"
+         "c",
+         "a b\x01"
+         "c",
+         true},
         {"\t\x01", " ", true},
         {"", "", false},
     };
@@ -30,7 +39,9 @@ TEST(CellText, CleanFirstTakesTheFirstOfEachMark) {
 }
 
 TEST(CellText, CleanAllTakesEveryMark) {
-    std::string s = "a\tb\nc\x01" "d\te";
+    std::string s =
+        "a\tb\nc\x01"
+        "d\te";
     cleanAll(s);
     EXPECT_EQ(s, "ab c de");
 }

@@ -23,7 +23,9 @@ std::filesystem::path golden(const char* name) {
 }
 
 // Ten tenfold units a byte: the Title column (369 pixels) holds 35 bytes a line.
-int byteWidth(std::string_view s) { return static_cast<int>(s.size()) * 100; }
+int byteWidth(std::string_view s) {
+    return static_cast<int>(s.size()) * 100;
+}
 
 struct ContentsExportTest : ::testing::Test {
     CTabvane32Doc doc{"*"};
@@ -35,9 +37,9 @@ struct ContentsExportTest : ::testing::Test {
     void addEntry(int page, const char* title, int annotated = 0, int significant = 0) {
         const std::string number = std::to_string(page + 1);
         const std::string table = "T" + number;
-        doc.contents.add(nullptr, new ContentsObject(number.c_str(), table.c_str(), title,
-                                                     "All adults", "1,024", annotated,
-                                                     significant, page));
+        doc.contents.add(
+            nullptr, new ContentsObject(number.c_str(), table.c_str(), title, "All adults", "1,024",
+                                        annotated, significant, page));
     }
     std::string rtfOf(const RtfContentsTable& t) {
         RTFGen gen;

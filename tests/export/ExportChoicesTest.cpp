@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "../engine/DocFileFixture.h"
-#include "export/ExportChoices.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
+#include "export/ExportChoices.h"
 #include "export/TableDocumentExport.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -60,10 +60,8 @@ TEST_F(ExportChoicesTest, RefusedRangesWriteNothingAndSayWhy) {
         const char* text;
         std::string message;
     } cases[] = {
-        {"1,x", kPageRangeSyntaxMessage},
-        {"7", "Page 7 not in range 1 to 5"},
-        {"2-9", "Page 9 not in range 1 to 5"},
-        {"1,1", "Duplicate page 1 in range"},
+        {"1,x", kPageRangeSyntaxMessage},      {"7", "Page 7 not in range 1 to 5"},
+        {"2-9", "Page 9 not in range 1 to 5"}, {"1,1", "Duplicate page 1 in range"},
         {"", kPageRangeSyntaxMessage},
     };
     for (const auto& k : cases) {
@@ -112,12 +110,9 @@ TEST_F(ExportRunTest, EachFormatRunsItsDriverAndOpensWhatItWrote) {
         int how;
         const char* wantOpened;  // "" nothing opened
     } cases[] = {
-        {EF_CSV, 0, "survey.csv"},
-        {EF_SMART_CSV, 0, "survey.csv"},
-        {EF_RTF, 0, "survey.rtf"},
-        {EF_HTML, 0, "survey.htm"},
-        {EF_VANTEL, 0, "survey.csv"},
-        {EF_CSV, 1, ""},  // one file per page: no single file to open
+        {EF_CSV, 0, "survey.csv"},    {EF_SMART_CSV, 0, "survey.csv"},
+        {EF_RTF, 0, "survey.rtf"},    {EF_HTML, 0, "survey.htm"},
+        {EF_VANTEL, 0, "survey.csv"}, {EF_CSV, 1, ""},  // one file per page: no single file to open
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.format * 10 + k.how);
@@ -146,7 +141,8 @@ TEST_F(ExportRunTest, EachFormatRunsItsDriverAndOpensWhatItWrote) {
     ExportChoices c = loadExportChoices(profile, settings, path);
     c.exportAs = EF_CSV;
     c.exportHow = 0;
-    const ExportDialogOutcome out = acceptExportChoices(c, {1, doc.pageCount, false, {}}, profile, settings);
+    const ExportDialogOutcome out =
+        acceptExportChoices(c, {1, doc.pageCount, false, {}}, profile, settings);
     int opens = 0;
     TableDocumentExport source(doc);
     EXPECT_TRUE(runChosenExport(source, c, out, settings, [&](const std::string&) { ++opens; }).ok);

@@ -172,7 +172,13 @@ TEST(MakeExportFileNames, NamesFollowTheOutputTheTitlesAndTheRepeats) {
          styles,
          {{3, "r-Page 03"}},
          {"/out/r-Page 3.csv", "/out/r-Page 03.csv"}},
-        {"a page named twice", "/out/r.csv", "csv", {3, 3}, plain, {}, {"/out/r-Page 3.csv", "/out/r-Page 3_1.csv"}},
+        {"a page named twice",
+         "/out/r.csv",
+         "csv",
+         {3, 3},
+         plain,
+         {},
+         {"/out/r-Page 3.csv", "/out/r-Page 3_1.csv"}},
     };
     for (const NameCase& c : cases) {
         FakeExportDocument doc;

@@ -73,7 +73,6 @@ TEST_F(HtmlExportTest, ThreeModesMatchTheirGoldenFiles) {
     ASSERT_TRUE(anchors.ok);
     EXPECT_EQ(anchors.path, out);
     expectGolden(anchors.path, "html/anchors.htm");
-
 }
 
 }  // namespace
@@ -228,12 +227,13 @@ TEST_F(HtmlExportTest, CellsSpanAndShareTheTableWidth) {
     // Empty and single-blank strings are written as "&nbsp"; a figure keeps
     // its own column and the empty rest of the row is one filler cell, so a
     // right-aligned letter stays under the column it belongs to.
-    EXPECT_NE(all.find("<tr><td ALIGN=RIGHT WIDTH=\"40%\"><font face=\"Arial\" size=1>&nbsp</font>"
-                       "</td>\n<td ALIGN=RIGHT WIDTH=\"20%\"><font face=\"Arial\" size=1>&nbsp"
-                       "</font></td>\n<td ALIGN=RIGHT COLSPAN=\"2\" WIDTH=\"20%\"><font "
-                       "face=\"Arial\" size=1>x</font></td><td ALIGN=RIGHT WIDTH=\"20%\">&nbsp</td>\n"
-                       "</tr>"),
-              std::string::npos)
+    EXPECT_NE(
+        all.find("<tr><td ALIGN=RIGHT WIDTH=\"40%\"><font face=\"Arial\" size=1>&nbsp</font>"
+                 "</td>\n<td ALIGN=RIGHT WIDTH=\"20%\"><font face=\"Arial\" size=1>&nbsp"
+                 "</font></td>\n<td ALIGN=RIGHT COLSPAN=\"2\" WIDTH=\"20%\"><font "
+                 "face=\"Arial\" size=1>x</font></td><td ALIGN=RIGHT WIDTH=\"20%\">&nbsp</td>\n"
+                 "</tr>"),
+        std::string::npos)
         << all;
 
     HtmlPageSettings totals = widths;
@@ -314,17 +314,23 @@ TEST_F(HtmlExportTest, EntriesFindTheirPagesByIndexNotByPrintedNumber) {
         const char* what;
         bool attachments;
         std::vector<ExportContentsEntry> contents;
-        std::vector<std::string> indexRows;    // -h: the row's number and linked file
-        std::vector<std::string> anchorRows;   // -h1: the row's number and anchor
+        std::vector<std::string> indexRows;   // -h: the row's number and linked file
+        std::vector<std::string> anchorRows;  // -h1: the row's number and anchor
     };
     const Case cases[] = {
-        {"numbered from 11", false, {{11, "A", 0}, {12, "B", 1}, {13, "C", 2}},
+        {"numbered from 11",
+         false,
+         {{11, "A", 0}, {12, "B", 1}, {13, "C", 2}},
          {"11: |report-Page%201.htm", "12: |report-Page%202.htm", "13: |report-Page%203.htm"},
          {"11: |#0001", "12: |#0002", "13: |#0003"}},
-        {"after an Attachments page", true, {{-1, "Attachments", -1}, {11, "A", 0}, {12, "B", 1}},
+        {"after an Attachments page",
+         true,
+         {{-1, "Attachments", -1}, {11, "A", 0}, {12, "B", 1}},
          {"11: |report-Page%202.htm", "12: |report-Page%203.htm"},
          {"11: |#0001", "12: |#0002"}},
-        {"a merged duplicate", false, {{11, "A", 0}, {13, "C", 2}},
+        {"a merged duplicate",
+         false,
+         {{11, "A", 0}, {13, "C", 2}},
          {"11: |report-Page%201.htm", "13: |report-Page%203.htm"},
          {"11: |#0001", "13: |#0003"}},
     };
@@ -342,7 +348,8 @@ TEST_F(HtmlExportTest, EntriesFindTheirPagesByIndexNotByPrintedNumber) {
                 const std::string number = text.substr(at + 8, numberEnd - at - 8);
                 if (number.size() < 2 || number.substr(number.size() - 2) != ": ") continue;
                 const std::size_t start = link + std::string(linkStart).size();
-                found.push_back(number + "|" + text.substr(start, text.find(linkEnd, start) - start));
+                found.push_back(number + "|" +
+                                text.substr(start, text.find(linkEnd, start) - start));
             }
             return found;
         };

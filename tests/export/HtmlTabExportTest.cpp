@@ -209,7 +209,8 @@ TEST_F(HtmlTabExportTest, AnIndexWhoseRowsCannotBeReadBackIsNotWritten) {
         if (oneFile)
             stream = std::make_unique<HtmlOneFileStream>(loading, oldOne.string());
         else
-            stream = std::make_unique<HtmlPageFilesStream>(loading, (pages / "survey.htm").string());
+            stream =
+                std::make_unique<HtmlPageFilesStream>(loading, (pages / "survey.htm").string());
         ASSERT_EQ(loadTabFile(loading, (dir / "survey.tab").string(), false, 0, stream.get()).pages,
                   2);
         ASSERT_TRUE(putAsideRows(loading));
@@ -266,9 +267,8 @@ TEST_F(HtmlTabExportTest, PageFilesThatCannotBeWrittenReportTheFirstAndPlaceNone
     EXPECT_FALSE(stream.finish().ok);
     platform::setHost(nullptr);
     ASSERT_EQ(host.texts.size(), 1u);
-    EXPECT_EQ(host.texts[0].rfind("Cannot write the file " + (missing / "survey-Page 1.htm").string() +
-                                      ".\n",
-                                  0),
+    EXPECT_EQ(host.texts[0].rfind(
+                  "Cannot write the file " + (missing / "survey-Page 1.htm").string() + ".\n", 0),
               0u)
         << host.texts[0];
     EXPECT_FALSE(fs::exists(missing));

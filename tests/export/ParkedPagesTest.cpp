@@ -34,10 +34,14 @@
 namespace {
 
 const char* const kSamples[] = {
-    "samples/SAMPLE.TAB",           "samples/brands.tab",
-    "samples/demo.tab",             "tests/export/data/cars.tab",
-    "tests/engine/data/loader/survey.tab", "tests/engine/data/stubmarker.tab",
-    "tests/engine/data/baserows.tab",      "tests/engine/data/multilevel.tab",
+    "samples/SAMPLE.TAB",
+    "samples/brands.tab",
+    "samples/demo.tab",
+    "tests/export/data/cars.tab",
+    "tests/engine/data/loader/survey.tab",
+    "tests/engine/data/stubmarker.tab",
+    "tests/engine/data/baserows.tab",
+    "tests/engine/data/multilevel.tab",
 };
 
 std::unique_ptr<CTabvane32Doc> load(const std::string& file, bool park) {
@@ -298,9 +302,8 @@ TEST_F(ParkedPage, WalksOverEveryPageLeaveThePagesParked) {
         {"picture on every page",
          [](CTabvane32Doc& doc) {
              pictureSequenceNumber() = 7;  // the group the elements take
-             return std::to_string(placePictureElements(doc, doc.pageAt(0),
-                                                        platform::Rect{10, 10, 200, 100},
-                                                        "logo.bmp", true));
+             return std::to_string(placePictureElements(
+                 doc, doc.pageAt(0), platform::Rect{10, 10, 200, 100}, "logo.bmp", true));
          }},
     };
     for (const auto& w : walks) {

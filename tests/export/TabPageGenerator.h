@@ -30,12 +30,18 @@ public:
     std::string page(int index) {
         m_table = index + 1;
         switch (index % 6) {
-            case 0: return narrowTable(0) + statistics(0, 40);
-            case 1: return wideTable();
-            case 2: return countAboveHeadings();
-            case 3: return wrappedLabels();
-            case 4: return indentedTable();
-            default: return twoTables();
+            case 0:
+                return narrowTable(0) + statistics(0, 40);
+            case 1:
+                return wideTable();
+            case 2:
+                return countAboveHeadings();
+            case 3:
+                return wrappedLabels();
+            case 4:
+                return indentedTable();
+            default:
+                return twoTables();
         }
     }
 
@@ -47,9 +53,9 @@ private:
     int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
 
     std::string word() {
-        static const char* const words[] = {"Brand", "Often", "Never", "Weekly", "North",
-                                            "Quality", "Value", "Service", "Price", "Region7",
-                                            "Agree", "Other"};
+        static const char* const words[] = {"Brand", "Often",   "Never", "Weekly",
+                                            "North", "Quality", "Value", "Service",
+                                            "Price", "Region7", "Agree", "Other"};
         return words[below(12)];
     }
     static std::string pad(const std::string& s, int width, bool right) {
@@ -72,7 +78,8 @@ private:
         std::string out = lead + pad("", stub, false);
         std::string rule = lead + pad("", stub, false);
         for (int c = 0; c < columns; ++c) {
-            std::string caption = c == 0 ? "TOTAL" : word().substr(0, static_cast<size_t>(width - 1));
+            std::string caption =
+                c == 0 ? "TOTAL" : word().substr(0, static_cast<size_t>(width - 1));
             out += pad(caption, width, true);
             rule += pad(std::string(static_cast<size_t>(width - 2), '-'), width, true);
         }
@@ -97,9 +104,7 @@ private:
         return out;
     }
     std::string narrowTable(int indent) { return titles() + table(indent, 20, 3, 6, 3, false); }
-    std::string wideTable() {
-        return titles() + table(0, 24, 10, 8, 4, false) + statistics(4, 70);
-    }
+    std::string wideTable() { return titles() + table(0, 24, 10, 8, 4, false) + statistics(4, 70); }
     // A test statistic under the table, starting in the stub and running
     // across the columns and, past `reach`, beyond them.
     std::string statistics(int indent, int reach) {
@@ -123,8 +128,8 @@ private:
                    number(3) + " |\n";
             out += "-------------|-----------|-----------|-----------|\n";
         }
-        out += "Column Total |" + pad(number(3), 10, true) + " |" + pad(number(3), 10, true) + " |" +
-               pad(number(4), 10, true) + " |\n";
+        out += "Column Total |" + pad(number(3), 10, true) + " |" + pad(number(3), 10, true) +
+               " |" + pad(number(4), 10, true) + " |\n";
         return out;
     }
     std::string wrappedLabels() { return titles() + table(0, 18, 4, 7, 4, true); }

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         CmpFile out(env.path("again.cmp"), "wb");
         if (!out.isOpen()) return 0;
-        if (out.write(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
+        if (out.write(bytes.data(), static_cast<int>(bytes.size())) !=
+            static_cast<int>(bytes.size()))
             std::abort();
     }
     std::string back;

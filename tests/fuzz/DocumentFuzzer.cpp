@@ -27,9 +27,14 @@ std::string compressedForm(const std::uint8_t* data, std::size_t size) {
         const std::size_t n = std::min<std::size_t>(CmpFile::kBlockSize, size - at);
         std::vector<std::uint8_t> packed = platform::implode({data + at, n});
         const std::size_t length = packed.size() + CmpFile::kHeaderSize;
-        const char head[CmpFile::kHeaderSize] = {'\xA6', '\xEC', '\x15', '\xF0',
-                                                  static_cast<char>(length & 0xFF),
-                                                  static_cast<char>(length >> 8), 0, 0};
+        const char head[CmpFile::kHeaderSize] = {'\xA6',
+                                                 '\xEC',
+                                                 '\x15',
+                                                 '\xF0',
+                                                 static_cast<char>(length & 0xFF),
+                                                 static_cast<char>(length >> 8),
+                                                 0,
+                                                 0};
         out.append(head, sizeof head);
         out.append(packed.begin(), packed.end());
     }
@@ -45,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string path;
     if (data[0] & 1) {
         const std::string bytes = compressedForm(data + 1, size - 1);
-        path = env.write("doc.ztv", reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                         bytes.size());
+        path =
+            env.write("doc.ztv", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     } else {
         path = env.write("doc.ztv", data + 1, size - 1);
     }

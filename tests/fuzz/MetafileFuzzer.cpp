@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded && !header) std::abort();
     if (!loaded) return 0;
     static platform::FixedWidthTextMeasurer measurer{1000, 500};
-    for (const platform::Rect dest : {platform::Rect{0, 0, 200, 100}, platform::Rect{-5, 7, 3, 9}}) {
+    for (const platform::Rect dest :
+         {platform::Rect{0, 0, 200, 100}, platform::Rect{-5, 7, 3, 9}}) {
         platform::RecordingDC dc(&measurer);
         if (!m.play(dc, dest)) std::abort();
         if (dc.depth() != 0) std::abort();

@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              bytes.size(), it->second.size());
         }
         for (const auto& [name, bytes] : streamedFiles)
-            if (!wholeFiles.count(name)) std::fprintf(stderr, "  %s: only streamed\n", name.c_str());
+            if (!wholeFiles.count(name))
+                std::fprintf(stderr, "  %s: only streamed\n", name.c_str());
         std::abort();
     }
     return 0;

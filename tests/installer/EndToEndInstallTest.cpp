@@ -39,7 +39,9 @@ mode_t modeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 // The exit code of a shell command, -1 when it did not end normally.
 int run(const std::string& command) {
@@ -60,7 +62,8 @@ protected:
     const std::string payload = platform::programFolder();
     InstallFolders folders;
     std::vector<std::string> statuses;
-    Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr, nullptr};
+    Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr,
+                      nullptr};
 
     void SetUp() override {
         setVariable("HOME", home.path());
@@ -84,8 +87,9 @@ protected:
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
     // The installed ZTC, through its link, converting the installed sample.
     int convertSample(const std::string& extra = "") const {
-        return run(quoted(folders.bin + "/ZTC") + extra + " " + quoted(installed("SAMPLE.TAB")) + " -o" +
-                   quoted(scratch.file("converted")) + " > " + quoted(scratch.file("ztc.log")));
+        return run(quoted(folders.bin + "/ZTC") + extra + " " + quoted(installed("SAMPLE.TAB")) +
+                   " -o" + quoted(scratch.file("converted")) + " > " +
+                   quoted(scratch.file("ztc.log")));
     }
 
 private:
@@ -107,8 +111,9 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
         const std::string path = installed(row.fileName);
         const std::string source = slurp(payload + "/" + row.source);
         ASSERT_FALSE(source.empty()) << row.source;
-        const std::string expected =
-            row.fileName == "tabvane5.ini" ? settingsNamingSample(source, installed("Sample.ztv")) : source;
+        const std::string expected = row.fileName == "tabvane5.ini"
+                                         ? settingsNamingSample(source, installed("Sample.ztv"))
+                                         : source;
         EXPECT_TRUE(slurp(path) == expected) << row.fileName;
         EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
     }
@@ -119,16 +124,19 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
         EXPECT_EQ(fs::read_symlink(home.path() + "/.local/bin/" + link).string(), installed(link));
 
     // The real Tabvane5 -r wrote the file types into the data folder.
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 0"), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 0"),
+              statuses.end());
     const platform::desktop::Paths types = platform::desktop::pathsUnder(home.file("data"));
     EXPECT_NE(slurp(types.mimePackage).find("application/x-tabvane"), std::string::npos);
-    EXPECT_NE(slurp(types.desktopEntry).find("Exec=\"" + installed("Tabvane5") + "\" %F\n"), std::string::npos)
+    EXPECT_NE(slurp(types.desktopEntry).find("Exec=\"" + installed("Tabvane5") + "\" %F\n"),
+              std::string::npos)
         << slurp(types.desktopEntry);
     for (const std::string& icon : {types.appIcon, types.documentIcon, types.tableIcon})
         EXPECT_TRUE(fs::exists(icon)) << icon;
     for (const InstallRow& row : installTable()) {
         if (row.kind == Kind::MenuEntry) {
-            EXPECT_TRUE(fs::exists(folders.applications + "/" + menuEntryName(row))) << row.description;
+            EXPECT_TRUE(fs::exists(folders.applications + "/" + menuEntryName(row)))
+                << row.description;
         }
     }
 
@@ -145,10 +153,12 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
     // the installed global template named as the template to use.
     ASSERT_EQ(convertSample(), 0) << slurp(scratch.file("ztc.log"));
     EXPECT_EQ(slurp(scratch.file("converted.ztv")).rfind(platform::desktop::kDocumentMagic, 0), 0u);
-    EXPECT_EQ(convertSample(" -d" + quoted(installed("Tabvane.dfn"))), 0) << slurp(scratch.file("ztc.log"));
+    EXPECT_EQ(convertSample(" -d" + quoted(installed("Tabvane.dfn"))), 0)
+        << slurp(scratch.file("ztc.log"));
 
     // The guide is a PDF with its text.
-    EXPECT_NE(pdfText(installed("Table Setup.pdf")).find("Tabvane 5 table setup"), std::string::npos);
+    EXPECT_NE(pdfText(installed("Table Setup.pdf")).find("Tabvane 5 table setup"),
+              std::string::npos);
 }
 
 TEST_F(EndToEnd, APayloadRowLeftOutStopsTheInstallAtThatRow) {
@@ -156,7 +166,8 @@ TEST_F(EndToEnd, APayloadRowLeftOutStopsTheInstallAtThatRow) {
     const std::size_t left = 9;
     ASSERT_EQ(rows[left].fileName, "Tabvane.dfn");
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (i != left) fs::create_symlink(payload + "/" + rows[i].source, scratch.file(rows[i].source));
+        if (i != left)
+            fs::create_symlink(payload + "/" + rows[i].source, scratch.file(rows[i].source));
 
     const Outcome out = installFiles(rows, scratch.path(), folders, progress);
     EXPECT_FALSE(out.ok);
@@ -176,7 +187,8 @@ TEST_F(EndToEnd, AReadOnlyTargetLeavesTheEarlierInstallationWorking) {
     const Outcome again = installFiles(installTable(), payload, folders, progress);
     EXPECT_FALSE(again.ok);
     ASSERT_EQ(again.messages.size(), 1u);
-    EXPECT_EQ(again.messages[0].rfind("failed to open output file " + ztc, 0), 0u) << again.messages[0];
+    EXPECT_EQ(again.messages[0].rfind("failed to open output file " + ztc, 0), 0u)
+        << again.messages[0];
     EXPECT_TRUE(slurp(ztc) == before);
     EXPECT_FALSE(hasHiddenFile(folders.program));
     EXPECT_EQ(convertSample(), 0) << slurp(scratch.file("ztc.log"));
@@ -194,15 +206,17 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
 
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt", "Unable to remove Tabvane"}));
+    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt",
+                                                      "Unable to remove Tabvane"}));
     EXPECT_FALSE(fs::exists(folders.program));
     EXPECT_FALSE(fs::exists(home.file("data/Velmora")));
     const platform::desktop::Paths types = platform::desktop::pathsUnder(home.file("data"));
-    for (const std::string& file : {types.mimePackage, types.desktopEntry, types.appIcon, types.documentIcon,
-                                    types.tableIcon})
+    for (const std::string& file : {types.mimePackage, types.desktopEntry, types.appIcon,
+                                    types.documentIcon, types.tableIcon})
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const InstallRow& row : installTable())
-        EXPECT_FALSE(fs::exists(folders.applications + "/" + menuEntryName(row))) << row.description;
+        EXPECT_FALSE(fs::exists(folders.applications + "/" + menuEntryName(row)))
+            << row.description;
     EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/ZTC")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/Tabvane5")));
     EXPECT_EQ(slurp(data), "kept");
@@ -245,7 +259,8 @@ TEST(Payload, DefaultSettingsCarryEveryKeyWithItsDefaultAndNoBuildFolder) {
         {"CustColors", "Color0", "16777215"},
         {"CustColors", "Color15", "16777215"},
     };
-    for (const auto& k : keys) EXPECT_EQ(ini.getString(k.section, k.key, "(none)"), k.value) << k.key;
+    for (const auto& k : keys)
+        EXPECT_EQ(ini.getString(k.section, k.key, "(none)"), k.value) << k.key;
     // The installer adds the sample; the build's file names no document.
     EXPECT_FALSE(ini.hasSection("Recent File List"));
     EXPECT_FALSE(ini.hasSection("Positions"));

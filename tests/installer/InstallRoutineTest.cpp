@@ -35,10 +35,12 @@ protected:
     std::vector<std::pair<int, int>> steps;
     int pumps = 0;
     Progress progress{[this](const std::string& s) { statuses.push_back(s); },
-                      [this](int d, int t) { steps.emplace_back(d, t); }, nullptr, [this] { ++pumps; }};
+                      [this](int d, int t) { steps.emplace_back(d, t); }, nullptr,
+                      [this] { ++pumps; }};
 
     void SetUp() override {
-        for (const InstallRow& row : installTable()) payload.write(row.source, "payload of " + row.source);
+        for (const InstallRow& row : installTable())
+            payload.write(row.source, "payload of " + row.source);
         // A stand-in main program: "-r" writes a type file where it is told
         // and fails, as a program that could not write would.
         payload.write("Tabvane5", kStandIn);
@@ -63,8 +65,10 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     // The settings name the installed sample: the first start opens it.
     const std::string settings = slurp(installed("tabvane5.ini"));
     EXPECT_EQ(settings.rfind("payload of tabvane5.ini\r\n", 0), 0u) << settings;
-    EXPECT_NE(settings.find("[Recent File List]\r\nFile1=" + installed("Sample.ztv") + "\r\n"), std::string::npos);
-    EXPECT_NE(settings.find("[Positions]\r\nWin1=0,0,900,600,4,0,0,0,0,0,0,0," + installed("Sample.ztv") + "\r\n"),
+    EXPECT_NE(settings.find("[Recent File List]\r\nFile1=" + installed("Sample.ztv") + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(settings.find("[Positions]\r\nWin1=0,0,900,600,4,0,0,0,0,0,0,0," +
+                            installed("Sample.ztv") + "\r\n"),
               std::string::npos);
     // Names as the table gives them, and no temporary file left behind.
     EXPECT_TRUE(fs::exists(installed("Contents.dfn")));
@@ -84,26 +88,31 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
         // The main program's entry is the one "-r" writes too: it opens the
         // chosen files.
         {"Tabvane 5", Kind::MainProgram, "Exec=\"" + installed("Tabvane5") + "\" %F\n"},
-        {"Uninstall tabvane", Kind::MenuEntry, "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
-        {"Licence agreement", Kind::MenuEntry, "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
+        {"Uninstall tabvane", Kind::MenuEntry,
+         "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
+        {"Licence agreement", Kind::MenuEntry,
+         "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
         // A percent sign in Exec is doubled.
         {"Tabvane 5 table setup", Kind::MenuEntry,
          "Exec=xdg-open \"file://" + installed("Table%%20Setup.pdf") + "\"\n"},
     };
-    EXPECT_EQ(std::distance(fs::directory_iterator(folders.applications), fs::directory_iterator()), 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders.applications), fs::directory_iterator()),
+              5);
     for (const Entry& e : entries) {
         InstallRow row;
         row.description = e.description;
         row.kind = e.kind;
         const std::string text = slurp(folders.applications + "/" + menuEntryName(row));
-        EXPECT_NE(text.find("Name=" + std::string(e.description) + "\n"), std::string::npos) << e.description;
+        EXPECT_NE(text.find("Name=" + std::string(e.description) + "\n"), std::string::npos)
+            << e.description;
         EXPECT_NE(text.find(e.exec), std::string::npos) << text;
     }
     // Status per row, events between rows, progress to the end.
     // The installed main program wrote the file types under the data folder;
     // its failure code is shown and the install goes on.
     EXPECT_EQ(slurp(folders.dataHome + "/mime/packages/tabvane.xml"), "-r\n");
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 1"), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 1"),
+              statuses.end());
     EXPECT_EQ(statuses.front(), "Install Support files");
     EXPECT_EQ(statuses.back(), "Tabvane succesfully installed");
     EXPECT_GE(pumps, static_cast<int>(installTable().size()));
@@ -144,7 +153,8 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     fs::remove(installed("Readme.txt"));  // deleted by hand
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt", "Unable to remove Tabvane"}));
+    EXPECT_EQ(out.messages, (std::vector<std::string>{"Failed to delete Readme.txt",
+                                                      "Unable to remove Tabvane"}));
     EXPECT_FALSE(fs::exists(folders.program));
     EXPECT_FALSE(fs::exists(fs::path(folders.program).parent_path()));
     EXPECT_TRUE(fs::is_empty(folders.applications));
@@ -181,12 +191,13 @@ namespace {
 TEST(Payload, GreekTableMovesTheOemGreekLettersToTheWindowsGreekPage) {
     const std::string table = slurp(TABVANE_SOURCE_DIR "/support/files/greek.trn");
     ASSERT_EQ(table.size(), 256u);
-    const std::pair<int, int> cases[] = {{0, 0},     {65, 65},   {127, 127}, {128, 193}, {144, 209}, {145, 211},
-                                         {151, 217}, {152, 225}, {168, 241}, {169, 243}, {170, 242}, {171, 244},
-                                         {175, 248}, {176, 176}, {224, 249}, {225, 220}, {227, 222}, {228, 250},
-                                         {229, 223}, {230, 252}, {231, 253}, {232, 251}, {233, 254}, {234, 182},
-                                         {235, 184}, {237, 186}, {238, 188}, {239, 190}, {240, 191}, {241, 177},
-                                         {242, 242}, {248, 176}, {249, 163}, {250, 183}, {253, 178}, {255, 160}};
+    const std::pair<int, int> cases[] = {
+        {0, 0},     {65, 65},   {127, 127}, {128, 193}, {144, 209}, {145, 211},
+        {151, 217}, {152, 225}, {168, 241}, {169, 243}, {170, 242}, {171, 244},
+        {175, 248}, {176, 176}, {224, 249}, {225, 220}, {227, 222}, {228, 250},
+        {229, 223}, {230, 252}, {231, 253}, {232, 251}, {233, 254}, {234, 182},
+        {235, 184}, {237, 186}, {238, 188}, {239, 190}, {240, 191}, {241, 177},
+        {242, 242}, {248, 176}, {249, 163}, {250, 183}, {253, 178}, {255, 160}};
     for (auto [from, to] : cases) EXPECT_EQ(static_cast<unsigned char>(table[from]), to) << from;
 }
 

@@ -31,7 +31,8 @@ protected:
     ScriptedPrompter prompter;
 
     void SetUp() override {
-        for (const InstallRow& row : installTable()) payload.write(row.source, "payload of " + row.source);
+        for (const InstallRow& row : installTable())
+            payload.write(row.source, "payload of " + row.source);
         payload.write("Tabvane5", "#!/bin/sh\nexit 0\n");
         setPrompter(&prompter);
     }

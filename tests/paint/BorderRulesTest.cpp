@@ -115,27 +115,29 @@ TEST(BorderRules, GridStylesGroupMarksAndSideCodes) {
 TEST(BorderRules, StylesThreeAndFourDropCodesOfBodyCells) {
     BorderCell c = inGrid(3, 2, 1, false, false);
     c.border = 0x3311;
-    EXPECT_EQ(decideSide(c, Side::Left, kWidths), kNone);    // code 1
-    EXPECT_EQ(decideSide(c, Side::Right, kWidths), kNone);   // code 3
+    EXPECT_EQ(decideSide(c, Side::Left, kWidths), kNone);   // code 1
+    EXPECT_EQ(decideSide(c, Side::Right, kWidths), kNone);  // code 3
     c.flags = ElementFlag::FirstBodyRow;
-    EXPECT_EQ(decideSide(c, Side::Top, kWidths), kThick);    // code 1 top of the first body row
+    EXPECT_EQ(decideSide(c, Side::Top, kWidths), kThick);  // code 1 top of the first body row
 }
 
 TEST(BorderRules, PenWidths) {
-    struct Case { SideLine line; int thin; LinePen pen; };
+    struct Case {
+        SideLine line;
+        int thin;
+        LinePen pen;
+    };
     const Case cases[] = {
-        {{LineKind::Single, 9}, 9, {1, false, 0}},     // L1 150 at 100 %
-        {{LineKind::Single, 16}, 9, {2, false, 0}},    // L2 250 at 100 %
-        {{LineKind::Single, 61}, 61, {6, false, 0}},   // L1 at the printer scale 6252
-        {{LineKind::Single, 103}, 61, {10, false, 0}}, // L2 there
-        {{LineKind::Single, 6}, 9, {1, false, 0}},
-        {{LineKind::Double, 4}, 9, {1, false, 0}},
-        {{LineKind::Double, 9}, 5, {1, false, 0}},     // gap + w below 15
-        {{LineKind::Double, 16}, 5, {2, false, 0}},    // below 25
-        {{LineKind::Double, 30}, 6, {6, false, 0}},    // thin gap under 0.7 px: w / 5
-        {{LineKind::Double, 16}, 9, {2, true, 1}},     // two lines
-        {{LineKind::Double, 61}, 61, {6, true, 6}},
-        {{LineKind::Outline, 10}, 9, {1, false, 0}},
+        {{LineKind::Single, 9}, 9, {1, false, 0}},      // L1 150 at 100 %
+        {{LineKind::Single, 16}, 9, {2, false, 0}},     // L2 250 at 100 %
+        {{LineKind::Single, 61}, 61, {6, false, 0}},    // L1 at the printer scale 6252
+        {{LineKind::Single, 103}, 61, {10, false, 0}},  // L2 there
+        {{LineKind::Single, 6}, 9, {1, false, 0}},     {{LineKind::Double, 4}, 9, {1, false, 0}},
+        {{LineKind::Double, 9}, 5, {1, false, 0}},   // gap + w below 15
+        {{LineKind::Double, 16}, 5, {2, false, 0}},  // below 25
+        {{LineKind::Double, 30}, 6, {6, false, 0}},  // thin gap under 0.7 px: w / 5
+        {{LineKind::Double, 16}, 9, {2, true, 1}},   // two lines
+        {{LineKind::Double, 61}, 61, {6, true, 6}},    {{LineKind::Outline, 10}, 9, {1, false, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(penFor(c.line, c.thin), c.pen) << c.line.width << " " << c.thin;

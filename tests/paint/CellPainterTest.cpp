@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/paint/CellPainter.h"
 #include "PaintFixture.h"
+#include "engine/paint/CellPainter.h"
 
 using platform::rgb;
 
@@ -32,7 +32,11 @@ struct CellPainterTest : PaintFixture {
 }  // namespace
 
 TEST_F(CellPainterTest, TextOffsetsFollowTheJustification) {
-    struct Case { int justification; std::int32_t link; const char* call; };
+    struct Case {
+        int justification;
+        std::int32_t link;
+        const char* call;
+    };
     const Case cases[] = {
         {JUSTIFY_LEFT, 0, "textOut 1000,1000 \"12\""},
         {JUSTIFY_CENTER, 0, "textOut 1495,1000 \"12\""},
@@ -99,7 +103,8 @@ TEST_F(CellPainterTest, SubColumnsSplitTheStubAtItsEdges) {
     std::int32_t bad[] = {0, 5 * 16, 9 * 16, 14 * 16};
     whole->setMarks(4, bad);
     drawCell(whole, 0, -1, 0);
-    EXPECT_EQ(callsStarting("textOut"), std::vector<std::string>{"textOut 1000,1000 \"AlphaBetaGamma\""});
+    EXPECT_EQ(callsStarting("textOut"),
+              std::vector<std::string>{"textOut 1000,1000 \"AlphaBetaGamma\""});
 }
 
 TEST_F(CellPainterTest, SelectionColoursOnTheScreenOnly) {
@@ -135,7 +140,8 @@ TEST_F(CellPainterTest, RowShadingAndValueRanges) {
     view.props.useRange = {1, 0, 0};
     view.props.rangeBounds = {0, 50, 0, 0, 0, 0};
     view.props.rangeColours[0] = rgb(255, 255, 0);
-    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0, 0);
+    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0,
+            0);
     // "*" counts as 0 and takes range 1; "75" is outside it and shaded.
     EXPECT_TRUE(recorded("fillRect 1000,0,2000,200 solid #00FFFF"));
     EXPECT_TRUE(recorded("fillRect 2000,0,3000,200 solid #030201"));
@@ -143,7 +149,8 @@ TEST_F(CellPainterTest, RowShadingAndValueRanges) {
     dc.clear();
     view.props.colourForeground = 1;
     view.props.shadePercent = 0;
-    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0, 0);
+    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0,
+            0);
     EXPECT_TRUE(recorded("setTextColour #00FFFF"));
     EXPECT_TRUE(callsStarting("fillRect").empty());
 }
@@ -158,7 +165,8 @@ TEST_F(CellPainterTest, PercentagesModeColoursACountsCellByThePercentageBelow) {
     view.props.useRange = {1, 0, 0};
     view.props.rangeBounds = {30, 50, 0, 0, 0, 0};
     view.props.rangeColours[0] = rgb(0, 255, 0);
-    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0, 0);
+    g->draw(&view, ZunaRect{0, 0, 0, 0}, dc, dc, clip, 0, -1, -1, pageRect, pageRect, nullptr, 0,
+            0);
     EXPECT_TRUE(recorded("fillRect 1000,0,2000,200 solid #00FF00"));
 }
 

@@ -42,11 +42,11 @@ TEST_F(HitTestTest, FreeElementEdgesAndHandles) {
     struct Case {
         int x, y, code;
     } cases[] = {
-        {98, 98, paint::HitTopLeft},   {96, 96, 0},  // two pixels outside the corner; four
-        {200, 100, paint::HitTopRight}, {100, 150, paint::HitBottomLeft},
+        {98, 98, paint::HitTopLeft},       {96, 96, 0},  // two pixels outside the corner; four
+        {200, 100, paint::HitTopRight},    {100, 150, paint::HitBottomLeft},
         {200, 150, paint::HitBottomRight}, {150, 101, paint::HitTop},
-        {150, 150, paint::HitBottom},   {100, 120, paint::HitLeft},
-        {200, 120, paint::HitRight},    {150, 120, paint::HitMove},
+        {150, 150, paint::HitBottom},      {100, 120, paint::HitLeft},
+        {200, 120, paint::HitRight},       {150, 120, paint::HitMove},
     };
     for (const Case& k : cases) EXPECT_EQ(hitAt(c, k.x, k.y), k.code) << k.x << "," << k.y;
 }
@@ -162,7 +162,7 @@ struct GroupHit : HitTestTest {
             const char* name;
             std::int32_t word;
         } items[] = {{"a", 0x8000 | 3}, {"b", 0x4000 | 3}, {"c", 0x4000 | 3}, {"d", 0},
-                     {"s", 0x4000},      {"e", 0x8000 | 2}, {"f", 0x4000 | 2}};
+                     {"s", 0x4000},     {"e", 0x8000 | 2}, {"f", 0x4000 | 2}};
         int y = 2000;
         for (const auto& item : items) {
             ZunaCell* c = cell({2000, y, 4000, y + 200}, item.name);
@@ -192,13 +192,13 @@ TEST_F(GroupHit, AGroupChangesItsPlaceInTheStackWhole) {
         char element;
         const char* order;  // afterwards; "" when nothing changed
     } cases[] = {
-        {true, 'b', "dsefabc"},   // a member brings its whole group
+        {true, 'b', "dsefabc"},  // a member brings its whole group
         {true, 'a', "dsefabc"},
         {false, 'f', "efabcds"},  // the last member sends its group back
         {true, 'd', "abcsefd"},
-        {true, 's', "abcdefs"},   // a member without a group start moves alone
-        {true, 'e', ""},          // the group already ends the list
-        {false, 'b', ""},         // the group already heads it
+        {true, 's', "abcdefs"},  // a member without a group start moves alone
+        {true, 'e', ""},         // the group already ends the list
+        {false, 'b', ""},        // the group already heads it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(1, k.element));
@@ -232,10 +232,9 @@ TEST_F(GroupHit, OverAnotherMemberOfTheSelectedGroupThePointerMovesIt) {
 }
 
 TEST(HitCursors, EachCodeHasItsCursor) {
-    const int expected[][2] = {{0, 0},     {1, 140},  {2, 140},  {3, 141},  {4, 141},
-                               {5, 142},   {6, 143},  {7, 142},  {8, 143},  {9, 144},
-                               {10, 145},  {11, 144}, {12, 146}, {14, 147}, {18, 148},
-                               {19, 149},  {20, 150}, {21, 0}};
+    const int expected[][2] = {{0, 0},    {1, 140},  {2, 140},  {3, 141},  {4, 141},  {5, 142},
+                               {6, 143},  {7, 142},  {8, 143},  {9, 144},  {10, 145}, {11, 144},
+                               {12, 146}, {14, 147}, {18, 148}, {19, 149}, {20, 150}, {21, 0}};
     for (const auto& e : expected) EXPECT_EQ(paint::cursorForHit(e[0]), e[1]) << e[0];
 }
 

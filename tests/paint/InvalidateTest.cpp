@@ -52,7 +52,8 @@ TEST_F(InvalidateTest, ThePaperMayStayOutOnlyUnderBackgrounds) {
     rv.skipPaper = true;
     g->invalidate(&rv, nullptr);
     EXPECT_FALSE(rv.skipPaper);
-    for (int c = 0; c < 2; ++c) g->cell(0, c)->editFormat().backColour.setRgb(platform::rgb(255, 0, 0));
+    for (int c = 0; c < 2; ++c)
+        g->cell(0, c)->editFormat().backColour.setRgb(platform::rgb(255, 0, 0));
     rv.skipPaper = true;
     g->invalidate(&rv, nullptr);
     EXPECT_TRUE(rv.skipPaper);

@@ -40,7 +40,8 @@ TEST_F(MetafilePictureTest, WindowsAndEnhancedMetafilesFillTheTextArea) {
 }
 
 TEST_F(MetafilePictureTest, ADamagedMetafileShowsItsEmptyBoxOnScreenOnly) {
-    for (const char* name : {"damaged-huge-count.wmf", "damaged-truncated.emf", "damaged-zero-inch.wmf"}) {
+    for (const char* name :
+         {"damaged-huge-count.wmf", "damaged-truncated.emf", "damaged-zero-inch.wmf"}) {
         dc.clear();
         drawCell(picture(metafile(name)), 0);
         EXPECT_TRUE(recorded("rectangle 1000,1000,1200,1100")) << name;

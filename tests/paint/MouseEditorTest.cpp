@@ -323,7 +323,7 @@ TEST_F(MouseEditorTest, DraggingTheAnchorMovesOnlyTheLineStart) {
     select(box);
     host.spots.insert(host.spots.begin(), {{950, 950, 1050, 1050}, DragAnchor, box});
     drag(1000, 1000, {{-500, 2000}});
-    EXPECT_EQ(line->rect.left, 720);   // kept inside the content
+    EXPECT_EQ(line->rect.left, 720);  // kept inside the content
     EXPECT_EQ(line->rect.top, 1980);
     EXPECT_EQ(box->rect, (Rect{4000, 4000, 6000, 5000}));
     EXPECT_EQ(line->rect.right, 4000);
@@ -348,9 +348,12 @@ TEST_F(MouseEditorTest, DraggingAcrossAGridSelectsOrderedRanges) {
     // The grid's cells by row and column, 2000 x 1000 twips each.
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 4; ++c)
-            host.spots.push_back({{1000 + 2000 * c, 1000 + 1000 * r, 3000 + 2000 * c,
-                                   2000 + 1000 * r},
-                                  DragCells, g, c, r});
+            host.spots.push_back(
+                {{1000 + 2000 * c, 1000 + 1000 * r, 3000 + 2000 * c, 2000 + 1000 * r},
+                 DragCells,
+                 g,
+                 c,
+                 r});
     auto at = [](int c, int r) { return platform::Point{2000 + 2000 * c, 1500 + 1000 * r}; };
     editor.mouseMove(at(3, 2).x, at(3, 2).y);
     editor.leftButtonDown(at(3, 2).x, at(3, 2).y);

@@ -36,9 +36,9 @@ TEST_F(PagePaintTest, RowsAreDrawnFromTheLastColumnToTheFirst) {
     drawPage(fixturePage(0));
     std::vector<std::string> texts;
     for (const std::string& t : callsStarting("textOut")) texts.push_back(t.substr(t.find('"')));
-    EXPECT_EQ(texts, (std::vector<std::string>{"\"r0c2\"", "\"r0c1\"", "\"r0c0\"", "\"r1c2\"",
-                                               "\"r1c1\"", "\"r1c0\"", "\"r2c2\"", "\"r2c1\"",
-                                               "\"r2c0\""}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"\"r0c2\"", "\"r0c1\"", "\"r0c0\"", "\"r1c2\"", "\"r1c1\"",
+                                        "\"r1c0\"", "\"r2c2\"", "\"r2c1\"", "\"r2c0\""}));
     // Text is never clipped to its cell, and the page draws transparently.
     EXPECT_TRUE(callsStarting("intersectClip").empty());
     EXPECT_EQ(dc.calls().front(), "setBackMode transparent");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "PaintFixture.h"
 #include "engine/paint/OffscreenSurface.h"
 #include "engine/paint/PagePainter.h"
-#include "PaintFixture.h"
 
 using paint::PageList;
 using paint::PagePainter;
@@ -51,8 +51,9 @@ struct RulerTest : PagePainterTest {
         for (const std::string& c : callsStarting("extTextOut")) {
             Label l;
             char text[32] = {};
-            if (std::sscanf(c.c_str(), "extTextOut %d,%d opaque clipped %d,%d,%d,%d \"%31[^\"]", &l.x,
-                            &l.y, &l.box.left, &l.box.top, &l.box.right, &l.box.bottom, text) != 7)
+            if (std::sscanf(c.c_str(), "extTextOut %d,%d opaque clipped %d,%d,%d,%d \"%31[^\"]",
+                            &l.x, &l.y, &l.box.left, &l.box.top, &l.box.right, &l.box.bottom,
+                            text) != 7)
                 continue;
             l.text = text;
             if (top ? l.box.bottom <= 19 : l.box.right <= 19) out.push_back(l);
@@ -83,7 +84,8 @@ struct RulerTest : PagePainterTest {
 struct RecordingSurface : paint::OffscreenSurface {
     explicit RecordingSurface(platform::TextMeasurer* m) : memory(m) {}
     platform::DeviceContext& begin(const platform::Rect& client) override {
-        events.push_back("begin " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+        events.push_back("begin " + std::to_string(client.right) + "x" +
+                         std::to_string(client.bottom));
         return memory;
     }
     void finish(const platform::Rect&) override { events.push_back("finish"); }
@@ -96,8 +98,9 @@ struct RecordingSurface : paint::OffscreenSurface {
 TEST_F(PagePainterTest, AnEmptyDocumentShowsNoTableLoadedOnly) {
     PagePainter painter(view, doc);
     painter.paint(dc, {0, 0, 800, 600});
-    EXPECT_EQ(dc.drawing(), std::vector<std::string>{
-                                "extTextOut 400,300 opaque clipped 0,0,800,600 \"No Table Loaded\""});
+    EXPECT_EQ(dc.drawing(),
+              std::vector<std::string>{
+                  "extTextOut 400,300 opaque clipped 0,0,800,600 \"No Table Loaded\""});
 }
 
 TEST_F(PagePainterTest, PaperThenElementsAndTheLastPageForAnIndexBeyondTheList) {
@@ -113,7 +116,9 @@ TEST_F(PagePainterTest, PaperThenElementsAndTheLastPageForAnIndexBeyondTheList) 
     auto d = dc.drawing();
     auto paper = std::find(d.begin(), d.end(), "rectangle 0,0,12000,16000");
     ASSERT_NE(paper, d.end());
-    EXPECT_EQ(std::count_if(d.begin(), paper, [](const std::string& c) { return c.rfind("textOut", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(d.begin(), paper,
+                            [](const std::string& c) { return c.rfind("textOut", 0) == 0; }),
+              0);
     EXPECT_EQ(d.back(), "textOut 1000,1000 \"Hello\"");
     // Skipping the paper leaves it out once.
     dc.clear();
@@ -136,14 +141,17 @@ TEST_F(PagePainterTest, PreviewDrawsWorkspaceBandsAndDottedMarginGuides) {
 }
 
 TEST_F(PagePainterTest, StatusTexts) {
-    struct Case { bool attachments; bool twoPerPage; int pages; int shown; const char* text; };
+    struct Case {
+        bool attachments;
+        bool twoPerPage;
+        int pages;
+        int shown;
+        const char* text;
+    };
     const Case cases[] = {
-        {false, false, 1, 0, "Page 1 of 1 page"},
-        {false, false, 5, 2, "Page 3 of 5 pages"},
-        {true, false, 5, 0, "Page - of 5 pages"},
-        {true, false, 5, 2, "Page 2 of 5 pages"},
-        {false, true, 5, 3, "Page 2 (2/2) of 3 pages"},
-        {true, true, 5, 0, "Page - of 4 pages"},
+        {false, false, 1, 0, "Page 1 of 1 page"},       {false, false, 5, 2, "Page 3 of 5 pages"},
+        {true, false, 5, 0, "Page - of 5 pages"},       {true, false, 5, 2, "Page 2 of 5 pages"},
+        {false, true, 5, 3, "Page 2 (2/2) of 3 pages"}, {true, true, 5, 0, "Page - of 4 pages"},
         {true, true, 5, 3, "Page 2 (1/2) of 4 pages"},
     };
     for (const Case& c : cases) {
@@ -167,7 +175,8 @@ TEST_F(RulerTest, InchLabelsWithHalfInchAndEighthTicks) {
         EXPECT_EQ(top[k].text, text);
         EXPECT_EQ(top[k].x, x - s.cx / 2);
         // Centred on the band's middle, 10 pixels down.
-        EXPECT_EQ(top[k].box, (ZunaRect{x - s.cx / 2, 10 - s.cy / 2 - 1, x + s.cx / 2 + 2, 10 + s.cy / 2 + 1}));
+        EXPECT_EQ(top[k].box,
+                  (ZunaRect{x - s.cx / 2, 10 - s.cy / 2 - 1, x + s.cx / 2 + 2, 10 + s.cy / 2 + 1}));
     }
     // Between two labels: one long tick at the half inch, six short ones.
     const int one = view.geometry.toDeviceX(1440), two = view.geometry.toDeviceX(2880);
@@ -178,7 +187,8 @@ TEST_F(RulerTest, InchLabelsWithHalfInchAndEighthTicks) {
     EXPECT_EQ(left[1].text, "1");
     const int y1 = view.geometry.toDeviceY(1440);
     const platform::Size s = extent("1");
-    EXPECT_EQ(left[1].box, (ZunaRect{10 - s.cx / 2, y1 - s.cy / 2 + 1, 10 + s.cx / 2 + 1, y1 + s.cy / 2 + 2}));
+    EXPECT_EQ(left[1].box,
+              (ZunaRect{10 - s.cx / 2, y1 - s.cy / 2 + 1, 10 + s.cx / 2 + 1, y1 + s.cy / 2 + 2}));
     EXPECT_TRUE(recorded("lineTo 7," + std::to_string(view.geometry.toDeviceY(720)) + " 13," +
                          std::to_string(view.geometry.toDeviceY(720))));
     // The band edges and the corner square.
@@ -233,7 +243,8 @@ TEST_F(PagePainterTest, FrozenColumnsDrawTwoPartsWithTheirOwnScroll) {
     EXPECT_TRUE(recorded("setClip 0,0,2999,6000"));
     EXPECT_TRUE(recorded("setClip 3001,0,8000,6000"));
     // The stub stands still, the data column scrolls; rows scroll in both.
-    EXPECT_EQ(texts(), (std::vector<std::string>{"textOut 1000,500 \"stub\"", "textOut 4000,500 \"data\""}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"textOut 1000,500 \"stub\"", "textOut 4000,500 \"data\""}));
     EXPECT_EQ(view.geometry.scrollX, 2000);
     EXPECT_EQ(view.geometry.scrollY, 500);
 }
@@ -252,14 +263,16 @@ TEST_F(PagePainterTest, FrozenRowsAndColumnsDrawFourPartsEachWithItsScrollPair) 
     painter.paint(dc, {0, 0, 8000, 6000});
     EXPECT_TRUE(recorded("fillRect 2999,0,3001,6000 solid #000000"));
     EXPECT_TRUE(recorded("fillRect 0,1999,8000,2001 solid #000000"));
-    EXPECT_EQ(texts(), (std::vector<std::string>{"textOut 1000,1000 \"corner\"", "textOut 4000,1000 \"head\"",
-                                                 "textOut 1000,4500 \"stub\"", "textOut 4000,4500 \"body\""}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "textOut 1000,1000 \"corner\"", "textOut 4000,1000 \"head\"",
+                           "textOut 1000,4500 \"stub\"", "textOut 4000,4500 \"body\""}));
     EXPECT_EQ(view.geometry.scrollX, 2000);
     EXPECT_EQ(view.geometry.scrollY, 500);
     // Repainting the right half only leaves the left bands alone.
     dc.clear();
     painter.paint(dc, {0, 0, 8000, 6000}, {3001, 0, 8000, 6000});
-    EXPECT_EQ(texts(), (std::vector<std::string>{"textOut 4000,1000 \"head\"", "textOut 4000,4500 \"body\""}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"textOut 4000,1000 \"head\"",
+                                                 "textOut 4000,4500 \"body\""}));
     EXPECT_TRUE(recorded("fillRect 3000,0,3001,6000 solid #000000"));
     // In the whole-paper preview the page is not frozen.
     view.settings.printPreview = true;
@@ -275,7 +288,9 @@ TEST_F(PagePainterTest, TwoPagePreviewDrawsThePrintJobsPairOnATurnedSheet) {
     const ZunaRect at{720, 720, 2000, 1000};
     show({pageWith({{at, "p0"}}), pageWith({{at, "p1"}}), pageWith({{at, "p2"}})});
     const auto first = [](const char* t) { return std::string("textOut 720,1152 \"") + t + "\""; };
-    const auto second = [](const char* t) { return std::string("textOut 8232,1152 \"") + t + "\""; };
+    const auto second = [](const char* t) {
+        return std::string("textOut 8232,1152 \"") + t + "\"";
+    };
     struct Case {
         bool attachments;
         int shown;
@@ -313,7 +328,8 @@ TEST_F(PagePainterTest, TwoPagePreviewOfLandscapePagesStacksThemOnAnUprightSheet
     const ZunaRect at{720, 720, 2000, 1000};
     show({pageWith({{at, "p0"}}), pageWith({{at, "p1"}})});
     PagePainter(view, doc).paint(dc, {0, 0, 13000, 17000});
-    EXPECT_EQ(texts(), (std::vector<std::string>{"textOut 1152,720 \"p0\"", "textOut 1152,8232 \"p1\""}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"textOut 1152,720 \"p0\"", "textOut 1152,8232 \"p1\""}));
     EXPECT_TRUE(recorded("rectangle 0,0,12000,16000"));
 }
 
@@ -362,7 +378,8 @@ TEST_F(PagePainterTest, StatusMessageNamesTheSelectedElement) {
     // A long text is cut to 180 characters; an element with no text adds
     // only its place; one of no width adds nothing.
     setText(c, std::string(300, 'x').c_str());
-    EXPECT_EQ(painter.status().message.size(), std::string("Page 1 of 1 page  -  (12.6,6.3) 25.3*6.3  -  ").size() + 180);
+    EXPECT_EQ(painter.status().message.size(),
+              std::string("Page 1 of 1 page  -  (12.6,6.3) 25.3*6.3  -  ").size() + 180);
     setText(c, "");
     EXPECT_EQ(painter.status().message, "Page 1 of 1 page  -  (12.6,6.3) 25.3*6.3");
     c->rect.right = c->rect.left;

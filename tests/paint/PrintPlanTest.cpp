@@ -10,28 +10,36 @@ using Kind = Sheet::Kind;
 
 namespace {
 
-Sheet table(int first, int second = -1) { return Sheet{Kind::Table, first, second, -1}; }
-Sheet contents(int m) { return Sheet{Kind::Contents, -1, -1, m}; }
+Sheet table(int first, int second = -1) {
+    return Sheet{Kind::Table, first, second, -1};
+}
+Sheet contents(int m) {
+    return Sheet{Kind::Contents, -1, -1, m};
+}
 
 }  // namespace
 
 TEST(PrintPlan, OrientationRule) {
     struct Case {
         bool twoUp;
-        int w, h;          // the document's paper
-        int devW, devH;    // the device as it is
+        int w, h;        // the document's paper
+        int devW, devH;  // the device as it is
         SheetOrientation expected;
     };
     const Case cases[] = {
-        {false, 11905, 16837, 4960, 7016, SheetOrientation::Keep},       // portrait on portrait
-        {false, 16837, 11905, 4960, 7016, SheetOrientation::Landscape},  // landscape page, portrait device
+        {false, 11905, 16837, 4960, 7016, SheetOrientation::Keep},  // portrait on portrait
+        {false, 16837, 11905, 4960, 7016,
+         SheetOrientation::Landscape},  // landscape page, portrait device
         {false, 16837, 11905, 7016, 4960, SheetOrientation::Keep},
         {false, 11905, 16837, 7016, 4960, SheetOrientation::Portrait},
-        {false, 12000, 12000, 4960, 7016, SheetOrientation::Landscape},  // square counts as landscape
-        {true, 11905, 16837, 4960, 7016, SheetOrientation::Landscape},   // two portrait pages side by side
-        {true, 16837, 11905, 7016, 4960, SheetOrientation::Portrait},    // two landscape pages stacked
+        {false, 12000, 12000, 4960, 7016,
+         SheetOrientation::Landscape},  // square counts as landscape
+        {true, 11905, 16837, 4960, 7016,
+         SheetOrientation::Landscape},  // two portrait pages side by side
+        {true, 16837, 11905, 7016, 4960,
+         SheetOrientation::Portrait},  // two landscape pages stacked
         {true, 12000, 12000, 7016, 4960, SheetOrientation::Keep},
-        {false, 11905, 16837, 5000, 5000, SheetOrientation::Keep},       // a square device is either
+        {false, 11905, 16837, 5000, 5000, SheetOrientation::Keep},  // a square device is either
     };
     for (const Case& c : cases)
         EXPECT_EQ(orientationToSet(c.twoUp, c.w, c.h, c.devW, c.devH), c.expected)
@@ -66,12 +74,18 @@ TEST(PrintPlan, TableSheets) {
         {"two-up with the Attachments page: table pages pair as previewed",
          {6, true, true, printmode::kDialog},
          {table(1, 2), table(3, 4), table(5)}},
-        {"two-up this page: the pair holding it", {5, false, true, printmode::thisPage(3)}, {table(2, 3)}},
+        {"two-up this page: the pair holding it",
+         {5, false, true, printmode::thisPage(3)},
+         {table(2, 3)}},
         {"two-up this page, second of a pair after the Attachments page",
          {6, true, true, printmode::thisPage(4)},
          {table(3, 4)}},
-        {"two-up this page, the Attachments page alone", {6, true, true, printmode::thisPage(0)}, {table(0)}},
-        {"two-up this page, the last lone page", {5, false, true, printmode::thisPage(4)}, {table(4)}},
+        {"two-up this page, the Attachments page alone",
+         {6, true, true, printmode::thisPage(0)},
+         {table(0)}},
+        {"two-up this page, the last lone page",
+         {5, false, true, printmode::thisPage(4)},
+         {table(4)}},
         {"empty document", {0, false, false, printmode::kDialog}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(planSheets(c.in), c.expected) << c.name;
@@ -80,8 +94,8 @@ TEST(PrintPlan, TableSheets) {
 TEST(PrintPlan, ContentsSheetsComeBeforeOrAfterTheTables) {
     SheetPlanInput in{6, true, false, printmode::kDialog, true, true, 2};
     std::vector<Sheet> first = planSheets(in);
-    EXPECT_EQ(first, (std::vector<Sheet>{contents(1), contents(2), table(1), table(2), table(3), table(4),
-                                         table(5)}));
+    EXPECT_EQ(first, (std::vector<Sheet>{contents(1), contents(2), table(1), table(2), table(3),
+                                         table(4), table(5)}));
     in.contentsFirst = false;
     EXPECT_EQ(planSheets(in), (std::vector<Sheet>{table(1), table(2), table(3), table(4), table(5),
                                                   contents(1), contents(2)}));

@@ -27,7 +27,9 @@ PrintInfo printer(int code, int orientation = 1, int dpi = 600) {
 }
 
 // The factor s the scale was made from.
-double factorOf(int scale, int dpi) { return scale * 95.0 / 990.0 / dpi; }
+double factorOf(int scale, int dpi) {
+    return scale * 95.0 / 990.0 / dpi;
+}
 
 }  // namespace
 
@@ -105,8 +107,8 @@ TEST(PrintScale, TheLayoutsPaperTableWinsWhereTheTablesDiffer) {
         int code;
         double width, height;
     };
-    const Row rows[] = {{22, 4.75, 11.0},  {24, 17.0, 22.0},   {25, 22.0, 34.0},
-                        {26, 34.0, 44.0},  {28, 6.378, 9.016}, {30, 9.016, 12.756}};
+    const Row rows[] = {{22, 4.75, 11.0}, {24, 17.0, 22.0},   {25, 22.0, 34.0},
+                        {26, 34.0, 44.0}, {28, 6.378, 9.016}, {30, 9.016, 12.756}};
     for (const Row& r : rows) {
         EXPECT_DOUBLE_EQ(paperSizeTable[r.code].width, r.width) << r.code;
         EXPECT_DOUBLE_EQ(paperSizeTable[r.code].height, r.height) << r.code;

@@ -28,7 +28,11 @@ TEST(ViewGeometry, ConversionsTruncateEachStepInTurn) {
 
 TEST(ViewGeometry, LineWidthsAtScreenAndPrinterScale) {
     ViewGeometry g;
-    struct Case { int scale; int value; int tenths; };
+    struct Case {
+        int scale;
+        int value;
+        int tenths;
+    };
     for (Case c : {Case{1000, 150, 9}, Case{1000, 250, 16}, Case{2000, 150, 19},
                    Case{6252, 150, 61}, Case{6252, 250, 103}}) {
         g.scale = c.scale;

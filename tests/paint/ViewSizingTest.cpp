@@ -84,14 +84,21 @@ TEST(ScrollSteps, EachCodeMovesAsTheBarsDo) {
     struct Case {
         int code, old, pos, extent, usable, expected;
     } cases[] = {
-        {paint::LineDown, 0, 0, 1000, 400, 8},      {paint::LineDown, 0, 5, 1000, 400, 32},
-        {paint::LineDown, 598, 0, 1000, 400, 600},  {paint::LineUp, 5, 0, 1000, 400, 0},
-        {paint::PageDown, 100, 0, 1000, 400, 500},  {paint::PageDown, 500, 0, 1000, 400, 600},
-        {paint::PageUp, 300, 0, 1000, 400, 0},      {paint::ThumbTrack, 0, -4, 1000, 400, 0},
-        {paint::ThumbTrack, 0, 250, 1000, 400, 250}, {paint::Bottom, 0, 0, 1000, 400, 600},
-        {paint::Bottom, 0, 0, 300, 400, 0},         {paint::Top, 70, 0, 1000, 400, 0},
+        {paint::LineDown, 0, 0, 1000, 400, 8},
+        {paint::LineDown, 0, 5, 1000, 400, 32},
+        {paint::LineDown, 598, 0, 1000, 400, 600},
+        {paint::LineUp, 5, 0, 1000, 400, 0},
+        {paint::PageDown, 100, 0, 1000, 400, 500},
+        {paint::PageDown, 500, 0, 1000, 400, 600},
+        {paint::PageUp, 300, 0, 1000, 400, 0},
+        {paint::ThumbTrack, 0, -4, 1000, 400, 0},
+        {paint::ThumbTrack, 0, 250, 1000, 400, 250},
+        {paint::Bottom, 0, 0, 1000, 400, 600},
+        {paint::Bottom, 0, 0, 300, 400, 0},
+        {paint::Top, 70, 0, 1000, 400, 0},
         // Everything shows: a step never goes negative.
-        {paint::LineDown, 0, 0, 300, 400, 0},       {paint::PageDown, 0, 0, 300, 400, 0},
+        {paint::LineDown, 0, 0, 300, 400, 0},
+        {paint::PageDown, 0, 0, 300, 400, 0},
         {paint::EndScroll, 70, 0, 1000, 400, 70},
     };
     for (const Case& c : cases)

@@ -26,15 +26,17 @@ TEST(DesktopFiles, ExecQuotesThePathAsOneArgumentKeepingItsCase) {
     for (const Case& c : cases) EXPECT_EQ(execQuote(c.path), c.quoted) << c.path;
     const std::string entry = desktopEntryText("/Opt/Tabvane5");
     EXPECT_NE(entry.find("\nExec=\"/Opt/Tabvane5\" %F\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nMimeType=application/x-tabvane;text/x-tabvane-tab;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=application/x-tabvane;text/x-tabvane-tab;\n"),
+              std::string::npos);
     EXPECT_NE(entry.find("\nIcon=tabvane5\n"), std::string::npos);
 }
 
 TEST(DesktopFiles, MimePackageNamesBothTypesAndTheDocumentMagic) {
     const std::string xml = mimePackageText();
-    for (const char* part : {"<mime-type type=\"application/x-tabvane\">", "<glob pattern=\"*.ztv\"/>",
-                             "value=\"ZTV COMPRESSED: 1\"", "<mime-type type=\"text/x-tabvane-tab\">",
-                             "<glob pattern=\"*.tab\"/>"})
+    for (const char* part :
+         {"<mime-type type=\"application/x-tabvane\">", "<glob pattern=\"*.ztv\"/>",
+          "value=\"ZTV COMPRESSED: 1\"", "<mime-type type=\"text/x-tabvane-tab\">",
+          "<glob pattern=\"*.tab\"/>"})
         EXPECT_NE(xml.find(part), std::string::npos) << part;
 }
 
@@ -43,16 +45,24 @@ TEST(DesktopFiles, DefaultAssociationIsAddedOnlyWhereNoneIsSet) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"", "[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\ntext/x-tabvane-tab=tabvane5.desktop;\n"},
-        {"[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n\n[Added Associations]\nx=y;\n",
-         "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\napplication/x-tabvane=tabvane5.desktop;\n\n"
+        {"",
+         "[Default "
+         "Applications]\napplication/x-tabvane=tabvane5.desktop;\ntext/"
+         "x-tabvane-tab=tabvane5.desktop;\n"},
+        {"[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n\n[Added "
+         "Associations]\nx=y;\n",
+         "[Default "
+         "Applications]\ntext/x-tabvane-tab=other.desktop;\napplication/"
+         "x-tabvane=tabvane5.desktop;\n\n"
          "[Added Associations]\nx=y;\n"},
         {"[Added Associations]\nx=y;\n",
-         "[Added Associations]\nx=y;\n\n[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\n"
+         "[Added Associations]\nx=y;\n\n[Default "
+         "Applications]\napplication/x-tabvane=tabvane5.desktop;\n"
          "text/x-tabvane-tab=tabvane5.desktop;\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(withDefaultAssociation(c.before, {"application/x-tabvane", "text/x-tabvane-tab"}, kDesktopId),
+        EXPECT_EQ(withDefaultAssociation(c.before, {"application/x-tabvane", "text/x-tabvane-tab"},
+                                         kDesktopId),
                   c.after)
             << c.before;
 }
@@ -62,7 +72,9 @@ TEST(DesktopFiles, OnlyOurOwnTableDefaultIsRemoved) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"[Default Applications]\ntext/x-tabvane-tab=tabvane5.desktop;\napplication/x-tabvane=tabvane5.desktop;\n",
+        {"[Default "
+         "Applications]\ntext/x-tabvane-tab=tabvane5.desktop;\napplication/"
+         "x-tabvane=tabvane5.desktop;\n",
          "[Default Applications]\napplication/x-tabvane=tabvane5.desktop;\n"},
         {"[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n",
          "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n"},
@@ -71,7 +83,8 @@ TEST(DesktopFiles, OnlyOurOwnTableDefaultIsRemoved) {
         {"[Added Associations]\ntext/x-tabvane-tab=tabvane5.desktop;\n",
          "[Added Associations]\ntext/x-tabvane-tab=tabvane5.desktop;\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(withoutOwnDefault(c.before, kTableType, kDesktopId), c.after) << c.before;
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutOwnDefault(c.before, kTableType, kDesktopId), c.after) << c.before;
 }
 
 TEST(DesktopFiles, RegisteringWritesEveryFileUnderTheDataFolder) {
@@ -82,16 +95,19 @@ TEST(DesktopFiles, RegisteringWritesEveryFileUnderTheDataFolder) {
     const Paths p = pathsUnder(data);
     EXPECT_EQ(p.mimePackage, data + "/mime/packages/tabvane.xml");
     EXPECT_EQ(p.desktopEntry, data + "/applications/tabvane5.desktop");
-    for (const std::string& f : {p.mimePackage, p.desktopEntry, p.mimeApps, p.appIcon, p.documentIcon, p.tableIcon})
+    for (const std::string& f :
+         {p.mimePackage, p.desktopEntry, p.mimeApps, p.appIcon, p.documentIcon, p.tableIcon})
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
     EXPECT_EQ(tmp.read("data/applications/tabvane5.desktop"), desktopEntryText("/opt/T/Tabvane5"));
     // Registering again changes nothing and fails nothing.
     ASSERT_TRUE(registerFileTypes(data, "/opt/T/Tabvane5", error)) << error;
     EXPECT_EQ(tmp.read("data/applications/mimeapps.list"),
-              withDefaultAssociation("", {std::string(kDocumentType), std::string(kTableType)}, kDesktopId));
+              withDefaultAssociation("", {std::string(kDocumentType), std::string(kTableType)},
+                                     kDesktopId));
 
     ASSERT_TRUE(removeOwnTableAssociation(data, error)) << error;
-    EXPECT_EQ(tmp.read("data/applications/mimeapps.list").find("text/x-tabvane-tab"), std::string::npos);
+    EXPECT_EQ(tmp.read("data/applications/mimeapps.list").find("text/x-tabvane-tab"),
+              std::string::npos);
 }
 
 TEST(DesktopFiles, AFolderThatCannotBeWrittenFailsWithItsReason) {

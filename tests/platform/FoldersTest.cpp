@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "tests/common/TestFolder.h"
 #include "platform/TempFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -76,10 +76,20 @@ Bytes randomBytes(std::size_t n, unsigned seed) {
 // with the same first bytes (full match chains, lazy choices, length-2
 // matches, matches cut at the end of the input).
 Bytes pageCodeLike(std::size_t n, unsigned seed) {
-    static const char* words[] = {"\x68\x80\x9a\xe3", "\x60\x81\x80\xb4\xe5", "\xc5Total",
-                                  "\xc4Male", "\xc6Female", "\x7c\x80\xd0", "\x8f\x85Arial",
-                                  "\xa0\xb1", "\x50\x80\x90\x80\xa4", "\x4e\n",
-                                  "\x6c\x10\x80", "\xe1", "\xe2", "%"};
+    static const char* words[] = {"\x68\x80\x9a\xe3",
+                                  "\x60\x81\x80\xb4\xe5",
+                                  "\xc5Total",
+                                  "\xc4Male",
+                                  "\xc6Female",
+                                  "\x7c\x80\xd0",
+                                  "\x8f\x85Arial",
+                                  "\xa0\xb1",
+                                  "\x50\x80\x90\x80\xa4",
+                                  "\x4e\n",
+                                  "\x6c\x10\x80",
+                                  "\xe1",
+                                  "\xe2",
+                                  "%"};
     std::mt19937 rng(seed);
     Bytes b;
     while (b.size() < n) {
@@ -271,11 +281,18 @@ TEST(Implode, ChoosesTheSameCodesAsEver) {
          ImplodeDictionary::Size4096, 0xb9d7efabf3d6c826ull},
         {"page code, 1024", pageCodeLike(16384, 5), ImplodeLiterals::Binary,
          ImplodeDictionary::Size1024, 0x22ab43f9c317be17ull},
-        {"table text", text, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x9a629bafca0617c3ull},
-        {"table text, ASCII 2048", text, ImplodeLiterals::Ascii, ImplodeDictionary::Size2048, 0x03af9c5efdb98798ull},
-        {"random", randomBytes(5000, 9), ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x38e06edb234a00deull},
+        {"table text", text, ImplodeLiterals::Binary, ImplodeDictionary::Size4096,
+         0x9a629bafca0617c3ull},
+        {"table text, ASCII 2048", text, ImplodeLiterals::Ascii, ImplodeDictionary::Size2048,
+         0x03af9c5efdb98798ull},
+        {"random", randomBytes(5000, 9), ImplodeLiterals::Binary, ImplodeDictionary::Size4096,
+         0x38e06edb234a00deull},
         {"runs", runs, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x70e62114e50075e0ull},
-        {"three bytes", {7, 7, 7}, ImplodeLiterals::Binary, ImplodeDictionary::Size4096, 0x2c85ae57db8d3b9aull},
+        {"three bytes",
+         {7, 7, 7},
+         ImplodeLiterals::Binary,
+         ImplodeDictionary::Size4096,
+         0x2c85ae57db8d3b9aull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

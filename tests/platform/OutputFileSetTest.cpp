@@ -83,15 +83,15 @@ TEST(OutputFileSet, HeldFilesArePlacedTogetherUnderTheirNames) {
     ASSERT_TRUE(set.placeAll()) << set.failedTarget() << ": " << set.reason();
     EXPECT_EQ(dir.read("site/a.htm"), "new a.htm");
     EXPECT_EQ(dir.read("site/b.htm"), "new b.htm");
-    EXPECT_EQ(modeOf(dir.file("site/b.htm")), 0640u);  // the old file's permissions
+    EXPECT_EQ(modeOf(dir.file("site/b.htm")), 0640u);     // the old file's permissions
     EXPECT_TRUE(fs::is_symlink(dir.file("site/c.htm")));  // the link stays...
-    EXPECT_EQ(dir.read("other/real.htm"), "new c.htm");  // ...and its file is replaced
+    EXPECT_EQ(dir.read("other/real.htm"), "new c.htm");   // ...and its file is replaced
     EXPECT_EQ(dir.read("site/d.htm"), "new d.htm");
     EXPECT_EQ(dir.read("site/" + longest), "new " + longest);
-    EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string>{"other", "other/real.htm", "site", "site/a.htm",
-                                        "site/b.htm", "site/c.htm", "site/d.htm",
-                                        "site/" + longest}));
+    EXPECT_EQ(
+        namesIn(dir.path()),
+        (std::vector<std::string>{"other", "other/real.htm", "site", "site/a.htm", "site/b.htm",
+                                  "site/c.htm", "site/d.htm", "site/" + longest}));
 }
 
 // A file refused or not written whole part way through: the files held

@@ -175,7 +175,7 @@ TEST(SafeSave, ErrorsNameTheTargetAndTheSystemsReason) {
         const char* target;  // inside the test folder
         const char* backup;  // "" for none
         int err;
-        const char* named;   // what the message names
+        const char* named;  // what the message names
     } const cases[] = {
         {"missing folder", "missing/doc.ztv", "", ENOENT, "missing/doc.ztv"},
         {"folder that is a file", "plain/doc.ztv", "", ENOTDIR, "plain/doc.ztv"},
@@ -216,7 +216,8 @@ TEST(SafeSave, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
     ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0500), 0);
     platform::SafeSave save(dir.file("locked/doc.ztv"));
     EXPECT_FALSE(save.create());
-    EXPECT_EQ(save.error(), "cannot save " + dir.file("locked/doc.ztv") + ": " + std::strerror(EACCES));
+    EXPECT_EQ(save.error(),
+              "cannot save " + dir.file("locked/doc.ztv") + ": " + std::strerror(EACCES));
     ::chmod(dir.file("locked").c_str(), 0700);
 }
 

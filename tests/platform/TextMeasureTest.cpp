@@ -1,5 +1,5 @@
-#include "platform/TextMeasure.h"
 #include "platform/FaceSubstitutes.h"
+#include "platform/TextMeasure.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

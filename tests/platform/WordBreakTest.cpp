@@ -12,7 +12,12 @@ TEST(WordBreak, LinesOfDrawText) {
     // Every byte 10 units wide.
     auto measure = [](std::string_view run) { return static_cast<int>(run.size()) * 10; };
     using L = std::vector<std::string>;
-    struct Case { const char* text; int width; unsigned flags; L lines; };
+    struct Case {
+        const char* text;
+        int width;
+        unsigned flags;
+        L lines;
+    };
     const Case cases[] = {
         {"one two three", 80, platform::DT_WORDBREAK, L{"one two", "three"}},
         {"one two three", 200, platform::DT_WORDBREAK, L{"one two three"}},
@@ -25,7 +30,8 @@ TEST(WordBreak, LinesOfDrawText) {
     };
     for (const Case& c : cases) {
         L got;
-        for (std::string_view v : breakLines(c.text, c.width, c.flags, measure)) got.emplace_back(v);
+        for (std::string_view v : breakLines(c.text, c.width, c.flags, measure))
+            got.emplace_back(v);
         EXPECT_EQ(got, c.lines) << c.text;
     }
 }

@@ -19,19 +19,20 @@ TEST(KeyCodes, KeysBecomeOneCodeWithTheirModifiers) {
         bool shift, ctrl, alt;
         std::vector<int> codes;
     } cases[] = {
-        {keys::Prior, false, true, false, {0x521}},        // Ctrl+Page Up
-        {'A', true, true, false, {0x541}},                 // Ctrl+Shift+A: Shift not added
-        {keys::F4, false, false, true, {}},                // Alt+F4 stays with the desktop
-        {keys::F4, false, true, false, {}},                // Ctrl+F4 too
-        {keys::Escape, false, false, true, {}},            // Alt+Escape
-        {keys::Tab, false, false, true, {}},               // Alt+Tab
+        {keys::Prior, false, true, false, {0x521}},  // Ctrl+Page Up
+        {'A', true, true, false, {0x541}},           // Ctrl+Shift+A: Shift not added
+        {keys::F4, false, false, true, {}},          // Alt+F4 stays with the desktop
+        {keys::F4, false, true, false, {}},          // Ctrl+F4 too
+        {keys::Escape, false, false, true, {}},      // Alt+Escape
+        {keys::Tab, false, false, true, {}},         // Alt+Tab
         {keys::Down, true, false, false, {0x328}},
-        {keys::Space, false, false, false, {}},            // typed, not a key code
+        {keys::Space, false, false, false, {}},  // typed, not a key code
         {'B', false, false, false, {}},
         {keys::Return, false, true, false, {0x50D}},
         {keys::F3, false, false, false, {0x172}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys::keyDownCodes(c.vk, c.shift, c.ctrl, c.alt), c.codes) << c.vk;
+    for (const Case& c : cases)
+        EXPECT_EQ(keys::keyDownCodes(c.vk, c.shift, c.ctrl, c.alt), c.codes) << c.vk;
     EXPECT_EQ(keys::charCode('a', false), 'a');
     EXPECT_EQ(keys::charCode(13, false), 13);
     EXPECT_EQ(keys::charCode(13, true), -1);
@@ -99,8 +100,8 @@ TEST_F(BaseViewTest, KeysReachOnKeyAsCodes) {
 TEST_F(BaseViewTest, APartialWheelDeltaWaitsForTheRest) {
     const QPoint at(10, 10);
     auto wheel = [&](int delta) {
-        QWheelEvent e(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        QWheelEvent e(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &e);
     };
     const int lines = BaseView::wheelScrollLines();

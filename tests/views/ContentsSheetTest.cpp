@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
@@ -126,9 +126,9 @@ TEST_F(ContentsSheetTest, OkRewritesTheHeadingFileInTheUserFolderOnly) {
     page.visibleList->setCurrentRow(0);  // Page, right-justified before
     page.rightJustify->click();
     page.visibleList->setCurrentRow(1);
-    page.removeButton->click();          // Table
+    page.removeButton->click();  // Table
     page.availableList->setCurrentRow(0);
-    page.addButton->click();             // back in: the pane still has its column
+    page.addButton->click();  // back in: the pane still has its column
     ASSERT_TRUE(sheet->pressOk());
     const std::string written = testsupport::readFile(contentsHeadingWritePath());
     EXPECT_EQ(written,
@@ -148,8 +148,12 @@ TEST_F(ContentsSheetTest, TheStylesPageRefusesThreeWays) {
         const char* message;
     } cases[] = {
         {{"", "", "", ""}, "BaseDataHeading", "The Title style may not be empty."},
-        {{"LeftTitle", "", "LeftTitle", ""}, "BaseDataHeading", "Duplicate Title styles are not allowed."},
-        {{"LeftTitle", "SubTitle", "", "SubTitle"}, "BaseDataHeading", "Duplicate Title styles are not allowed."},
+        {{"LeftTitle", "", "LeftTitle", ""},
+         "BaseDataHeading",
+         "Duplicate Title styles are not allowed."},
+        {{"LeftTitle", "SubTitle", "", "SubTitle"},
+         "BaseDataHeading",
+         "Duplicate Title styles are not allowed."},
     };
     for (auto& c : cases) {
         for (int i = 0; i < 4; ++i) page.titles[i]->setCurrentText(c.titles[i]);

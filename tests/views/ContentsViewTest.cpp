@@ -56,7 +56,6 @@ std::string fivePageTabFile() {
     return text;
 }
 
-
 // The frame's part: the page the table view shows is selected in the pane.
 struct Link : ChildFrameLink {
     ContentsView* pane = nullptr;
@@ -252,10 +251,11 @@ TEST_F(ContentsViewTest, TheTableViewsCommandsRunFromThePaneWithThePanesStates) 
     };
     doc.orientation = 1;
     startupSettings().showBorder = 1;
-    for (const Case& c : {Case{cmd::Landscape, true, true}, Case{cmd::Portrait, true, false},
-                          Case{cmd::AutoOrientation, true, false}, Case{cmd::CellOutlines, true, true},
-                          Case{cmd::FileSave, true, false}, Case{cmd::FormatBorders, true, false},
-                          Case{cmd::FormatCell, false, false}}) {
+    for (const Case& c :
+         {Case{cmd::Landscape, true, true}, Case{cmd::Portrait, true, false},
+          Case{cmd::AutoOrientation, true, false}, Case{cmd::CellOutlines, true, true},
+          Case{cmd::FileSave, true, false}, Case{cmd::FormatBorders, true, false},
+          Case{cmd::FormatCell, false, false}}) {
         const CommandState s = state(c.id);
         EXPECT_EQ(s.enabled, c.enabled) << c.id;
         EXPECT_EQ(s.checked, c.checked) << c.id;
@@ -284,7 +284,8 @@ TEST_F(ContentsViewTest, TheMenusCtrlFAndTheStatusBar) {
     const int title = column("Title");
     pane->header().xOrigin = ContentsView::kTagMargin;
     const QPoint heading(pane->header().columnLeft(title) + 10, 5);
-    QContextMenuEvent onHeading(QContextMenuEvent::Mouse, heading, pane->viewport()->mapToGlobal(heading));
+    QContextMenuEvent onHeading(QContextMenuEvent::Mouse, heading,
+                                pane->viewport()->mapToGlobal(heading));
     QCoreApplication::sendEvent(pane->viewport(), &onHeading);
     EXPECT_EQ(resource, kMenuContentsHeading);
     ASSERT_TRUE(routeCommand(route(), cmd::SortDescending));
@@ -326,7 +327,8 @@ TEST_F(ContentsViewTest, ThePanesPrintPrintsTheContentsAlone) {
     EXPECT_EQ(prompter.printRequests[0].maxPage, 1);
     const std::string text = pdfText(pdf);
     EXPECT_NE(text.find("Page I"), std::string::npos) << text;
-    for (const char* word : kWords) EXPECT_NE(text.find(std::string(word) + " brands"), std::string::npos);
+    for (const char* word : kWords)
+        EXPECT_NE(text.find(std::string(word) + " brands"), std::string::npos);
     EXPECT_EQ(text.find("FEMALE"), std::string::npos) << "a table page was printed";
     // File Print from the pane prints the tables, as the table view does.
     addTablePrintCommands(*table);

@@ -2,10 +2,10 @@
 // typed, what beeps, what the owner hears, and where the in-place editor
 // goes.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "tests/common/ScriptedPrompter.h"
 #include "views/FancyEdit.h"
@@ -118,7 +118,8 @@ TEST_F(EditControlsTest, EditableListEditorAndMarks) {
     QApplication::setActiveWindow(&list);
     auto click = [&](int row, int column, int dx = 0) {
         const QRect r = list.visualRect(list.model()->index(row, column));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 3 + dx, r.center().y()));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() + 3 + dx, r.center().y()));
     };
     click(2, 0, 20);  // no editor in column 0
     EXPECT_EQ(list.openEdit(), nullptr);
@@ -159,7 +160,8 @@ TEST_F(EditControlsTest, EditableListEditorAndMarks) {
 
     // Right of the last column opens nothing.
     const QRect last = list.visualRect(list.model()->index(1, 1));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(last.right() + 5, last.center().y()));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      QPoint(last.right() + 5, last.center().y()));
     EXPECT_EQ(list.openEdit(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The small editing dialogs driven through their widgets offscreen, with
 // their effect read from the model or from what they hand back.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
@@ -274,8 +274,8 @@ namespace {
 struct FormatCellDialogTest : PromptedTest {
     FormatCellDialogTest() {
         view.table = &table;
-        cell = ZunaCell::create(cellPool, {0, 0, 2000, 400}, strings, "x", ZI_TEXT, nullptr,
-                                nullptr);
+        cell =
+            ZunaCell::create(cellPool, {0, 0, 2000, 400}, strings, "x", ZI_TEXT, nullptr, nullptr);
     }
     ~FormatCellDialogTest() override { destroyElement(cell); }
     FreeList cellPool{8, sizeof(ZunaCell)};
@@ -323,7 +323,7 @@ TEST_F(FormatCellDialogTest, OtherColoursComeFromThePrompterAndCancelChangesNoth
     EXPECT_EQ(shot.pixel(field.left() + 3, field.center().y()),
               qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
 
-    pick(d.backgroundBox(), 17);  // "Other...", cancelled
+    pick(d.backgroundBox(), 17);                       // "Other...", cancelled
     EXPECT_EQ(d.backgroundBox()->currentIndex(), 16);  // back on Transparent
     EXPECT_EQ(d.edit().changes(), 0u);
     prompter.colours.push_back(platform::rgb(0, 255, 0));

@@ -2,6 +2,7 @@
 // widgets offscreen: what they write to the profile and when, the messages
 // that keep them open, and what they hand back.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 
@@ -73,7 +73,9 @@ struct ExportDialogTest : ::testing::Test {
 };
 
 // Whether a control would show with its dialog.
-bool shown(QWidget* w) { return !w->isHidden(); }
+bool shown(QWidget* w) {
+    return !w->isHidden();
+}
 
 TEST_F(ExportDialogTest, TheProfileIsWrittenOnAnAcceptedOkOnlyAndTheWordBoxAtOnce) {
     {
@@ -184,13 +186,29 @@ TEST_F(ExportDialogTest, EachFormatShowsItsOwnOptions) {
         bool excelGroup, excelOthers;
         const char* perPage;
     } cases[] = {
-        {EF_CSV, {B::JoinLeft}, {B::WordSP3, B::ColWidth, B::RtfLogos, B::RtfToc, B::RtfCenter}, true, true,
+        {EF_CSV,
+         {B::JoinLeft},
+         {B::WordSP3, B::ColWidth, B::RtfLogos, B::RtfToc, B::RtfCenter},
+         true,
+         true,
          "Output one CSV file per page"},
-        {EF_RTF, {B::WordSP3, B::RtfLogos, B::RtfToc, B::RtfCenter}, {B::JoinLeft, B::ColWidth}, false, false,
+        {EF_RTF,
+         {B::WordSP3, B::RtfLogos, B::RtfToc, B::RtfCenter},
+         {B::JoinLeft, B::ColWidth},
+         false,
+         false,
          "Output one RTF file per page"},
-        {EF_HTML, {B::ColWidth, B::JoinLeft}, {B::WordSP3, B::RtfLogos, B::RtfToc, B::RtfCenter}, false,
-         false, "Output one HTML file per page"},
-        {EF_VANTEL, {B::JoinLeft}, {B::WordSP3, B::ColWidth, B::RtfToc}, true, false,
+        {EF_HTML,
+         {B::ColWidth, B::JoinLeft},
+         {B::WordSP3, B::RtfLogos, B::RtfToc, B::RtfCenter},
+         false,
+         false,
+         "Output one HTML file per page"},
+        {EF_VANTEL,
+         {B::JoinLeft},
+         {B::WordSP3, B::ColWidth, B::RtfToc},
+         true,
+         false,
          "Output one CSV file per page"},
     };
     ExportDialog d(*doc, 1);

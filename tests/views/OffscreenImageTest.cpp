@@ -2,9 +2,9 @@
 // device-pixel ratio and copied to the window in one go must look as the
 // page drawn straight on does, only sharper.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "engine/paint/PagePainter.h"
 #include "tests/paint/PaintFixture.h"
@@ -31,7 +31,8 @@ struct OffscreenImageTest : PaintFixture {
     }
     // The window at ratio, painted through an off-screen image or not.
     QImage render(qreal ratio, bool offscreen) {
-        QImage window(qRound(client.right * ratio), qRound(client.bottom * ratio), QImage::Format_RGB32);
+        QImage window(qRound(client.right * ratio), qRound(client.bottom * ratio),
+                      QImage::Format_RGB32);
         window.setDevicePixelRatio(ratio);
         window.fill(Qt::magenta);
         QPainter painter(&window);

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/CommandOutput.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/common/CommandOutput.h"
 
 #include <QApplication>
 #include <QImage>
@@ -55,7 +55,6 @@ std::string fivePageTabFile() {
     return text;
 }
 
-
 struct PdfFacts {
     int pages = 0;
     double width = 0, height = 0;  // points, of the first page
@@ -82,7 +81,9 @@ std::vector<std::string> pdfPages(const std::string& pdf) {
     }
     return pages;
 }
-bool has(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
+bool has(const std::string& text, const std::string& word) {
+    return text.find(word) != std::string::npos;
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,7 +92,8 @@ std::string readAll(const std::string& path) {
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -110,7 +112,8 @@ public:
         font.lfHeight = -info.logPixelsY / 6;
         font.setFaceName("Arial");
         dc.selectFont(font);
-        dc.textOut({info.deviceWidth / 10, info.deviceHeight / 10}, "Contents sheet " + std::to_string(m));
+        dc.textOut({info.deviceWidth / 10, info.deviceHeight / 10},
+                   "Contents sheet " + std::to_string(m));
         printed.push_back(m);
     }
     void endContentsPrinting() override { ++ended; }
@@ -135,7 +138,8 @@ public:
         paint::PageList list = pageListOf(m_doc);
         if (landscapePaper) {
             list.paper = {0, 0, list.paper.bottom, list.paper.right};
-            list.content = {list.content.top, list.content.left, list.content.bottom, list.content.right};
+            list.content = {list.content.top, list.content.left, list.content.bottom,
+                            list.content.right};
         }
         if (emptyContent) list.content.right = list.content.left;
         return list;
@@ -208,7 +212,8 @@ struct PrintJobTest : ::testing::Test {
     }
     static void keepFirstPage(const std::string& pdf, const std::string& name) {
         const std::string out = std::string(TABVANE_TEST_ARTEFACTS) + "/" + name;
-        std::filesystem::copy_file(pdf, out + ".pdf", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(pdf, out + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
         commandOutput("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf + "' '" + out + "'");
         ASSERT_TRUE(std::filesystem::exists(out + ".png")) << out;
         QImage image(QString::fromStdString(out + ".png"));
@@ -302,7 +307,9 @@ TEST_F(PrintJobTest, TwoPortraitTablesPerSheetPrintSideBySideOnLandscapeSheets) 
     // Side by side: both titles among the sheet's first lines.
     auto lineOf = [&](const std::string& word) {
         const std::size_t at = pages[0].find(word);
-        return at == std::string::npos ? -1 : static_cast<int>(std::count(pages[0].begin(), pages[0].begin() + at, '\n'));
+        return at == std::string::npos
+                   ? -1
+                   : static_cast<int>(std::count(pages[0].begin(), pages[0].begin() + at, '\n'));
     };
     EXPECT_GE(lineOf("Alpha"), 0) << pages[0];
     EXPECT_GE(lineOf("Bravo"), 0) << pages[0];

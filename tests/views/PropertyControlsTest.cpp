@@ -1,6 +1,7 @@
 // The property sheet window over the shared protocol, the example box and the
 // colour list, driven offscreen; the colour list's pictures are kept.
 
+#include <gtest/gtest.h>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "engine/model/StandardColours.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -20,10 +20,13 @@
 
 namespace {
 
-QString artefact(const char* name) { return QString(TABVANE_TEST_ARTEFACTS) + "/" + name; }
+QString artefact(const char* name) {
+    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+}
 
 struct NumberPage : CZtvPropertyPage {
-    NumberPage(const QString& title, std::vector<std::string>& log) : CZtvPropertyPage(title), log(log) {
+    NumberPage(const QString& title, std::vector<std::string>& log)
+        : CZtvPropertyPage(title), log(log) {
         edit = new QLineEdit(this);
     }
     void initPage() override { log.push_back(title().toStdString() + ".init"); }
@@ -124,7 +127,8 @@ TEST(MemDCButtonTest, WhiteUntilTheOwnerDraws) {
     EXPECT_EQ(shot.pixel(5, 5), qRgb(255, 255, 255));
 }
 
-ColorCombo* colourList(const std::vector<std::string>& names, int customIndex, std::uint32_t custom) {
+ColorCombo* colourList(const std::vector<std::string>& names, int customIndex,
+                       std::uint32_t custom) {
     auto* box = new ColorCombo;
     for (const std::string& n : names) box->addItem(QString::fromStdString(n));
     box->setCustomIndex(customIndex);
@@ -159,7 +163,8 @@ TEST(ColorComboTest, SwatchRule) {
 }
 
 TEST(ColorComboTest, GrabShowsTheCustomEntryInItsColour) {
-    std::unique_ptr<ColorCombo> box(colourList(foregroundColourNames(), kForegroundOtherIndex, 0x1EC80A));
+    std::unique_ptr<ColorCombo> box(
+        colourList(foregroundColourNames(), kForegroundOtherIndex, 0x1EC80A));
     box->setCurrentIndex(16);
     const QRect field = box->fieldRect();
     const QPoint swatch(field.left() + 3, field.center().y());
@@ -178,7 +183,8 @@ TEST(ColorComboTest, GrabShowsTheCustomEntryInItsColour) {
 }
 
 TEST(ColorComboTest, PopupEntriesUseTheSameRule) {
-    std::unique_ptr<ColorCombo> box(colourList(backgroundColourNames(), kBackgroundOtherIndex, 0x0000FF));
+    std::unique_ptr<ColorCombo> box(
+        colourList(backgroundColourNames(), kBackgroundOtherIndex, 0x0000FF));
     QImage image(140, 20, QImage::Format_RGB32);
     image.fill(Qt::black);
     {

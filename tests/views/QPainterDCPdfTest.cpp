@@ -4,11 +4,11 @@
 // bytes turned into their characters), as wide as textExtent said, and the
 // screen-only feedback (inverting, focus frames) must leave paper alone.
 
+#include <gtest/gtest.h>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "views/QPainterDC.h"
 
@@ -40,7 +40,9 @@ int drawSample(QPainter& painter, int dpi) {
     dc.selectFont(font);
     dc.setBackMode(platform::BackMode::Transparent);
     dc.textOut({dpi, dpi}, "Tabvane prints 1234");
-    dc.textOut({dpi, dpi + dpi / 2}, "\xA3" "12 \x96 caf\xE9");
+    dc.textOut({dpi, dpi + dpi / 2},
+               "\xA3"
+               "12 \x96 caf\xE9");
     const std::string probe = "Widthprobe";
     const int extent = dc.textExtent(probe).cx;
     dc.textOut({dpi, 2 * dpi}, probe);
@@ -66,15 +68,18 @@ struct PdfTest : ::testing::Test {
     void check(const QString& path, int dpi, int extent) {
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join("\n").toStdString();
         const QString info = run("pdfinfo", {path});
-        ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) could not read " << path.toStdString();
+        ASSERT_FALSE(info.isEmpty())
+            << "pdfinfo (poppler-utils) could not read " << path.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
         const QString text = run("pdftotext", {"-layout", path, "-"});
         EXPECT_TRUE(text.contains("Tabvane prints 1234")) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromUtf8("\u00A312 \u2013 caf\u00E9"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("\u00A312 \u2013 caf\u00E9")))
+            << text.toStdString();
         const QString boxes = run("pdftotext", {"-bbox", path, "-"});
         const QRegularExpression word(
-            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">Widthprobe</word>");
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" "
+            "yMax=\"[0-9.]+\">Widthprobe</word>");
         const QRegularExpressionMatch m = word.match(boxes);
         ASSERT_TRUE(m.hasMatch()) << boxes.toStdString();
         const double left = m.captured(1).toDouble() * dpi / 72.0;

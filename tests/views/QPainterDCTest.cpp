@@ -2,10 +2,10 @@
 // an image: what the painters were tested to draw on the recording context
 // must be the pixels that appear.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/RecordingDC.h"
@@ -356,8 +356,10 @@ TEST(QPainterDC, TextLongerThanItsBoxIsCutAtTheBoxUnlessNotClipped) {
                         platform::DT_SINGLELINE | (noClip ? platform::DT_NOCLIP : 0u));
         });
         const Ink ink = inkOf(image);
-        if (noClip) EXPECT_GT(ink.right, 100);
-        else EXPECT_EQ(ink.right, 59);
+        if (noClip)
+            EXPECT_GT(ink.right, 100);
+        else
+            EXPECT_EQ(ink.right, 59);
     }
 }
 

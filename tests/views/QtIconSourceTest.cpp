@@ -3,10 +3,10 @@
 // selected icon blended with the selection colour; sized at the window's
 // device-pixel ratio. A small theme of our own makes the answers certain.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "tests/common/TestFolder.h"
 #include "views/QtIconSource.h"
@@ -33,7 +33,9 @@ struct QtIconSourceTest : ::testing::Test {
         QIcon::setThemeName("tvtest");
         text = folder.write("notes.txt", "plain words\n");
         csv = folder.write("table.csv", "a,b\n1,2\n");
-        binary = folder.write("blob.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16));
+        binary = folder.write("blob.bin", std::string("\x7F"
+                                                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                                      16));
     }
     ~QtIconSourceTest() override {
         QIcon::setThemeSearchPaths(oldPaths);
@@ -45,7 +47,8 @@ struct QtIconSourceTest : ::testing::Test {
         return image;
     }
     static std::uint32_t middle(const platform::Image& image) {
-        return image.pixels.at(static_cast<size_t>(image.height / 2 * image.width + image.width / 2));
+        return image.pixels.at(
+            static_cast<size_t>(image.height / 2 * image.width + image.width / 2));
     }
 
     TestFolder folder;

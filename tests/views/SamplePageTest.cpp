@@ -3,11 +3,11 @@
 // recorded call by call must come out as these pixels. The pictures are kept
 // under the build tree's artefacts folder to be looked at.
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "engine/paint/PagePainter.h"
 #include "tests/paint/PaintFixture.h"
@@ -33,9 +33,10 @@ struct SamplePageTest : PaintFixture {
         // CTest runs each test of this suite in its own process at the same
         // time as the others: one bitmap file each, or one rewrites another's
         // while it is being drawn.
-        bitmapPath = QDir::temp()
-                         .filePath(QString("sample-bitmap-%1.bmp").arg(QCoreApplication::applicationPid()))
-                         .toStdString();
+        bitmapPath =
+            QDir::temp()
+                .filePath(QString("sample-bitmap-%1.bmp").arg(QCoreApplication::applicationPid()))
+                .toStdString();
     }
 
     // A 3 x 3 grid with thick outer lines, a two-pixel bitmap and an arrow.
@@ -44,7 +45,8 @@ struct SamplePageTest : PaintFixture {
         table = grid({1440, 1440, 5760, 2340}, 3, 3, 0);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                setText(table->cell(r, c), ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+                setText(table->cell(r, c),
+                        ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
         append(p, table);
         QImage bits(2, 1, QImage::Format_RGB32);
         bits.setPixel(0, 0, qRgb(255, 0, 0));
@@ -135,7 +137,7 @@ TEST_F(SamplePageTest, ThickBordersSelectionAndArrowHead) {
     for (int dy = -5; dy <= -1; ++dy)
         for (int dx = 1; dx <= 7; ++dx) head += image.pixel(tipX + dx, tipY + dy) == kBlack;
     EXPECT_GE(head, 6);
-    EXPECT_EQ(image.pixel(tipX + 40, tipY), kBlack);      // the line
+    EXPECT_EQ(image.pixel(tipX + 40, tipY), kBlack);          // the line
     EXPECT_EQ(image.pixel(tipX + 40, tipY - 3), 0xFFFFFFFF);  // no head there
     // The bitmap, not selected, in its own colours and stretched to its box.
     EXPECT_EQ(image.pixel(x(1440) + 5, y(3600) + 5), 0xFFFF0000);
@@ -217,7 +219,7 @@ TEST_F(SamplePageTest, ASelectedBitmapIsDrawnInverted) {
     view.selected = picture;
     QImage image = render({0, 0, 900, 1150});
     keep(image, "sample-page-picture-selected.png");
-    EXPECT_EQ(image.pixel(x(1440) + 5, y(3600) + 5), 0xFF00FFFF);   // red inverted
+    EXPECT_EQ(image.pixel(x(1440) + 5, y(3600) + 5), 0xFF00FFFF);  // red inverted
     EXPECT_EQ(image.pixel(x(2880) - 5, y(3600) + 5), 0xFFFFFF00);  // blue inverted
 }
 

@@ -3,15 +3,15 @@
 // document and the profile, the global styles, the Options dialog, and the
 // pictures of the border examples and of a page repainted in a new style.
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QPushButton>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +40,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString artefact(const char* name) { return QString(TABVANE_TEST_ARTEFACTS) + "/" + name; }
+QString artefact(const char* name) {
+    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,7 +94,8 @@ struct StyleSheetGuiTest : ::testing::Test {
         open(ztv);
     }
     std::unique_ptr<CStyleDialog> sheet(int first = 0) {
-        auto s = std::make_unique<CStyleDialog>("Document Properties", doc, StyleSheetTarget{true, 0, {}}, first);
+        auto s = std::make_unique<CStyleDialog>("Document Properties", doc,
+                                                StyleSheetTarget{true, 0, {}}, first);
         s->setScopeChooser([this](int mode, int& scope) {
             scopes.push_back({mode, scope});
             if (scopeAnswers.empty()) return false;
@@ -294,7 +297,8 @@ TEST_F(StyleSheetGuiTest, SubstitutionListAndPairs) {
     s->show();
     CStylesString* page = s->stringsPage();
     ASSERT_TRUE(s->selectPage(s->tabs()->indexOf(page)));
-    std::vector<std::pair<char, char>> picks = {{'a', 'b'}, {'x', 'x'}, {static_cast<char>(166), '|'}};
+    std::vector<std::pair<char, char>> picks = {
+        {'a', 'b'}, {'x', 'x'}, {static_cast<char>(166), '|'}};
     page->pickPair = [&](char& from, char& to) {
         from = picks.front().first;
         to = picks.front().second;
@@ -304,7 +308,9 @@ TEST_F(StyleSheetGuiTest, SubstitutionListAndPairs) {
     prompter.answers = {platform::IDNO};
     page->newPair();  // a -> b while a -> c exists: No keeps a -> c
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, "The character 'a' is already being replaced by 'c'. Do you want to change it to 'b'?");
+    EXPECT_EQ(
+        prompter.asked[0].text,
+        "The character 'a' is already being replaced by 'c'. Do you want to change it to 'b'?");
     EXPECT_EQ(s->settings().substitutions, std::vector<std::string>{"ac"});
     page->newPair();  // x -> x adds nothing
     page->newPair();
@@ -339,7 +345,8 @@ TEST_F(StyleSheetGuiTest, BorderExamplesAndUnderlineCompletely) {
 // The shown page of a document, painted as the view paints it.
 QImage paintPage(CTabvane32Doc& doc, int pageIndex) {
     paint::PageList pages;
-    for (ZunaList* p = doc.pageAt(pageIndex); p; p = nullptr) pages.pages.push_back(static_cast<ZunaPage*>(p));
+    for (ZunaList* p = doc.pageAt(pageIndex); p; p = nullptr)
+        pages.pages.push_back(static_cast<ZunaPage*>(p));
     pages.tablePages = 1;
     pages.paper = {0, 0, doc.pageWidth, doc.pageHeight};
     pages.content = doc.printArea;
@@ -396,7 +403,8 @@ TEST_F(StyleSheetGuiTest, StylePageEditsTheCopyOnly) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_FALSE(b->isChecked());
     }
-    const CellFormat* copy = s->settings().styles[static_cast<std::size_t>(s->settings().selectedStyle)].format.get();
+    const CellFormat* copy =
+        s->settings().styles[static_cast<std::size_t>(s->settings().selectedStyle)].format.get();
     const std::int32_t docSize = doc.symbolTable->findStyle("Normal")->format->font.size;
     page->pointSize->setEditText("13");
     EXPECT_EQ(copy->font.size, -130);
@@ -423,7 +431,8 @@ TEST_F(StyleSheetGuiTest, GlobalStylesWriteTheUsersTemplateOnly) {
     std::ofstream(target, std::ios::binary) << ";Tabrine Template\r\n";
     const auto programFiles = [] {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(platform::programFolder())) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(platform::programFolder()))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -468,7 +477,8 @@ TEST_F(StyleSheetGuiTest, OptionsDialog) {
     EXPECT_EQ(dialog.outlineColour()->currentIndex(), 16);
     EXPECT_TRUE(dialog.outlineColour()->isEnabled());
     dialog.show();
-    QTest::mouseClick(dialog.showOutlines(), Qt::LeftButton, {}, QPoint(5, dialog.showOutlines()->height() / 2));
+    QTest::mouseClick(dialog.showOutlines(), Qt::LeftButton, {},
+                      QPoint(5, dialog.showOutlines()->height() / 2));
     EXPECT_FALSE(dialog.outlineColour()->isEnabled());
     EXPECT_FALSE(dialog.noFlicker()->isVisible());
     dialog.useMetric()->setChecked(true);

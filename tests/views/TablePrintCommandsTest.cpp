@@ -19,7 +19,9 @@
 
 namespace {
 
-int pageCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
+int pageCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+}
 
 struct TablePrintCommandsTest : ::testing::Test {
     TablePrintCommandsTest() {
@@ -55,7 +57,8 @@ struct TablePrintCommandsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(TablePrintCommandsTest, PrintPdfNeedsNoPrinterAndWritesEveryPage) {
-    const CommandState state = routeUpdate({&view->target}, cmd::PrintPdf, CommandState{false, false, ""});
+    const CommandState state =
+        routeUpdate({&view->target}, cmd::PrintPdf, CommandState{false, false, ""});
     EXPECT_TRUE(state.enabled);
     prompter.files.push_back(folder.file("wave.pdf"));
     ASSERT_TRUE(routeCommand({&view->target}, cmd::PrintPdf));

@@ -33,9 +33,9 @@ TEST_F(TableViewTest, OpensPaintsAndStepsThroughPages) {
         Qt::KeyboardModifiers mods;
         int index;
     } steps[] = {
-        {Qt::Key_PageDown, Qt::NoModifier, 1},   {Qt::Key_PageDown, Qt::NoModifier, 2},
-        {Qt::Key_PageUp, Qt::NoModifier, 1},     {Qt::Key_End, Qt::ControlModifier, 8},
-        {Qt::Key_PageDown, Qt::NoModifier, 8},   {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_PageUp, Qt::NoModifier, 1},   {Qt::Key_End, Qt::ControlModifier, 8},
+        {Qt::Key_PageDown, Qt::NoModifier, 8}, {Qt::Key_Home, Qt::ControlModifier, 0},
         {Qt::Key_PageUp, Qt::NoModifier, 0},
     };
     for (const Step& s : steps) {

@@ -18,7 +18,8 @@ namespace {
 
 TEST(EditBuffer, FindsLinesAcrossBlocksAndReportsThePastEnd) {
     EditBuffer b;
-    for (int i = 0; i < 2000; ++i) b.appendLine("line " + std::to_string(i), static_cast<std::uint32_t>(i));
+    for (int i = 0; i < 2000; ++i)
+        b.appendLine("line " + std::to_string(i), static_cast<std::uint32_t>(i));
     ASSERT_EQ(b.lineCount(), 2000);
     for (int i : {0, 1, 999, 1998, 1999, 5}) {
         const char* text = nullptr;
@@ -51,10 +52,11 @@ TEST(TextLayout, TabsExpandToTheirStops) {
     EXPECT_EQ(textlayout::expandLine("abcdef", 2, 3, 0, 8), "cde");
 }
 
-std::vector<PageInfo> pagesOf(const std::vector<std::string>& lines, int rows, int columns, bool wrap) {
+std::vector<PageInfo> pagesOf(const std::vector<std::string>& lines, int rows, int columns,
+                              bool wrap) {
     return textlayout::paginate(
-        static_cast<int>(lines.size()), [&](int i) { return std::string_view(lines[i]); }, rows, columns,
-        wrap, 8);
+        static_cast<int>(lines.size()), [&](int i) { return std::string_view(lines[i]); }, rows,
+        columns, wrap, 8);
 }
 
 TEST(TextLayout, WrappedLinesContinueOnTheNextPage) {
@@ -66,8 +68,8 @@ TEST(TextLayout, WrappedLinesContinueOnTheNextPage) {
     EXPECT_EQ(pages[0].lastChar, 160);
     EXPECT_EQ(pages[1].firstLine, 1);
     EXPECT_EQ(pages[1].firstChar, 160);
-    const auto rows = textlayout::pageRows(pages[1], [&](int i) { return std::string_view(lines[i]); }, 80,
-                                           true, true, 8);
+    const auto rows = textlayout::pageRows(
+        pages[1], [&](int i) { return std::string_view(lines[i]); }, 80, true, true, 8);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text, "----> " + std::string(40, 'x'));
     EXPECT_EQ(rows[1].text, "    3 after");
@@ -81,8 +83,8 @@ TEST(TextLayout, FormFeedsStartPagesAndPrintNothing) {
     ASSERT_EQ(pages.size(), 4u);
     auto text = [&](const PageInfo& p) {
         std::string out;
-        for (const auto& r : textlayout::pageRows(p, [&](int i) { return std::string_view(lines[i]); }, 80,
-                                                  true, false, 8))
+        for (const auto& r : textlayout::pageRows(
+                 p, [&](int i) { return std::string_view(lines[i]); }, 80, true, false, 8))
             out += r.text + "|";
         return out;
     };

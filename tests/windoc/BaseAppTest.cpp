@@ -96,7 +96,9 @@ struct ScratchProfile {
     platform::Profile* profile = nullptr;
 };
 
-std::string entry(const std::string& numbers, const std::string& path) { return numbers + "," + path; }
+std::string entry(const std::string& numbers, const std::string& path) {
+    return numbers + "," + path;
+}
 }  // namespace
 
 TEST(BaseApp, PositionsEntriesReadAsAtoiDoes) {
@@ -107,8 +109,14 @@ TEST(BaseApp, PositionsEntriesReadAsAtoiDoes) {
         const char* path;
     };
     const Case cases[] = {
-        {"10,12,600,400,4,0,0,0,0,0,0,0,/data/survey.ztv", true, {10, 12, 600, 400, 4, {}}, "/data/survey.ztv"},
-        {"-5,-7,600,400,6,1,2,3,4,5,6,7,/d/a,b.tab", true, {0, 0, 600, 400, 6, {1, 2, 3, 4, 5, 6, 7}}, "/d/a,b.tab"},
+        {"10,12,600,400,4,0,0,0,0,0,0,0,/data/survey.ztv",
+         true,
+         {10, 12, 600, 400, 4, {}},
+         "/data/survey.ztv"},
+        {"-5,-7,600,400,6,1,2,3,4,5,6,7,/d/a,b.tab",
+         true,
+         {0, 0, 600, 400, 6, {1, 2, 3, 4, 5, 6, 7}},
+         "/d/a,b.tab"},
         {" 3x,junk,,99999999999,4,0,0,0,0,0,0,0,", true, {3, 0, 0, 2147483647, 4, {}}, ""},
         {"10,12,600,400,4,0,0,0,0,0,0,0", false, {}, ""},  // eleven commas
         {"", false, {}, ""},
@@ -128,7 +136,8 @@ TEST(BaseApp, PositionsEntriesReadAsAtoiDoes) {
 
 TEST(BaseApp, ReopensSavedWindowsInOrderUntilAnEmptyOrBrokenEntry) {
     TestFolder files;
-    const std::string a = files.write("a.tab", "x"), b = files.write("b.ztv", "x"), c = files.write("c.tab", "x");
+    const std::string a = files.write("a.tab", "x"), b = files.write("b.ztv", "x"),
+                      c = files.write("c.tab", "x");
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> keys;
@@ -140,12 +149,16 @@ TEST(BaseApp, ReopensSavedWindowsInOrderUntilAnEmptyOrBrokenEntry) {
         {"empty Win1", {{"Win1", ""}, {"Win2", entry(n, a)}}, {}},
         {"gap at Win2", {{"Win1", entry(n, a)}, {"Win3", entry(n, b)}}, {a}},
         {"missing and relative skipped",
-         {{"Win1", entry(n, files.file("gone.tab"))}, {"Win2", entry(n, "a.tab")}, {"Win3", entry(n, b)}},
+         {{"Win1", entry(n, files.file("gone.tab"))},
+          {"Win2", entry(n, "a.tab")},
+          {"Win3", entry(n, b)}},
          {b}},
         {"eleven commas end the loop",
          {{"Win1", entry(n, a)}, {"Win2", "1,2,3,4,4,0,0,0,0,0,0," + b}, {"Win3", entry(n, c)}},
          {a}},
-        {"all three", {{"Win1", entry(n, a)}, {"Win2", entry(n, b)}, {"Win3", entry(n, c)}}, {a, b, c}},
+        {"all three",
+         {{"Win1", entry(n, a)}, {"Win2", entry(n, b)}, {"Win3", entry(n, c)}},
+         {a, b, c}},
     };
     for (const Case& k : cases) {
         ScratchProfile p;
@@ -176,7 +189,8 @@ TEST(BaseApp, AReopenedWindowSeesItsPlacementWithNegativeOriginsAtZero) {
 TEST(BaseApp, PositionsAreWrittenBottomWindowFirstAndReplaceTheOldSection) {
     ScratchProfile p;
     p.profile->writeString("Positions", "Win7", "old");
-    writePositions(*p.profile, {{{1, 2, 3, 4, 4, {}}, "/bottom.tab"}, {{5, 6, 7, 8, 6, {}}, "/top.ztv"}});
+    writePositions(*p.profile,
+                   {{{1, 2, 3, 4, 4, {}}, "/bottom.tab"}, {{5, 6, 7, 8, 6, {}}, "/top.ztv"}});
     EXPECT_EQ(p.profile->keyNames("Positions"), (std::vector<std::string>{"Win1", "Win2"}));
     EXPECT_EQ(p.profile->getString("Positions", "Win2", ""), "5,6,7,8,6,0,0,0,0,0,0,0,/top.ztv");
 }
@@ -190,8 +204,9 @@ TEST(BaseApp, IdleUpdatesTheFrameThenOpensTheQueue) {
 }
 
 TEST(BaseApp, LoadsRecentFilesAndPreviewPages) {
-    ScratchProfile p("[Recent File List]\r\nFile1=/a.tab\r\nFile2=/skip.tab\r\nFile3=/c.ztv\r\n"
-                     "[Settings]\r\nPreviewPages=2\r\n");
+    ScratchProfile p(
+        "[Recent File List]\r\nFile1=/a.tab\r\nFile2=/skip.tab\r\nFile3=/c.ztv\r\n"
+        "[Settings]\r\nPreviewPages=2\r\n");
     RecordingApp app;
     app.loadProfileSettings([](const std::string& v) { return v != "/skip.tab"; });
     EXPECT_EQ(app.m_previewPages, 2);

@@ -21,10 +21,14 @@ struct Header {
 
 TEST(ColumnHeaderModel, BordersAreFivePixelZonesAtRightEdges) {
     Header h;
-    struct { int x; bool border; int column; } cases[] = {
+    struct {
+        int x;
+        bool border;
+        int column;
+    } cases[] = {
         {10, false, -1},  // the row margin
-        {28, false, 0},  {75, false, 0}, {76, true, 0}, {78, true, 0}, {80, true, 0},
-        {81, false, 1},  {178, true, 1}, {181, false, 2},
+        {28, false, 0},  {75, false, 0}, {76, true, 0},  {78, true, 0},
+        {80, true, 0},   {81, false, 1}, {178, true, 1}, {181, false, 2},
     };
     for (auto c : cases) {
         EXPECT_EQ(h.model.findBorder(c.x), c.border) << c.x;

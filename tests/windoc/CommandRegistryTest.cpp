@@ -35,7 +35,7 @@ TEST(CommandRouting, TheFirstHandlerOnTheRouteWins) {
 
 TEST(CommandRouting, UpdateRules) {
     Route r;
-    r.handle(r.app, "app", cmd::FileOpen);             // handler, no update: enabled
+    r.handle(r.app, "app", cmd::FileOpen);  // handler, no update: enabled
     r.handle(r.view, "view", cmd::Bold);
     r.view.onUpdate(cmd::Bold, [](CommandUpdate& u) { u.check(); });
     r.main.onUpdate(cmd::Bold, [](CommandUpdate& u) { u.enable(false); });  // later on the route
@@ -53,11 +53,15 @@ TEST(CommandRouting, UpdateRules) {
     const Case cases[] = {
         {"handler without update is enabled", cmd::FileOpen, shown, {true, true, "was"}},
         {"first update handler decides", cmd::Bold, {true, false, ""}, {true, true, ""}},
-        {"update may set the text", cmd::AppAbout, {true, false, "About"}, {true, false, "About Tabvane 5"}},
+        {"update may set the text",
+         cmd::AppAbout,
+         {true, false, "About"},
+         {true, false, "About Tabvane 5"}},
         {"an update setting nothing leaves the state", cmd::FileSave, shown, shown},
         {"no handler disables", cmd::FormatCell, {true, false, ""}, {false, false, ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(routeUpdate(r.route(), c.id, c.now), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(routeUpdate(r.route(), c.id, c.now), c.expected) << c.what;
 }
 
 TEST(CommandKeys, OnlyTabDocumentWindowsHaveKeys) {
@@ -66,10 +70,17 @@ TEST(CommandKeys, OnlyTabDocumentWindowsHaveKeys) {
         const char* tab;
     };
     const Case cases[] = {
-        {cmd::EditFind, "Ctrl+Shift+F"}, {cmd::FindNext, "F3"},     {cmd::FindPrevious, "Ctrl+F3"},
-        {cmd::GotoPage, "Ctrl+G"},       {cmd::InsertPicture, "Ins"}, {cmd::PrintAllPages, "Ctrl+P"},
-        {cmd::NextWindow, "F6"},         {cmd::FileNew, ""},        {cmd::FileOpen, ""},
-        {cmd::FileSave, ""},             {cmd::FilePrint, ""},
+        {cmd::EditFind, "Ctrl+Shift+F"},
+        {cmd::FindNext, "F3"},
+        {cmd::FindPrevious, "Ctrl+F3"},
+        {cmd::GotoPage, "Ctrl+G"},
+        {cmd::InsertPicture, "Ins"},
+        {cmd::PrintAllPages, "Ctrl+P"},
+        {cmd::NextWindow, "F6"},
+        {cmd::FileNew, ""},
+        {cmd::FileOpen, ""},
+        {cmd::FileSave, ""},
+        {cmd::FilePrint, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyTextFor(WindowKind::TabDocument, c.id), c.tab) << c.id;

@@ -6,8 +6,10 @@
 #include "windoc/RecentFileList.h"
 
 namespace {
-const char kTabTemplate[] = "\nTabvane\nTables\nTable Files (*.tab)\n.tab\nTabvane.Document\nTabvane Document";
-const char kZtvTemplate[] = "\nTabvane\nTables\nSave Files (*.ztv)\n.ztv\nTabvane.Document\nTabvane Document";
+const char kTabTemplate[] =
+    "\nTabvane\nTables\nTable Files (*.tab)\n.tab\nTabvane.Document\nTabvane Document";
+const char kZtvTemplate[] =
+    "\nTabvane\nTables\nSave Files (*.ztv)\n.ztv\nTabvane.Document\nTabvane Document";
 
 DocManager programTemplates() {
     DocManager m;
@@ -24,9 +26,9 @@ TEST(DocManager, OpensFilesByExtensionInAnyCase) {
         const char* path;
         int id;  // 0: none
     };
-    const Case cases[] = {{"/d/survey.tab", 129}, {"/d/SURVEY.TAB", 129}, {"/d/s.Ztv", 130},
-                          {"/d/s.txt", 0},        {"/d/tab", 0},          {"/d.tab/s", 0},
-                          {".tab", 0}};
+    const Case cases[] = {
+        {"/d/survey.tab", 129}, {"/d/SURVEY.TAB", 129}, {"/d/s.Ztv", 130}, {"/d/s.txt", 0},
+        {"/d/tab", 0},          {"/d.tab/s", 0},        {".tab", 0}};
     for (const Case& c : cases) {
         const DocTemplate* t = m.templateForPath(c.path);
         EXPECT_EQ(t ? t->id : 0, c.id) << c.path;
@@ -40,8 +42,9 @@ TEST(DocManager, OpenFiltersComeFromTheTemplatesThenAllFiles) {
                                        {"All Files (*)", "*"}}));
     DocManager twoInOne;
     twoInOne.addTemplate(DocTemplate::fromResource(1, "\n\n\nTables@Texts\n.tab@.txt"));
-    EXPECT_EQ(twoInOne.openFilters(),
-              (std::vector<FileFilter>{{"Tables", "*.tab"}, {"Texts", "*.txt"}, {"All Files (*)", "*"}}));
+    EXPECT_EQ(
+        twoInOne.openFilters(),
+        (std::vector<FileFilter>{{"Tables", "*.tab"}, {"Texts", "*.txt"}, {"All Files (*)", "*"}}));
     EXPECT_EQ(twoInOne.templateForPath("/x/notes.TXT")->id, 1);
 }
 
@@ -59,7 +62,8 @@ TEST(DocManager, NewDocumentChooser) {
     const DocManager m = programTemplates();
     EXPECT_EQ(m.chooseNewTemplate(choose).chosen->id, 130);
     EXPECT_EQ(offered, (std::vector<std::string>{"Tables", "Tables"}));
-    EXPECT_EQ(m.chooseNewTemplate([](const std::vector<std::string>&) { return -1; }).chosen, nullptr);
+    EXPECT_EQ(m.chooseNewTemplate([](const std::vector<std::string>&) { return -1; }).chosen,
+              nullptr);
 
     DocManager one;
     one.addTemplate(DocTemplate::fromResource(187, "NULL"));

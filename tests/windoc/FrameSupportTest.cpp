@@ -30,7 +30,8 @@ TEST(TextValidator, TypedAndPastedText) {
         {"refusal outranks the limit", U"\u03A9", 10, 5, TextVerdict::RefuseTyped},
         {"nothing inserted", U"", 0, 0, TextVerdict::Accept},
     };
-    for (const Case& c : cases) EXPECT_EQ(checkInsertedText(c.inserted, c.other, c.max), c.verdict) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(checkInsertedText(c.inserted, c.other, c.max), c.verdict) << c.what;
 }
 
 TEST(CustomColours, SixteenWhiteUntilReadAndWrittenBack) {

@@ -29,7 +29,9 @@ public:
 
 // Every byte is 10 pixels wide in the tenfold space: a column of width w
 // holds (w - 14) / 10 bytes a line.
-int byteWidth(std::string_view s) { return static_cast<int>(s.size()) * 100; }
+int byteWidth(std::string_view s) {
+    return static_cast<int>(s.size()) * 100;
+}
 
 struct Grid {
     Records records;
@@ -51,7 +53,8 @@ struct Grid {
     GridModel& m() { return *model; }
     std::string order() {
         std::string out;
-        for (int i = 0; i < m().rowCount(); ++i) out += records.recs[m().rows().recordIndex(i)].name[0];
+        for (int i = 0; i < m().rowCount(); ++i)
+            out += records.recs[m().rows().recordIndex(i)].name[0];
         return out;
     }
 };
@@ -63,7 +66,9 @@ TEST(GridModel, RowsWrapInTheirColumnAndCapAtTheLineLimit) {
     int lines = 0;
     EXPECT_EQ(g.m().rowStartLine(1, &lines), 1);
     EXPECT_EQ(lines, 3);
-    struct { int line, row, offset; } cases[] = {{0, 0, 0}, {1, 1, 0}, {3, 1, 2}, {4, 2, 0}};
+    struct {
+        int line, row, offset;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {3, 1, 2}, {4, 2, 0}};
     for (auto c : cases) {
         int offset = -1;
         EXPECT_EQ(g.m().lineToRow(c.line, &offset), c.row) << c.line;
@@ -169,11 +174,11 @@ TEST(GridModel, FindIgnoresCaseStaysInsideCellsAndWraps) {
     Grid g({{"alpha one", 1}, {"beta", 2}, {"Gamma ONE", 3}});
     GridModel& m = g.m();
     m.currentRow = 2;
-    EXPECT_EQ(m.findRow("one", true), 0);   // wraps past the end
+    EXPECT_EQ(m.findRow("one", true), 0);  // wraps past the end
     m.currentRow = 0;
     EXPECT_EQ(m.findRow("ONE", true), 2);
-    EXPECT_EQ(m.findRow("one", false), 2);  // upwards wraps to the last row
-    EXPECT_EQ(m.findRow("alpha", true), 0);  // ends on the current row itself
+    EXPECT_EQ(m.findRow("one", false), 2);    // upwards wraps to the last row
+    EXPECT_EQ(m.findRow("alpha", true), 0);   // ends on the current row itself
     EXPECT_EQ(m.findRow("beta2", true), -1);  // never across two cells
     EXPECT_EQ(m.findRow("", true), 1);
     EXPECT_EQ(m.rowText(1), std::string("beta\xFF") + "2");

@@ -18,14 +18,16 @@ TEST(LogoFile, ReadsTheCustomisedLinesOnlyBehindTheMarker) {
     } cases[] = {
         {"no file text", "", false, "Tabvane 5", "", "", false},
         {"other first line", "Something else\nAcme Tables\n", false, "Tabvane 5", "", "", false},
-        {"marker, any case, CR LF", "TABVANE customisation FILE\r\nAcme Tables\r\nAcme\\nTables\r\nhttp://a\r\n",
-         true, "Acme Tables", "Acme\nTables", "", false},
+        {"marker, any case, CR LF",
+         "TABVANE customisation FILE\r\nAcme Tables\r\nAcme\\nTables\r\nhttp://a\r\n", true,
+         "Acme Tables", "Acme\nTables", "", false},
         {"marker only", "Tabvane Customisation File", true, "Tabvane 5", "", "", false},
-        {"empty title line", "Tabvane Customisation File\n\nline 3\n", true, "Tabvane 5", "line 3", "", false},
-        {"support lines", "Tabvane Customisation File\nAcme\n3\n4\nMail:\na@b.c\nStreet 1\\nTown\n", true, "Acme",
-         "3", "Street 1\nTown", true},
-        {"long line cut", "Tabvane Customisation File\n" + longLine + "\n", true, std::string(1023, 'x'), "", "",
-         false},
+        {"empty title line", "Tabvane Customisation File\n\nline 3\n", true, "Tabvane 5", "line 3",
+         "", false},
+        {"support lines", "Tabvane Customisation File\nAcme\n3\n4\nMail:\na@b.c\nStreet 1\\nTown\n",
+         true, "Acme", "3", "Street 1\nTown", true},
+        {"long line cut", "Tabvane Customisation File\n" + longLine + "\n", true,
+         std::string(1023, 'x'), "", "", false},
     };
     for (const Case& c : cases) {
         const LogoFile logo = LogoFile::fromText(c.text);

@@ -153,7 +153,8 @@ TEST_F(MetafileTest, EnhancedRecordsWithMappingAndWorldTransform) {
         "rectangle 0,0,8,8",
         // Anisotropic: a window of 1000 on a viewport of 100 x 50 pixels.
         "rectangle 100,50,200,100",
-        "textOut 20,80 \"Gr\xF6\xDF" "e\"",
+        "textOut 20,80 \"Gr\xF6\xDF"
+        "e\"",
         "rectangle 180,80,198,98",
         "drawImage 2x2 0,0,2,2 -> 120,60,160,80",
         "drawImage 2x2 0,0,2,2 -> 0,90,4,94 inverted",

@@ -31,7 +31,8 @@ TEST(Prompter, EveryHostMethodReachesTheInstalledPrompter) {
 
     p.answers = {platform::IDCANCEL, platform::IDYES, platform::IDNO};
     p.files = {"/out/a.csv"};
-    EXPECT_EQ(host.messageBox("Stop?", platform::MB_OKCANCEL | platform::MB_ICONSTOP), platform::IDCANCEL);
+    EXPECT_EQ(host.messageBox("Stop?", platform::MB_OKCANCEL | platform::MB_ICONSTOP),
+              platform::IDCANCEL);
     EXPECT_EQ(host.askYesNo("Reload?"), platform::IDYES);
     EXPECT_EQ(host.askYesNoCancel("Save?"), platform::IDNO);
     std::string chosen;
@@ -105,8 +106,10 @@ TEST(Prompter, MessageBoxStyles) {
     };
     const Case cases[] = {
         {platform::MB_OK, {BoxButtons::Ok, BoxIcon::None, IDOK}},
-        {platform::MB_OKCANCEL | platform::MB_ICONQUESTION, {BoxButtons::OkCancel, BoxIcon::Question, IDCANCEL}},
-        {platform::MB_YESNO | platform::MB_ICONEXCLAMATION, {BoxButtons::YesNo, BoxIcon::Exclamation, IDNO}},
+        {platform::MB_OKCANCEL | platform::MB_ICONQUESTION,
+         {BoxButtons::OkCancel, BoxIcon::Question, IDCANCEL}},
+        {platform::MB_YESNO | platform::MB_ICONEXCLAMATION,
+         {BoxButtons::YesNo, BoxIcon::Exclamation, IDNO}},
         {platform::MB_YESNOCANCEL, {BoxButtons::YesNoCancel, BoxIcon::None, IDCANCEL}},
         {platform::MB_ICONSTOP, {BoxButtons::Ok, BoxIcon::Stop, IDOK}},
         {platform::MB_ICONINFORMATION, {BoxButtons::Ok, BoxIcon::Information, IDOK}},
@@ -118,8 +121,9 @@ TEST(Prompter, MessageBoxStyles) {
 }
 
 TEST(Prompter, FiltersBecomeAnyCasePatterns) {
-    EXPECT_EQ(parseFilterString("Table Files (*.tab)|*.tab|Pictures|*.png;*.bmp||"),
-              (std::vector<FileFilter>{{"Table Files (*.tab)", "*.tab"}, {"Pictures", "*.png;*.bmp"}}));
+    EXPECT_EQ(
+        parseFilterString("Table Files (*.tab)|*.tab|Pictures|*.png;*.bmp||"),
+        (std::vector<FileFilter>{{"Table Files (*.tab)", "*.tab"}, {"Pictures", "*.png;*.bmp"}}));
     EXPECT_TRUE(parseFilterString("").empty());
     struct Case {
         FileFilter filter;

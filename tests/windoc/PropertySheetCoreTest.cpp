@@ -47,7 +47,8 @@ TEST_F(SheetCoreTest, ValuesAreCopiedInOnceAndRefreshedEachTime) {
     EXPECT_EQ(sheet.current(), 1);
     ASSERT_TRUE(sheet.select(0));
     ASSERT_TRUE(sheet.select(1));
-    EXPECT_EQ(log.calls, (Calls{"b.init", "b.active", "b.leave", "a.init", "a.active", "a.leave", "b.active"}));
+    EXPECT_EQ(log.calls, (Calls{"b.init", "b.active", "b.leave", "a.init", "a.active", "a.leave",
+                                "b.active"}));
     EXPECT_TRUE(sheet.wasShown(0));
     EXPECT_FALSE(sheet.wasShown(2));
 }
@@ -60,7 +61,8 @@ TEST_F(SheetCoreTest, RefusedValueKeepsThePageCurrent) {
     EXPECT_FALSE(sheet.wasShown(1));
     // OK is refused the same way and runs no page's OK.
     EXPECT_FALSE(sheet.ok());
-    for (const std::string& call : log.calls) EXPECT_EQ(call.find(".ok"), std::string::npos) << call;
+    for (const std::string& call : log.calls)
+        EXPECT_EQ(call.find(".ok"), std::string::npos) << call;
 }
 
 TEST_F(SheetCoreTest, OkRunsTheShownPagesInPageOrder) {
