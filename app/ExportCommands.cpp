@@ -3,16 +3,15 @@
 #include <utility>
 
 #include "app/DirectoryPicker.h"
-#include "app/TabvaneApp.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportChoices.h"
 #include "export/TableDocumentExport.h"
 #include "platform/OpenLink.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
-#include "views/TableView.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/WaitCursor.h"
 

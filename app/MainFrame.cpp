@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -20,14 +21,15 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
-#include "views/ColorCombo.h"
-#include "views/EditingTableView.h"
-#include "views/FindDialog.h"
-#include "views/OptionsDialog.h"
-#include "views/StyleSheet.h"
+#include "views/controls/ColorCombo.h"
+#include "views/dialogs/COptionsDialog.h"
+#include "views/dialogs/FindDialog.h"
+#include "views/document/EditingTableView.h"
+#include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/ListSinks_qt.h"
+#include "windoc/MenuResources.h"
 #include "windoc/Prompter.h"
 
 namespace {
@@ -488,4 +490,13 @@ void MainFrame::setBackgroundBox(int index, std::uint32_t custom) {
 
 std::string MainFrame::fontSizeText() const {
     return m_size->currentText().toStdString();
+}
+
+void MainFrame::popupMenu(int resource, int screenX, int screenY) {
+    const auto& popup = menuResource(resource);
+    if (popup.empty()) return;
+    QMenu* menu = m_actions.makePopup(popup.front(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_actions.updateMenu(menu);
+    menu->popup(QPoint(screenX, screenY));
 }

@@ -13,13 +13,13 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
+#include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
 #include "app/ExportCommands.h"
-#include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
+#include "app/PlaceholderView.h"
 #include "app/SingleInstance.h"
 #include "app/SplashDialog.h"
-#include "app/Views.h"
 #include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
@@ -32,10 +32,11 @@
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
-#include "views/AppPrinter.h"
-#include "views/DocumentCommandHandlers.h"
-#include "views/EditingTableView.h"
-#include "views/StyleSheet.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/EditingTableView.h"
+#include "views/print/AppPrinter.h"
+#include "views/print/PrintCommands.h"
+#include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CustomColours.h"
 #include "windoc/LogoFile.h"
 #include "windoc/WaitCursor.h"
@@ -71,14 +72,6 @@ bool isPictureFile(const std::string& path) {
     return false;
 }
 }  // namespace
-
-bool canAddAttachment(const CTabvane32Doc& doc) {
-    if (!doc.hasAttachments || !doc.pageList) return true;
-    for (const ZunaList* e = doc.pageList->items(); e; e = e->next())
-        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0'))
-            return true;
-    return false;
-}
 
 TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
     m_idle.setSingleShot(true);
@@ -179,10 +172,10 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_prompter = std::make_unique<QtPrompter>(m_main.get());
         setPrompter(m_prompter.get());
     }
-    m_loadingDialog = std::make_unique<LoadingDialogQt>(m_main.get());
+    m_loadingDialog = std::make_unique<CLoadingDialog>(m_main.get());
     prompter()->setLoadingDialog(m_loadingDialog.get());
     // A close asked for during a load waits until the load is over.
-    connect(m_loadingDialog.get(), &LoadingDialogQt::ended, this, [this] {
+    connect(m_loadingDialog.get(), &CLoadingDialog::ended, this, [this] {
         if (!m_quitPending) return;
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
@@ -543,6 +536,7 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
                 selected && selected->style && selected->style->name ? selected->style->name : ""};
             runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
         });
+    addTablePrintCommands(*view);
     addExportCommands(*view);
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);

@@ -25,8 +25,8 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
 
 namespace {
 

@@ -1,0 +1,37 @@
+#include "app/PlaceholderView.h"
+
+#include <QPainter>
+
+#include "engine/CTabvane32Doc.h"
+#include "platform/Cp1252.h"
+
+PlaceholderView::PlaceholderView(CTabvane32Doc& doc, QWidget* parent)
+    : DocumentView(parent), m_doc(doc) {
+    setFocusPolicy(Qt::StrongFocus);
+    m_doc.observers.add(this);
+}
+
+PlaceholderView::~PlaceholderView() {
+    m_doc.observers.remove(this);
+}
+
+void PlaceholderView::documentChanged(DocumentChange, int) {
+    ++repaints;
+    update();
+}
+
+void PlaceholderView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const std::string title = platform::cp1252ToUtf8(m_doc.GetTitle());
+    p.drawText(
+        rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+        QStringLiteral("%1\n%2 pages").arg(QString::fromUtf8(title.c_str())).arg(m_doc.pageCount));
+}
+
+StartPageView::StartPageView(QWidget* parent) : DocumentView(parent) {}
+
+void StartPageView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+}
