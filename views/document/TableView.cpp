@@ -140,10 +140,13 @@ const paint::PageList& TableView::pageList() const {
         m_pages.pages.clear();
         for (ZunaList* p = m_doc.pageList; p; p = p->next())
             if (auto* page = dynamic_cast<ZunaPage*>(p)) m_pages.pages.push_back(page);
+        pagesListed += static_cast<int>(m_pages.pages.size());
         m_pagesDirty = false;
     }
     m_pages.hasAttachments = m_doc.hasAttachments != 0;
-    m_pages.tablePages = m_doc.pageCount;
+    // The first page shown while the file is still measured has no count yet.
+    const int listed = static_cast<int>(m_pages.pages.size()) - (m_pages.hasAttachments ? 1 : 0);
+    m_pages.tablePages = std::max(m_doc.pageCount, listed);
     m_pages.paper = platform::Rect{0, 0, m_doc.pageWidth, m_doc.pageHeight};
     m_pages.content = m_doc.printArea;
     m_pages.twoTablesPerPage = m_doc.twoPage != 0;
@@ -180,8 +183,37 @@ void TableView::dropElementPointers() {
     if (hasMouseTracking() && QWidget::mouseGrabber() == this) releaseMouse();
 }
 
+void TableView::takeArrivedPages() {
+    // Pages arrive at the end of the list, so the list grows by what follows
+    // its last page; walking the whole list for each would make a load's
+    // cost grow with the square of its pages.
+    if (m_pagesDirty || m_pages.pages.empty()) {
+        m_pagesDirty = true;
+        return;
+    }
+    for (ZunaList* p = m_pages.pages.back()->next(); p; p = p->next())
+        if (auto* page = dynamic_cast<ZunaPage*>(p)) {
+            m_pages.pages.push_back(page);
+            ++pagesListed;
+        }
+}
+
+void TableView::updateStatusSoon() {
+    // Pages arrive faster than anyone reads a count: it is shown once at the
+    // next turn of the event loop, for all that arrived meanwhile.
+    if (m_statusPending) return;
+    m_statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusPending = false;
+        updateStatus();
+    });
+}
+
 void TableView::documentChanged(DocumentChange change, int) {
-    m_pagesDirty = true;
+    if (change == DocumentChange::PageAdded)
+        takeArrivedPages();
+    else
+        m_pagesDirty = true;
     switch (change) {
         case DocumentChange::Everything:
             // Sent before the storage goes: nothing may point into it any more.
@@ -198,7 +230,7 @@ void TableView::documentChanged(DocumentChange change, int) {
             break;
         case DocumentChange::PageAdded:
             // The count grows; a page kept from before a reload waits for its turn.
-            if (currentPage < pageListSize()) updateStatus();
+            if (currentPage < pageListSize()) updateStatusSoon();
             break;
         case DocumentChange::AttachmentsPageAdded:
             // The table page shown moved up by one: keep it in view.
