@@ -17,9 +17,11 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentParking.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
+#include "engine/PageStorage.h"
 #include "engine/PropertyRecords.h"
 #include "engine/RecordLineSource.h"
 #include "engine/model/ParkedPage.h"
@@ -125,12 +127,30 @@ void stripLineEnd(std::string& line) {
 // out, and a page line is read as byte-code.
 class DocumentLines : public RecordLineSource {
 public:
-    using RecordLineSource::RecordLineSource;
+    // parking: the sink that parks the pages, in whose storage each page is
+    // built; null builds them in the document's pools.
+    DocumentLines(CTabvane32Doc& doc, FileLineSource& source, int templateOnly,
+                  WholePageParkingSink* parking)
+        : RecordLineSource(doc, source, templateOnly), parking_(parking) {}
 
     ZunaPage* buildPage() override {
         CodeInput code(line_, &source_);
         context_.hasAttachments = doc_.hasAttachments;
-        ZunaPage* page = readPageCode(code, context_);
+        ZunaPage* page = nullptr;
+        if (parking_) {
+            PageStorage& s = parking_->pageStorage();
+            ElementReadContext context{s.cells,
+                                       s.arrays,
+                                       s.pages,
+                                       s.strings,
+                                       context_.symbolTable,
+                                       context_.localStyles,
+                                       context_.installedFaces,
+                                       context_.hasAttachments};
+            page = readPageCode(code, context);
+        } else {
+            page = readPageCode(code, context_);
+        }
         if (!page)
             failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
@@ -163,6 +183,7 @@ private:
     }
     void applyRecord(unsigned char kind, const char* p);
 
+    WholePageParkingSink* parking_;
     bool firstPageLine_ = true;
 };
 
@@ -442,11 +463,15 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     doc.pageCount = 0;
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
-    DocumentLines lines(doc, source, templateOnly);
-    DocumentPageSink sink(doc);
+    // A document held parked gets its pages parked as they come, as a TAB
+    // load parks its own.
+    DocumentPageSink documentSink(doc);
+    WholePageParkingSink parkingSink(doc);
+    const bool park = doc.parkPages && !templateOnly;
+    DocumentLines lines(doc, source, templateOnly, park ? &parkingSink : nullptr);
     PageLoopStyle style = readingLoopStyle(doc, !templateOnly);
     style.attachmentsFirst = true;
-    PageLoop loop(doc, sink, std::move(style));
+    PageLoop loop(doc, park ? static_cast<PageSink&>(parkingSink) : documentSink, std::move(style));
     loop.run(lines);
     std::string failure = lines.failure();
     // A stream that stopped on a bad block reads as -1 from here on; the end

@@ -5,6 +5,7 @@
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/PageStorage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Host.h"
@@ -112,5 +113,27 @@ void ParkingPageSink::takePrepared(int index, std::unique_ptr<PreparedPage> prep
     page->setRowClass(head.rowClass);
     page->shrinkStopped = head.shrinkStopped;
     page->setParked(std::move(head.code), documentParking(m_doc));
+    DocumentPageSink::takePage(page, index);
+}
+
+WholePageParkingSink::WholePageParkingSink(CTabvane32Doc& doc) : ParkingPageSink(doc), m_doc(doc) {}
+
+WholePageParkingSink::~WholePageParkingSink() = default;
+
+PageStorage& WholePageParkingSink::pageStorage() {
+    if (!m_storage) m_storage = std::make_unique<PageStorage>();
+    return *m_storage;
+}
+
+void WholePageParkingSink::takePage(ZunaPage* page, int index) {
+    const std::unique_ptr<PageStorage> storage = std::move(m_storage);
+    if (!page) return;
+    if (std::unique_ptr<PreparedPage> head = prepare(*page)) {
+        destroyElement(page);  // the storage goes with it
+        takePrepared(index, std::move(head));
+        return;
+    }
+    // What the code cannot carry (a page's own text, say) keeps the page whole.
+    if (storage) storage->giveTo(m_doc);
     DocumentPageSink::takePage(page, index);
 }

@@ -11,6 +11,7 @@
 #include "engine/model/ParkedPage.h"
 
 class CTabvane32Doc;
+struct PageStorage;
 
 class DocumentParking : public PageParking {
 public:
@@ -44,4 +45,21 @@ public:
 
 private:
     CTabvane32Doc& m_doc;
+};
+
+// The document's sink for a reader that builds each page whole (a .ztv
+// document), as a TAB load parks its pages: each page is built in storage
+// of the sink's own (pageStorage), parked, and the storage dropped. A page
+// the code cannot carry stays whole, and the document takes its storage.
+class WholePageParkingSink : public ParkingPageSink {
+public:
+    explicit WholePageParkingSink(CTabvane32Doc& doc);
+    ~WholePageParkingSink() override;
+    // Where the page read next is built.
+    PageStorage& pageStorage();
+    void takePage(ZunaPage* page, int index) override;
+
+private:
+    CTabvane32Doc& m_doc;
+    std::unique_ptr<PageStorage> m_storage;
 };

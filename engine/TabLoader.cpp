@@ -31,6 +31,7 @@
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
 #include "engine/PageSpanList.h"
+#include "engine/PageStorage.h"
 #include "engine/TabPageCutter.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutText.h"
@@ -167,16 +168,6 @@ private:
     bool bannerUnended_ = false;
     std::uint64_t offset_ = 0;
     std::uint64_t start_ = 0;
-};
-
-// Where one page is built when it is not kept: the document's pools in
-// small.
-struct PageStorage {
-    FreeList cells{CTabvane32Doc::CellsPerBlock, sizeof(ZunaCell)};
-    FreeList arrays{CTabvane32Doc::ArraysPerBlock, sizeof(ZunaCellArray)};
-    FreeList pages{1, sizeof(ZunaPage)};
-    ZunaStrings strings{CTabvane32Doc::StringBlockBytes};
-    int builtOn = -1;  // the worker whose allocator it came from (LoaderWorkers::current)
 };
 
 // Pass 2 as the page loop reads it: each page parsed, then laid out with
@@ -734,10 +725,7 @@ public:
             handedStorage_ = std::move(storage);
         } else if (storage) {
             if (pagesHeld_ == PageSink::kAllPages) {
-                doc_.cellPool->adopt(storage->cells);
-                doc_.arrayPool->adopt(storage->arrays);
-                doc_.pagePool->adopt(storage->pages);
-                doc_.strings->adopt(storage->strings);
+                storage->giveTo(doc_);
             } else {
                 storage_.push_back(std::move(storage));
             }

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/AnnotationCommands.h"
+#include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
@@ -28,6 +30,7 @@
 #include "export/ExportPageList.h"
 #include "export/RunExport.h"
 #include "export/TableDocumentExport.h"
+#include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "tests/common/TestFolder.h"
 
@@ -202,6 +205,42 @@ TEST_P(ParkedPages, ExportsSaveAndPagesMatchTheWholeDocument) {
         expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
 }
 
+// A .ztv document held parked, as the windowed program holds it, is the
+// document read whole: the same pages, the same bytes from every export and
+// a save.
+void expectParkedReadMatchesWholeRead(const std::string& ztv) {
+    auto read = [&](bool park) {
+        auto doc = std::make_unique<CTabvane32Doc>("*");
+        doc->parkPages = park;
+        EXPECT_TRUE(readDocument(*doc, ztv, nullptr, 0));
+        return doc;
+    };
+    auto whole = read(false);
+    auto parked = read(true);
+    ASSERT_EQ(whole->pageListSize(), parked->pageListSize());
+    ASSERT_EQ(whole->hasAttachments, parked->hasAttachments);
+    for (int i = 0; i < parked->pageListSize(); ++i)
+        EXPECT_TRUE(parked->pageAt(i)->parked()) << "page " << i;
+    EXPECT_EQ(whole->contents.argc(), parked->contents.argc());
+
+    TestFolder folder;
+    writeEverything(*whole, folder.file("out"));
+    const auto a = takeFiles(folder.file("out"));
+    writeEverything(*parked, folder.file("out"));
+    EXPECT_EQ(a, takeFiles(folder.file("out")));
+    for (int i = 0; i < parked->pageListSize(); ++i) {
+        EXPECT_TRUE(parked->pageAt(i)->parked()) << "page " << i << " after the exports";
+        expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
+    }
+}
+
+TEST_P(ParkedPages, ADocumentFileReadParkedMatchesItReadWhole) {
+    TestFolder folder;
+    const std::string ztv = folder.file("doc.ztv");
+    ASSERT_EQ(writeDocument(*load(GetParam(), false), ztv, 1), DocumentWritten);
+    expectParkedReadMatchesWholeRead(ztv);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, ParkedPages, ::testing::ValuesIn(kSamples));
 
 class ParkedPage : public ::testing::Test {
@@ -316,6 +355,22 @@ TEST_F(ParkedPage, WalksOverEveryPageLeaveThePagesParked) {
             expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
         }
     }
+}
+
+TEST_F(ParkedPage, ADocumentFileWithAttachmentsAnnotationsAndPicturesReadsParked) {
+    TestFolder folder;
+    const std::string ztv = folder.file("notes.ztv");
+    {
+        auto doc = load("samples/demo.tab", false);
+        ASSERT_EQ(addAttachment(*doc, "notes.txt", "the notes"), 0);
+        platform::Profile profile;
+        ASSERT_NE(insertAnnotation(*doc, doc->pageAt(1), {"Look here", 1, 2}, profile), nullptr);
+        pictureSequenceNumber() = 3;
+        placePictureElements(*doc, doc->pageAt(2), platform::Rect{10, 10, 200, 100}, "logo.bmp",
+                             true);
+        ASSERT_EQ(writeDocument(*doc, ztv, 1), DocumentWritten);
+    }
+    expectParkedReadMatchesWholeRead(ztv);
 }
 
 TEST_F(ParkedPage, DamagedCodeReadsNothing) {
