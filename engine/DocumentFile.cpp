@@ -125,39 +125,110 @@ void stripLineEnd(std::string& line) {
 // The lines of a document as the page loop reads them: every record line is
 // applied on the way to the next page line (L), embedded files are copied
 // out, and a page line is read as byte-code.
+//
+// With a parking sink each page is built in storage of its own and parked;
+// with workers too, the pages are read ahead of the loop and parked on the
+// workers while the next ones are read. A record line then waits until the
+// pages before it are handed over, and a page that may become the
+// Attachments page goes alone, so that the loop meets pages and records in
+// the order of the file, as when it reads one page at a time.
 class DocumentLines : public RecordLineSource {
 public:
-    // parking: the sink that parks the pages, in whose storage each page is
-    // built; null builds them in the document's pools.
     DocumentLines(CTabvane32Doc& doc, FileLineSource& source, int templateOnly,
-                  WholePageParkingSink* parking)
-        : RecordLineSource(doc, source, templateOnly), parking_(parking) {}
+                  WholePageParkingSink* parking, LoaderWorkers* workers)
+        : RecordLineSource(doc, source, templateOnly), parking_(parking) {
+        if (parking && workers) ahead_ = std::make_unique<PagesParkedAhead>(*parking, *workers);
+    }
+
+    bool nextPage(PageLoop& loop) override {
+        if (!ahead_) return RecordLineSource::nextPage(loop);
+        while (ahead_->size() < kPagesAhead && !damaged_) {
+            if (ahead_->size() > 0 && mayBeAttachmentsPage(loop)) break;
+            if (!held_ && (!failure_.empty() || loop.stopRequested() || !source_.nextLine(line_)))
+                break;
+            held_ = ahead_->size() > 0 && !startsPage();
+            if (held_) break;
+            if (takeLine()) readAhead();
+        }
+        return ahead_->size() > 0 || damaged_;
+    }
 
     ZunaPage* buildPage() override {
+        if (!ahead_) return readPage(parking_ ? &parking_->pageStorage() : nullptr);
+        if (ahead_->size() == 0) return nullptr;  // the page that failed to read
+        PagesParkedAhead::Parked parked = ahead_->take();
+        texts_ = std::move(parked.texts);
+        if (parked.prepared) {
+            prepared_ = std::move(parked.prepared);
+            return &standIn();
+        }
+        parking_->adoptPageStorage(std::move(parked.storage));
+        return parked.page;
+    }
+    std::unique_ptr<PreparedPage> takePrepared() override { return std::move(prepared_); }
+    std::optional<ContentsEntryTexts> takeContentsTexts() override {
+        return std::exchange(texts_, std::nullopt);
+    }
+
+    ~DocumentLines() override {
+        ahead_.reset();  // the workers are done with the pages before the stand-in goes
+        if (standIn_) destroyElement(standIn_);
+    }
+
+private:
+    static constexpr std::size_t kPagesAhead = 16;
+
+    // The page at line_, built in storage (null: the document's pools).
+    ZunaPage* readPage(PageStorage* storage) {
         CodeInput code(line_, &source_);
         context_.hasAttachments = doc_.hasAttachments;
         ZunaPage* page = nullptr;
-        if (parking_) {
-            PageStorage& s = parking_->pageStorage();
-            ElementReadContext context{s.cells,
-                                       s.arrays,
-                                       s.pages,
-                                       s.strings,
-                                       context_.symbolTable,
-                                       context_.localStyles,
-                                       context_.installedFaces,
-                                       context_.hasAttachments};
+        if (storage) {
+            ElementReadContext context{storage->cells,          storage->arrays,
+                                       storage->pages,          storage->strings,
+                                       context_.symbolTable,    context_.localStyles,
+                                       context_.installedFaces, context_.hasAttachments};
             page = readPageCode(code, context);
         } else {
             page = readPageCode(code, context_);
         }
-        if (!page)
-            failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
+        if (!page) {
+            const int number = doc_.pageCount + static_cast<int>(ahead_ ? ahead_->size() : 0) + 1;
+            failure_ = "is damaged (page " + std::to_string(number) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
+        }
         return page;
     }
 
-private:
+    // The page at line_ read and queued to be parked, with its entry's texts
+    // made here, where the symbol table may still change as pages are read.
+    void readAhead() {
+        auto storage = std::make_unique<PageStorage>();
+        ZunaPage* page = readPage(storage.get());
+        if (!page) {
+            damaged_ = true;
+            return;
+        }
+        ContentsEntryTexts texts = contentsEntryTexts(doc_, *doc_.symbolTable, *page);
+        ahead_->add(page, std::move(storage), std::move(texts));
+    }
+
+    bool startsPage() const { return !templateOnly_ && !line_.empty() && line_[0] == 'L'; }
+    // The loop takes the next page for the Attachments page: it reads with
+    // the record's flag as the loop leaves it, so the pages after it wait.
+    bool mayBeAttachmentsPage(const PageLoop& loop) const {
+        return doc_.hasAttachments > 0 && doc_.pageCount == 0 && !loop.tookAttachmentsPage();
+    }
+    // What buildPage gives for a page that was parked on a worker: an empty
+    // page nothing reads (see PageSource::buildPage).
+    ZunaPage& standIn() {
+        if (!standIn_) {
+            standInStorage_ = std::make_unique<PageStorage>();
+            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
+        }
+        return *standIn_;
+    }
+
     bool takeLine() override {
         if (line_.empty()) return false;
         const unsigned char kind = static_cast<unsigned char>(line_[0]);
@@ -184,6 +255,13 @@ private:
     void applyRecord(unsigned char kind, const char* p);
 
     WholePageParkingSink* parking_;
+    std::unique_ptr<PagesParkedAhead> ahead_;
+    bool held_ = false;     // line_ is a record waiting for the pages before it
+    bool damaged_ = false;  // a page read ahead failed: the loop ends there
+    std::unique_ptr<PreparedPage> prepared_;
+    std::optional<ContentsEntryTexts> texts_;
+    std::unique_ptr<PageStorage> standInStorage_;
+    ZunaPage* standIn_ = nullptr;
     bool firstPageLine_ = true;
 };
 
@@ -468,7 +546,11 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     DocumentPageSink documentSink(doc);
     WholePageParkingSink parkingSink(doc);
     const bool park = doc.parkPages && !templateOnly;
-    DocumentLines lines(doc, source, templateOnly, park ? &parkingSink : nullptr);
+    // Parked pages are made on workers while the next ones are read.
+    const int threads = park ? loaderWorkerCount() : 1;
+    std::unique_ptr<LoaderWorkers> workers =
+        threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr;
+    DocumentLines lines(doc, source, templateOnly, park ? &parkingSink : nullptr, workers.get());
     PageLoopStyle style = readingLoopStyle(doc, !templateOnly);
     style.attachmentsFirst = true;
     PageLoop loop(doc, park ? static_cast<PageSink&>(parkingSink) : documentSink, std::move(style));

@@ -5,6 +5,7 @@
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/LoaderWorkers.h"
 #include "engine/PageStorage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -125,6 +126,10 @@ PageStorage& WholePageParkingSink::pageStorage() {
     return *m_storage;
 }
 
+void WholePageParkingSink::adoptPageStorage(std::unique_ptr<PageStorage> storage) {
+    m_storage = std::move(storage);
+}
+
 void WholePageParkingSink::takePage(ZunaPage* page, int index) {
     const std::unique_ptr<PageStorage> storage = std::move(m_storage);
     if (!page) return;
@@ -136,4 +141,57 @@ void WholePageParkingSink::takePage(ZunaPage* page, int index) {
     // What the code cannot carry (a page's own text, say) keeps the page whole.
     if (storage) storage->giveTo(m_doc);
     DocumentPageSink::takePage(page, index);
+}
+
+// ---------------------------------------------------------------------------
+
+struct PagesParkedAhead::Slot {
+    ZunaPage* page = nullptr;
+    std::unique_ptr<PageStorage> storage;
+    ContentsEntryTexts texts;
+    std::unique_ptr<PreparedPage> prepared;
+    bool done = false;  // under the mutex
+};
+
+PagesParkedAhead::PagesParkedAhead(const ParkingPageSink& sink, LoaderWorkers& workers)
+    : m_sink(sink), m_workers(workers) {}
+
+PagesParkedAhead::~PagesParkedAhead() {
+    m_workers.waitIdle();
+    for (const auto& slot : m_queue)
+        if (slot->page) destroyElement(slot->page);
+}
+
+void PagesParkedAhead::add(ZunaPage* page, std::unique_ptr<PageStorage> storage,
+                           ContentsEntryTexts texts) {
+    auto slot = std::make_unique<Slot>();
+    slot->page = page;
+    slot->storage = std::move(storage);
+    slot->texts = std::move(texts);
+    Slot& s = *slot;
+    m_queue.push_back(std::move(slot));
+    m_workers.submit([this, &s] {
+        // The code reads only the page; freeing it touches only its storage
+        // and the formats' store, which any thread may use.
+        std::unique_ptr<PreparedPage> prepared = m_sink.prepare(*s.page);
+        if (prepared) {
+            destroyElement(std::exchange(s.page, nullptr));
+            s.storage.reset();
+        }
+        std::lock_guard lock(m_mutex);
+        s.prepared = std::move(prepared);
+        s.done = true;
+        m_done.notify_all();
+    });
+}
+
+PagesParkedAhead::Parked PagesParkedAhead::take() {
+    Slot& s = *m_queue.front();
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return s.done; });
+    }
+    Parked out{std::move(s.prepared), s.page, std::move(s.storage), std::move(s.texts)};
+    m_queue.pop_front();
+    return out;
 }

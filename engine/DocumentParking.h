@@ -4,13 +4,19 @@
 // pages over already parked, so that the windowed program holds a large
 // survey as codes rather than as millions of cells.
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "engine/ContentsEntry.h"
 #include "engine/PageSink.h"
 #include "engine/model/ParkedPage.h"
 
 class CTabvane32Doc;
+class LoaderWorkers;
 struct PageStorage;
 
 class DocumentParking : public PageParking {
@@ -57,9 +63,48 @@ public:
     ~WholePageParkingSink() override;
     // Where the page read next is built.
     PageStorage& pageStorage();
+    // The storage a page given to takePage next was built in, when another
+    // than pageStorage.
+    void adoptPageStorage(std::unique_ptr<PageStorage> storage);
     void takePage(ZunaPage* page, int index) override;
 
 private:
     CTabvane32Doc& m_doc;
     std::unique_ptr<PageStorage> m_storage;
+};
+
+// Pages a reader builds whole one after the other, parked on the workers:
+// while the reader reads the next pages, a worker makes each page's code
+// (the sink's prepare) and frees the page with its storage. They come out
+// in the order they went in.
+class PagesParkedAhead {
+public:
+    PagesParkedAhead(const ParkingPageSink& sink, LoaderWorkers& workers);
+    // Waits for the workers; the pages never taken go with their storage.
+    ~PagesParkedAhead();
+    PagesParkedAhead(const PagesParkedAhead&) = delete;
+    PagesParkedAhead& operator=(const PagesParkedAhead&) = delete;
+
+    // Queues page, built in storage, with its contents entry's texts.
+    void add(ZunaPage* page, std::unique_ptr<PageStorage> storage, ContentsEntryTexts texts);
+    std::size_t size() const { return m_queue.size(); }
+
+    // The oldest page queued, once its worker is done with it: its code
+    // (prepared), or, when the code cannot carry it, the page itself and its
+    // storage.
+    struct Parked {
+        std::unique_ptr<PreparedPage> prepared;
+        ZunaPage* page = nullptr;
+        std::unique_ptr<PageStorage> storage;
+        ContentsEntryTexts texts;
+    };
+    Parked take();
+
+private:
+    struct Slot;
+    const ParkingPageSink& m_sink;
+    LoaderWorkers& m_workers;
+    std::deque<std::unique_ptr<Slot>> m_queue;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
 };

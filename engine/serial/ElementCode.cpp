@@ -422,7 +422,7 @@ namespace {
 // A style reference of the file: a style record must have named it.
 ZunaSymbol* fileStyle(int n, const ElementReadContext& ctx) {
     if (n <= 0) return nullptr;
-    ZunaSymbol* s = ctx.localStyles.find(StyleNumbers::codeName(n));
+    ZunaSymbol* s = ctx.localStyles.findCode(n);
     return s && s->type == SY_STYLE_ID && s->format ? s : nullptr;
 }
 
@@ -662,7 +662,7 @@ ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Re
                            const CellBody& body) {
     ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
                                       body.style, nullptr);
-    if (cell) cell->editFormat() = body.format;
+    if (cell) cell->useSharedFormat(ctx.symbolTable.sharedFormat(body.format));
     return cell;
 }
 
@@ -681,7 +681,7 @@ ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect
             cell->type = ZI_TEXT;
             cell->setText(rec.body.text.c_str(), ctx.strings);
             cell->style = rec.body.style;
-            cell->editFormat() = rec.body.format;
+            cell->useSharedFormat(ctx.symbolTable.sharedFormat(rec.body.format));
             cell->rect = rec.rect;
             cell->indentWord = rec.indentWord;
             cell->addFlags(rec.flags);

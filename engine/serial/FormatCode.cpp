@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "baselib/ArgcArgv.h"
@@ -107,9 +108,24 @@ bool CodeInput::fail(const char* what) {
     return false;
 }
 
+void StyleNumbers::define(std::string_view name, ZunaSymbol* style) {
+    m_map[std::string(name)] = style;
+    // Only the names codeName gives: "G05" is no code name of 5.
+    if (name.size() < 2 || name.size() > 10 || name[0] != 'G') return;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec == std::errc() && end == name.data() + name.size() && codeName(n) == name)
+        m_codes[n] = style;
+}
+
 ZunaSymbol* StyleNumbers::find(std::string_view name) const {
     auto it = m_map.find(std::string(name));
     return it == m_map.end() ? nullptr : it->second;
+}
+
+ZunaSymbol* StyleNumbers::findCode(int n) const {
+    auto it = m_codes.find(n);
+    return it == m_codes.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------------------

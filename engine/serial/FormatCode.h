@@ -114,13 +114,17 @@ private:
 // name "G<n>" (documents) or "S<n>" (templates) of every style record.
 class StyleNumbers {
 public:
-    void define(std::string_view name, ZunaSymbol* style) { m_map[std::string(name)] = style; }
+    void define(std::string_view name, ZunaSymbol* style);
     // The style of that name, or null.
     ZunaSymbol* find(std::string_view name) const;
+    // The style named codeName(n), or null: found by its number, since a page
+    // code names a style for every cell.
+    ZunaSymbol* findCode(int n) const;
     static std::string codeName(int n) { return "G" + std::to_string(n); }
 
 private:
     std::unordered_map<std::string, ZunaSymbol*> m_map;
+    std::unordered_map<int, ZunaSymbol*> m_codes;  // the names codeName gives, by number
 };
 
 // ---------------------------------------------------------------------------
