@@ -5,25 +5,43 @@
 //   first=<ms to page 1 painted> last=<ms until every page is in>
 //   pages=<table pages> peak=<peak resident MB> held=<MB held by the document>
 // Time to page 1 is seen at the pumps, so it is late by at most one pump.
-// Usage: open_bench FILE. Run it with XDG_* folders of its own (the script
-// does): the program reads and writes its settings there.
+// With "commands FOLDER [NAME...]" after the file, the whole-document
+// commands (or those named) then run on the open document one after the
+// other, writing into FOLDER, and
+// each prints its time and how far its peak resident memory rose above what
+// was resident before it:
+//   command=<name> seconds=<s> over=<MB>
+// Usage: open_bench FILE [commands FOLDER [NAME...]]. Run it with XDG_* folders of
+// its own (the script does): the program reads and writes its settings
+// there.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/ChildFrame.h"
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentFile.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "export/ExportPageList.h"
+#include "export/RunExport.h"
+#include "export/TableDocumentExport.h"
 #include "platform/MemoryReuse.h"
 #include "platform/TempFolder.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/TableView.h"
+#include "views/document/TableView.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
 
 namespace {
@@ -41,6 +59,20 @@ long long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The process's peak resident memory from now on: the kernel's mark put
+// back to what is resident.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+long long peakBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = 0;
+    while (status >> key)
+        if (key == "VmHWM:" && status >> kb) return kb * 1024;
+    return -1;
+}
+
 // The table view of the document being opened, once its window exists.
 TableView* openingView(const TabvaneApp& app) {
     if (app.documents().empty()) return nullptr;
@@ -49,11 +81,57 @@ TableView* openingView(const TabvaneApp& app) {
     return dynamic_cast<TableView*>(d.frames.front()->view());
 }
 
+// Print to PDF, every export, Save As, a Find that meets no match on any
+// page, and a style applied again to every page.
+void runCommands(TableView& view, ScriptedPrompter& host, const std::string& folder,
+                 const std::vector<std::string>& only) {
+    CTabvane32Doc& doc = view.document();
+    const auto timed = [&](const char* name, const std::function<void()>& command) {
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) return;
+        QCoreApplication::processEvents();
+        const long long before = residentBytes();
+        resetPeak();
+        const auto start = Clock::now();
+        command();
+        const double seconds = msSince(start) / 1000;
+        std::printf("command=%s seconds=%.1f over=%.0f\n", name, seconds,
+                    (peakBytes() - before) / 1e6);
+        std::fflush(stdout);
+    };
+    timed("pdf", [&] {
+        host.files.push_back(folder + "/all.pdf");
+        view.target.run(cmd::PrintPdf);
+    });
+    const struct {
+        const char* name;
+        int format;
+        const char* file;
+        int flag;
+    } exports[] = {{"csv", EF_CSV, "all.csv", 0},   {"smart-csv", EF_SMART_CSV, "smart.csv", 0},
+                   {"html", EF_HTML, "all.htm", 0}, {"html-pages", EF_HTML, "pages", 1},
+                   {"rtf", EF_RTF, "all.rtf", 0},   {"reporting-csv", EF_VANTEL, "tool.csv", 0}};
+    for (const auto& e : exports)
+        timed(e.name, [&] {
+            TableDocumentExport source(doc);
+            ExportPageList pages;
+            for (int n = 1; n <= doc.pageListSize(); ++n) pages.addPage(n);
+            std::string name = folder + "/" + e.file;
+            if (e.flag) {
+                std::filesystem::create_directories(name);
+                name += "/survey";
+            }
+            runExport(source, e.format, pages, name, e.flag);
+        });
+    timed("save-as", [&] { writeDocument(doc, folder + "/saved.ztv", 1); });
+    timed("find", [&] { view.findText("no such text anywhere", false, false); });
+    timed("restyle", [&] { doc.applyStyleToAllPages(doc.symbolTable->findStyle("Normal")); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE [commands FOLDER [NAME...]]\n", argv[0]);
         return 2;
     }
     platform::keepFreedMemory();
@@ -80,11 +158,13 @@ int main(int argc, char** argv) {
 
         const auto start = Clock::now();
         double first = -1;
+        // Page 1 is painted once a paint runs while the document has a page.
         host.onPump = [&] {
+            TableView* view = first < 0 ? openingView(app) : nullptr;
+            const bool hadPage = view && view->document().pageList;
+            const int paints = view ? view->paints : 0;
             QCoreApplication::processEvents();
-            if (first >= 0) return;
-            TableView* view = openingView(app);
-            if (view && view->paints > 0 && view->document().pageCount > 0) first = msSince(start);
+            if (hadPage && view->paints > paints) first = msSince(start);
         };
         const bool opened = app.OpenDocumentFile(argv[1]);
         const double last = msSince(start);
@@ -99,9 +179,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the file did not open\n");
             code = 1;
         } else {
-            std::printf("first=%.0f last=%.0f pages=%d peak=%ld held=%.0f\n", first, last,
-                        view->document().pageCount, usage.ru_maxrss / 1024, held / 1e6);
+            // Of what is held, the parked pages' codes.
+            std::size_t codes = 0;
+            for (ZunaList* p = view->document().pageList; p; p = p->next())
+                codes += static_cast<ZunaPage*>(p)->parkedCode().capacity();
+            std::printf("first=%.0f last=%.0f pages=%d peak=%ld held=%.0f codes=%.0f\n", first,
+                        last, view->document().pageCount, usage.ru_maxrss / 1024, held / 1e6,
+                        codes / 1e6);
         }
+        std::fflush(stdout);
+        if (code == 0 && argc > 3 && std::string(argv[2]) == "commands")
+            runCommands(*view, host, argv[3], std::vector<std::string>(argv + 4, argv + argc));
         for (const auto& a : host.asked)
             std::fprintf(stderr, "asked (%s): %s\n", a.kind.c_str(), a.text.c_str());
         std::fflush(stdout);
