@@ -117,8 +117,11 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 
 int TabvaneApp::registerFileTypesAndEnd() {
     std::string error;
-    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error))
-        return 0;
+    std::vector<std::string> notes;
+    const bool written = platform::desktop::registerFileTypes(platform::desktop::dataHome(),
+                                                              programPath(), error, &notes);
+    for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
+    if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
 }
