@@ -29,6 +29,7 @@
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
 #include "app/TabvaneApp.h"
+#include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
@@ -40,6 +41,7 @@
 #include "platform/TempFolder.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/FifoGuard.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -232,6 +234,41 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 1);
         ::chmod(ro.c_str(), 0755);
+    }
+}
+
+// A FIFO where a desktop file goes: the start goes on without it, and "-r"
+// ends with its reason, neither of them waiting on the FIFO.
+TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
+    for (const char* file : {"applications/mimeapps.list", "applications/tabvane5.desktop"}) {
+        const std::string data = folder.file(std::string("data-") + leafOf(file));
+        fs::create_directories(data + "/applications");
+        const std::string path = data + "/" + file;
+        FifoGuard fifo(path);
+        ASSERT_TRUE(fifo.made());
+
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        const std::string keep = saved ? saved : "";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        app.reset();
+        start();
+        saved ? (void)setenv("XDG_DATA_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
+        EXPECT_TRUE(main().isVisible()) << file;
+        EXPECT_FALSE(fifo.hadToUnblock()) << file;
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", QString::fromStdString(data));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) p.kill();
+        ASSERT_TRUE(ended) << file;
+        EXPECT_FALSE(fifo.hadToUnblock()) << file;
+        EXPECT_EQ(p.exitCode(), 1) << file;
+        EXPECT_NE(p.readAllStandardError().toStdString().find(path + ": Not a regular file"),
+                  std::string::npos)
+            << file;
     }
 }
 
