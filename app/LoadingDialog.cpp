@@ -1,5 +1,7 @@
 #include "app/LoadingDialog.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,6 @@ LoadingDialogQt::LoadingDialogQt(QWidget* owner)
       m_progress(new QLabel(this)),
       m_cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Loading Tables"));
-    setWindowModality(Qt::WindowModal);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -36,6 +37,7 @@ void LoadingDialogQt::begin(const std::string& path) {
     m_cancelled = false;
     m_file->setText(q(path));
     m_progress->clear();
+    qApp->installEventFilter(this);
     show();
 }
 
@@ -45,7 +47,53 @@ void LoadingDialogQt::progress(const std::string& text) {
 
 void LoadingDialogQt::end() {
     hide();
+    qApp->removeEventFilter(this);
     emit ended();
+}
+
+bool LoadingDialogQt::eventFilter(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+            return heldBack(receiver, event);
+        default:
+            return false;
+    }
+}
+
+bool LoadingDialogQt::heldBack(QObject* receiver, QEvent* event) const {
+    QWidget* widget = nullptr;
+    for (QObject* o = receiver; o && !widget; o = o->parent()) widget = qobject_cast<QWidget*>(o);
+    // A shortcut of the program's commands, which belong to no window.
+    if (!widget) return event->type() == QEvent::Shortcut;
+    // Up the chain of windows: this dialog and modal dialogs take input; the
+    // main window and what it owns do not.
+    for (QWidget* top = widget->window(); top;
+         top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
+        if (top == this || top->isModal()) return false;
+        if (top == parentWidget()) return true;
+    }
+    return false;
 }
 
 void LoadingDialogQt::reject() {

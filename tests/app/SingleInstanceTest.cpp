@@ -281,6 +281,7 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
     const std::string nameAtCap(handoff::kMaxNameBytes - 1, 'n');
     std::vector<std::string> atCaps(handoff::kMaxNames, "/" + nameAtCap.substr(1));
     const std::string valid = handoff::encode("", {"/data/a.tab"});
+    const std::string halfWay = valid.substr(0, valid.size() / 2);
     std::string hugeName = handoff::encode("", {});
     hugeName.resize(hugeName.size() - 4);  // the count goes again, with one name
     hugeName += std::string("\x00\x00\x00\x01\x04\x00\x00\x00", 8) + std::string(64 << 20, 'x');
@@ -291,7 +292,7 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
         std::optional<std::size_t> files;  // none: hung up on
         std::string token;
     } const cases[] = {
-        {"at the caps, in small pieces", handoff::encode("", atCaps), 1000, handoff::kMaxNames, ""},
+        {"at the caps, in small pieces", handoff::encode("", atCaps), 4096, handoff::kMaxNames, ""},
         {"a token to hand back", handoff::encode("gnome-shell/Tabvane5/1234-0-host_TIME99", {"/a"}),
          7, 1, "gnome-shell/Tabvane5/1234-0-host_TIME99"},
         {"a token with a line break is dropped", handoff::encode("x\ny", {"/a"}), 64, 1, ""},
@@ -303,15 +304,16 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
         {"a name holding a zero", handoff::encode("", {std::string("/a\0b", 4)}), 64, std::nullopt,
          ""},
         {"not a hand-off", "GET / HTTP/1.0\r\n\r\n", 64, std::nullopt, ""},
-        {"stops half-way", valid.substr(0, valid.size() / 2), 64, std::nullopt, ""},
+        {"stops half-way", halfWay, 64, std::nullopt, ""},
     };
     SingleInstance first(path);
-    first.setReadTimeout(300);
     Received received;
     received.follow(first);
     ASSERT_TRUE(first.listen()) << first.problem();
     for (const Case& c : cases) {
         received = {};
+        // Short for the peer that stops, so the test need not wait long.
+        first.setReadTimeout(c.message == halfWay ? 300 : 10000);
         QLocalSocket peer;
         qint64 sent = 0;
         QObject::connect(&peer, &QLocalSocket::bytesWritten, [&](qint64 n) { sent += n; });

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "app/AppSettings.h"
@@ -326,7 +329,6 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
         sawDialog = true;
         shownFile = dialog->fileLabel()->text().toStdString();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Loading Tables"));
-        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());  // gone at once; the loader stops at its next check
     };
@@ -437,23 +439,60 @@ TEST_F(Startup, AFailedReadClosesTheWindowItOpened) {
     EXPECT_EQ(prompter.asked.back().kind, "message");
 }
 
-TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
+// While a file loads, the main window takes no clicks or keys, as under a
+// modal dialog; only a request to close it gets through (the close box, or
+// Alt+F4, through the window system; File Exit), and it is carried out once
+// the load is over.
+TEST_F(Startup, DuringALoadOnlyClosingTheMainWindowGetsThroughAndWaitsForTheLoad) {
     const std::string tab = folder.write("long.tab", tabPages(30));
-    start();
-    bool asked = false;
-    prompter.onPump = [&] {
-        if (asked) return;
-        asked = true;
-        main().close();
-        EXPECT_TRUE(main().isVisible());  // not while the file loads
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    } const cases[] = {
+        {"the close box",
+         [this] {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                 main().windowHandle());
+         },
+         true},
+        {"File Exit", [this] { app->runCommand(cmd::AppExit); }, true},
+        {"a click on the menu bar",
+         [this] {
+             QMenuBar* bar = main().menuBar();
+             ASSERT_FALSE(bar->actions().isEmpty());
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               bar->actionGeometry(bar->actions().front()).center());
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+         },
+         false},
+        {"a command's key",
+         [this] {
+             // Ctrl+P prints all pages, asking for the printer first.
+             QTest::keyClick(main().children().front()->view(), Qt::Key_P, Qt::ControlModifier);
+             for (const auto& a : prompter.asked) EXPECT_NE(a.kind, "print");
+         },
+         false},
     };
-    EXPECT_TRUE(app->OpenDocumentFile(tab));
-    prompter.onPump = nullptr;
-    EXPECT_TRUE(asked);
-    ASSERT_EQ(app->documents().size(), 1u);
-    EXPECT_EQ(app->documents().front()->doc->pageCount, 30);
-    settle();
-    EXPECT_FALSE(main().isVisible());
+    for (const Case& c : cases) {
+        app.reset();
+        start();
+        prompter.asked.clear();
+        bool acted = false;
+        prompter.onPump = [&] {
+            if (acted || main().children().empty()) return;
+            acted = true;
+            c.act();
+            EXPECT_TRUE(main().isVisible()) << c.name;  // not while the file loads
+        };
+        EXPECT_TRUE(app->OpenDocumentFile(tab)) << c.name;
+        prompter.onPump = nullptr;
+        EXPECT_TRUE(acted) << c.name;
+        ASSERT_EQ(app->documents().size(), 1u) << c.name;
+        EXPECT_EQ(app->documents().front()->doc->pageCount, 30) << c.name;
+        settle();
+        EXPECT_EQ(main().isVisible(), !c.closes) << c.name;
+    }
 }
 
 TEST_F(Startup, FileOpenStartsInTheRememberedFolder) {
