@@ -138,6 +138,9 @@ bool SingleInstance::usable() {
 bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
                              int timeoutMs) {
     m_problem.clear();
+    // No folder yet: no instance is running.
+    struct stat st {};
+    if (::lstat(folderOf(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
     if (!usable()) return false;
     QLocalSocket socket;
     socket.connectToServer(q(m_path));
