@@ -243,11 +243,11 @@ private:
         ZunaCell* cell = make(text, word, &height);
         if (!cell) return nullptr;
         if (level >= 0) {
-            cell->indentWord = level | 0x2000;
+            cell->indentWord = level | linkword::Indent;
             cell->setRight(cell->rect.right + (layout.printRect.width() / 10) * level, 0);
         }
         if (word & LW_Continued) {
-            cell->indentWord = n | 0x8000;
+            cell->indentWord = n | linkword::GroupStart;
             keepContinuation(buffer, text);
             state.written |= bufferPart;
         }
@@ -258,7 +258,7 @@ private:
             int h = 0, w = 0;
             measureTextById(buffer, &h, &w, layoutMeasureId(static_cast<int>(word & LW_StyleMask)),
                             layout.fit.scale);
-            cell->indentWord = n | 0x4000;
+            cell->indentWord = n | linkword::GroupMember;
             cell->setRight(cell->rect.right + w, 0);
         }
         cell->editFormat().justification = 0;

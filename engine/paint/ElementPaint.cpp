@@ -100,7 +100,7 @@ int ZunaCell::draw(ElementView* view, const ZunaRect& parentRect, platform::Devi
     auto* pv = dynamic_cast<PaintView*>(view);
     if (!pv) return 0;
     paint::PassScope scope(*pv);
-    paint::CellCall call{parentRect, clip, mode, row, column, rowKind, rows};
+    paint::CellCall call{parentRect, clip, mode, row, column, rowClassFrom(rowKind), rows};
     paint::CellPainter(*pv, scope.pass(), *this, dc, measureDc, call).run();
     return 0;
 }
