@@ -31,30 +31,25 @@ bool styleThreeOrFour(int g) {
     return g == 3 || g == 4;
 }
 
-// Rule 1: the box tags' group lines.
+// Rule 1: the box tags' group lines; line hiding takes away the ones across
+// the grid, never those down its columns.
 Answer groupRule(const BorderCell& c, Side side, const LineWidths& w) {
     if (!c.inGrid) return {};
-    const bool g34 = styleThreeOrFour(c.gridStyle);
-    if (c.column == 0) {
-        int m = c.v200 | c.v80;
-        if (m == 0) return {};
-        if (side == Side::Left && (m & 2)) return c.gridStyle == 0 ? thick(w) : thin(w);
-        if (side == Side::Top && (m & 4)) return thin(w, true);
-        if (side == Side::Bottom && c.lastRow) return thin(w, true);
-        return {};
+    GroupCell at;
+    at.column = c.column;
+    at.lastRow = c.lastRow;
+    at.lastColumn = c.lastColumn;
+    at.thickStubEdge = c.gridStyle == 0;
+    at.thickFrame = !styleThreeOrFour(c.gridStyle);
+    const bool hideable = side == Side::Top || side == Side::Bottom;
+    switch (groupLine(c.groups, at, static_cast<int>(side))) {
+        case GroupLine::Thin:
+            return thin(w, hideable);
+        case GroupLine::Thick:
+            return thick(w, hideable);
+        default:
+            return {};
     }
-    if (c.column == 1) {
-        if ((c.v400 | c.v200 | c.v80) == 0) return {};
-        if (side == Side::Left && ((c.v400 & 2) || (c.v80 & 1))) return g34 ? thin(w) : thick(w);
-        if (side == Side::Top && ((c.v400 | c.v200) & 4)) return thin(w, true);
-        if (side == Side::Bottom && c.lastRow) return g34 ? thin(w, true) : thick(w, true);
-        return {};
-    }
-    int m = c.v400 | c.v200;
-    if (side == Side::Top && (m & 4)) return thin(w, true);
-    if (side == Side::Bottom && c.lastRow && m != 0) return g34 ? thin(w, true) : thick(w, true);
-    if (side == Side::Right && c.lastColumn && (m & 1)) return g34 ? thin(w) : thick(w);
-    return {};
 }
 
 // The frame of grid styles 1 to 3 (style 3 only for headings after row 0).

@@ -100,7 +100,7 @@ void CellPainter::rowBookkeeping() {
         rs.previousHidingMark = rs.hidingMark;
         rs.previousRow = m_call.row;
     }
-    if (!inGrid()) rs.shadingOn = false;
+    if (!inGrid()) rs.shading.on = false;
     const bool k30 = m_view.properties().breakBoxing != 0;
     rs.hidingMark = inGrid() && hasFlag(ElementFlag::LongLeftRow);
     m_hidingMode = k30 && rs.hidingMark;
@@ -108,26 +108,14 @@ void CellPainter::rowBookkeeping() {
 }
 
 void CellPainter::groupValues() {
-    RowState& rs = m_pass.row;
+    RowGroupState& groups = m_pass.row.groups;
     if (!inGrid()) {
-        rs.v80 = rs.v200 = rs.v400 = 0;
-        rs.previousMarks = 0;
+        groups.clear();
         return;
     }
-    if (!rs.lastColumn) return;
-    const std::uint32_t marks = toBits(m_cell.flags()) & 0x680;
-    const std::uint32_t p = rs.previousMarks;
-    if (p == 0 && marks == 0) {
-        rs.v80 = rs.v200 = rs.v400 = 0;
-        return;
-    }
-    auto value = [&](std::uint32_t bit) {
-        return ((marks & bit) ? 3 : 0) + (((marks ^ p) & bit) ? 4 : 0);
-    };
-    rs.v80 = value(0x80);
-    rs.v200 = value(0x200);
-    rs.v400 = value(0x400);
-    rs.previousMarks = marks;
+    // The grid draws a row from its last column: the first cell drawn moves
+    // the groups on.
+    if (m_pass.row.lastColumn) groups.update(m_cell.flags());
 }
 
 LineWidths CellPainter::lineWidths() const {
@@ -147,9 +135,7 @@ void CellPainter::drawBorders() {
     bc.lastColumn = inGrid() && m_grid && m_call.column == m_grid->columns() - 1;
     bc.flags = m_cell.flags();
     bc.frame = m_cell.type == ZI_FRAME;
-    bc.v80 = m_pass.row.v80;
-    bc.v200 = m_pass.row.v200;
-    bc.v400 = m_pass.row.v400;
+    bc.groups = m_pass.row.groups;
     bc.hidingMode = m_hidingMode;
     bc.hidingBoundary = m_hidingBoundary;
     bc.border = m_cell.format().border;
@@ -225,14 +211,14 @@ void CellPainter::chooseColours() {
 
 void CellPainter::shading() {
     RowState& rs = m_pass.row;
-    if (!(rs.shadingOn || rs.shadingCarried)) return;
+    if (!(rs.shading.on || rs.shadingCarried)) return;
     const DocumentProperties& doc = m_view.properties();
     if (m_cell.format().backColour.rgb() != -1) {
-        if (m_call.column == 0) rs.shadingOn = false;
+        if (m_call.column == 0) rs.shading.on = false;
         return;
     }
     if (!doc.shadePercent) return;
-    Colour c = (rs.shadeCounter & 1) ? doc.percentShadingColour : doc.absoluteShadingColour;
+    Colour c = rs.shading.colour(doc);
     if (c == 0xFFFFFFFFu) return;
     m_back = c;
     m_filled = true;

@@ -63,8 +63,7 @@ int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform:
     if (!pv) return 0;
     paint::PassScope scope(*pv);
     paint::RowState& rs = scope.pass().row;
-    rs.shadeCounter = 0;
-    rs.shadingOn = false;
+    rs.shading = {};
     if (m_rows <= 0 || m_columns <= 0) return 0;
     const DocumentProperties& doc = pv->properties();
     const ZunaRect own{rect.left + parentRect.left, rect.top + parentRect.top,
@@ -72,16 +71,8 @@ int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform:
     for (std::int32_t r = 0; r < m_rows; ++r) {
         ZunaCell* first = m_cells[r][0];
         const std::uint32_t k = toBits(first->rowClass());
-        rs.shadingCarried = false;
-        if (!(k & 0x40) && (k & 0x200) && (k & 4)) {
-            ++rs.shadeCounter;
-            rs.shadingOn = true;
-        } else if (!((k & 0x400) || ((k & 0x10) && (k & (0x200 | 4))))) {
-            if (rs.shadingOn && first->hasFlag(ElementFlag::EmptyLineRow) &&
-                doc.shadeFollowAbsolute)
-                rs.shadingCarried = true;
-            rs.shadingOn = false;
-        }
+        rs.shadingCarried =
+            rs.shading.nextRow(first->rowClass(), first->flags(), doc.shadeFollowAbsolute != 0);
         for (std::int32_t c = m_columns - 1; c >= 0; --c) {
             rs.lastColumn = c == m_columns - 1;
             m_cells[r][c]->draw(view, own, dc, measureDc, clip, mode, r, c, pageRect, contentRect,
