@@ -22,6 +22,7 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
 #include "export/HTMLGen.h"
+#include "export/HtmlEscape.h"
 #include "export/PagePreparation.h"
 #include "export/StyleKind.h"
 #include "platform/Host.h"
@@ -34,30 +35,6 @@ HtmlPageSettings HtmlPageSettings::current() {
     s.TotalsOnly = excelExportOptions.TotalsOnly;
     s.ColWidth = excelExportOptions.ColWidth;
     return s;
-}
-
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 std::string htmlFileLink(std::string_view path) {
