@@ -6,7 +6,6 @@
 // goes through the CellPainter. The grid and its cells say which screen areas
 // a selection covers.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "engine/model/ZunaCell.h"
@@ -128,25 +127,14 @@ std::int32_t ZunaCell::validate(ElementView* view, const platform::Point* origin
 }
 
 int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
-    // Unites the device rectangles of the selected cells into out (an empty
-    // rectangle adds nothing); true when every one of them has a background.
-    auto unite = [&out](const ZunaRect& r) {
-        if (r.empty()) return;
-        if (out.empty()) {
-            out = r;
-            return;
-        }
-        out.left = std::min(out.left, r.left);
-        out.top = std::min(out.top, r.top);
-        out.right = std::max(out.right, r.right);
-        out.bottom = std::max(out.bottom, r.bottom);
-    };
+    // Unites the device rectangles of the selected cells into out; true when
+    // every one of them has a background.
     platform::Point origin{rect.left, rect.top};
     int allBackground = 1;
     forSelected(view, [&](ZunaCell* c) {
         ZunaRect r;
         c->deviceRect(view, r, &origin);
-        unite(r);
+        out.unite(r);
         if (c->format().backColour.rgb() == -1) allBackground = 0;
         // A stub text running over the next cells shows up to the first cell
         // it does not cover.
@@ -155,7 +143,7 @@ int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
                 ZunaCell* right = m_cells[c->row][k];
                 if (right->hasFlag(ElementFlag::LongLeftSpan)) continue;
                 right->deviceRect(view, r, &origin);
-                unite(r);
+                out.unite(r);
                 break;
             }
         }
