@@ -98,8 +98,10 @@ public:
     // ElementText.h); 1, or 0 when the write failed.
     virtual int writeCode(FileBuff& out);               // 30
     virtual int writeText(FileBuff& out, int ignored);  // 31
-    // Painting, hit testing and repainting belong to the views; here they do
-    // nothing. draw returns non-zero to stop the parent drawing further children.
+    // Painting, hit testing and repaint areas live in engine/paint
+    // (ElementPaint.cpp, HitTest.cpp, Invalidate.cpp); the base element draws
+    // nothing, is never hit and has no area to repaint or select. draw returns
+    // non-zero to stop the parent drawing further children.
     virtual int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
                      platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
                      int column, const ZunaRect& pageRect, const ZunaRect& contentRect,
