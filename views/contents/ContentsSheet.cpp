@@ -17,6 +17,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
+#include "engine/model/TitleStyleChoices.h"
 #include "platform/Cp1252.h"
 #include "platform/PrinterFonts.h"
 #include "platform/Profile.h"
@@ -31,29 +32,6 @@
 
 namespace {
 
-const char* const kTitleStyles[] = {"",
-                                    "TableTitle",
-                                    "LeftTitle",
-                                    "LeftUnderlineTitle",
-                                    "LeftSubTitle",
-                                    "LeftUnderlineSubTitle",
-                                    "MainTitle",
-                                    "UserDefinedTitle",
-                                    "VariableNamesTitle",
-                                    "FilterTitle",
-                                    "LevelTitle",
-                                    "WeightTitle",
-                                    "UnitsTitle",
-                                    "MeansTitle",
-                                    "TypeTitle",
-                                    "LeftBoldHeading",
-                                    "SubTitle",
-                                    "UserDef1",
-                                    "UserDef2",
-                                    "UserDef3",
-                                    "UserDef4",
-                                    "UserDef5",
-                                    "UserDef6"};
 const char* const kBaseStyles[] = {
     "BaseDataHeading", "BaseTextHeading", "LeftBaseTitle", "SubTitle", "UserDef1",
     "UserDef2",        "UserDef3",        "UserDef4",      "UserDef5", "UserDef6"};
@@ -180,7 +158,7 @@ ContentsStylesPage::ContentsStylesPage(ContentsView& pane)
     separateLines = new QCheckBox("Put adjacent title styles on separate lines ", this);
     for (QComboBox*& box : titles) {
         box = new QComboBox(this);
-        for (const char* name : kTitleStyles) box->addItem(name);
+        for (const char* name : kTitleStyleChoices) box->addItem(name);
     }
     baseOnlyWithDescription = new QCheckBox("Only show Base if Base Description is present", this);
     base = new QComboBox(this);

@@ -17,6 +17,7 @@
 
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/TitleStyleChoices.h"
 #include "export/ExcelExportOptions.h"
 #include "export/TableDocumentExport.h"
 #include "platform/Cp1252.h"
@@ -86,33 +87,6 @@ constexpr FormatRule kFormatRules[5] = {
     {false, false, true, false, true, false, true, "RTF"},    // RTF
     {false, false, false, true, false, true, false, "HTML"},  // HTML
     {true, false, false, false, false, true, false, "CSV"},   // the reporting tool's CSV
-};
-
-// The paragraph styles a file name can be made from; the first item is none.
-constexpr const char* kTitleStyles[] = {
-    "",
-    "TableTitle",
-    "LeftTitle",
-    "LeftUnderlineTitle",
-    "LeftSubTitle",
-    "LeftUnderlineSubTitle",
-    "MainTitle",
-    "UserDefinedTitle",
-    "VariableNamesTitle",
-    "FilterTitle",
-    "LevelTitle",
-    "WeightTitle",
-    "UnitsTitle",
-    "MeansTitle",
-    "TypeTitle",
-    "LeftBoldHeading",
-    "SubTitle",
-    "UserDef1",
-    "UserDef2",
-    "UserDef3",
-    "UserDef4",
-    "UserDef5",
-    "UserDef6",
 };
 
 // The first item that begins with text, ignoring case, as a Windows list
@@ -190,7 +164,8 @@ void ExportDialog::buildControls() {
     auto* titleLayout = new QFormLayout;
     for (int i = 0; i < 4; ++i) {
         m_titles[i] = new QComboBox(files);
-        for (const char* style : kTitleStyles) m_titles[i]->addItem(QString::fromLatin1(style));
+        for (const char* style : kTitleStyleChoices)
+            m_titles[i]->addItem(QString::fromLatin1(style));
         titleLayout->addRow(
             i == 0 ? QStringLiteral("First style:") : QStringLiteral("Additional style:"),
             m_titles[i]);
