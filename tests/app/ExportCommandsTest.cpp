@@ -28,9 +28,9 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
-#include "views/TableView.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
+#include "views/document/TableView.h"
 #include "windoc/WaitCursor.h"
 
 namespace fs = std::filesystem;

@@ -30,9 +30,9 @@
 #include "platform/Profile.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AppPrinter.h"
-#include "views/PrintJob.h"
-#include "views/PrintableView.h"
+#include "views/print/AppPrinter.h"
+#include "views/print/PrintJob.h"
+#include "views/print/PrintableView.h"
 #include "windoc/PrinterSetup_qt.h"
 
 namespace {

@@ -30,11 +30,11 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/OptionsDialog.h"
-#include "views/QPainterDC.h"
-#include "views/ReplaceDialog.h"
-#include "views/StylePages.h"
-#include "views/StyleSheet.h"
+#include "views/dialogs/COptionsDialog.h"
+#include "views/qt/QPainterDC.h"
+#include "views/stylesheet/CReplaceDialog.h"
+#include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/StylePages.h"
 
 namespace fs = std::filesystem;
 
