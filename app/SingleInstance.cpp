@@ -16,14 +16,11 @@
 
 #include "app/HandOffMessage.h"
 #include "platform/Folders.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 const QByteArray kAnswer("OK");
 constexpr const char* kSocketName = "tabvane5.sock";
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 bool say(std::string* problem, const std::string& text) {
     if (problem) *problem = text;
@@ -46,9 +43,7 @@ bool peerIsThisUser(const QLocalSocket& socket) {
         return false;
     return peer.uid == ::geteuid();
 }
-}  // namespace
 
-namespace {
 // The folder is the user's own and a real folder, with none of the `shut`
 // permission bits set; false with `problem` saying why.
 bool ownFolder(const std::string& folder, mode_t shut, std::string* problem) {
@@ -143,7 +138,7 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
     if (::lstat(folderOf(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
     if (!usable()) return false;
     QLocalSocket socket;
-    socket.connectToServer(q(m_path));
+    socket.connectToServer(utf8ToQt(m_path));
     if (!socket.waitForConnected(timeoutMs)) return false;
     if (!peerIsThisUser(socket)) {
         socket.abort();
@@ -184,12 +179,12 @@ bool SingleInstance::listen() {
     // so ask first. Another user's program in this user's own folder is no
     // instance to defer to: its socket is replaced like a stale one.
     QLocalSocket probe;
-    probe.connectToServer(q(m_path));
+    probe.connectToServer(utf8ToQt(m_path));
     if (probe.waitForConnected(500) && peerIsThisUser(probe)) return false;
     probe.abort();
     // No one of ours answers: a crashed instance left it.
-    QLocalServer::removeServer(q(m_path));
-    if (m_server.listen(q(m_path))) return true;
+    QLocalServer::removeServer(utf8ToQt(m_path));
+    if (m_server.listen(utf8ToQt(m_path))) return true;
     m_problem = "cannot listen at " + m_path + ": " + m_server.errorString().toStdString();
     return false;
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The small window that says which file is being read and how far the
+// reading has got, and lets the user stop it: "Loading Tables", "File:" and
+// the path, the progress line, Cancel. The loader pumps events between
+// pages, which is when Cancel is seen. Installed as the prompter's loading
+// dialog.
+//
+// While it is up, the main window and the windows it owns take no input, as
+// under a window-modal dialog, except a request to close the main window:
+// Qt drops that request for a window a modal dialog blocks, and the program
+// keeps it until the load is over. So the blocking is done here, by holding
+// back input events, and the dialog itself is not modal. Dialogs that a
+// load opens (its questions) are modal and take input as usual.
+
+#include <QDialog>
+
+#include "windoc/Prompter.h"
+
+class QLabel;
+class QPushButton;
+
+class CLoadingDialog : public QDialog, public LoadingDialog {
+    Q_OBJECT
+public:
+    explicit CLoadingDialog(QWidget* owner);
+
+    void begin(const std::string& path) override;
+    void progress(const std::string& text) override;
+    bool cancelled() override { return m_cancelled; }
+    void firstPageReady() override {}
+    void end() override;
+
+    QLabel* fileLabel() const { return m_file; }
+    QLabel* progressLabel() const { return m_progress; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+signals:
+    // The load is over (read, failed or cancelled).
+    void ended();
+
+protected:
+    // Cancel, Escape and the close box: the loader stops at its next check.
+    void reject() override;
+    // Holds back input to the main window's windows while a load runs.
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+private:
+    bool heldBack(QObject* receiver, QEvent* event) const;
+    QLabel* m_file;
+    QLabel* m_progress;
+    QPushButton* m_cancel;
+    bool m_cancelled = false;
+};
