@@ -339,7 +339,9 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
             EXPECT_EQ(received.messages, 0) << c.name;
         }
         // What a refused peer got across is a few socket buffers, not its message.
-        if (!c.files) EXPECT_LT(sent, 8 << 20) << c.name;
+        if (!c.files) {
+            EXPECT_LT(sent, 8 << 20) << c.name;
+        }
     }
     received = {};
     // More names than a message carries: a second start of the program sends

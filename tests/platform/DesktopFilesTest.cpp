@@ -155,9 +155,17 @@ TEST(DesktopFiles, OnlyRegularFilesAreReadAndNoLinkIsWrittenThrough) {
         const std::string victim = tmp.write("victim", "secret");
         ::chmod(victim.c_str(), 0600);
         std::unique_ptr<FifoGuard> fifo;
-        if (c.kind == Link) ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
-        if (c.kind == Fifo) fifo = std::make_unique<FifoGuard>(path);
-        if (c.kind == Folder) fs::create_directory(path);
+        switch (c.kind) {
+            case Link:
+                ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+                break;
+            case Fifo:
+                fifo = std::make_unique<FifoGuard>(path);
+                break;
+            case Folder:
+                fs::create_directory(path);
+                break;
+        }
 
         std::string error;
         std::vector<std::string> notes;
@@ -167,13 +175,13 @@ TEST(DesktopFiles, OnlyRegularFilesAreReadAndNoLinkIsWrittenThrough) {
         if (const std::size_t at = message.find("<path>"); at != std::string::npos)
             message.replace(at, 6, path);
         EXPECT_EQ(c.registers ? (notes.empty() ? "" : notes.front()) : error, message) << c.name;
-        if (fifo) EXPECT_FALSE(fifo->hadToUnblock()) << c.name;
+        EXPECT_FALSE(fifo && fifo->hadToUnblock()) << c.name;
         EXPECT_EQ(tmp.read("victim"), "secret") << c.name;
         struct stat st {};
         ASSERT_EQ(::stat(victim.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
         // One of our own files is ours again; the user's list keeps its link.
-        if (c.kind == Link) EXPECT_EQ(fs::is_symlink(path), c.file == &Paths::mimeApps) << c.name;
+        EXPECT_EQ(fs::is_symlink(path), c.kind == Link && c.file == &Paths::mimeApps) << c.name;
 
         // Taking our default out never writes through the link either, nor
         // waits on the FIFO.
@@ -181,7 +189,7 @@ TEST(DesktopFiles, OnlyRegularFilesAreReadAndNoLinkIsWrittenThrough) {
         EXPECT_EQ(removeOwnTableAssociation(data, error),
                   c.kind == Link || c.file != &Paths::mimeApps)
             << c.name << ": " << error;
-        if (fifo) EXPECT_FALSE(fifo->hadToUnblock()) << c.name;
+        EXPECT_FALSE(fifo && fifo->hadToUnblock()) << c.name;
         EXPECT_EQ(tmp.read("victim"), "secret") << c.name;
     }
 }
