@@ -39,6 +39,7 @@
 #include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CustomColours.h"
 #include "windoc/LogoFile.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
 
@@ -50,10 +51,6 @@ const char kZtvTemplate[] =
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 std::string programPath() {
     std::error_code ec;
@@ -73,7 +70,8 @@ bool isPictureFile(const std::string& path) {
 }
 }  // namespace
 
-TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
+TabvaneApp::TabvaneApp() {
+    instanceSocket = SingleInstance::socketPath(&m_instanceProblem);
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
@@ -110,8 +108,11 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 
 int TabvaneApp::registerFileTypesAndEnd() {
     std::string error;
-    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error))
-        return 0;
+    std::vector<std::string> notes;
+    const bool written = platform::desktop::registerFileTypes(platform::desktop::dataHome(),
+                                                              programPath(), error, &notes);
+    for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
+    if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
 }
@@ -119,6 +120,8 @@ int TabvaneApp::registerFileTypesAndEnd() {
 bool TabvaneApp::start(int argc, const char* const* argv) {
     // 1. Another instance takes the files: before anything is written.
     step("single instance");
+    if (instanceSocket.empty() && !m_instanceProblem.empty())
+        std::cerr << "Tabvane5: " << m_instanceProblem << "\n";
     if (handOffToRunningInstance(argc, argv)) {
         m_handedOff = true;
         return false;
@@ -132,7 +135,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    QApplication::setApplicationDisplayName(q(platform::cp1252ToUtf8(m_title)));
+    QApplication::setApplicationDisplayName(cp1252ToQt(m_title));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -158,7 +161,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
-    m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+    m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
     m_main->target.onCommand(cmd::FileClose, [this] {
@@ -194,7 +197,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     if (!instanceSocket.empty()) {
         m_instance = std::make_unique<SingleInstance>(instanceSocket);
         connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
-        m_instance->listen();
+        if (!m_instance->listen() && !m_instance->problem().empty())
+            std::cerr << "Tabvane5: " << m_instance->problem() << "\n";
     }
     // 14. Recent files, the windows of the last run, the settings.
     step("settings");
@@ -227,12 +231,15 @@ bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
         files.push_back(*argv[i] ? full.path : std::string());
     }
     SingleInstance probe(instanceSocket);
-    return probe.handOff(files, SingleInstance::activationToken());
+    const bool handed = probe.handOff(files, SingleInstance::activationToken());
+    if (!probe.problem().empty()) std::cerr << "Tabvane5: " << probe.problem() << "\n";
+    return handed;
 }
 
 void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
     if (m_main) {
-        // The token lets the desktop hand the focus to this window.
+        // The token lets the desktop hand the focus to this window; the hand-off
+        // passes on only a token fit for that.
         if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
         if (m_main->isMinimized()) m_main->showNormal();
         m_main->raise();
@@ -264,7 +271,7 @@ void TabvaneApp::showHelp(int id) {
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(q(page));
+    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -363,7 +370,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -605,11 +612,9 @@ void TabvaneApp::childActivated() {
                 retitleWindows();
             }
         }
-        const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") +
-                               child->windowTitle());
+        m_main->setWindowTitle(cp1252ToQt(m_title) + QStringLiteral(" - ") + child->windowTitle());
     } else {
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+        m_main->setWindowTitle(cp1252ToQt(m_title));
     }
     armIdle();
 }
@@ -622,9 +627,9 @@ void TabvaneApp::retitleWindows() {
             d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
             if (modified) d->doc->SetModifiedFlag(true);
         }
-        const std::string title = platform::cp1252ToUtf8(d->doc->GetTitle());
+        const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
-            QString t = QString::fromUtf8(title.c_str());
+            QString t = title;
             if (d->frames.size() > 1) t += QStringLiteral(":%1").arg(i + 1);
             d->frames[i]->setWindowTitle(t);
         }

@@ -18,12 +18,8 @@ commands=""
 if [ "${1:-}" = --commands ]; then commands=1; shift; fi
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2000 20000)
-if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF 2>&1); then echo "$log"; exit 1; fi
-if ! log=$(cmake --build build/bench -j 4 --target open_bench ZTC 2>&1); then
-  echo "$log"
-  exit 1
-fi
+source bench/build_bench.sh
+build_bench --gui open_bench ZTC
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
