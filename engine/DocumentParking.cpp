@@ -11,12 +11,12 @@
 #include "engine/model/ZunaTable.h"
 #include "platform/Host.h"
 
-void DocumentParking::unpark(ZunaPage& page, StringHeader* strings) {
+void DocumentParking::unpark(ZunaPage& page, StringHeader* strings, std::string* kept) {
     if (!page.parked()) return;
     CTabvane32Doc& doc = *m_doc;
     ParkedPools pools{*doc.cellPool, *doc.arrayPool, strings ? *strings : *doc.strings,
                       *doc.symbolTable};
-    const std::string code = page.takeParked();
+    std::string code = page.takeParked();
     ZunaList* items = nullptr;
     ZunaList* pictures = nullptr;
     // The code was made by this process from this page: it always reads.
@@ -25,6 +25,7 @@ void DocumentParking::unpark(ZunaPage& page, StringHeader* strings) {
                                     platform::MB_OK | platform::MB_ICONSTOP);
     page.setItems(items);
     page.setPictures(pictures);
+    if (kept) *kept = std::move(code);
 }
 
 bool DocumentParking::park(ZunaPage& page, std::string* code) {

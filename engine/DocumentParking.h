@@ -26,7 +26,7 @@ public:
     // over another's pages (swapLoadedState) takes its parking too.
     void rebind(CTabvane32Doc& doc) { m_doc = &doc; }
 
-    void unpark(ZunaPage& page, StringHeader* strings) override;
+    void unpark(ZunaPage& page, StringHeader* strings, std::string* code = nullptr) override;
     bool park(ZunaPage& page, std::string* code) override;
     void keepStrings(std::unique_ptr<ZunaStrings> strings) override;
 

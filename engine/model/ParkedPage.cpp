@@ -569,9 +569,12 @@ PageVisit::PageVisit(ZunaPage* page, Kind kind) : m_kind(kind) {
     if (!page || !page->parked()) return;
     m_page = page;
     m_parking = page->parking();
-    if (kind == Kind::Reads) m_code = page->parkedCode();
     m_strings = std::make_unique<ZunaStrings>();
-    m_parking->unpark(*page, m_strings.get());
+    // A visit that only reads parks the page again with the code it had,
+    // moved out and back: a walk over every page copies no code, which
+    // would leave each copy in new room while the print or export of the
+    // page fills and frees the room around it.
+    m_parking->unpark(*page, m_strings.get(), kind == Kind::Reads ? &m_code : nullptr);
 }
 
 PageVisit::~PageVisit() {
