@@ -30,6 +30,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/TabvaneApp.h"
+#include "bench/ResidentMemory.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentFile.h"
 #include "engine/model/ZunaPage.h"
@@ -50,13 +51,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return -1;
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The process's peak resident memory from now on: the kernel's mark put
