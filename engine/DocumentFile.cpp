@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -122,41 +126,104 @@ void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
+// A line that holds nothing but the end code of a page: where every page
+// this program writes ends, since each of its elements ends its own line.
+bool endsPage(std::string_view line) {
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.size() == 1 && static_cast<unsigned char>(line[0]) == 0x4E;
+}
+
+bool startsWith(const std::string& line, unsigned char code) {
+    return !line.empty() && static_cast<unsigned char>(line[0]) == code;
+}
+
+// The lines of one page as a worker reads them: the first line is the
+// page's own, the others come from here, and a read that asks for more than
+// there are is no page of these lines.
+class PageLines : public LineSource {
+public:
+    explicit PageLines(const std::vector<std::string>& lines) : m_lines(lines) {}
+    bool nextLine(std::string& line) override {
+        if (m_next >= m_lines.size()) {
+            m_beyond = true;
+            return false;
+        }
+        line = m_lines[m_next++];
+        return true;
+    }
+    int readBytes(void*, int) override { return -1; }
+    // The page took every line and no more.
+    bool tookAll() const { return m_next == m_lines.size() && !m_beyond; }
+
+private:
+    const std::vector<std::string>& m_lines;
+    std::size_t m_next = 1;
+    bool m_beyond = false;
+};
+
 // The lines of a document as the page loop reads them: every record line is
 // applied on the way to the next page line (L), embedded files are copied
 // out, and a page line is read as byte-code.
 //
-// With a parking sink each page is built in storage of its own and parked;
-// with workers too, the pages are read ahead of the loop and parked on the
-// workers while the next ones are read. A record line then waits until the
-// pages before it are handed over, and a page that may become the
-// Attachments page goes alone, so that the loop meets pages and records in
-// the order of the file, as when it reads one page at a time.
+// With a parking sink each page is built in storage of its own and parked.
+// With workers too, the pages are read ahead of the loop on the workers: the
+// reading thread takes the lines up to a line that ends a page (endsPage)
+// and a worker builds and parks the page from them, while the next lines are
+// read. Lines that turn out to be no page of their own, or a page the
+// worker cannot build without changing the symbol table, are read again
+// here one page at a time, as without workers, with every page queued after
+// them. A record line waits until the pages before it are handed over, and
+// a page that may become the Attachments page goes alone, so that the loop
+// meets pages and records in the order of the file.
 class DocumentLines : public RecordLineSource {
 public:
     DocumentLines(CTabvane32Doc& doc, FileLineSource& source, int templateOnly,
                   WholePageParkingSink* parking, LoaderWorkers* workers)
-        : RecordLineSource(doc, source, templateOnly), parking_(parking) {
+        : RecordLineSource(doc, source, templateOnly), parking_(parking), lines_(*this) {
         if (parking && workers) ahead_ = std::make_unique<PagesParkedAhead>(*parking, *workers);
     }
 
     bool nextPage(PageLoop& loop) override {
-        if (!ahead_) return RecordLineSource::nextPage(loop);
-        while (ahead_->size() < kPagesAhead && !damaged_) {
-            if (ahead_->size() > 0 && mayBeAttachmentsPage(loop)) break;
-            if (!held_ && (!failure_.empty() || loop.stopRequested() || !source_.nextLine(line_)))
-                break;
+        if (!ahead_ || failedGroups_ >= kMostFailedGroups) {
+            while (failure_.empty() && !loop.stopRequested() && nextLine(line_))
+                if (takeLine()) return true;
+            return false;
+        }
+        while (ahead_->size() < kPagesAhead) {
+            if (ahead_->size() > 0 && (stoppedAtFile_ || mayBeAttachmentsPage(loop))) break;
+            stoppedAtFile_ = false;
+            if (!held_ && (!failure_.empty() || loop.stopRequested() || !nextLine(line_))) break;
             held_ = ahead_->size() > 0 && !startsPage();
             if (held_) break;
             if (takeLine()) readAhead();
         }
-        return ahead_->size() > 0 || damaged_;
+        return ahead_->size() > 0;
     }
 
     ZunaPage* buildPage() override {
-        if (!ahead_) return readPage(parking_ ? &parking_->pageStorage() : nullptr);
-        if (ahead_->size() == 0) return nullptr;  // the page that failed to read
+        if (!ahead_ || ahead_->size() == 0)
+            return readPage(parking_ ? &parking_->pageStorage() : nullptr);
         PagesParkedAhead::Parked parked = ahead_->take();
+        std::shared_ptr<const std::vector<std::string>> lines = std::move(groups_.front());
+        groups_.pop_front();
+        if (!parked.built) {
+            // Read again one page at a time, from these lines on. A file
+            // whose pages keep ending elsewhere than the lines say is read
+            // so to its end.
+            ++failedGroups_;
+            ahead_->clear();
+            std::deque<std::string> again(lines->begin(), lines->end());
+            for (const auto& group : groups_)
+                again.insert(again.end(), group->begin(), group->end());
+            groups_.clear();
+            // The record read after them waits no more.
+            if (std::exchange(held_, false)) again.push_back(std::move(line_));
+            again.insert(again.end(), std::make_move_iterator(replay_.begin()),
+                         std::make_move_iterator(replay_.end()));
+            replay_ = std::move(again);
+            nextLine(line_);
+            return readPage(&parking_->pageStorage());
+        }
         texts_ = std::move(parked.texts);
         if (parked.prepared) {
             prepared_ = std::move(parked.prepared);
@@ -177,10 +244,31 @@ public:
 
 private:
     static constexpr std::size_t kPagesAhead = 16;
+    // Lines gathered for one page beyond this are read one page at a time.
+    static constexpr std::size_t kMostPageBytes = 64 << 20;
+    static constexpr int kMostFailedGroups = 4;
+
+    // The lines read again first, then the file's.
+    class Lines : public LineSource {
+    public:
+        explicit Lines(DocumentLines& owner) : m_owner(owner) {}
+        bool nextLine(std::string& line) override { return m_owner.nextLine(line); }
+        int readBytes(void* dst, int n) override { return m_owner.source_.readBytes(dst, n); }
+
+    private:
+        DocumentLines& m_owner;
+    };
+
+    bool nextLine(std::string& line) {
+        if (replay_.empty()) return source_.nextLine(line);
+        line = std::move(replay_.front());
+        replay_.pop_front();
+        return true;
+    }
 
     // The page at line_, built in storage (null: the document's pools).
     ZunaPage* readPage(PageStorage* storage) {
-        CodeInput code(line_, &source_);
+        CodeInput code(line_, &lines_);
         context_.hasAttachments = doc_.hasAttachments;
         ZunaPage* page = nullptr;
         if (storage) {
@@ -192,28 +280,57 @@ private:
         } else {
             page = readPageCode(code, context_);
         }
-        if (!page) {
-            const int number = doc_.pageCount + static_cast<int>(ahead_ ? ahead_->size() : 0) + 1;
-            failure_ = "is damaged (page " + std::to_string(number) + ": " +
+        if (!page)
+            failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
-        }
         return page;
     }
 
-    // The page at line_ read and queued to be parked, with its entry's texts
-    // made here, where the symbol table may still change as pages are read.
+    // The lines from the page line in line_ to the line that ends the page,
+    // queued for a worker to build and park the page from. Lines are
+    // gathered no further than the line of an embedded file, whose bytes
+    // follow it raw: the pages go on after the pages before it are handed
+    // over.
     void readAhead() {
-        auto storage = std::make_unique<PageStorage>();
-        ZunaPage* page = readPage(storage.get());
-        if (!page) {
-            damaged_ = true;
-            return;
+        auto lines = std::make_shared<std::vector<std::string>>();
+        std::size_t bytes = line_.size();
+        lines->push_back(std::move(line_));
+        std::string line;
+        while (!endsPage(lines->back()) && bytes < kMostPageBytes && nextLine(line)) {
+            bytes += line.size();
+            lines->push_back(std::move(line));
+            if (startsWith(lines->back(), kEmbeddedFileCode)) {
+                stoppedAtFile_ = true;
+                break;
+            }
         }
-        ContentsEntryTexts texts = contentsEntryTexts(doc_, *doc_.symbolTable, *page);
-        ahead_->add(page, std::move(storage), std::move(texts));
+        groups_.push_back(lines);
+        const int hasAttachments = doc_.hasAttachments;
+        ahead_->add([this, lines, hasAttachments] {
+            PagesParkedAhead::Built built;
+            built.storage = std::make_unique<PageStorage>();
+            PageStorage& s = *built.storage;
+            PageLines more(*lines);
+            CodeInput code(lines->front(), &more);
+            // Others read the symbol table meanwhile: it is only read here.
+            ElementReadContext context{s.cells,
+                                       s.arrays,
+                                       s.pages,
+                                       s.strings,
+                                       context_.symbolTable,
+                                       context_.localStyles,
+                                       context_.installedFaces,
+                                       hasAttachments,
+                                       false,
+                                       true};
+            built.page = readPageCode(code, context);
+            if (built.page && !more.tookAll()) destroyElement(std::exchange(built.page, nullptr));
+            if (built.page) built.texts = contentsEntryTexts(doc_, *doc_.symbolTable, *built.page);
+            return built;
+        });
     }
 
-    bool startsPage() const { return !templateOnly_ && !line_.empty() && line_[0] == 'L'; }
+    bool startsPage() const { return !templateOnly_ && startsWith(line_, 'L'); }
     // The loop takes the next page for the Attachments page: it reads with
     // the record's flag as the loop leaves it, so the pages after it wait.
     bool mayBeAttachmentsPage(const PageLoop& loop) const {
@@ -233,7 +350,7 @@ private:
         if (line_.empty()) return false;
         const unsigned char kind = static_cast<unsigned char>(line_[0]);
         if (kind == kEmbeddedFileCode) {
-            CodeInput code(line_, &source_);
+            CodeInput code(line_, &lines_);
             if (!readEmbeddedFile(code, nullptr, &failure_))
                 failure_ = "is damaged (a stored file: " + failure_ + ")";
             return false;
@@ -256,8 +373,13 @@ private:
 
     WholePageParkingSink* parking_;
     std::unique_ptr<PagesParkedAhead> ahead_;
-    bool held_ = false;     // line_ is a record waiting for the pages before it
-    bool damaged_ = false;  // a page read ahead failed: the loop ends there
+    // The lines of each page queued, for reading them again.
+    std::deque<std::shared_ptr<const std::vector<std::string>>> groups_;
+    std::deque<std::string> replay_;  // lines to read again before the file's
+    Lines lines_;
+    int failedGroups_ = 0;        // lines read again one page at a time
+    bool held_ = false;           // line_ is a record waiting for the pages before it
+    bool stoppedAtFile_ = false;  // the last lines gathered end at an embedded file
     std::unique_ptr<PreparedPage> prepared_;
     std::optional<ContentsEntryTexts> texts_;
     std::unique_ptr<PageStorage> standInStorage_;

@@ -1,6 +1,7 @@
 #include "engine/DocumentParking.h"
 
 #include <utility>
+#include <vector>
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
@@ -147,9 +148,8 @@ void WholePageParkingSink::takePage(ZunaPage* page, int index) {
 // ---------------------------------------------------------------------------
 
 struct PagesParkedAhead::Slot {
-    ZunaPage* page = nullptr;
-    std::unique_ptr<PageStorage> storage;
-    ContentsEntryTexts texts;
+    std::function<Built()> build;
+    Built built;
     std::unique_ptr<PreparedPage> prepared;
     bool done = false;  // under the mutex
 };
@@ -158,41 +158,61 @@ PagesParkedAhead::PagesParkedAhead(const ParkingPageSink& sink, LoaderWorkers& w
     : m_sink(sink), m_workers(workers) {}
 
 PagesParkedAhead::~PagesParkedAhead() {
-    m_workers.waitIdle();
-    for (const auto& slot : m_queue)
-        if (slot->page) destroyElement(slot->page);
+    clear();
 }
 
-void PagesParkedAhead::add(ZunaPage* page, std::unique_ptr<PageStorage> storage,
-                           ContentsEntryTexts texts) {
+void PagesParkedAhead::clear() {
+    m_workers.waitIdle();
+    for (const auto& slot : m_queue)
+        if (slot->built.page) destroyElement(slot->built.page);
+    m_queue.clear();
+    m_waiting = 0;
+}
+
+void PagesParkedAhead::add(std::function<Built()> build) {
     auto slot = std::make_unique<Slot>();
-    slot->page = page;
-    slot->storage = std::move(storage);
-    slot->texts = std::move(texts);
-    Slot& s = *slot;
+    slot->build = std::move(build);
     m_queue.push_back(std::move(slot));
-    m_workers.submit([this, &s] {
-        // The code reads only the page; freeing it touches only its storage
-        // and the formats' store, which any thread may use.
-        std::unique_ptr<PreparedPage> prepared = m_sink.prepare(*s.page);
-        if (prepared) {
-            destroyElement(std::exchange(s.page, nullptr));
-            s.storage.reset();
+    if (++m_waiting >= kPagesAJob) giveWaiting();
+}
+
+void PagesParkedAhead::giveWaiting() {
+    std::vector<Slot*> slots;
+    for (std::size_t i = m_queue.size() - m_waiting; i < m_queue.size(); ++i)
+        slots.push_back(m_queue[i].get());
+    m_waiting = 0;
+    m_workers.submit([this, slots = std::move(slots)] {
+        for (Slot* s : slots) {
+            Built built = s->build();
+            // The code reads only the page; freeing it touches only its
+            // storage and the formats' store, which any thread may use.
+            std::unique_ptr<PreparedPage> prepared;
+            if (built.page) prepared = m_sink.prepare(*built.page);
+            if (prepared) {
+                destroyElement(std::exchange(built.page, nullptr));
+                built.storage.reset();
+            }
+            std::lock_guard lock(m_mutex);
+            s->built = std::move(built);
+            s->prepared = std::move(prepared);
+            s->done = true;
+            m_done.notify_all();
         }
-        std::lock_guard lock(m_mutex);
-        s.prepared = std::move(prepared);
-        s.done = true;
-        m_done.notify_all();
     });
 }
 
 PagesParkedAhead::Parked PagesParkedAhead::take() {
+    // The oldest page is among those not given to a worker yet only when
+    // all are.
+    if (m_waiting == m_queue.size()) giveWaiting();
     Slot& s = *m_queue.front();
     {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return s.done; });
     }
-    Parked out{std::move(s.prepared), s.page, std::move(s.storage), std::move(s.texts)};
+    const bool built = s.prepared || s.built.page;
+    Parked out{std::move(s.prepared), s.built.page, std::move(s.built.storage),
+               std::move(s.built.texts), built};
     m_queue.pop_front();
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,10 +74,10 @@ private:
     std::unique_ptr<PageStorage> m_storage;
 };
 
-// Pages a reader builds whole one after the other, parked on the workers:
-// while the reader reads the next pages, a worker makes each page's code
-// (the sink's prepare) and frees the page with its storage. They come out
-// in the order they went in.
+// Pages a reader builds and parks on the workers, one after the other: while
+// the reader reads on, a worker builds each page in storage of its own, makes
+// its contents entry's texts and its code (the sink's prepare) and frees the
+// page with its storage. They come out in the order they went in.
 class PagesParkedAhead {
 public:
     PagesParkedAhead(const ParkingPageSink& sink, LoaderWorkers& workers);
@@ -85,26 +86,41 @@ public:
     PagesParkedAhead(const PagesParkedAhead&) = delete;
     PagesParkedAhead& operator=(const PagesParkedAhead&) = delete;
 
-    // Queues page, built in storage, with its contents entry's texts.
-    void add(ZunaPage* page, std::unique_ptr<PageStorage> storage, ContentsEntryTexts texts);
+    // What a worker built of a page: the page in its storage and its entry's
+    // texts; no page when it could not build one.
+    struct Built {
+        ZunaPage* page = nullptr;
+        std::unique_ptr<PageStorage> storage;
+        ContentsEntryTexts texts;
+    };
+    // Queues a page, built by build on a worker.
+    void add(std::function<Built()> build);
     std::size_t size() const { return m_queue.size(); }
 
     // The oldest page queued, once its worker is done with it: its code
     // (prepared), or, when the code cannot carry it, the page itself and its
-    // storage.
+    // storage; built is false when no page was built.
     struct Parked {
         std::unique_ptr<PreparedPage> prepared;
         ZunaPage* page = nullptr;
         std::unique_ptr<PageStorage> storage;
         ContentsEntryTexts texts;
+        bool built = false;
     };
     Parked take();
+    // Drops every page queued, once the workers are done with them.
+    void clear();
 
 private:
     struct Slot;
+    // Pages go to the workers a few at a time: waking a worker for every
+    // page cost the reading thread a tenth of its time.
+    static constexpr std::size_t kPagesAJob = 4;
+    void giveWaiting();
     const ParkingPageSink& m_sink;
     LoaderWorkers& m_workers;
     std::deque<std::unique_ptr<Slot>> m_queue;
+    std::size_t m_waiting = 0;  // the last pages queued, not given to a worker yet
     std::mutex m_mutex;
     std::condition_variable m_done;
 };

@@ -10,6 +10,7 @@
 #include "engine/DocumentOpenSave.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/ElementText.h"
+#include "engine/serial/FormatCode.h"
 #include "platform/Folders.h"
 
 using namespace docfiles_test;
@@ -174,11 +175,17 @@ TEST_F(HostileDocumentTest, PagesReadAheadMeetRecordsAndDamageInFileOrder) {
         for (int i = 0; i < n; ++i) out += page;
         return out;
     };
+    // A stored file between pages, whose bytes follow its line raw.
+    std::string stored = "\n\x8C";
+    writeCodeString(stored, "notes.txt");
+    writeCodePair(stored, 10, 0);
+    stored += "\nthe\nnotes\n\n";
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"attachments flag between pages", "\nC50=5" + pages(2) + "\nC50=0" + pages(2)},
+        {"a stored file between pages", pages(3) + stored + pages(2)},
         {"more pages than are read ahead", pages(40) + "\nC50=5" + pages(3)},
         {"a damaged page after others", pages(20) + "\nC15=1\nL" + page.substr(2, 5)},
     };

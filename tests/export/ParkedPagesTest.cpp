@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "baselib/PrinterFontList.h"
 #include "engine/AnnotationCommands.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
@@ -33,6 +34,7 @@
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "tests/common/TestFolder.h"
+#include "tests/engine/DocFileFixture.h"
 
 namespace {
 
@@ -166,10 +168,14 @@ void expectSamePage(const ZunaPage& a, const ZunaPage& b, const std::string& whe
     }
 }
 
+// Reading a document rewrites the contents pane's columns in the user
+// folder: each test has a folder of its own, so that tests running side by
+// side do not read the columns another is writing.
 class ParkedPages : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { platform::makeTempFolder(); }
     void TearDown() override { platform::removeTempFolder(); }
+    docfiles_test::PrivateUserFolder user;
 };
 
 TEST_P(ParkedPages, ExportsSaveAndPagesMatchTheWholeDocument) {
@@ -212,7 +218,9 @@ void expectParkedReadMatchesWholeRead(const std::string& ztv) {
     auto read = [&](bool park) {
         auto doc = std::make_unique<CTabvane32Doc>("*");
         doc->parkPages = park;
-        EXPECT_TRUE(readDocument(*doc, ztv, nullptr, 0));
+        std::string error;
+        EXPECT_TRUE(readDocument(*doc, ztv, nullptr, 0, &error))
+            << (park ? "parked: " : "") << error;
         return doc;
     };
     auto whole = read(false);
@@ -247,6 +255,7 @@ class ParkedPage : public ::testing::Test {
 protected:
     void SetUp() override { platform::makeTempFolder(); }
     void TearDown() override { platform::removeTempFolder(); }
+    docfiles_test::PrivateUserFolder user;
 };
 
 TEST_F(ParkedPage, AccessBringsItBackForGoodWithStablePointers) {
@@ -357,12 +366,27 @@ TEST_F(ParkedPage, WalksOverEveryPageLeaveThePagesParked) {
     }
 }
 
+// The pages read ahead on the workers meet what only the reading thread
+// may do: a face no style has named yet, which joins the symbol table, and
+// a stored file.
 TEST_F(ParkedPage, ADocumentFileWithAttachmentsAnnotationsAndPicturesReadsParked) {
     TestFolder folder;
     const std::string ztv = folder.file("notes.ztv");
     {
         auto doc = load("samples/demo.tab", false);
-        ASSERT_EQ(addAttachment(*doc, "notes.txt", "the notes"), 0);
+        ASSERT_EQ(addAttachment(*doc, folder.write("notes.txt", "the notes\n").c_str(), "notes"),
+                  0);
+        // A face the reader keeps: any, without a list of installed faces.
+        const ArgcArgv* faces = printerFontListForReading();
+        std::string face = faces ? "" : "Unnamed Test Face";
+        for (int i = 0; faces && i < faces->argc() && face.empty(); ++i)
+            if (!doc->symbolTable->find(faces->argv(i))) face = faces->argv(i);
+        ASSERT_FALSE(face.empty());
+        auto* grid = dynamic_cast<ZunaCellArray*>(doc->pageAt(3)->items());
+        for (ZunaList* e = doc->pageAt(3)->items(); !grid && e; e = e->next())
+            grid = dynamic_cast<ZunaCellArray*>(e);
+        ASSERT_NE(grid, nullptr);
+        grid->cell(0, 0)->editFormat().font.face = doc->symbolTable->fontFaceSymbol(face.c_str());
         platform::Profile profile;
         ASSERT_NE(insertAnnotation(*doc, doc->pageAt(1), {"Look here", 1, 2}, profile), nullptr);
         pictureSequenceNumber() = 3;
