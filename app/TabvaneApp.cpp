@@ -24,6 +24,7 @@
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
@@ -202,7 +203,6 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     InitInstance();
     m_restoreWindows = 1;
     loadAppSettings(profile(), m_programDir);
-    docManager().m_initialDir = appSettings().fileOpenPath;
     // 15. The files of the command line, for the idle loop.
     step("command line");
     for (int i = 1; i < m_args.argc(); ++i) {
@@ -297,13 +297,14 @@ void TabvaneApp::exitInstance() {
 }
 
 void TabvaneApp::addAppCommands() {
+    // File Open always starts in the General page's folder, which a file
+    // chosen elsewhere does not change.
     target.onCommand(cmd::FileOpen, [this] {
+        docManager().m_initialDir = startupSettings().openPath;
         OpenFileRequest request{"Open", docManager().openFilters(), docManager().m_initialDir};
         std::vector<std::string> paths;
         if (!prompter() || !prompter()->chooseOpenFiles(request, paths)) return;
         for (const std::string& p : paths) queueFile(p);
-        docManager().m_initialDir = folderOf(paths.front());
-        appSettings().fileOpenPath = docManager().m_initialDir;
     });
     // Help without a topic: the page's top.
     target.onCommand(cmd::Help, [this] { showHelp(0); });

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 
 #include "engine/model/StartupSettings.h"
-#include "platform/Profile.h"
 #include "views/controls/ColorCombo.h"
 #include "windoc/FormatChoices.h"
 
@@ -46,11 +45,7 @@ void COptionsDialog::pressOk() {
     settings.useMetric = m_metric->isChecked();
     settings.showBorder = m_showOutlines->isChecked();
     settings.cellColour = m_custom;
-    platform::Profile& profile = platform::profile();
-    profile.writeInt("Settings", "NoFlicker", settings.noFlicker);
-    profile.writeInt("Settings", "UseMetric", settings.useMetric);
-    profile.writeInt("Settings", "ShowBorder", settings.showBorder);
-    profile.writeInt("Settings", "CellColor", static_cast<int>(settings.cellColour));
+    // The settings are written when the main window closes.
     accept();
 }
 

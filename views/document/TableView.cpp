@@ -36,21 +36,19 @@ void beep() {
     if (Prompter* p = prompter()) p->beep();
 }
 
-// Process-wide: the Auto Freeze setting (read once from the profile) and the
-// last match-case choice of find.
-int g_autoFreeze = -1;
+// Process-wide: the last match-case choice of find.
 bool g_matchCase = false;
 
 }  // namespace
 
+// The setting is kept for the run by the start-up settings and written back
+// with them at close.
 int TableView::autoFreeze() {
-    if (g_autoFreeze < 0) g_autoFreeze = platform::profile().getInt("Settings", "AutoFreeze", 0);
-    return g_autoFreeze;
+    return startupSettings().autoFreeze;
 }
 
 void TableView::setAutoFreeze(int value) {
-    g_autoFreeze = value;
-    platform::profile().writeInt("Settings", "AutoFreeze", value);
+    startupSettings().autoFreeze = value;
 }
 
 bool TableView::lastMatchCase() {
@@ -129,8 +127,8 @@ void TableView::syncSettings() {
     settings.printPreview = s.printPreview != 0;
     settings.showBorder = s.showBorder != 0;
     settings.cellColour = s.cellColour;
-    settings.noFlicker = platform::profile().getInt("Settings", "NoFlicker", 1) != 0;
-    settings.useMetric = platform::profile().getInt("Settings", "UseMetric", 0) != 0;
+    settings.noFlicker = s.noFlicker != 0;
+    settings.useMetric = s.useMetric != 0;
 }
 
 // ---- the document --------------------------------------------------------------
@@ -860,7 +858,8 @@ void TableView::borders() {
     m_doc.thinLine = choice.thinLine;
     m_doc.thickLine = choice.thickLine;
     m_doc.renderBorder = choice.borderWord;
-    platform::profile().writeInt("Settings", "RenderBorder", choice.borderWord);
+    // New documents take it from the defaults, which are saved at close.
+    documentDefaults().properties.renderBorder = choice.borderWord;
     RenderBorder = static_cast<std::uint32_t>(choice.borderWord);
     m_doc.breakBoxing = choice.breakBoxing;
     auto apply = [&](ZunaPage* p) {
