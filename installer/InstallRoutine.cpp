@@ -192,22 +192,33 @@ bool onPath(const std::string& name) {
 // The installed main program writes the file types itself (one writer of
 // those files); its exit code is shown and the install goes on. Then the
 // desktop's databases learn of them, where their programs are installed.
+void updateDesktopDatabases(const InstallFolders& f);
+
 void registerFileTypes(const std::string& mainProgram, const InstallFolders& f, const Progress& p) {
     status(p, "Registering tabvane");
     const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome);
     status(p, "Tabvane5 -r ended with " + std::to_string(rc));
+    updateDesktopDatabases(f);
+}
+
+// The desktop's databases of file types and programs, rebuilt from the files
+// under the data folder, where their programs are installed.
+void updateDesktopDatabases(const InstallFolders& f) {
     if (onPath("update-mime-database"))
         runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
     if (onPath("update-desktop-database"))
         runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
 }
 
+// Without the rebuild the MIME cache would still map *.tab and *.ztv to the
+// types whose package was just removed.
 void removeFileTypes(const InstallFolders& f) {
     const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
     std::error_code ec;
     for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
                                     paths.documentIcon, paths.tableIcon})
         fs::remove(file, ec);
+    updateDesktopDatabases(f);
 }
 
 }  // namespace
