@@ -1,5 +1,6 @@
 #include "app/TabvaneApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -78,6 +79,11 @@ TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
+    // Buttons, boxes and titles follow every input, not only commands: the
+    // idle update runs whenever the event queue has run dry.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TabvaneApp::onQueueEmpty);
     connect(&m_actions, &CommandActions::commandTriggered, this, &TabvaneApp::runCommand);
     connect(&m_actions, &CommandActions::menuAboutToShow, this, &TabvaneApp::updateRecentMenu);
     m_actions.setRouteSource([this] { return activeRoute(); });
@@ -133,7 +139,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    QApplication::setApplicationDisplayName(q(platform::cp1252ToUtf8(m_title)));
+    setProductTitle(q(platform::cp1252ToUtf8(m_title)));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -190,6 +196,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->resize(1024, 700);
     m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
+    m_main->keepOnScreen();
     // 13. The single instance listens from now on.
     step("listen");
     if (!instanceSocket.empty()) {
@@ -319,6 +326,11 @@ void TabvaneApp::addAppCommands() {
         m_about->setWindowModality(Qt::WindowModal);
         m_about->show();
     });
+    // Close All: every document once all of them agreed to close.
+    target.onCommand(cmd::CloseAll, [this] { closeAllDocuments(); });
+    target.onUpdate(cmd::CloseAll, [this](CommandUpdate& u) {
+        u.enable(m_main && !m_main->children().isEmpty());
+    });
     target.onCommand(cmd::AppExit, [this] {
         if (m_main) m_main->close();
     });
@@ -393,10 +405,24 @@ void TabvaneApp::onIdleTimer() {
     OnIdle();
 }
 
+void TabvaneApp::onQueueEmpty() {
+    if (m_inIdleUpdate || !m_main || anyDocumentBusy()) return;
+    // Files to open wait for the idle timer, which may open dialogs: a
+    // nested loop does not belong here.
+    if (m_pendingFiles.argc() > 0) {
+        armIdle();
+        return;
+    }
+    onIdleUpdate();
+}
+
 void TabvaneApp::onIdleUpdate() {
-    if (!m_main) return;
+    if (!m_main || m_inIdleUpdate) return;
+    m_inIdleUpdate = true;
     m_main->onIdleUpdate();
     retitleWindows();
+    updateMainTitle();
+    m_inIdleUpdate = false;
 }
 
 CommandRoute TabvaneApp::activeRoute() const {
@@ -497,6 +523,14 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
+    if (!m_restoring) {
+        // A first window large enough to read its page: three quarters of
+        // the document area, where it would otherwise take the few hundred
+        // pixels its contents ask for.
+        const QSize area = m_main->area()->viewport()->size();
+        frame->resize(std::max(frame->width(), area.width() * 3 / 4),
+                      std::max(frame->height(), area.height() * 3 / 4));
+    }
     if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
@@ -563,6 +597,20 @@ bool TabvaneApp::closeDocument(OpenDocument& document) {
     return true;
 }
 
+bool TabvaneApp::closeAllDocuments() {
+    for (const auto& d : m_documents)
+        if (!d->doc->SaveModified()) return false;
+    WaitCursor wait;
+    std::vector<OpenDocument*> documents;
+    for (const auto& d : m_documents) documents.push_back(d.get());
+    for (OpenDocument* d : documents) {
+        d->doc->SetModifiedFlag(false);
+        std::vector<ChildFrame*> frames = d->frames;
+        for (ChildFrame* f : frames) f->close();
+    }
+    return true;
+}
+
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
     OpenDocument& d = frame->document();
     if (d.doc->opening) {
@@ -606,13 +654,23 @@ void TabvaneApp::childActivated() {
                 retitleWindows();
             }
         }
-        const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") +
-                               child->windowTitle());
-    } else {
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
     }
+    updateMainTitle();
     armIdle();
+}
+
+// "Tabvane 5 - NAME.TAB" for the active window; while it is maximised its
+// title stands in brackets instead, "Tabvane 5 - [NAME.TAB]", and once only:
+// the document area leaves a title alone that already shows the window.
+void TabvaneApp::updateMainTitle() {
+    if (!m_main) return;
+    QString title = q(platform::cp1252ToUtf8(m_title));
+    if (ChildFrame* child = m_main->activeChild()) {
+        const QString name = child->windowTitle();
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
+                                      : QStringLiteral(" - ") + name;
+    }
+    if (m_main->windowTitle() != title) m_main->setWindowTitle(title);
 }
 
 void TabvaneApp::retitleWindows() {

@@ -85,8 +85,12 @@ public:
     ChildFrame* newWindow(OpenDocument& document);
     // Closes every window of the document when it agrees to close.
     bool closeDocument(OpenDocument& document);
+    // Close All: nothing closes unless every modified document agreed.
+    bool closeAllDocuments();
     // Retitles every window relative to the folder of the active document.
     void retitleWindows();
+    // The main window's caption after the active window's title.
+    void updateMainTitle();
 
     // For tests: what the activation check did last.
     int changeChecks() const { return m_changeChecks; }
@@ -111,6 +115,7 @@ private:
     void saveSettingsAtExit();
     void applicationStateChanged(Qt::ApplicationState state);
     void onIdleTimer();
+    void onQueueEmpty();
     void openFiles();
     void addAppCommands();
     void updateRecentMenu(QMenu* menu);
@@ -131,6 +136,7 @@ private:
     bool m_quitPending = false;  // closing asked for while a file loads
     QTimer m_idle;
     bool m_checking = false;
+    bool m_inIdleUpdate = false;
     bool m_appActive = true;
     int m_changeChecks = 0;
 };

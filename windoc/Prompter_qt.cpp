@@ -20,9 +20,13 @@ std::string s(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+QString& titleStore() {
+    static QString title = QStringLiteral("Tabvane 5");
+    return title;
+}
+
 QString caption() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Tabvane 5") : name;
+    return productTitle();
 }
 
 QMessageBox::Icon iconOf(BoxIcon icon) {
@@ -80,6 +84,14 @@ QColor fromColorRef(std::uint32_t c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 }  // namespace
+
+void setProductTitle(const QString& title) {
+    titleStore() = title.isEmpty() ? QStringLiteral("Tabvane 5") : title;
+}
+
+QString productTitle() {
+    return titleStore();
+}
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
                                             unsigned style) {

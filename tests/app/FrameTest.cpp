@@ -214,7 +214,7 @@ TEST_F(Frame, RecentFilesWindowPosAndPositionsPersist) {
     const std::string tab = copySample("demo.tab", "a.tab");
     start({tab});
     main().showNormal();
-    main().resize(800, 600);
+    main().resize(780, 560);  // with its frame, inside the 800 x 600 screen
     settle();
     main().close();
     settle();
@@ -223,14 +223,14 @@ TEST_F(Frame, RecentFilesWindowPosAndPositionsPersist) {
     platform::Profile saved(folder.file("Tabvane5.INI"));
     EXPECT_EQ(saved.getString("Recent File List", "File1", ""), tab);
     const std::string pos = saved.getString("Settings", "WindowPos", "");
-    EXPECT_NE(pos.find(",800,600,1"), std::string::npos) << pos;
+    EXPECT_NE(pos.find(",780,560,1"), std::string::npos) << pos;
     const std::string win1 = saved.getString("Positions", "Win1", "");
     EXPECT_NE(win1.find("," + tab), std::string::npos) << win1;
     EXPECT_EQ(saved.getInt("CustColors", "Color0", 0), 16777215);
 
     start();
     EXPECT_EQ(app->recentFiles()[0], tab);
-    EXPECT_EQ(main().size(), QSize(800, 600));
+    EXPECT_EQ(main().size(), QSize(780, 560));
     EXPECT_TRUE(main().children().isEmpty()) << "saved windows are not reopened";
     // A maximised window comes back maximised.
     main().showMaximized();

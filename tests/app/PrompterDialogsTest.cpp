@@ -62,9 +62,7 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
         EXPECT_EQ(box->icon(), c.icon) << c.style;
         EXPECT_EQ(box->text(), QString::fromUtf8("Line 1\nLine 2 <b>\xC3\xA9</b>")) << c.style;
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->windowTitle(), QApplication::applicationDisplayName().isEmpty()
-                                          ? QStringLiteral("Tabvane 5")
-                                          : QApplication::applicationDisplayName());
+        EXPECT_EQ(box->windowTitle(), productTitle());
         ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.buttons.size())) << c.style;
         for (QMessageBox::StandardButton b : c.buttons)
             EXPECT_NE(box->button(b), nullptr) << c.style;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -12,7 +14,11 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -104,4 +110,310 @@ TEST_F(Shell, SettingsChangedDuringARunAreThereAfterARestart) {
     prompter.fileLists.push_back({});
     app->runCommand(cmd::FileOpen);
     EXPECT_EQ(prompter.openRequests.back().initialFolder, chosen);
+}
+
+namespace {
+
+// Runs the event loop until its queue has run dry and it is about to wait,
+// as it does between a user's inputs; five seconds at most.
+void untilQueueEmpty() {
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+ZunaCellArray* firstGrid(TableView& view) {
+    ZunaPage* page = view.shownPage();
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
+        if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
+    return nullptr;
+}
+
+// Where a grid cell's centre is in the view.
+QPoint cellCentre(TableView& view, ZunaCellArray& grid, int row, int column) {
+    platform::Rect d;
+    const platform::Point origin{grid.rect.left, grid.rect.top};
+    grid.cell(row, column)->deviceRect(&view, d, &origin);
+    return QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+}
+
+class ShellWindows : public Shell {
+protected:
+    // The documents opened as a user opens them, the main window active.
+    void open(std::initializer_list<const char*> names) {
+        std::vector<std::string> files;
+        for (const char* n : names) files.push_back(copySample("demo.tab", n));
+        start(files);
+        QApplication::setActiveWindow(&main());
+        untilQueueEmpty();
+    }
+    QAction* action(int id) { return app->actions().action(id); }
+    TableView& viewOf(ChildFrame* child) { return *child->tableView(); }
+    void clickCell(ChildFrame* child, int row, int column) {
+        TableView& view = viewOf(child);
+        ZunaCellArray* grid = firstGrid(view);
+        ASSERT_NE(grid, nullptr);
+        const QPoint at = cellCentre(view, *grid, row, column);
+        // The pointer comes over the cell before the button goes down.
+        QTest::mouseMove(&view, at);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+        untilQueueEmpty();
+    }
+};
+
+}  // namespace
+
+TEST_F(ShellWindows, AClickOnACellBringsTheFormattingButtonsToLife) {
+    open({"a.tab"});
+    ChildFrame* child = main().activeChild();
+    ASSERT_NE(child, nullptr);
+    child->showMaximized();
+    untilQueueEmpty();
+    EXPECT_FALSE(action(cmd::PreviousPage)->isEnabled()) << "on the first page";
+    EXPECT_TRUE(action(cmd::NextPage)->isEnabled());
+
+    clickCell(child, 3, 2);
+    ASSERT_NE(viewOf(child).selectedItem(), nullptr);
+    for (int id :
+         {cmd::Bold, cmd::Italic, cmd::Underline, cmd::LeftJustify, cmd::Center, cmd::RightJustify})
+        EXPECT_TRUE(action(id)->isEnabled()) << commandName(id);
+    EXPECT_TRUE(main().lowerBar()->grab().save(artefact("toolbar-after-cell-click.png")));
+
+    // A key that steps the page is followed as well.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    untilQueueEmpty();
+    if (viewOf(child).currentPage > 0) EXPECT_TRUE(action(cmd::PreviousPage)->isEnabled());
+}
+
+TEST_F(ShellWindows, TheZoomBoxShowsTheActiveWindowsZoom) {
+    open({"a.tab", "b.tab"});
+    const QList<ChildFrame*> windows = main().children();
+    ASSERT_EQ(windows.size(), 2);
+    activate(windows[0]);
+    untilQueueEmpty();
+    EXPECT_EQ(main().zoomBox()->currentText(), "100%");
+
+    // Typing 2 in the box chooses "200%" for the first window.
+    main().zoomBox()->setFocus();
+    QTest::keyClick(main().zoomBox(), Qt::Key_2);
+    untilQueueEmpty();
+    EXPECT_EQ(main().zoomBox()->currentText(), "200%");
+    EXPECT_EQ(viewOf(windows[0]).geometry.baseScale, 500);
+
+    activate(windows[1]);
+    untilQueueEmpty();
+    EXPECT_EQ(main().zoomBox()->currentText(), "100%");
+    // Below 100% is refused outside print preview; the box says so.
+    main().zoomBox()->setFocus();
+    QTest::keyClick(main().zoomBox(), Qt::Key_5);
+    untilQueueEmpty();
+    EXPECT_EQ(main().zoomBox()->currentText(), "100%");
+
+    activate(windows[0]);
+    untilQueueEmpty();
+    EXPECT_EQ(main().zoomBox()->currentText(), "200%");
+    EXPECT_TRUE(main().upperBar()->grab().save(artefact("zoom-box-200-after-switch.png")));
+}
+
+namespace {
+// Clicks a menu bar's item, then the item of the menu that opens, as a user
+// does.
+QMenu* openMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->menu()->title().remove('&') == title) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            untilQueueEmpty();
+            return a->menu();
+        }
+    return nullptr;
+}
+void clickItem(QMenu* menu, int id) {
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == id) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            untilQueueEmpty();
+            return;
+        }
+    ADD_FAILURE() << "no item " << id;
+}
+}  // namespace
+
+TEST_F(ShellWindows, CloseAllAsksOnceForEachDocumentAndClosesThemAll) {
+    open({"a.tab", "b.tab"});
+    ASSERT_EQ(main().children().size(), 2);
+    main().children().front()->document().doc->SetModifiedFlag(true);
+
+    QMenu* window = openMenu(main().menuBar(), "Window");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(action(cmd::CloseAll)->isEnabled());
+    EXPECT_TRUE(window->grab().save(artefact("window-menu-close-all.png")));
+    prompter.answers.push_back(platform::IDCANCEL);
+    clickItem(window, cmd::CloseAll);
+    EXPECT_EQ(main().children().size(), 2) << "Cancel keeps every window";
+
+    prompter.answers.push_back(platform::IDNO);
+    clickItem(openMenu(main().menuBar(), "Window"), cmd::CloseAll);
+    EXPECT_TRUE(main().children().isEmpty());
+    EXPECT_TRUE(app->documents().empty());
+    // With nothing open the status bar has nothing to say.
+    EXPECT_EQ(main().statusPane(0)->text(), "");
+    EXPECT_EQ(main().statusPane(1)->text(), "");
+    app->actions().updateAll();
+    EXPECT_FALSE(action(cmd::CloseAll)->isEnabled());
+}
+
+TEST_F(ShellWindows, TileHorizontallyStacksTheWindowsAndTileVerticallyPutsThemSideBySide) {
+    open({"a.tab", "b.tab", "c.tab"});
+    const QList<ChildFrame*> windows = main().children();
+    ASSERT_EQ(windows.size(), 3);
+    struct Row {
+        int id;
+        bool stacked;  // one above the other, else side by side
+    } rows[] = {{cmd::WindowTileHorz, true}, {cmd::WindowTileVert, false}};
+    for (const Row& row : rows) {
+        clickItem(openMenu(main().menuBar(), "Window"), row.id);
+        std::set<int> starts, alongs, spans;
+        for (ChildFrame* w : windows) {
+            const QRect g = w->geometry();
+            starts.insert(row.stacked ? g.top() : g.left());
+            alongs.insert(row.stacked ? g.left() : g.top());
+            spans.insert(row.stacked ? g.width() : g.height());
+        }
+        EXPECT_EQ(starts.size(), 3u) << commandName(row.id);
+        EXPECT_EQ(alongs, std::set<int>{0}) << commandName(row.id);
+        EXPECT_EQ(spans.size(), 1u) << commandName(row.id);
+    }
+}
+
+TEST_F(ShellWindows, TheStatusBarShowsThePageTheSelectedCellAndTheLockKeys) {
+    open({"a.tab"});
+    ChildFrame* child = main().activeChild();
+    ASSERT_NE(child, nullptr);
+    child->showMaximized();
+    untilQueueEmpty();
+    const QString page = main().statusPane(1)->text();
+    EXPECT_TRUE(page.startsWith("Page 1 of ")) << page.toStdString();
+
+    clickCell(child, 3, 0);
+    ZunaList* cell = viewOf(child).selectedItem();
+    ASSERT_NE(cell, nullptr);
+    const QString message = main().statusPane(0)->text();
+    EXPECT_TRUE(message.startsWith(page + "  -  (")) << message.toStdString();
+    const std::string text = cell->text(&viewOf(child)) ? cell->text(&viewOf(child)) : "";
+    if (!text.empty())
+        EXPECT_TRUE(message.endsWith("  -  " + QString::fromStdString(text).left(180)))
+            << message.toStdString();
+
+    struct Lock {
+        Qt::Key key;
+        int pane;
+        const char* name;
+    } locks[] = {
+        {Qt::Key_CapsLock, 0, "CAP"}, {Qt::Key_NumLock, 1, "NUM"}, {Qt::Key_ScrollLock, 2, "SCRL"}};
+    for (const Lock& lock : locks) {
+        EXPECT_EQ(main().lockPane(lock.pane)->text(), "");
+        QTest::keyClick(QApplication::focusWidget(), lock.key);
+        EXPECT_EQ(main().lockPane(lock.pane)->text(), lock.name);
+    }
+    EXPECT_TRUE(main().statusBar()->grab().save(artefact("status-bar-selected-cell.png")));
+    for (const Lock& lock : locks) {
+        QTest::keyClick(QApplication::focusWidget(), lock.key);
+        EXPECT_EQ(main().lockPane(lock.pane)->text(), "");
+    }
+
+    // The last window closed: both panes empty.
+    child->close();
+    untilQueueEmpty();
+    EXPECT_EQ(main().statusPane(0)->text(), "");
+    EXPECT_EQ(main().statusPane(1)->text(), "");
+}
+
+TEST_F(ShellWindows, ANameTypedInTheStyleBoxAndEnterDefinesTheStyle) {
+    open({"a.tab"});
+    ChildFrame* child = main().activeChild();
+    ASSERT_NE(child, nullptr);
+    child->showMaximized();
+    untilQueueEmpty();
+    clickCell(child, 3, 2);
+    TableView& view = viewOf(child);
+    ZunaList* selected = view.selectedItem();
+    ASSERT_NE(selected, nullptr);
+    ASSERT_TRUE(main().styleBox()->isEnabled());
+
+    // Click into the box, replace its text, Enter: all at the focused widget.
+    QLineEdit* edit = main().styleBox()->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, "Fresh");
+    QTest::keyClick(focus, Qt::Key_Return);
+    untilQueueEmpty();
+    EXPECT_STREQ(selected->styleName(&view), "Fresh");
+    EXPECT_TRUE(view.document().IsModified());
+    view.document().SetModifiedFlag(false);
+}
+
+TEST_F(ShellWindows, TheMainWindowComesBackWhereItWasAndStaysOnTheScreen) {
+    start();
+    const QRect screen = main().screen()->availableGeometry();
+    const QSize least = main().minimumSizeHint();
+    const QSize margins = main().frameGeometry().size() - main().size();
+    app.reset();
+    // A place the window fits in as it was closed.
+    const int w = std::min(screen.width() - margins.width() - 20, least.width() + 40);
+    const int h = std::min(screen.height() - margins.height() - 20, least.height() + 40);
+    const std::string fits = std::to_string(screen.left() + 10) + "," +
+                             std::to_string(screen.top() + 10) + "," + std::to_string(w) + "," +
+                             std::to_string(h) + ",1";
+    struct Row {
+        std::string windowPos;
+        const char* why;
+    } rows[] = {{fits, "as it was closed"},
+                {"-5000,-4000,700,500,1", "off to the top left"},
+                {"100,80,99999,99999,1", "larger than the screen"},
+                {"999999999999,5000,300,200,1", "far off to the bottom right"}};
+    for (const Row& row : rows) {
+        std::ofstream(folder.file("Tabvane5.INI"))
+            << "[Settings]\r\nWindowPos=" << row.windowPos << "\r\n";
+        start();
+        // On the screen; no larger than it unless the toolbars need more.
+        const QRect frame = main().frameGeometry();
+        EXPECT_TRUE(screen.contains(frame.topLeft())) << row.why;
+        if (main().width() > least.width()) EXPECT_TRUE(screen.contains(frame)) << row.why;
+        // What is written comes back the same at the next start: no creep.
+        const std::string written = main().windowPos();
+        app.reset();
+        std::ofstream(folder.file("Tabvane5.INI"))
+            << "[Settings]\r\nWindowPos=" << written << "\r\n";
+        start();
+        EXPECT_EQ(main().windowPos(), written) << row.why;
+        if (row.windowPos == fits) EXPECT_EQ(written, fits);
+        app.reset();
+    }
+}
+
+TEST_F(ShellWindows, AFirstWindowIsLargeEnoughToReadAndTheTitlesFollowIt) {
+    open({"a.tab"});
+    ChildFrame* child = main().activeChild();
+    ASSERT_NE(child, nullptr);
+    const QSize area = main().area()->viewport()->size();
+    EXPECT_GE(child->width(), area.width() * 3 / 4);
+    EXPECT_GE(child->height(), area.height() * 3 / 4);
+
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
+    // The desktop adds the display name to every title: it is not the product's.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "Tabvane 5");
+    child->document().doc->SetModifiedFlag(true);
+    untilQueueEmpty();
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab *");
+    child->showMaximized();
+    untilQueueEmpty();
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - [a.tab *]");
+    child->document().doc->SetModifiedFlag(false);
+    child->showNormal();
+    untilQueueEmpty();
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
 }

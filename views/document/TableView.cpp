@@ -315,6 +315,8 @@ void TableView::setZoom(int percent) {
         if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText("100");
     }
     startupSettings().defaultScale = base;
+    // The box took the view's old zoom when the view took the focus.
+    if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText(std::to_string(100000 / base));
     platform::profile().writeInt("Settings", "DefaultScale", base);
     if (base != geometry.baseScale) {
         geometry.baseScale = base;
@@ -478,6 +480,7 @@ void TableView::refreshSelectionUi() {
     m_syncingUi = true;
     if (!selected) clearSelection(true);
     m_syncingUi = false;
+    updateStatus();
 }
 
 void TableView::selectElement(ZunaList* element, int kind, const GridSelection& range) {
@@ -624,12 +627,16 @@ void TableView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TableView::focusInEvent(QFocusEvent* event) {
-    BaseView::focusInEvent(event);
+void TableView::showZoomInBoxes() {
     if (MainFrameUi* ui = mainFrameUi()) {
         ui->setZoomText(std::to_string(100000 / std::max(1, geometry.baseScale)));
         ui->setCenterMarginText(std::to_string(m_doc.cellMargin));
     }
+}
+
+void TableView::focusInEvent(QFocusEvent* event) {
+    BaseView::focusInEvent(event);
+    showZoomInBoxes();
     updateScrollBars();
     refreshSelectionUi();
     updateStatus();
@@ -839,8 +846,16 @@ std::string TableView::statusText() const {
     return paint::PagePainter(*self, pageList()).pageStatus();
 }
 
+// The page in pane 1; in pane 0 the page again with the selected element's
+// place, size and text, or nothing while the window closes.
 void TableView::updateStatus() {
-    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(1, statusText());
+    MainFrameUi* ui = mainFrameUi();
+    if (!ui) return;
+    const bool closing = frame && frame->isClosing();
+    auto* self = const_cast<TableView*>(this);
+    const paint::StatusTexts texts = paint::PagePainter(*self, pageList()).status(closing);
+    ui->setStatusText(1, closing ? std::string() : texts.page);
+    ui->setStatusText(0, texts.message);
 }
 
 // ---- commands --------------------------------------------------------------------------
