@@ -35,17 +35,15 @@
 #include "windoc/MenuResources.h"
 #include "windoc/Prompter.h"
 #include "windoc/Prompter_qt.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 // Selects the first item whose text begins with text, ignoring case; no
 // such item leaves the box as it is.
 void selectByPrefix(QComboBox& box, const std::string& text) {
     if (text.empty()) return;
-    const int i = box.findText(q(text), Qt::MatchStartsWith);
+    const int i = box.findText(utf8ToQt(text), Qt::MatchStartsWith);
     if (i >= 0) box.setCurrentIndex(i);
 }
 
@@ -191,7 +189,7 @@ QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) 
     auto* box = new QComboBox(bar);
     box->setEditable(editable);
     box->setMinimumWidth(width);
-    box->setToolTip(q(commandName(id)));
+    box->setToolTip(utf8ToQt(commandName(id)));
     box->setObjectName(QStringLiteral("box%1").arg(id));
     bar->addWidget(box);
     return box;
@@ -234,9 +232,9 @@ void MainFrame::buildToolbars() {
                             std::uint32_t custom) {
         auto* box = new ColorCombo(m_lower);
         box->setMinimumWidth(100);
-        box->setToolTip(q(commandName(id)));
+        box->setToolTip(utf8ToQt(commandName(id)));
         box->setObjectName(QStringLiteral("box%1").arg(id));
-        for (const std::string& n : names) box->addItem(q(n));
+        for (const std::string& n : names) box->addItem(utf8ToQt(n));
         box->setCustomIndex(customIndex);
         box->setCustomColour(custom);
         m_lower->addWidget(box);
@@ -558,8 +556,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(q(text));
-    if (pane == 1) m_pane1->setText(q(text));
+    if (pane == 0) m_pane0->setText(utf8ToQt(text));
+    if (pane == 1) m_pane1->setText(utf8ToQt(text));
 }
 
 // The views send the bare number ("100"); the item that begins with it is
@@ -586,7 +584,7 @@ void MainFrame::setFontSizeBox(bool valid, double size) {
 
 void MainFrame::setFontNameBox(bool valid, const std::string& face) {
     m_font->setEnabled(valid);
-    m_font->setCurrentIndex(valid ? m_font->findText(fromDocumentText(face.c_str())) : -1);
+    m_font->setCurrentIndex(valid ? m_font->findText(cp1252ToQt(face)) : -1);
 }
 
 void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
@@ -597,7 +595,7 @@ void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
     }
     ComboBoxSink sink(*m_style);
     styles->fillComboBox(sink, 0);
-    m_style->setCurrentIndex(m_style->findText(fromDocumentText(name.c_str())));
+    m_style->setCurrentIndex(m_style->findText(cp1252ToQt(name)));
 }
 
 void MainFrame::setForegroundBox(int index, std::uint32_t custom) {

@@ -41,6 +41,7 @@
 #include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CustomColours.h"
 #include "windoc/LogoFile.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
 
@@ -52,10 +53,6 @@ const char kZtvTemplate[] =
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 std::string programPath() {
     std::error_code ec;
@@ -139,7 +136,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    setProductTitle(q(platform::cp1252ToUtf8(m_title)));
+    setProductTitle(cp1252ToQt(m_title));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -165,7 +162,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
-    m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+    m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
     m_main->target.onCommand(cmd::FileClose, [this] {
@@ -271,7 +268,7 @@ void TabvaneApp::showHelp(int id) {
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(q(page));
+    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -376,7 +373,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -664,7 +661,7 @@ void TabvaneApp::childActivated() {
 // the document area leaves a title alone that already shows the window.
 void TabvaneApp::updateMainTitle() {
     if (!m_main) return;
-    QString title = q(platform::cp1252ToUtf8(m_title));
+    QString title = cp1252ToQt(m_title);
     if (ChildFrame* child = m_main->activeChild()) {
         const QString name = child->windowTitle();
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
@@ -681,9 +678,9 @@ void TabvaneApp::retitleWindows() {
             d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
             if (modified) d->doc->SetModifiedFlag(true);
         }
-        const std::string title = platform::cp1252ToUtf8(d->doc->GetTitle());
+        const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
-            QString t = QString::fromUtf8(title.c_str());
+            QString t = title;
             if (d->frames.size() > 1) t += QStringLiteral(":%1").arg(i + 1);
             d->frames[i]->setWindowTitle(t);
         }

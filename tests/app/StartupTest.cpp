@@ -24,7 +24,6 @@
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
-#include "app/DirectoryPicker.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
@@ -48,6 +47,7 @@
 #include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
+#include "windoc/DirectoryPicker.h"
 #include "windoc/MenuResources.h"
 
 namespace fs = std::filesystem;
