@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -118,6 +122,7 @@ MainFrame::MainFrame(CommandActions& actions)
       m_area(new DocumentArea(this)),
       m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
     setCentralWidget(m_area);
+    setAcceptDrops(true);
     m_childBoxes = std::make_unique<ChildFrameBoxes>();
     m_targetSource = [this]() -> ToolbarTarget* {
         ChildFrame* child = activeChild();
@@ -547,6 +552,31 @@ std::string MainFrame::windowPos() const {
     return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
            std::to_string(inside.width()) + "," + std::to_string(inside.height()) + "," +
            (isMaximized() ? "3" : "1");
+}
+
+namespace {
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+}  // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    emit filesDropped(files);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

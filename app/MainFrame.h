@@ -109,12 +109,19 @@ public:
 
 signals:
     void closeRequested(bool& allowed);
+    // Files dropped on the window, local paths in drop order.
+    void filesDropped(const QStringList& paths);
     void findRequested();  // the views' "open the find dialog"
     // A Find dialog's Find Next, after it went to the active view (if any).
     void findForwarded(const QString& text, bool matchCase, bool down);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped anywhere on the window that takes no drop of its own
+    // (the document area, a table view) come here.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Enter in the Style box applies or defines the typed style.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

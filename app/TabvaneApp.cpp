@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
+#include "views/controls/DialogHelp.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/document/EditingTableView.h"
 #include "views/print/AppPrinter.h"
@@ -88,6 +90,7 @@ TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
 }
 
 TabvaneApp::~TabvaneApp() {
+    setHelpHandler(nullptr);
     exitInstance();
     if (prompter()) prompter()->setLoadingDialog(nullptr);
     m_loadingDialog.reset();  // before the main window it belongs to
@@ -113,11 +116,23 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 }
 
 int TabvaneApp::registerFileTypesAndEnd() {
+    // The settings are only read: "-r" writes nothing but the file types,
+    // not even the user's copy of the installed profile.
+    std::string path = platform::findFileNoCase(platform::userFolder(), "Tabvane5.INI");
+    if (path.empty()) path = platform::findFileNoCase(platform::programFolder(), "Tabvane5.INI");
+    const platform::Profile settings(path, false);
     std::string error;
-    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error))
-        return 0;
+    if (writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error)) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
+}
+
+// NoAutoRegister set: our own association of table files is taken out
+// instead of the types being written.
+bool TabvaneApp::writeFileTypes(bool noAutoRegister, std::string& error) {
+    const std::string data = platform::desktop::dataHome();
+    return noAutoRegister ? platform::desktop::removeOwnTableAssociation(data, error)
+                          : platform::desktop::registerFileTypes(data, programPath(), error);
 }
 
 bool TabvaneApp::start(int argc, const char* const* argv) {
@@ -165,11 +180,16 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
+    setHelpHandler([this](int topic) { showHelp(topic); });
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
     });
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
+    // Dropped files take the way of File Open and of the hand-off.
+    connect(m_main.get(), &MainFrame::filesDropped, this, [this](const QStringList& files) {
+        for (const QString& f : files) queueFile(qtToUtf8(f));
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &TabvaneApp::applicationStateChanged);
     if (!prompter()) {
@@ -247,12 +267,8 @@ void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std:
 
 void TabvaneApp::registerFileTypesAtStart() {
     std::string error;
-    const std::string data = platform::desktop::dataHome();
     // A failure here is not worth a message at every start: "-r" reports it.
-    if (GetProfileInt("Preferences", "NoAutoRegister", 0) == 0)
-        platform::desktop::registerFileTypes(data, programPath(), error);
-    else
-        platform::desktop::removeOwnTableAssociation(data, error);
+    writeFileTypes(GetProfileInt("Preferences", "NoAutoRegister", 0) != 0, error);
 }
 
 std::string TabvaneApp::helpPagePath() const {
@@ -276,9 +292,14 @@ void TabvaneApp::showHelp(int id) {
         const std::string anchor = "id=\"" + std::to_string(id) + "\"";
         if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
     }
-    if (!QDesktopServices::openUrl(url) && prompter())
-        prompter()->messageBox("The help page " + page + " could not be opened.",
-                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    if (QDesktopServices::openUrl(url) || !prompter()) return;
+    // The desktop's opener tells nothing of why; what can be seen is said.
+    std::string why = "The help page " + page + " could not be opened";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        why += ": xdg-open, the program that opens pages on this desktop, is not installed";
+    else
+        why += ": xdg-open found no program to show it (is a web browser installed?)";
+    prompter()->messageBox(why + ".", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 SplashDialog* TabvaneApp::splash() const {
@@ -399,6 +420,12 @@ bool TabvaneApp::anyDocumentBusy() const {
 void TabvaneApp::onIdleTimer() {
     // While a document opens the idle work waits; the open arms it again.
     if (anyDocumentBusy()) return;
+    // Files handed over while a modal dialog is up open once it has closed,
+    // not over it.
+    if (QApplication::activeModalWidget()) {
+        onIdleUpdate();
+        return;
+    }
     OnIdle();
 }
 
@@ -406,7 +433,7 @@ void TabvaneApp::onQueueEmpty() {
     if (m_inIdleUpdate || !m_main || anyDocumentBusy()) return;
     // Files to open wait for the idle timer, which may open dialogs: a
     // nested loop does not belong here.
-    if (m_pendingFiles.argc() > 0) {
+    if (m_pendingFiles.argc() > 0 && !QApplication::activeModalWidget()) {
         armIdle();
         return;
     }
@@ -453,8 +480,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     if (isPictureFile(path)) {
         // A picture goes onto the active document's page; with no document
         // window nothing happens.
-        if (ChildFrame* child = m_main ? m_main->activeChild() : nullptr)
-            if (auto* t = dynamic_cast<ToolbarTarget*>(child)) t->insertPicture(path);
+        if (ToolbarTarget* t = m_main ? m_main->toolbarTarget() : nullptr) t->insertPicture(path);
         return false;
     }
 

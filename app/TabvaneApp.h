@@ -48,7 +48,8 @@ public:
     // Switches begin with '-'; "-r" registers the file types and ends.
     static bool isSwitch(const char* arg) { return arg && arg[0] == '-'; }
     static bool wantsRegistration(int argc, const char* const* argv);
-    // Writes the file types under the data folder; the exit code (0, or 1
+    // Writes the file types under the data folder, or with NoAutoRegister
+    // set takes our table file association out; the exit code (0, or 1
     // with the reason on standard error). Needs no display.
     static int registerFileTypesAndEnd();
     // The product title: "Tabvane 5" or LOGO.DOZ's.
@@ -102,6 +103,7 @@ private:
     bool handOffToRunningInstance(int argc, const char* const* argv);
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
+    static bool writeFileTypes(bool noAutoRegister, std::string& error);
     void step(const char* name) { startupSteps.emplace_back(name); }
     // A new document window at the size the settings or the restored
     // placement give it.

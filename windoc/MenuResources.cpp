@@ -89,7 +89,9 @@ std::vector<MenuItem> viewContextMenu() {
                               item(cmd::Portrait),
                               separator(),
                               item(cmd::DeletePicture),
-                              item(cmd::SendToBack)})};
+                              item(cmd::SendToBack),
+                              separator(),
+                              item(cmd::Help)})};
 }
 
 // The contents pane's menus: the heading strip's, and the rows'.

@@ -6,33 +6,52 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include "app/AppSettings.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Folders.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/app/StartupTest.h"
+#include "views/dialogs/AddAttachmentDialog.h"
 #include "views/dialogs/COptionsDialog.h"
+#include "views/dialogs/FormatBordersDialog.h"
 #include "views/document/TableView.h"
+#include "views/stylesheet/ApplyStyleDialog.h"
+#include "views/stylesheet/CReplaceDialog.h"
 #include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/ReapplyStyleDialog.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/MenuResources.h"
 
 namespace {
 
@@ -416,4 +435,154 @@ TEST_F(ShellWindows, AFirstWindowIsLargeEnoughToReadAndTheTitlesFollowIt) {
     child->showNormal();
     untilQueueEmpty();
     EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
+}
+
+TEST(RegistrationSwitch, WithNoAutoRegisterDashRTakesOurTableAssociationOutInstead) {
+    TestFolder tmp;
+    const std::string data = tmp.file("data"), config = tmp.file("config");
+    std::filesystem::create_directories(config + "/tabvane");
+    const std::string profile = config + "/tabvane/Tabvane5.INI";
+    std::ofstream(profile) << "[Preferences]\r\nNoAutoRegister=1\r\n";
+    const std::string mimeApps = platform::desktop::pathsUnder(data).mimeApps;
+    std::filesystem::create_directories(std::filesystem::path(mimeApps).parent_path());
+    std::ofstream(mimeApps) << "[Default Applications]\ntext/x-tabvane-tab=tabvane5.desktop;"
+                               "other.desktop;\n";
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+    env.insert("XDG_DATA_HOME", QString::fromStdString(data));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), {"-r"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::string left = tmp.read("data/" + mimeApps.substr(data.size() + 1));
+    EXPECT_EQ(left.find("tabvane5.desktop"), std::string::npos) << left;
+    EXPECT_NE(left.find("other.desktop"), std::string::npos) << left;
+    EXPECT_FALSE(std::filesystem::exists(platform::desktop::pathsUnder(data).mimePackage));
+    std::ifstream in(profile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "[Preferences]\r\nNoAutoRegister=1\r\n");
+}
+
+TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
+    open({"a.tab"});
+    CTabvane32Doc& doc = *main().activeChild()->document().doc;
+    int applied = 0;
+    struct Row {
+        const char* name;
+        std::function<QDialog*()> make;
+        int topic;
+    } rows[] = {
+        {"Options", [&] { return new COptionsDialog(&main()); }, cmd::Options},
+        {"style sheet",
+         [&] {
+             return new CStyleDialog("Properties", doc, StyleSheetTarget{true, 0, {}}, 0, &main());
+         },
+         cmd::DocumentProperties},
+        {"Substitution Character", [&] { return new CReplaceDialog(0, 0, &main()); },
+         cmd::DocumentProperties},
+        {"Format Borders", [&] { return new FormatBordersDialog(BorderChoice{}, &main()); },
+         cmd::FormatBorders},
+        {"Add Attachment", [&] { return new AddAttachmentDialog(&main()); }, cmd::AddAttachment},
+        {"Apply Style Changes", [&] { return new ApplyStyleDialog(&applied, 0, &main()); },
+         cmd::DocumentProperties},
+        {"Re-apply style", [&] { return new ReapplyStyleDialog("Title", 0, &main()); }, cmd::Style},
+    };
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    for (const Row& row : rows) {
+        std::unique_ptr<QDialog> dialog(row.make());
+        dialog->show();
+        QPushButton* help = nullptr;
+        for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+            if (box->button(QDialogButtonBox::Help)) help = box->button(QDialogButtonBox::Help);
+        ASSERT_NE(help, nullptr) << row.name;
+        catcher.urls.clear();
+        QTest::mouseClick(help, Qt::LeftButton);
+        ASSERT_EQ(catcher.urls.size(), 1) << row.name;
+        EXPECT_EQ(catcher.urls[0].fragment(), QString::number(row.topic)) << row.name;
+    }
+    // The table view's context menu ends with Help.
+    const auto& context = menuResource(kMenuViewContext).front().items;
+    EXPECT_EQ(context.back().id, cmd::Help);
+    QDesktopServices::unsetUrlHandler("file");
+
+    // Without a handler the desktop's opener is asked; offscreen it has none,
+    // and the user is told why the page did not open.
+    prompter.asked.clear();
+    app->showHelp(cmd::Options);
+    if (!prompter.asked.empty())
+        EXPECT_NE(prompter.asked.back().text.find("could not be opened: "), std::string::npos)
+            << prompter.asked.back().text;
+}
+
+namespace {
+// Drags files over the window and drops them at `at` (window coordinates),
+// through the window as the desktop delivers a drop.
+void dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+    data.setUrls(urls);
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+int pictureCount(TableView& view) {
+    int n = 0;
+    for (ZunaList* e = view.shownPage() ? view.shownPage()->items() : nullptr; e; e = e->next())
+        n += e->type == ZI_PICTURE;
+    return n;
+}
+}  // namespace
+
+TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
+    open({"a.tab"});
+    const std::string b = copySample("demo.tab", "b.tab");
+    // On the empty part of the document area.
+    const QPoint areaCorner = main().area()->viewport()->mapTo(&main(), QPoint(5, 5));
+    dropFiles(main(), areaCorner, {b});
+    untilQueueEmpty();
+    ASSERT_EQ(main().children().size(), 2);
+    ChildFrame* active = main().activeChild();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->document().doc->GetPathName(), b);
+
+    // A picture dropped on the table view goes onto its page.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::string png = folder.file("logo.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    active->showMaximized();
+    untilQueueEmpty();
+    TableView& view = viewOf(active);
+    const int before = pictureCount(view);
+    prompter.answers.push_back(platform::IDNO);  // this page only
+    dropFiles(main(), view.mapTo(&main(), view.rect().center()), {png});
+    untilQueueEmpty();
+    EXPECT_EQ(pictureCount(view), before + 1);
+    EXPECT_EQ(main().children().size(), 2) << "a picture opens no window";
+    view.document().SetModifiedFlag(false);
+
+    // Handed over while a modal dialog is up: opened once it has closed.
+    const std::string c = copySample("demo.tab", "c.tab");
+    QDialog modal(&main());
+    modal.setModal(true);
+    modal.show();
+    app->queueFile(c);
+    untilQueueEmpty();
+    EXPECT_EQ(main().children().size(), 2);
+    modal.close();
+    untilQueueEmpty();
+    untilQueueEmpty();
+    EXPECT_EQ(main().children().size(), 3);
 }

@@ -146,6 +146,8 @@ inline const std::vector<MenuTable>& menuTables() {
         {0, ""},
         {32800, "Delete Picture"},
         {32801, "Send to Back"},
+        {0, ""},
+        {57670, "Help"},
         {-1, ""},
     };
     static const FlatMenu contentsColumn = {

@@ -25,6 +25,7 @@
 #include "views/contents/ContentsView.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/qt/QPainterDC.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
@@ -438,6 +439,7 @@ void ContentsFontPage::okPage() {
 
 ContentsSheet::ContentsSheet(ContentsView& pane, QWidget* parent)
     : PropertySheet("Contents Properties", parent), m_pane(pane) {
+    setHelpTopic(cmd::FormatContents);
     columns = new ContentsColumnsPage(pane);
     styles = new ContentsStylesPage(pane);
     general = new ContentsGeneralPage(pane);

@@ -6,6 +6,8 @@
 
 #include "engine/model/StartupSettings.h"
 #include "views/controls/ColorCombo.h"
+#include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 
 COptionsDialog::COptionsDialog(QWidget* parent)
@@ -37,6 +39,7 @@ COptionsDialog::COptionsDialog(QWidget* parent)
             [this](int i) { m_colour->choose(i, m_custom); });
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDialog::pressOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectHelp(buttons, cmd::Options);
 }
 
 void COptionsDialog::pressOk() {
