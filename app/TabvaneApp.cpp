@@ -27,6 +27,7 @@
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/StartupSettings.h"
+#include "engine/model/TitleMarks.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
@@ -214,6 +215,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
     m_main->keepOnScreen();
+    // The splash was shown first; the main window must not cover it.
+    if (m_splash) m_splash->raise();
     // 13. The single instance listens from now on.
     step("listen");
     if (!instanceSocket.empty()) {
@@ -700,9 +703,15 @@ void TabvaneApp::retitleWindows() {
     for (const auto& d : m_documents) {
         const std::string path = d->doc->GetPathName();
         if (isAbsolutePath(path.c_str()) && !m_documentFolder.empty()) {
+            // The name with its marks: " *" and, while it is on,
+            // " <Print Preview>"; set only when it changed.
             const bool modified = d->doc->IsModified();
-            d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
-            if (modified) d->doc->SetModifiedFlag(true);
+            const std::string title = titleWithMarks(MakeRelativePath(path, m_documentFolder, true),
+                                                     modified, startupSettings().printPreview != 0);
+            if (title != d->doc->GetTitle()) {
+                d->doc->SetTitle(title);
+                d->doc->SetModifiedFlag(modified);
+            }
         }
         const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {

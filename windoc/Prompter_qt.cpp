@@ -39,6 +39,11 @@ QMessageBox::Icon iconOf(BoxIcon icon) {
     }
 }
 
+// "*.tab" also lists SURVEY.TAB: files from Windows keep their capitals.
+void anyCase(QFileDialog& dialog) {
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+}
+
 QString nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
     for (const FileFilter& f : filters) list << utf8ToQt(chooserFilterText(f));
@@ -116,6 +121,7 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileReque
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilters(request.filters));
+    anyCase(*dialog);
     return dialog;
 }
 
@@ -128,6 +134,7 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(nameFilters(parseFilterString(request.filter)));
+    anyCase(*dialog);
     dialog->setDefaultSuffix(utf8ToQt(request.defaultExtension));
     if (!request.initialName.empty()) dialog->selectFile(utf8ToQt(request.initialName));
     return dialog;

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +33,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/StartupSettings.h"
@@ -41,7 +43,10 @@
 #include "platform/Folders.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/StartupTest.h"
+#include "views/contents/ContentsSheet.h"
+#include "views/contents/ContentsView.h"
 #include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/CGotoPage.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/dialogs/FormatBordersDialog.h"
 #include "views/document/TableView.h"
@@ -51,6 +56,7 @@
 #include "views/stylesheet/ReapplyStyleDialog.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/LogoFile.h"
 #include "windoc/MenuResources.h"
 
 namespace {
@@ -435,6 +441,13 @@ TEST_F(ShellWindows, AFirstWindowIsLargeEnoughToReadAndTheTitlesFollowIt) {
     child->showNormal();
     untilQueueEmpty();
     EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
+    // Print Preview marks the title while it is on.
+    action(cmd::FilePrintPreview)->trigger();
+    untilQueueEmpty();
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab <Print Preview>");
+    action(cmd::FilePrintPreview)->trigger();
+    untilQueueEmpty();
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
 }
 
 TEST(RegistrationSwitch, WithNoAutoRegisterDashRTakesOurTableAssociationOutInstead) {
@@ -585,4 +598,33 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     untilQueueEmpty();
     untilQueueEmpty();
     EXPECT_EQ(main().children().size(), 3);
+}
+
+TEST_F(ShellWindows, DialogsShowTheirWholeTitleAndNoStrayAmpersand) {
+    open({"a.tab"});
+    struct Row {
+        const char* title;
+        std::function<QDialog*()> make;
+    } rows[] = {
+        {"Goto Page", [&] { return new CGotoPage(&main()); }},
+        {"Add Attachment", [&] { return new AddAttachmentDialog(&main()); }},
+        {"Technical Support",
+         [&] { return new TechSupportDialog(LogoFile::findIn(folder.path()), &main()); }},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<QDialog> dialog(row.make());
+        dialog->show();
+        EXPECT_EQ(dialog->windowTitle(), row.title);
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        EXPECT_GT(dialog->width(), QFontMetrics(bold).horizontalAdvance(row.title) + 60)
+            << row.title;
+    }
+    // The contents pane's column page: '&' marks a key, it is not shown.
+    ChildFrame* child = main().activeChild();
+    ASSERT_NE(child->contentsPane(), nullptr);
+    ContentsColumnsPage page(*child->contentsPane());
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().contains('&'))
+            EXPECT_NE(label->buddy(), nullptr) << qPrintable(label->text());
 }

@@ -76,8 +76,13 @@ ContentsColumnsPage::ContentsColumnsPage(ContentsView& pane)
     right->addWidget(upButton);
     right->addWidget(downButton);
     right->addStretch();
-    grid->addWidget(new QLabel("&Available", this), 0, 0);
-    grid->addWidget(new QLabel("&Visible", this), 0, 2);
+    // With their lists as buddies the '&' marks the key, not a character.
+    auto* availableLabel = new QLabel("&Available", this);
+    availableLabel->setBuddy(availableList);
+    auto* visibleLabel = new QLabel("&Visible", this);
+    visibleLabel->setBuddy(visibleList);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(visibleLabel, 0, 2);
     grid->addWidget(availableList, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(visibleList, 1, 2);

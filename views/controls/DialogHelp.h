@@ -18,6 +18,11 @@ enum class DialogButtons { OkCancel, OkCancelHelp };
 QDialogButtonBox* dialogButtons(QDialog* dialog, DialogButtons kind,
                                 const QString& okText = QString(), int helpTopic = 0);
 
+// The dialog is made at least as wide as its title needs, so the desktop
+// does not cut the title short ("Goto P..."): checked each time it is shown,
+// as the title may change after it was built.
+void keepTitleWhole(QDialog* dialog);
+
 // Where every Help button's topic goes: the program's help, which the
 // application installs. Without one Help does nothing.
 void setHelpHandler(std::function<void(int topic)> handler);
