@@ -165,7 +165,11 @@ TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
     second.setWorkingDirectory(QString::fromStdString(folder.path()));
     second.start(QString::fromStdString(tabvane5()), {"handed.tab"});
     ASSERT_TRUE(second.waitForStarted(10000));
-    while (!second.waitForFinished(10)) QCoreApplication::processEvents();
+    // This program serves the hand-over meanwhile, so the wait runs the event
+    // loop and asks the process's state: once the loop has seen the end,
+    // waitForFinished answers false for ever.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000))
+        << "the second program still runs after 60 s";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_FALSE(fs::exists(folder.file("second-config")));

@@ -232,7 +232,7 @@ struct WholeFiguresTest : ::testing::Test {
         EXPECT_TRUE(html.ok);
         out.html = htmlRows(testsupport::readFile(html.path));
         RTFGen gen;
-        RtfFrameState frame;
+        RowGroupState frame;
         writeRtfPage(source, gen, 0, 0, 0, RtfSettings{}, frame);
         out.rtf = rtfRows(gen.lines());
         return out;
