@@ -209,7 +209,9 @@ TEST_F(ShellWindows, AClickOnACellBringsTheFormattingButtonsToLife) {
     // A key that steps the page is followed as well.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     untilQueueEmpty();
-    if (viewOf(child).currentPage > 0) EXPECT_TRUE(action(cmd::PreviousPage)->isEnabled());
+    if (viewOf(child).currentPage > 0) {
+        EXPECT_TRUE(action(cmd::PreviousPage)->isEnabled());
+    }
 }
 
 TEST_F(ShellWindows, TheZoomBoxShowsTheActiveWindowsZoom) {
@@ -327,9 +329,10 @@ TEST_F(ShellWindows, TheStatusBarShowsThePageTheSelectedCellAndTheLockKeys) {
     const QString message = main().statusPane(0)->text();
     EXPECT_TRUE(message.startsWith(page + "  -  (")) << message.toStdString();
     const std::string text = cell->text(&viewOf(child)) ? cell->text(&viewOf(child)) : "";
-    if (!text.empty())
+    if (!text.empty()) {
         EXPECT_TRUE(message.endsWith("  -  " + QString::fromStdString(text).left(180)))
             << message.toStdString();
+    }
 
     struct Lock {
         Qt::Key key;
@@ -407,7 +410,9 @@ TEST_F(ShellWindows, TheMainWindowComesBackWhereItWasAndStaysOnTheScreen) {
         // On the screen; no larger than it unless the toolbars need more.
         const QRect frame = main().frameGeometry();
         EXPECT_TRUE(screen.contains(frame.topLeft())) << row.why;
-        if (main().width() > least.width()) EXPECT_TRUE(screen.contains(frame)) << row.why;
+        if (main().width() > least.width()) {
+            EXPECT_TRUE(screen.contains(frame)) << row.why;
+        }
         // What is written comes back the same at the next start: no creep.
         const std::string written = main().windowPos();
         app.reset();
@@ -415,7 +420,9 @@ TEST_F(ShellWindows, TheMainWindowComesBackWhereItWasAndStaysOnTheScreen) {
             << "[Settings]\r\nWindowPos=" << written << "\r\n";
         start();
         EXPECT_EQ(main().windowPos(), written) << row.why;
-        if (row.windowPos == fits) EXPECT_EQ(written, fits);
+        if (row.windowPos == fits) {
+            EXPECT_EQ(written, fits);
+        }
         app.reset();
     }
 }
@@ -526,9 +533,10 @@ TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
     // and the user is told why the page did not open.
     prompter.asked.clear();
     app->showHelp(cmd::Options);
-    if (!prompter.asked.empty())
+    if (!prompter.asked.empty()) {
         EXPECT_NE(prompter.asked.back().text.find("could not be opened: "), std::string::npos)
             << prompter.asked.back().text;
+    }
 }
 
 namespace {
@@ -625,6 +633,7 @@ TEST_F(ShellWindows, DialogsShowTheirWholeTitleAndNoStrayAmpersand) {
     ASSERT_NE(child->contentsPane(), nullptr);
     ContentsColumnsPage page(*child->contentsPane());
     for (QLabel* label : page.findChildren<QLabel*>())
-        if (label->text().contains('&'))
+        if (label->text().contains('&')) {
             EXPECT_NE(label->buddy(), nullptr) << qPrintable(label->text());
+        }
 }

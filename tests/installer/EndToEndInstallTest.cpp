@@ -207,7 +207,9 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     // The desktop's MIME cache maps *.tab and *.ztv to Tabvane's types.
     const std::string globs = home.file("data/mime/globs2");
     const bool mimeTools = fs::exists(globs);
-    if (mimeTools) EXPECT_NE(slurp(globs).find("*.ztv"), std::string::npos);
+    if (mimeTools) {
+        EXPECT_NE(slurp(globs).find("*.ztv"), std::string::npos);
+    }
 
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
