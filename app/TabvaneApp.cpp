@@ -672,6 +672,9 @@ void TabvaneApp::childActivated() {
     ChildFrame* child = m_main->activeChild();
     m_main->showMenusFor(child);
     if (child) {
+        // The boxes show the window's zoom even while its contents pane has
+        // the focus, which the table view's own focus-in does not reach.
+        if (TableView* view = child->tableView()) view->showZoomInBoxes();
         const std::string path = child->document().doc->GetPathName();
         if (isAbsolutePath(path.c_str())) {
             const std::string folder = folderOf(path);
