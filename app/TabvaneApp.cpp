@@ -75,7 +75,8 @@ bool isPictureFile(const std::string& path) {
 }
 }  // namespace
 
-TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
+TabvaneApp::TabvaneApp() {
+    instanceSocket = SingleInstance::socketPath(&m_instanceProblem);
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
@@ -123,22 +124,29 @@ int TabvaneApp::registerFileTypesAndEnd() {
     if (path.empty()) path = platform::findFileNoCase(platform::programFolder(), "Tabvane5.INI");
     const platform::Profile settings(path, false);
     std::string error;
-    if (writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error)) return 0;
+    std::vector<std::string> notes;
+    const bool written =
+        writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error, &notes);
+    for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
+    if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
 }
 
 // NoAutoRegister set: our own association of table files is taken out
 // instead of the types being written.
-bool TabvaneApp::writeFileTypes(bool noAutoRegister, std::string& error) {
+bool TabvaneApp::writeFileTypes(bool noAutoRegister, std::string& error,
+                                std::vector<std::string>* notes) {
     const std::string data = platform::desktop::dataHome();
     return noAutoRegister ? platform::desktop::removeOwnTableAssociation(data, error)
-                          : platform::desktop::registerFileTypes(data, programPath(), error);
+                          : platform::desktop::registerFileTypes(data, programPath(), error, notes);
 }
 
 bool TabvaneApp::start(int argc, const char* const* argv) {
     // 1. Another instance takes the files: before anything is written.
     step("single instance");
+    if (instanceSocket.empty() && !m_instanceProblem.empty())
+        std::cerr << "Tabvane5: " << m_instanceProblem << "\n";
     if (handOffToRunningInstance(argc, argv)) {
         m_handedOff = true;
         return false;
@@ -222,7 +230,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     if (!instanceSocket.empty()) {
         m_instance = std::make_unique<SingleInstance>(instanceSocket);
         connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
-        m_instance->listen();
+        if (!m_instance->listen() && !m_instance->problem().empty())
+            std::cerr << "Tabvane5: " << m_instance->problem() << "\n";
     }
     // 14. Recent files, the windows of the last run, the settings.
     step("settings");
@@ -254,12 +263,15 @@ bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
         files.push_back(*argv[i] ? full.path : std::string());
     }
     SingleInstance probe(instanceSocket);
-    return probe.handOff(files, SingleInstance::activationToken());
+    const bool handed = probe.handOff(files, SingleInstance::activationToken());
+    if (!probe.problem().empty()) std::cerr << "Tabvane5: " << probe.problem() << "\n";
+    return handed;
 }
 
 void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
     if (m_main) {
-        // The token lets the desktop hand the focus to this window.
+        // The token lets the desktop hand the focus to this window; the hand-off
+        // passes on only a token fit for that.
         if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
         if (m_main->isMinimized()) m_main->showNormal();
         m_main->raise();

@@ -103,7 +103,8 @@ private:
     bool handOffToRunningInstance(int argc, const char* const* argv);
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
-    static bool writeFileTypes(bool noAutoRegister, std::string& error);
+    static bool writeFileTypes(bool noAutoRegister, std::string& error,
+                               std::vector<std::string>* notes = nullptr);
     void step(const char* name) { startupSteps.emplace_back(name); }
     // A new document window at the size the settings or the restored
     // placement give it.
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<MainFrame> m_main;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
     std::unique_ptr<SingleInstance> m_instance;
+    std::string m_instanceProblem;  // why there is no socket, when there is none
     std::unique_ptr<CLoadingDialog> m_loadingDialog;
     std::string m_title = "Tabvane 5";
     bool m_handedOff = false;
