@@ -455,6 +455,11 @@ TEST_F(ShellWindows, AFirstWindowIsLargeEnoughToReadAndTheTitlesFollowIt) {
     action(cmd::FilePrintPreview)->trigger();
     untilQueueEmpty();
     EXPECT_EQ(main().windowTitle(), "Tabvane 5 - a.tab");
+    // Saved under another name: both titles follow.
+    child->document().doc->SetPathName(folder.file("renamed.tab"));
+    untilQueueEmpty();
+    EXPECT_EQ(child->windowTitle(), "renamed.tab");
+    EXPECT_EQ(main().windowTitle(), "Tabvane 5 - renamed.tab");
 }
 
 TEST(RegistrationSwitch, WithNoAutoRegisterDashRTakesOurTableAssociationOutInstead) {
