@@ -54,7 +54,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string tabvane5() {
-    return platform::programFolder() + "/Tabvane5";
+    return std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5";
 }
 
 // A TAB file of `pages` pages, each a small table.

@@ -1,0 +1,187 @@
+// The table view and its document as a user meets them: the running program
+// on SAMPLE.TAB with the shipped global template, driven through its real
+// windows (mouse clicks on the view, the toolbar boxes, the menu commands and
+// the window's own close), offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ChildFrame.h"
+#include "app/ExportCommands.h"
+#include "app/MainFrame.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaSymbol.h"
+#include "engine/model/ZunaTable.h"
+#include "tests/app/TestApp.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/common/Golden.h"
+#include "tests/views/PrivateUserFolder.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/TableView.h"
+#include "views/print/AppPrinter.h"
+#include "windoc/CommandRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::readFile;
+
+struct ScriptedDialogs : ElementDialogs {
+    std::deque<AnnotationChoice> annotations;
+    bool askAnnotation(AnnotationChoice& choice) override {
+        if (annotations.empty()) return false;
+        choice = annotations.front();
+        annotations.pop_front();
+        return true;
+    }
+    bool askComment(std::string&) override { return false; }
+};
+
+class TableViewAsUser : public AppTest {
+protected:
+    PrivateUserFolder user;
+    ScriptedDialogs dialogs;
+    ChildFrame* frame = nullptr;
+    TableView* view = nullptr;
+
+    std::string userTemplate() const { return user.path() + "/tabvane/TABVANE.DFN"; }
+
+    // The program on a copy of SAMPLE.TAB, the shipped global template in the
+    // user folder (where Global Styles keeps the user's own).
+    void startOnSample() {
+        fs::create_directories(user.path() + "/tabvane");
+        fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", userTemplate());
+        const std::string tab = folder.write("SAMPLE.TAB", testsupport::readSample("SAMPLE.TAB"));
+        app = std::make_unique<TestApp>();
+        app->profilePath = folder.file("Tabvane5.INI");
+        const char* argv[] = {"Tabvane5", tab.c_str()};
+        app->start(2, argv);
+        app->mainFrame()->resize(1200, 900);
+        app->mainFrame()->show();
+        app->mainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainFrame()));
+        settle();
+        ASSERT_FALSE(app->documents().empty());
+        frame = app->documents().back()->frames.front();
+        frame->showMaximized();
+        settle();
+        view = frame->tableView();
+        ASSERT_NE(view, nullptr);
+        if (auto* h = view->findChild<DocumentCommandHandlers*>()) h->setDialogs(&dialogs);
+        EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
+    }
+    CTabvane32Doc& doc() { return view->document(); }
+
+    ZunaCellArray* grid() {
+        for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+            if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
+        return nullptr;
+    }
+    ZunaCell* cellWithText(const char* text, int* row = nullptr, int* column = nullptr) {
+        ZunaCellArray* g = grid();
+        for (int r = 0; g && r < g->rows(); ++r)
+            for (int c = 0; c < g->columns(); ++c)
+                if (std::string(g->cell(r, c)->textOrEmpty()) == text) {
+                    if (row) *row = r;
+                    if (column) *column = c;
+                    return g->cell(r, c);
+                }
+        return nullptr;
+    }
+    QRect deviceRectOf(ZunaCell* cell) {
+        ZunaCellArray* g = grid();
+        platform::Rect d;
+        const platform::Point origin{g->rect.left, g->rect.top};
+        cell->deviceRect(view, d, &origin);
+        return QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
+    }
+    void click(QPoint p) {
+        QTest::mouseMove(view, p);
+        QTest::mousePress(view, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, p);
+        settle();
+    }
+    // The user picks a name in a toolbar box.
+    void choose(QComboBox* box, const char* text) {
+        const int i = box->findText(QString::fromLatin1(text));
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        settle();
+    }
+    QComboBox* styleBox() { return app->mainFrame()->styleBox(); }
+};
+
+// The x of the leftmost and rightmost dark pixel of text inside r: columns
+// dark from top to bottom are rules, not text.
+std::pair<int, int> inkSpan(const QImage& shot, const QRect& r) {
+    int left = r.right() + 1, right = r.left() - 1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        int dark = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y) dark += qGray(shot.pixel(x, y)) < 100;
+        if (dark == 0 || dark >= r.height() - 3) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    return {left, right};
+}
+
+}  // namespace
+
+// Re-applying a style keeps what the shipped template says it holds: figures
+// right, annotations in the middle. The template is the one the build tree
+// holds under the name the program looks it up by.
+TEST_F(TableViewAsUser, ReapplyingAStyleKeepsTheShippedJustification) {
+    startOnSample();
+    int row = 0, column = 0;
+    ZunaCell* cell = cellWithText("88", &row, &column);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->format().justification, 3);
+
+    click(deviceRectOf(cell).center());
+    ASSERT_EQ(view->selectedItem(), grid());
+    choose(styleBox(), "TotalNormal");
+    EXPECT_EQ(std::string(cell->style->name), "TotalNormal");
+    EXPECT_EQ(cell->format().justification, 3);
+    view->clearSelection(true);
+    settle();
+    const QRect r = deviceRectOf(cell);
+    const QImage shot = view->grab().toImage();
+    shot.copy(r.adjusted(-40, -10, 10, 10))
+        .save(QString(TABVANE_TEST_ARTEFACTS) + "/cell-88-after-TotalNormal.png");
+    const auto [inkLeft, inkRight] = inkSpan(shot, r);
+    ASSERT_LE(inkLeft, inkRight) << "no text drawn";
+    EXPECT_GT(inkLeft, r.center().x()) << "the figure moved left";
+
+    // Apply Template with the shipped template: every cell of a style keeps
+    // the side it stands on.
+    prompter.files = {userTemplate()};
+    app->runCommand(cmd::ApplyTemplate);
+    settle();
+    cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->format().justification, 3);
+
+    // A new annotation box takes the annotation style's Middle.
+    dialogs.annotations = {{"Look here", 0, 0}};
+    app->runCommand(cmd::InsertAnnotation);
+    ZunaList* box = nullptr;
+    for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+        if (e->type == ZI_ANNOTATION) box = e;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->format().justification, 0x10);
+}
