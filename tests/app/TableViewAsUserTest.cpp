@@ -185,3 +185,20 @@ TEST_F(TableViewAsUser, ReapplyingAStyleKeepsTheShippedJustification) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->format().justification, 0x10);
 }
+
+// The window's own close is File > Close: after an orientation change the
+// changed properties go into the global template.
+TEST_F(TableViewAsUser, ClosingTheWindowRunsTheCloseOffers) {
+    startOnSample();
+    const std::string before = readFile(userTemplate());
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_FALSE(doc().IsModified());
+    ASSERT_GT(doc().propertiesChanged, 0);
+    EXPECT_TRUE(frame->close());
+    settle();
+    EXPECT_TRUE(app->documents().empty());
+    const std::string after = readFile(userTemplate());
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("K27="), std::string::npos);
+}
