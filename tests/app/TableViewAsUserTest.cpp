@@ -202,3 +202,22 @@ TEST_F(TableViewAsUser, ClosingTheWindowRunsTheCloseOffers) {
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("K27="), std::string::npos);
 }
+
+// An orientation change is a reload: style edits made before it stay.
+TEST_F(TableViewAsUser, AnOrientationChangeKeepsEditedStyles) {
+    startOnSample();
+    ZunaSymbol* style = doc().symbolTable->findStyle("TotalNormal");
+    ASSERT_NE(style, nullptr);
+    style->format->textColour.setRgb(0x0000FF);
+    style->format->font.setWeightNibble(7);
+    doc().stylesChanged = 1;
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_EQ(doc().orientation, 1);
+    style = doc().symbolTable->findStyle("TotalNormal");
+    EXPECT_EQ(style->format->textColour.rgb(), 0x0000FF);
+    ZunaCell* cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->format().textColour.rgb(), 0x0000FF);
+    EXPECT_EQ(cell->format().font.weightNibble(), 7);
+}
