@@ -221,3 +221,48 @@ TEST_F(TableViewAsUser, AnOrientationChangeKeepsEditedStyles) {
     EXPECT_EQ(cell->format().textColour.rgb(), 0x0000FF);
     EXPECT_EQ(cell->format().font.weightNibble(), 7);
 }
+
+// The boxes follow the selection: a click beside the elements empties them;
+// Send to Back lets the element go; a box used while the contents pane has
+// the focus acts on the table pane, which becomes the active pane.
+TEST_F(TableViewAsUser, TheSelectionAndTheToolbarBoxesKeepInStep) {
+    startOnSample();
+    ZunaCell* cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    click(deviceRectOf(cell).center());
+    ASSERT_EQ(view->selectedItem(), grid());
+    EXPECT_EQ(styleBox()->currentText(), QStringLiteral("TotalNormal"));
+    const QRect page = view->rect();
+    click(QPoint(page.right() - 5, page.bottom() - 5));
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_EQ(styleBox()->currentText(), QString());
+    EXPECT_EQ(app->mainFrame()->fontBox()->currentText(), QString());
+
+    // A free text element: the table's title.
+    ZunaList* title = nullptr;
+    for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+        if (e->type == ZI_TEXT && std::string(e->textOrEmpty()).rfind("Q1.", 0) == 0) title = e;
+    ASSERT_NE(title, nullptr);
+    platform::Rect d;
+    const platform::Point origin{view->shownPage()->rect.left, view->shownPage()->rect.top};
+    title->deviceRect(view, d, &origin);
+    click(QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2));
+    ASSERT_EQ(view->selectedItem(), title);
+    EXPECT_FALSE(styleBox()->currentText().isEmpty());
+    app->runCommand(cmd::SendToBack);
+    settle();
+    EXPECT_EQ(view->shownPage()->items(), title);
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_EQ(styleBox()->currentText(), QString());
+
+    // Select the cell again, click into the contents pane, then choose a size.
+    click(deviceRectOf(cellWithText("88")).center());
+    QWidget* pane = frame->contentsPane()->viewport();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(30, pane->height() - 5));
+    settle();
+    ASSERT_TRUE(frame->contentsActive());
+    choose(app->mainFrame()->sizeBox(), "12");
+    EXPECT_FALSE(frame->contentsActive());
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(cellWithText("88")->format().font.size, -120);
+}

@@ -212,8 +212,10 @@ void DocumentCommandHandlers::sendToBack() {
     ZunaPage* page = m_view.shownPage();
     if (!selected || !page || m_view.documentBusy()) return;
     if (!paint::sendToBack(*page, selected)) return;
-    // The stacking order is saved with the page.
+    // The stacking order is saved with the page. The element sent back is
+    // no longer the one on top: it is let go, and the boxes with it.
     m_view.document().SetModifiedFlag(true);
+    m_view.clearSelection(true);
     m_view.update();
 }
 

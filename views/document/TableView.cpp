@@ -473,12 +473,17 @@ void TableView::clearSelection(bool resetPaper) {
         const platform::Point origin{0, 0};
         old->invalidate(this, &origin);
     }
+    // The boxes show what the (now empty) selection holds: nothing.
+    syncSelectionBoxes();
     m_syncingUi = false;
 }
 
 void TableView::refreshSelectionUi() {
     m_syncingUi = true;
-    if (!selected) clearSelection(true);
+    if (selected)
+        syncSelectionBoxes();
+    else
+        clearSelection(true);
     m_syncingUi = false;
 }
 

@@ -105,6 +105,8 @@ public:
     int hitTestPage(int x, int y);
     void clearSelection(bool resetPaper);
     virtual void refreshSelectionUi();
+    // Fills the toolbar's colour, size, font and style boxes from the selection.
+    virtual void syncSelectionBoxes() {}
     void setHitCursor(int code);
     int lastCursorCode() const { return m_cursorCode; }
     ZunaList* selectedItem() const { return const_cast<ZunaList*>(selected); }
