@@ -266,3 +266,28 @@ TEST_F(TableViewAsUser, TheSelectionAndTheToolbarBoxesKeepInStep) {
     EXPECT_TRUE(view->hasFocus());
     EXPECT_EQ(cellWithText("88")->format().font.size, -120);
 }
+
+// Lock Table for Reader: a checked command that marks the document modified
+// and is saved with it.
+TEST_F(TableViewAsUser, LockTableForReaderIsACheckedCommandKeptInTheDocument) {
+    startOnSample();
+    ASSERT_FALSE(doc().IsModified());
+    EXPECT_FALSE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+    app->runCommand(cmd::LockTable);
+    EXPECT_EQ(doc().tableLocked, 1);
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+
+    prompter.files = {folder.file("locked.ztv")};
+    app->runCommand(cmd::FileSaveAs);
+    ASSERT_TRUE(fs::exists(folder.file("locked.ztv")));
+    ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+    settle();
+    ASSERT_TRUE(app->OpenDocumentFile(folder.file("locked.ztv")));
+    settle();
+    CTabvane32Doc& reread = *app->documents().back()->doc;
+    EXPECT_EQ(reread.tableLocked, 1);
+    app->documents().back()->frames.front()->tableView()->setFocus();
+    settle();
+    EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+}

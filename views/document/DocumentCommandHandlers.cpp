@@ -219,6 +219,13 @@ void DocumentCommandHandlers::sendToBack() {
     m_view.update();
 }
 
+void DocumentCommandHandlers::toggleTableLock() {
+    if (m_view.documentBusy()) return;
+    CTabvane32Doc& doc = m_view.document();
+    doc.tableLocked = doc.tableLocked ? 0 : 1;
+    doc.SetModifiedFlag(true);
+}
+
 void DocumentCommandHandlers::openElement(ZunaList* element) {
     if (!element || m_view.documentBusy()) return;
     CTabvane32Doc& doc = m_view.document();
@@ -277,6 +284,11 @@ void DocumentCommandHandlers::install() {
     t.onUpdate(cmd::FileSaveAs, [](CommandUpdate& u) { u.enable(); });
     t.onCommand(cmd::InsertAnnotation, [this] { insertAnnotation(); });
     t.onUpdate(cmd::InsertAnnotation, [](CommandUpdate& u) { u.enable(); });
+    t.onCommand(cmd::LockTable, [this] { toggleTableLock(); });
+    t.onUpdate(cmd::LockTable, [this](CommandUpdate& u) {
+        u.enable(!m_view.documentBusy());
+        u.check(m_view.document().tableLocked != 0);
+    });
     t.onCommand(cmd::SendToBack, [this] { sendToBack(); });
     t.onUpdate(cmd::SendToBack,
                [this](CommandUpdate& u) { u.enable(m_view.selectedItem() != nullptr); });
