@@ -267,6 +267,27 @@ TEST_F(TableViewAsUser, TheSelectionAndTheToolbarBoxesKeepInStep) {
     EXPECT_EQ(cellWithText("88")->format().font.size, -120);
 }
 
+// Adding the first attachment makes the Attachments page: the view shows it,
+// with the contents pane's highlight on its row.
+TEST_F(TableViewAsUser, TheFirstAttachmentShowsTheAttachmentsPage) {
+    startOnSample();
+    const std::string notes = folder.write("notes.txt", "minutes\n");
+    setModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<AddAttachmentDialog&>(d);
+        dialog.pathEdit()->setText(QString::fromStdString(notes));
+        dialog.accept();
+        return d.result();
+    });
+    app->runCommand(cmd::AddAttachment);
+    setModalRunner(nullptr);
+    settle();
+    ASSERT_TRUE(doc().hasAttachments);
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_EQ(view->shownPage(), doc().pageList);
+    ContentsView* pane = frame->contentsPane();
+    EXPECT_EQ(pane->grid().listIndexOfRow(pane->grid().currentRow), 0);
+}
+
 // Lock Table for Reader: a checked command that marks the document modified
 // and is saved with it.
 TEST_F(TableViewAsUser, LockTableForReaderIsACheckedCommandKeptInTheDocument) {
