@@ -312,3 +312,34 @@ TEST_F(TableViewAsUser, LockTableForReaderIsACheckedCommandKeptInTheDocument) {
     settle();
     EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
 }
+
+// While the contents pane's print preview is open, File > Print prints the
+// contents; after it closes, the tables again.
+TEST_F(TableViewAsUser, FilePrintFollowsTheContentsPreview) {
+    startOnSample();
+    const std::string pdf = folder.file("printed.pdf");
+    QPrinter& printer = applicationPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    prompter.printDialogs.push_back([](PrintRequest&) { return true; });
+    ContentsView* pane = frame->contentsPane();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                      QPoint(30, pane->viewport()->height() - 5));
+    settle();
+    ASSERT_TRUE(frame->contentsActive());
+    app->runCommand(cmd::ContentsPreview);
+    settle();
+    ASSERT_EQ(doc().contentsPrint, 1);
+    view->setFocus();
+    settle();
+    app->runCommand(cmd::FilePrint);
+    settle();
+    resetApplicationPrinter();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Q1. How often"), std::string::npos);
+    EXPECT_EQ(text.find("Every day"), std::string::npos) << "the tables were printed";
+    pane->preview()->close();
+    settle();
+    EXPECT_EQ(doc().contentsPrint, 0);
+}
