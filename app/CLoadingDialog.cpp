@@ -1,14 +1,10 @@
 #include "app/CLoadingDialog.h"
+#include "views/controls/WhiteBackground.h"
+#include "windoc/QtText_qt.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-}  // namespace
 
 CLoadingDialog::CLoadingDialog(QWidget* owner)
     : QDialog(owner),
@@ -17,10 +13,7 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
       m_cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Loading Tables"));
     setWindowModality(Qt::WindowModal);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteBackground(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
     grid->addWidget(m_file, 0, 1);
@@ -34,13 +27,13 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
 
 void CLoadingDialog::begin(const std::string& path) {
     m_cancelled = false;
-    m_file->setText(q(path));
+    m_file->setText(utf8ToQt(path));
     m_progress->clear();
     show();
 }
 
 void CLoadingDialog::progress(const std::string& text) {
-    m_progress->setText(q(text));
+    m_progress->setText(utf8ToQt(text));
 }
 
 void CLoadingDialog::end() {

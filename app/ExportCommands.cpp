@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/DirectoryPicker.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
@@ -29,9 +28,6 @@ bool runModal(QDialog& dialog) {
 
 void exportCommand(TableView& view) {
     ExportDialog dialog(view.document(), view.currentIndex() + 1, &view);
-    dialog.chooseFolder = [](const std::string& title, const std::string& start) {
-        return DirectoryPicker(title, start).browse();
-    };
     if (!runModal(dialog)) return;
     exportChosen(view.document(), dialog.choices(), dialog.outcome());
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "engine/CTabvane32Doc.h"
-#include "platform/Cp1252.h"
+#include "windoc/QtText_qt.h"
 
 PlaceholderView::PlaceholderView(CTabvane32Doc& doc, QWidget* parent)
     : DocumentView(parent), m_doc(doc) {
@@ -23,10 +23,9 @@ void PlaceholderView::documentChanged(DocumentChange, int) {
 void PlaceholderView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const std::string title = platform::cp1252ToUtf8(m_doc.GetTitle());
     p.drawText(
         rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
-        QStringLiteral("%1\n%2 pages").arg(QString::fromUtf8(title.c_str())).arg(m_doc.pageCount));
+        QStringLiteral("%1\n%2 pages").arg(cp1252ToQt(m_doc.GetTitle())).arg(m_doc.pageCount));
 }
 
 StartPageView::StartPageView(QWidget* parent) : DocumentView(parent) {}

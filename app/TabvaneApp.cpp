@@ -39,6 +39,7 @@
 #include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CustomColours.h"
 #include "windoc/LogoFile.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
 
@@ -50,10 +51,6 @@ const char kZtvTemplate[] =
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 std::string programPath() {
     std::error_code ec;
@@ -132,7 +129,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    QApplication::setApplicationDisplayName(q(platform::cp1252ToUtf8(m_title)));
+    QApplication::setApplicationDisplayName(cp1252ToQt(m_title));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -158,7 +155,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
-    m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+    m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
     m_main->target.onCommand(cmd::FileClose, [this] {
@@ -264,7 +261,7 @@ void TabvaneApp::showHelp(int id) {
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(q(page));
+    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -363,7 +360,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -608,11 +605,9 @@ void TabvaneApp::childActivated() {
                 retitleWindows();
             }
         }
-        const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") +
-                               child->windowTitle());
+        m_main->setWindowTitle(cp1252ToQt(m_title) + QStringLiteral(" - ") + child->windowTitle());
     } else {
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+        m_main->setWindowTitle(cp1252ToQt(m_title));
     }
     armIdle();
 }
@@ -625,9 +620,9 @@ void TabvaneApp::retitleWindows() {
             d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
             if (modified) d->doc->SetModifiedFlag(true);
         }
-        const std::string title = platform::cp1252ToUtf8(d->doc->GetTitle());
+        const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
-            QString t = QString::fromUtf8(title.c_str());
+            QString t = title;
             if (d->frames.size() > 1) t += QStringLiteral(":%1").arg(i + 1);
             d->frames[i]->setWindowTitle(t);
         }

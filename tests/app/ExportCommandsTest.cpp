@@ -148,7 +148,9 @@ TEST_F(ExportCommandsTest, EachFormatIsWrittenAndWhatItGivesIsOpened) {
         EXPECT_EQ(opened.rfind(out, 0), 0u) << label << " " << opened;
         EXPECT_EQ(fs::is_directory(opened), c.opened == Folder) << label << " " << opened;
         EXPECT_TRUE(fs::exists(opened)) << label << " " << opened;
-        if (*c.name) EXPECT_EQ(fs::path(opened).filename().string(), c.name) << label;
+        if (*c.name) {
+            EXPECT_EQ(fs::path(opened).filename().string(), c.name) << label;
+        }
     }
     EXPECT_EQ(prompter.unexpected, 0);
 }

@@ -24,7 +24,6 @@
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
-#include "app/DirectoryPicker.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
@@ -47,6 +46,7 @@
 #include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
+#include "windoc/DirectoryPicker.h"
 #include "windoc/MenuResources.h"
 
 namespace fs = std::filesystem;
@@ -164,7 +164,11 @@ TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
     second.setWorkingDirectory(QString::fromStdString(folder.path()));
     second.start(QString::fromStdString(tabvane5()), {"handed.tab"});
     ASSERT_TRUE(second.waitForStarted(10000));
-    while (!second.waitForFinished(10)) QCoreApplication::processEvents();
+    // This program serves the hand-over meanwhile, so the wait runs the event
+    // loop and asks the process's state: once the loop has seen the end,
+    // waitForFinished answers false for ever.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000))
+        << "the second program still runs after 60 s";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_FALSE(fs::exists(folder.file("second-config")));

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/common/ChildWait.h"
+
 namespace fs = std::filesystem;
 
 std::string ztcPath() {
@@ -145,8 +147,7 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
 }
 
 ZtcRun ZtcFolder::finish(pid_t pid) const {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = waitForChild(pid);
     ZtcRun result;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

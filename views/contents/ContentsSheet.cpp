@@ -17,6 +17,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
+#include "engine/model/TitleStyleChoices.h"
 #include "platform/Cp1252.h"
 #include "platform/PrinterFonts.h"
 #include "platform/Profile.h"
@@ -25,41 +26,12 @@
 #include "views/controls/CMemDCButton.h"
 #include "views/qt/QPainterDC.h"
 #include "windoc/FormatChoices.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 #include "windoc/WaitCursor.h"
 
 namespace {
 
-QString q(const std::string& bytes) {
-    return QString::fromStdString(platform::cp1252ToUtf8(bytes));
-}
-std::string bytes(const QString& text) {
-    return platform::utf8ToCp1252(text.toStdString());
-}
-
-const char* const kTitleStyles[] = {"",
-                                    "TableTitle",
-                                    "LeftTitle",
-                                    "LeftUnderlineTitle",
-                                    "LeftSubTitle",
-                                    "LeftUnderlineSubTitle",
-                                    "MainTitle",
-                                    "UserDefinedTitle",
-                                    "VariableNamesTitle",
-                                    "FilterTitle",
-                                    "LevelTitle",
-                                    "WeightTitle",
-                                    "UnitsTitle",
-                                    "MeansTitle",
-                                    "TypeTitle",
-                                    "LeftBoldHeading",
-                                    "SubTitle",
-                                    "UserDef1",
-                                    "UserDef2",
-                                    "UserDef3",
-                                    "UserDef4",
-                                    "UserDef5",
-                                    "UserDef6"};
 const char* const kBaseStyles[] = {
     "BaseDataHeading", "BaseTextHeading", "LeftBaseTitle", "SubTitle", "UserDef1",
     "UserDef2",        "UserDef3",        "UserDef4",      "UserDef5", "UserDef6"};
@@ -70,7 +42,7 @@ const char* const kBaseColumns[] = {"First value on table", "First value in Base
 // The first entry that begins with the name, ignoring case; 0 when none.
 int startingWith(const QComboBox* box, const std::string& name) {
     for (int i = 0; i < box->count(); ++i) {
-        const std::string entry = bytes(box->itemText(i));
+        const std::string entry = qtToCp1252(box->itemText(i));
         if (entry.size() >= name.size() &&
             platform::compareNoCase(entry.substr(0, name.size()), name) == 0)
             return i;
@@ -150,9 +122,9 @@ void ContentsColumnsPage::refresh(int a, int v) {
     availableList->blockSignals(true);
     visibleList->blockSignals(true);
     availableList->clear();
-    for (const auto& [name, field] : choice.available) availableList->addItem(q(name));
+    for (const auto& [name, field] : choice.available) availableList->addItem(cp1252ToQt(name));
     visibleList->clear();
-    for (const ColumnChoice& c : choice.visible) visibleList->addItem(q(c.name));
+    for (const ColumnChoice& c : choice.visible) visibleList->addItem(cp1252ToQt(c.name));
     if (a >= 0 && a < availableList->count()) availableList->setCurrentRow(a);
     if (v >= 0 && v < visibleList->count()) visibleList->setCurrentRow(v);
     availableList->blockSignals(false);
@@ -186,7 +158,7 @@ ContentsStylesPage::ContentsStylesPage(ContentsView& pane)
     separateLines = new QCheckBox("Put adjacent title styles on separate lines ", this);
     for (QComboBox*& box : titles) {
         box = new QComboBox(this);
-        for (const char* name : kTitleStyles) box->addItem(name);
+        for (const char* name : kTitleStyleChoices) box->addItem(name);
     }
     baseOnlyWithDescription = new QCheckBox("Only show Base if Base Description is present", this);
     base = new QComboBox(this);
@@ -235,8 +207,8 @@ void ContentsStylesPage::applyEnabling() {
 ContentsStylesChoice ContentsStylesPage::read() const {
     ContentsStylesChoice c;
     c.concatenate = concatenate->isChecked();
-    for (int i = 0; i < 4; ++i) c.titles[i] = bytes(titles[i]->currentText());
-    c.base = bytes(base->currentText());
+    for (int i = 0; i < 4; ++i) c.titles[i] = qtToCp1252(titles[i]->currentText());
+    c.base = qtToCp1252(base->currentText());
     return c;
 }
 
@@ -324,8 +296,8 @@ void ContentsGeneralPage::initPage() {
     pageNumbers->setChecked(c.pageNumbers);
     roman->setChecked(c.roman);
     uppercase->setChecked(c.uppercase);
-    header->setText(q(c.header));
-    footer->setText(q(c.footer));
+    header->setText(cp1252ToQt(c.header));
+    footer->setText(cp1252ToQt(c.footer));
     hideDuplicates->setChecked(c.hideDuplicates);
     rowLines->setChecked(c.rowLines);
     hideBorder->setChecked(c.hideBorder);
@@ -344,8 +316,8 @@ void ContentsGeneralPage::okPage() {
     c.pageNumbers = pageNumbers->isChecked();
     c.roman = roman->isChecked();
     c.uppercase = uppercase->isChecked();
-    c.header = bytes(header->text());
-    c.footer = bytes(footer->text());
+    c.header = qtToCp1252(header->text());
+    c.footer = qtToCp1252(footer->text());
     c.hideDuplicates = hideDuplicates->isChecked();
     c.rowLines = rowLines->isChecked();
     c.hideBorder = hideBorder->isChecked();
@@ -386,7 +358,7 @@ ContentsFontPage::ContentsFontPage(ContentsView& pane) : CZtvPropertyPage("Font"
     });
     connect(faces, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
-        working.setFaceName(bytes(text));
+        working.setFaceName(qtToCp1252(text));
         drawExample();
     });
     connect(bold, &QCheckBox::clicked, this, [this](bool on) {
@@ -440,9 +412,10 @@ void ContentsFontPage::initPage() {
     italic->setChecked(working.lfItalic != 0);
     const platform::LogFont start = working;
     faces->clear();
-    for (const std::string& face : platform::buildPrinterFontList()) faces->addItem(q(face));
+    for (const std::string& face : platform::buildPrinterFontList())
+        faces->addItem(cp1252ToQt(face));
     for (int i = 0; i < faces->count(); ++i) {
-        const std::string face = bytes(faces->item(i)->text());
+        const std::string face = qtToCp1252(faces->item(i)->text());
         if (platform::compareNoCase(face.substr(0, start.faceName().size()), start.faceName()) ==
             0) {
             faces->setCurrentRow(i);

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentCommands.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
@@ -139,12 +140,7 @@ void ContentsView::addCommands() {
                     [](CommandUpdate& u) { u.check((TableView::autoFreeze() & 1) != 0); });
     target.onUpdate(cmd::CellOutlines,
                     [](CommandUpdate& u) { u.check(startupSettings().showBorder != 0); });
-    const int orientations[] = {cmd::AutoOrientation, cmd::Landscape, cmd::Portrait};
-    for (int i = 0; i < 3; ++i)
-        target.onUpdate(orientations[i], [this, i](CommandUpdate& u) {
-            u.check((m_doc.orientation & 3) == i);
-            u.enable(m_doc.fromDocumentFile == 0);
-        });
+    addOrientationUpdates(target, m_doc);
     target.onUpdate(cmd::FormatCell, [this](CommandUpdate& u) {
         u.enable(tableView && tableView->selectedItem() != nullptr);
     });

@@ -12,16 +12,15 @@
 #include "baselib/MessageBoxPrintf.h"
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
+#include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/PlainTextValidator.h"
+#include "views/controls/WhiteBackground.h"
 #include "windoc/Prompter.h"
 
 AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Add Attachment"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteBackground(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Comments:"), this));
@@ -30,12 +29,13 @@ AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
     PlainTextValidator::install(m_commentEdit);
     layout->addWidget(m_commentEdit, 1);
     layout->addWidget(new QLabel(QStringLiteral("Attachment Path:"), this));
-    auto* pathRow = new QHBoxLayout;
-    m_pathEdit = new QLineEdit(this);
-    m_browse = new QPushButton(QStringLiteral("Browse..."), this);
-    m_browse->setAutoDefault(false);
-    pathRow->addWidget(m_pathEdit, 1);
-    pathRow->addWidget(m_browse);
+    OpenFileRequest request;
+    request.title = "Add Attachment";
+    // Every name, also those without a dot.
+    request.filters = {{"All Files (*)", "*"}};
+    auto* pathRow = BrowseRow::forOpenFile(this, QStringLiteral("Browse..."), std::move(request));
+    m_pathEdit = pathRow->edit();
+    m_browse = pathRow->button();
     layout->addLayout(pathRow);
     QDialogButtonBox* buttons = dialogButtons(this, DialogButtons::OkCancelHelp);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -44,24 +44,6 @@ AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
 
     connect(m_pathEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
-    connect(m_browse, &QPushButton::clicked, this, [this] { browse(); });
-}
-
-void AddAttachmentDialog::browse() {
-    Prompter* p = prompter();
-    if (!p) return;
-    OpenFileRequest request;
-    request.title = "Add Attachment";
-    // Every name, also those without a dot.
-    request.filters = {{"All Files (*)", "*"}};
-    // Start where the typed path points when that folder exists.
-    std::error_code ec;
-    const std::filesystem::path typed = m_pathEdit->text().toStdString();
-    if (typed.has_parent_path() && std::filesystem::is_directory(typed.parent_path(), ec))
-        request.initialFolder = typed.parent_path().string();
-    std::string chosen;
-    if (!p->chooseOpenFile(request, chosen)) return;
-    m_pathEdit->setText(QString::fromStdString(chosen));
 }
 
 void AddAttachmentDialog::accept() {

@@ -31,8 +31,6 @@ public:
     void accept() override;
 
 private:
-    void browse();
-
     QLineEdit* m_pathEdit;
     QPlainTextEdit* m_commentEdit;
     QPushButton* m_ok = nullptr;

@@ -12,6 +12,7 @@
 #include "baselib/History.h"
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 
 int CGotoPage::leadingInteger(const std::string& text) {
@@ -40,8 +41,7 @@ CGotoPage::CGotoPage(QWidget* parent, History* history)
     row->addWidget(m_box, 1);
     layout->addLayout(row);
     if (m_history) {
-        for (int i = 0; i < m_history->argc(); ++i)
-            m_box->addItem(QString::fromStdString(platform::cp1252ToUtf8(m_history->argv(i))));
+        for (int i = 0; i < m_history->argc(); ++i) m_box->addItem(cp1252ToQt(m_history->argv(i)));
     }
     // The most recent page is offered first; an empty history leaves the box empty.
     m_box->setCurrentIndex(m_box->count() > 0 ? 0 : -1);

@@ -9,11 +9,12 @@
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/PlainTextValidator.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 
 QString fromDocument(const std::string& bytes) {
-    QString s = QString::fromStdString(platform::cp1252ToUtf8(bytes));
+    QString s = cp1252ToQt(bytes);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     return s;

@@ -17,18 +17,18 @@
 
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/TitleStyleChoices.h"
 #include "export/ExcelExportOptions.h"
 #include "export/TableDocumentExport.h"
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
+#include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
+#include "views/controls/WhiteBackground.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-
-QString q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 struct BoxSpec {
     ExportDialog::Box box;
@@ -89,33 +89,6 @@ constexpr FormatRule kFormatRules[5] = {
     {true, false, false, false, false, true, false, "CSV"},   // the reporting tool's CSV
 };
 
-// The paragraph styles a file name can be made from; the first item is none.
-constexpr const char* kTitleStyles[] = {
-    "",
-    "TableTitle",
-    "LeftTitle",
-    "LeftUnderlineTitle",
-    "LeftSubTitle",
-    "LeftUnderlineSubTitle",
-    "MainTitle",
-    "UserDefinedTitle",
-    "VariableNamesTitle",
-    "FilterTitle",
-    "LevelTitle",
-    "WeightTitle",
-    "UnitsTitle",
-    "MeansTitle",
-    "TypeTitle",
-    "LeftBoldHeading",
-    "SubTitle",
-    "UserDef1",
-    "UserDef2",
-    "UserDef3",
-    "UserDef4",
-    "UserDef5",
-    "UserDef6",
-};
-
 // The first item that begins with text, ignoring case, as a Windows list
 // selects a string; -1 for none.
 int itemStartingWith(const QComboBox* list, const std::string& text) {
@@ -135,10 +108,7 @@ int checkedIndex(QRadioButton* const* buttons, int count) {
 ExportDialog::ExportDialog(CTabvane32Doc& doc, int currentPage, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_currentPage(currentPage), m_documentPath(doc.GetPathName()) {
     setWindowTitle(QStringLiteral("Export"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteBackground(this);
 
     m_choices = loadExportChoices(platform::profile(), excelExportOptions, m_documentPath);
     buildControls();
@@ -194,7 +164,8 @@ void ExportDialog::buildControls() {
     auto* titleLayout = new QFormLayout;
     for (int i = 0; i < 4; ++i) {
         m_titles[i] = new QComboBox(files);
-        for (const char* style : kTitleStyles) m_titles[i]->addItem(QString::fromLatin1(style));
+        for (const char* style : kTitleStyleChoices)
+            m_titles[i]->addItem(QString::fromLatin1(style));
         titleLayout->addRow(
             i == 0 ? QStringLiteral("First style:") : QStringLiteral("Additional style:"),
             m_titles[i]);
@@ -203,11 +174,9 @@ void ExportDialog::buildControls() {
     fileLayout->addLayout(titleLayout);
     auto* nameLayout = new QFormLayout;
     m_prefix = new QLineEdit(files);
-    m_path = new QLineEdit(files);
-    m_browse = new QPushButton(QStringLiteral("&Browse"), files);
-    auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(m_path, 1);
-    pathRow->addWidget(m_browse);
+    auto* pathRow = BrowseRow::forFolder(files, QStringLiteral("&Browse"), "Browse for folder");
+    m_path = pathRow->edit();
+    m_browse = pathRow->button();
     nameLayout->addRow(QStringLiteral("&Filename prefix:"), m_prefix);
     auto* pathLabel = new QLabel(QStringLiteral("E&xport path:"), files);
     pathLabel->setBuddy(m_path);
@@ -218,7 +187,6 @@ void ExportDialog::buildControls() {
     connect(m_boxes[UseStyles], &QCheckBox::clicked, this, [this] { updateNameControls(); });
     connect(m_boxes[JoinTitles], &QCheckBox::clicked, this, [this] { updateNameControls(); });
     connect(m_boxes[UsePrevPath], &QCheckBox::clicked, this, [this] { usePreviousPathClicked(); });
-    connect(m_browse, &QPushButton::clicked, this, [this] { browse(); });
 
     auto* excel = new QGroupBox(QStringLiteral("Export To Excel"), this);
     excel->setObjectName(QStringLiteral("excelGroup"));
@@ -257,9 +225,9 @@ void ExportDialog::showChoices() {
     m_formats[c.exportAs]->setChecked(true);
     m_how[c.exportHow]->setChecked(true);
     m_ranges[c.pageRange]->setChecked(true);
-    m_pageList->setText(q(c.pageListText));
-    m_prefix->setText(q(c.filenamePrefix));
-    m_path->setText(q(c.exportPath));
+    m_pageList->setText(utf8ToQt(c.pageListText));
+    m_prefix->setText(utf8ToQt(c.filenamePrefix));
+    m_path->setText(utf8ToQt(c.exportPath));
     applyFormat(c.exportAs);
     m_pageList->setEnabled(c.pageRange == 2);
     for (int i = 0; i < 4; ++i)
@@ -298,14 +266,8 @@ void ExportDialog::updateNameControls() {
 }
 
 void ExportDialog::usePreviousPathClicked() {
-    m_path->setText(
-        q(exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
-}
-
-void ExportDialog::browse() {
-    if (!chooseFolder) return;
-    const std::string folder = chooseFolder("Browse for folder", m_path->text().toStdString());
-    if (!folder.empty()) m_path->setText(q(folder));
+    m_path->setText(utf8ToQt(
+        exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
 }
 
 ExportChoices ExportDialog::readControls() const {

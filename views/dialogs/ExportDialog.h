@@ -52,10 +52,6 @@ public:
     // currentPage: 1-based position of the shown page in the page list.
     ExportDialog(CTabvane32Doc& doc, int currentPage, QWidget* parent = nullptr);
 
-    // Asks for a folder (title, start folder); "" when cancelled. "&Browse"
-    // does nothing without one.
-    std::function<std::string(const std::string&, const std::string&)> chooseFolder;
-
     // After OK: the choices made and what they give (pages, output name).
     const ExportChoices& choices() const { return m_choices; }
     const ExportDialogOutcome& outcome() const { return *m_outcome; }
@@ -79,7 +75,6 @@ private:
     void applyFormat(int format);
     void updateNameControls();
     void usePreviousPathClicked();
-    void browse();
     ExportChoices readControls() const;
 
     CTabvane32Doc& m_doc;

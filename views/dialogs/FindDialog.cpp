@@ -10,6 +10,7 @@
 
 #include "baselib/History.h"
 #include "platform/Cp1252.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 
 void addFindHistory(const char* text) {
@@ -23,8 +24,7 @@ FindDialog::FindDialog(const QString& initialText, QWidget* parent, History* his
     setAttribute(Qt::WA_DeleteOnClose);
     History* recent = history ? history : findHistory;
     QString text = initialText;
-    if (text.isEmpty() && recent && recent->argc() > 0)
-        text = QString::fromStdString(platform::cp1252ToUtf8(recent->argv(0)));
+    if (text.isEmpty() && recent && recent->argc() > 0) text = cp1252ToQt(recent->argv(0));
 
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;

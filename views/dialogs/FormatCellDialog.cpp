@@ -24,12 +24,9 @@
 #include "views/controls/DialogHelp.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-
-QString fromDocument(const char* bytes) {
-    return QString::fromStdString(platform::cp1252ToUtf8(bytes ? bytes : ""));
-}
 
 QButtonGroup* radioGroup(QWidget* owner, QGroupBox* box, std::initializer_list<const char*> texts) {
     auto* group = new QButtonGroup(owner);
@@ -131,9 +128,9 @@ void FormatCellDialog::fillControls() {
 
     if (printerFontList)
         for (int i = 0; i < printerFontList->argc(); ++i)
-            m_font->addItem(fromDocument(printerFontList->argv(i)));
+            m_font->addItem(cp1252ToQt(printerFontList->argv(i)));
     // The first face that begins with the format's face name.
-    const QString face = QString::fromStdString(platform::cp1252ToUtf8(m_edit.faceName()));
+    const QString face = cp1252ToQt(m_edit.faceName());
     for (int i = 0; i < m_font->count(); ++i)
         if (m_font->itemText(i).startsWith(face)) {
             m_font->setCurrentIndex(i);
@@ -195,7 +192,7 @@ void FormatCellDialog::drawExample() {
     const std::int32_t back = m_edit.format().backColour.rgb();
     p.fillRect(box, back < 0 ? QColor(Qt::white) : colourFromRef(static_cast<std::uint32_t>(back)));
     const CellFont& font = m_edit.format().font;
-    QFont f(QString::fromStdString(platform::cp1252ToUtf8(m_edit.faceName())));
+    QFont f(cp1252ToQt(m_edit.faceName()));
     f.setPixelSize(std::max(1, std::abs(font.size) * 96 / 720));
     f.setBold(m_edit.bold());
     f.setItalic(font.isItalic());
@@ -203,9 +200,7 @@ void FormatCellDialog::drawExample() {
     f.setStrikeOut(font.isStrikeOut());
     p.setFont(f);
     p.setPen(colourFromRef(m_edit.textRgb()));
-    const QString text =
-        QStringLiteral("Example - %1")
-            .arg(QString::fromStdString(platform::cp1252ToUtf8(m_edit.faceName())));
+    const QString text = QStringLiteral("Example - %1").arg(cp1252ToQt(m_edit.faceName()));
     const QFontMetrics metrics(f);
     const platform::Point at = FormatCellEdit::examplePosition(
         {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, metrics.horizontalAdvance(text),

@@ -18,6 +18,7 @@
 #include "views/document/KeyCodes.h"
 #include "views/qt/QPainterDC.h"
 #include "windoc/MainFrameUi.h"
+#include "windoc/QtText_qt.h"
 
 using paint::ScrollCode;
 
@@ -490,15 +491,13 @@ PrintCanvas::PrintCanvas(QPainter& painter, const platform::LogFont& font, int p
 
 void PrintCanvas::text(int x, int y, const std::string& text) {
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QPoint(x, y + m_ascent),
-                       QString::fromStdString(platform::cp1252ToUtf8(text)));
+    m_painter.drawText(QPoint(x, y + m_ascent), cp1252ToQt(text));
 }
 
 void PrintCanvas::centredText(const platform::Rect& r, const std::string& text) {
     m_painter.setPen(Qt::black);
     m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()),
-                       Qt::AlignCenter | Qt::TextSingleLine,
-                       QString::fromStdString(platform::cp1252ToUtf8(text)));
+                       Qt::AlignCenter | Qt::TextSingleLine, cp1252ToQt(text));
 }
 
 void PrintCanvas::line(int x1, int y1, int x2, int y2, int width) {

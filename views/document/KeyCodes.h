@@ -8,7 +8,13 @@
 
 namespace keys {
 
-enum : int { Shift = 0x200, Ctrl = 0x400, Alt = 0x800, Virtual = 0x100 };
+// Plain integers, not a second enumeration: a code is made by or-ing them
+// with a virtual key, and or-ing two enumerations of different types is
+// deprecated in C++20.
+inline constexpr int Shift = 0x200;
+inline constexpr int Ctrl = 0x400;
+inline constexpr int Alt = 0x800;
+inline constexpr int Virtual = 0x100;
 
 enum Vk : int {
     Back = 8,

@@ -12,6 +12,8 @@
 #include "baselib/History.h"
 #include "baselib/TextSearch.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentCommands.h"
+#include "engine/DocumentPageList.h"
 #include "engine/model/ParkedPage.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaCell.h"
@@ -77,21 +79,20 @@ TableView::TableView(CTabvane32Doc& doc, QWidget* parent) : BaseView(parent), m_
 }
 
 void TableView::onTimer() {
-    if (!autoScrollDirection) return;
     switch (autoScrollDirection) {
-        case 293:
+        case paint::ScrollLeft:
             hScroll(ScrollCode::LineUp, 0);
             break;
-        case 294:
+        case paint::ScrollUp:
             vScroll(ScrollCode::LineUp, 0);
             break;
-        case 295:
+        case paint::ScrollRight:
             hScroll(ScrollCode::LineDown, 0);
             break;
-        case 296:
+        case paint::ScrollDown:
             vScroll(ScrollCode::LineDown, 0);
             break;
-        default:
+        case paint::ScrollNone:
             return;
     }
     mouseMoved(lastMousePosition, Qt::LeftButton, Qt::NoModifier);
@@ -137,16 +138,10 @@ void TableView::syncSettings() {
 
 const paint::PageList& TableView::pageList() const {
     if (m_pagesDirty) {
-        m_pages.pages.clear();
-        for (ZunaList* p = m_doc.pageList; p; p = p->next())
-            if (auto* page = dynamic_cast<ZunaPage*>(p)) m_pages.pages.push_back(page);
+        collectPages(m_pages, m_doc);
         m_pagesDirty = false;
     }
-    m_pages.hasAttachments = m_doc.hasAttachments != 0;
-    m_pages.tablePages = m_doc.pageCount;
-    m_pages.paper = platform::Rect{0, 0, m_doc.pageWidth, m_doc.pageHeight};
-    m_pages.content = m_doc.printArea;
-    m_pages.twoTablesPerPage = m_doc.twoPage != 0;
+    takeSheetLayout(m_pages, m_doc);
     return m_pages;
 }
 
@@ -918,14 +913,7 @@ void TableView::addCommands() {
         u.enable();
         u.check(m_doc.frameBorder != 0);
     });
-    // Orientation: shown for every document, changeable only for one that
-    // can be laid out again.
-    const int orientations[] = {cmd::AutoOrientation, cmd::Landscape, cmd::Portrait};
-    for (int i = 0; i < 3; ++i)
-        target.onUpdate(orientations[i], [this, i](CommandUpdate& u) {
-            u.check((m_doc.orientation & 3) == i);
-            u.enable(m_doc.fromDocumentFile == 0);
-        });
+    addOrientationUpdates(target, m_doc);
     target.onCommand(cmd::AutoFreeze, [this] { autoFreezeHeadings(); });
     target.onUpdate(cmd::AutoFreeze, [](CommandUpdate& u) { u.check(autoFreeze() != 0); });
     target.onCommand(cmd::AutoFreezeHeadings, [this] { autoFreezeHeadings(); });

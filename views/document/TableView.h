@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/model/DocumentObserver.h"
+#include "engine/paint/DragGeometry.h"
 #include "engine/paint/PageNavigation.h"
 #include "engine/paint/PagePainter.h"
 #include "engine/paint/PaintView.h"
@@ -152,9 +153,8 @@ public:
     virtual void leftDoubleClick(const QPoint& p, Qt::KeyboardModifiers mods);
 
     // While a drag has left the window: the direction the timer scrolls in
-    // every 50 ms (293 left, 294 up, 295 right, 296 down; 0 none) and the
-    // last mouse position, moved again after each step.
-    int autoScrollDirection = 0;
+    // every 50 ms and the last mouse position, moved again after each step.
+    paint::ScrollDirection autoScrollDirection = paint::ScrollNone;
     QPoint lastMousePosition;
 
     // The page list the painter reads, rebuilt when the document changed.

@@ -27,14 +27,11 @@
 #include "views/qt/QPainterDC.h"
 #include "windoc/PrinterSetup_qt.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 
 constexpr int kPdfResolution = 600;
-
-QString utf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 void cannotStart() {
     platform::host().messageBox(PrintJob::kCannotStart,
@@ -188,10 +185,10 @@ bool PrintJob::run(PrintCommand command) {
             cannotStart();
             return false;
         }
-        device.pdf = std::make_unique<QPdfWriter>(utf8(device.save->tempPath()));
+        device.pdf = std::make_unique<QPdfWriter>(utf8ToQt(device.save->tempPath()));
         device.pdf->setResolution(kPdfResolution);
         device.pdf->setCreator(QStringLiteral("Tabvane 5"));
-        device.pdf->setTitle(utf8(platform::cp1252ToUtf8(m_view.printTitle())));
+        device.pdf->setTitle(cp1252ToQt(m_view.printTitle()));
         device.pdf->setPageLayout(
             QPageLayout(documentPaper(pages), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         applyOrientationRule(*device.pdf, pages);

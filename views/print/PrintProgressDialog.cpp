@@ -6,12 +6,7 @@
 
 #include "baselib/FileName.h"
 #include "platform/Cp1252.h"
-
-namespace {
-QString utf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-}  // namespace
+#include "windoc/QtText_qt.h"
 
 PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& title,
                                          const std::string& printer, const std::string& outputFile)
@@ -19,9 +14,9 @@ PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& tit
     setWindowTitle(QStringLiteral("Printing"));
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
-    m_document = new QLabel(utf8(platform::cp1252ToUtf8(title.substr(0, kTitleLength))), this);
+    m_document = new QLabel(cp1252ToQt(title.substr(0, kTitleLength)), this);
     const std::string destination = outputFile.empty() ? printer : "to " + leafOf(outputFile);
-    m_destination = new QLabel(utf8(destination), this);
+    m_destination = new QLabel(utf8ToQt(destination), this);
     m_page = new QLabel(this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     for (QWidget* w : {static_cast<QWidget*>(m_document), static_cast<QWidget*>(m_destination),

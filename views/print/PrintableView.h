@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/DocumentPageList.h"
 #include "engine/paint/ContentsSheets.h"
 #include "engine/paint/PagePainter.h"
 
@@ -35,8 +36,5 @@ public:
     virtual void endPrinting(bool printedPage) { (void)printedPage; }
 };
 
-// The document as the page painter reads it: its pages (the Attachments page
-// first when it has one), paper and content rectangle, two tables per sheet.
-paint::PageList pageListOf(const CTabvane32Doc& doc);
 // The contents pane of the document when it prints contents sheets.
 paint::ContentsSheets* contentsSheetsOf(const CTabvane32Doc& doc);

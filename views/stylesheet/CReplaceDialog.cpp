@@ -6,10 +6,11 @@
 
 #include "engine/StylePageRules.h"
 #include "platform/Cp1252.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 QString entryText(unsigned char c) {
-    return QString::fromStdString(platform::cp1252ToUtf8(charCodeText(c)));
+    return cp1252ToQt(charCodeText(c));
 }
 }  // namespace
 

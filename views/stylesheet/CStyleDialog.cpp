@@ -17,6 +17,7 @@
 #include "views/stylesheet/StylePages.h"
 #include "windoc/MainFrameUi.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 CStyleDialog::CStyleDialog(const QString& caption, CTabvane32Doc& doc,
                            const StyleSheetTarget& target, int firstPage, QWidget* parent)
@@ -68,8 +69,7 @@ bool askStyleScope(QWidget* parent, int mode, int& scope) {
 bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
                            bool stylesPage) {
     const int first = stylesPage ? (doc.fromDocumentFile ? 0 : 1) : 0;
-    CStyleDialog sheet(QString::fromStdString(platform::cp1252ToUtf8(styleSheetCaption(doc))), doc,
-                       target, first, parent);
+    CStyleDialog sheet(cp1252ToQt(styleSheetCaption(doc)), doc, target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
     doc.SetModifiedFlag(true);

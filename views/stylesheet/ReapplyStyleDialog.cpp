@@ -10,6 +10,7 @@
 
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
+#include "windoc/QtText_qt.h"
 
 ReapplyStyleDialog::ReapplyStyleDialog(const std::string& styleName, int choice, QWidget* parent)
     : QDialog(parent) {
@@ -17,7 +18,7 @@ ReapplyStyleDialog::ReapplyStyleDialog(const std::string& styleName, int choice,
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Style:"), this));
-    m_name = new QLabel(QString::fromStdString(platform::cp1252ToUtf8(styleName)), this);
+    m_name = new QLabel(cp1252ToQt(styleName), this);
     m_name->setTextFormat(Qt::PlainText);
     nameRow->addWidget(m_name, 1);
     layout->addLayout(nameRow);

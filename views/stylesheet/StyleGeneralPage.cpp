@@ -3,6 +3,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/StylePageRules.h"
+#include "views/controls/BrowseRow.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/Prompter.h"
@@ -12,29 +13,20 @@ CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& docume
       fill(new ColorCombo(this)),
       cellMargin(new QComboBox(this)),
       smartFooters(new QCheckBox(QStringLiteral("Smart f&ooter detection"), this)),
-      twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)),
-      folder(new QLineEdit(this)),
-      browse(new QPushButton(QStringLiteral("Browse..."), this)) {
+      twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)) {
     cellMargin->setEditable(true);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Ta&ble Fill Colour:"), fill);
     form->addRow(QStringLiteral("&Internal cell margin:"), cellMargin);
     form->addRow(smartFooters);
     form->addRow(twoPerPage);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(folder);
-    folderRow->addWidget(browse);
+    auto* folderRow =
+        BrowseRow::forFolder(this, QStringLiteral("Browse..."), "Browse for File Open folder");
+    folder = folderRow->edit();
+    browse = folderRow->button();
     form->addRow(QStringLiteral("Default File Open path:"), folderRow);
     connect(fill, &QComboBox::currentIndexChanged, this,
             [this](int i) { fill->choose(i, m_fill); });
-    connect(browse, &QPushButton::clicked, this, [this] {
-        Prompter* p = prompter();
-        std::string chosen;
-        if (p &&
-            p->chooseFolder("Browse for File Open folder", folder->text().toStdString(), chosen) &&
-            !chosen.empty())
-            folder->setText(QString::fromStdString(chosen));
-    });
 }
 
 void CStyleGeneral::activatePage() {

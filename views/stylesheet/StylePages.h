@@ -222,8 +222,8 @@ public:
     ColorCombo* fill;
     QComboBox* cellMargin;
     QCheckBox *smartFooters, *twoPerPage;
-    QLineEdit* folder;
-    QPushButton* browse;
+    QLineEdit* folder = nullptr;
+    QPushButton* browse = nullptr;
 
 private:
     std::uint32_t m_fill = 0;

@@ -14,12 +14,7 @@
 #include "views/stylesheet/CReplaceDialog.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/Prompter.h"
-
-namespace {
-QString fromBytes(const std::string& s) {
-    return QString::fromStdString(platform::cp1252ToUtf8(s));
-}
-}  // namespace
+#include "windoc/QtText_qt.h"
 
 CStylesStringList::CStylesStringList(CStylesString* page) : CSuperList(page), m_page(page) {
     setEditable(true);
@@ -75,30 +70,30 @@ void CStylesString::initPage() {
     patterns->insertColumn(QStringLiteral("Value"), half);
     for (int row = 0; row < static_cast<int>(patternRows.size()); ++row)
         patterns->addRow({QString::fromLatin1(patternRows[static_cast<std::size_t>(row)].label),
-                          fromBytes(patternValue(s, row))});
+                          cp1252ToQt(patternValue(s, row))});
     pairs->insertColumn(QStringLiteral("Char"), half);
     pairs->insertColumn(QStringLiteral("Replace"), half);
     refillPairs(0);
     mapping->setEnabled(s.oemToAnsi);
     mapping->clear();
     for (const std::string& name : mappingChoices(platform::programFolder()))
-        mapping->addItem(fromBytes(name));
+        mapping->addItem(cp1252ToQt(name));
     m_oldMapping = platform::profile().getString("General", "Mapping", "<default>");
-    mapping->setCurrentIndex(mapping->findText(fromBytes(m_oldMapping), Qt::MatchStartsWith));
+    mapping->setCurrentIndex(mapping->findText(cp1252ToQt(m_oldMapping), Qt::MatchStartsWith));
 }
 
 void CStylesString::setPatternValue(const std::string& text, int row) {
     if (row < 0 || row > 16) return;
     ::setPatternValue(s, row, text);
-    patterns->setCellText(row, 1, fromBytes(patternValue(s, row)));
+    patterns->setCellText(row, 1, cp1252ToQt(patternValue(s, row)));
 }
 
 void CStylesString::refillPairs(int select) {
     pairs->setRowCount(0);
     for (const std::string& line : s.pairTexts) {
         const std::size_t tab = line.find('\t');
-        pairs->addRow({fromBytes(line.substr(0, tab)),
-                       tab == std::string::npos ? QString() : fromBytes(line.substr(tab + 1))});
+        pairs->addRow({cp1252ToQt(line.substr(0, tab)),
+                       tab == std::string::npos ? QString() : cp1252ToQt(line.substr(tab + 1))});
     }
     const bool any = !s.substitutions.empty();
     editButton->setEnabled(any);

@@ -12,15 +12,7 @@
 #include "platform/SystemColours.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/FormatChoices.h"
-
-namespace {
-QString fromBytes(const std::string& s) {
-    return QString::fromStdString(platform::cp1252ToUtf8(s));
-}
-std::string toBytes(const QString& s) {
-    return platform::utf8ToCp1252(s.toStdString());
-}
-}  // namespace
+#include "windoc/QtText_qt.h"
 
 CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document)
     : StylePage(QStringLiteral("Style"), settings, document),
@@ -102,7 +94,7 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
     });
     connect(font, &QComboBox::currentTextChanged, this, [this](const QString& face) {
         if (m_loading || face.isEmpty() || !doc.symbolTable) return;
-        ZunaSymbol* sym = doc.symbolTable->fontFaceSymbol(toBytes(face).c_str());
+        ZunaSymbol* sym = doc.symbolTable->fontFaceSymbol(qtToCp1252(face).c_str());
         changed([sym](CellFormat& f) { f.font.face = sym; });
     });
     connect(pointSize, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -147,12 +139,12 @@ void CStylesSheet::changed(const std::function<void(CellFormat&)>& change) {
 void CStylesSheet::activatePage() {
     m_loading = true;
     styleList->clear();
-    for (const StyleEntry& e : s.styles) styleList->addItem(fromBytes(e.name));
+    for (const StyleEntry& e : s.styles) styleList->addItem(cp1252ToQt(e.name));
     styleList->setCurrentRow(s.selectedStyle);
     font->clear();
     if (printerFontList)
         for (int i = 0; i < printerFontList->argc(); ++i)
-            font->addItem(fromBytes(printerFontList->argv(i)));
+            font->addItem(cp1252ToQt(printerFontList->argv(i)));
     pointSize->clear();
     pointsAfter->clear();
     pointsAfter->addItem(QString());
@@ -189,12 +181,12 @@ void CStylesSheet::loadSelectedStyle() {
     strikeout->setChecked(f->font.isStrikeOut());
     pointSize->setEditText(QString::fromStdString(styleSizeText(*f)));
     pointsAfter->setEditText(QString::fromStdString(pointsAfterText(*f)));
-    font->setCurrentIndex(font->findText(fromBytes(f->font.faceName()), Qt::MatchStartsWith));
+    font->setCurrentIndex(font->findText(cp1252ToQt(f->font.faceName()), Qt::MatchStartsWith));
     m_foreColour = static_cast<std::uint32_t>(f->textColour.rgb());
     foreground->fill(foregroundColourNames(), kForegroundOtherIndex, m_foreColour);
     m_backColour = static_cast<std::uint32_t>(f->backColour.rgb());
     background->fill(backgroundColourNames(), kBackgroundOtherIndex, m_backColour);
-    exampleLabel->setText(QStringLiteral("Example of ") + fromBytes(name));
+    exampleLabel->setText(QStringLiteral("Example of ") + cp1252ToQt(name));
     m_loading = false;
     drawExample();
 }
@@ -210,14 +202,14 @@ void CStylesSheet::drawExample() {
         back == -1 ? QColor(192, 192, 192) : colourFromRef(static_cast<std::uint32_t>(back));
     QPainter p(&surface);
     p.fillRect(r, background);
-    QFont qf(fromBytes(f->font.faceName()));
+    QFont qf(cp1252ToQt(f->font.faceName()));
     qf.setPixelSize(std::max(1, static_cast<int>(-f->font.size / 10.0 * 96 / 72 + 0.5)));
     qf.setBold(f->font.weightNibble() * 100 > 400);
     qf.setItalic(f->font.isItalic());
     qf.setUnderline(f->font.isUnderline());
     qf.setStrikeOut(f->font.isStrikeOut());
     p.setFont(qf);
-    const QString text = QStringLiteral("Example - ") + fromBytes(f->font.faceName());
+    const QString text = QStringLiteral("Example - ") + cp1252ToQt(f->font.faceName());
     const QFontMetrics fm(qf);
     const int w = fm.horizontalAdvance(text), h = fm.height();
     int x = r.left() + 2, y = r.top() + 2;

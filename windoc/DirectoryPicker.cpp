@@ -1,4 +1,4 @@
-#include "app/DirectoryPicker.h"
+#include "windoc/DirectoryPicker.h"
 
 #include "windoc/Prompter.h"
 
