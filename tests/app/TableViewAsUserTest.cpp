@@ -343,3 +343,47 @@ TEST_F(TableViewAsUser, FilePrintFollowsTheContentsPreview) {
     settle();
     EXPECT_EQ(doc().contentsPrint, 0);
 }
+
+// Text clear of the rules: in Grid bordering, at 100 % and 200 %, every text
+// of the first table has a clear pixel row between its ink and the rule
+// under it (a probe of the screen between text and rule).
+TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
+    startOnSample();
+    ASSERT_EQ(doc().renderBorder, 0);
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        frame->setZoom(zoom);
+        settle();
+        const QImage shot = view->grab().toImage();
+        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/sample-grid-%1.png").arg(zoom));
+        const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+        ZunaCellArray* g = grid();
+        int probed = 0;
+        for (int r = 0; r < g->rows(); ++r)
+            for (int c = 0; c < g->columns(); ++c) {
+                ZunaCell* cell = g->cell(r, c);
+                if (!*cell->textOrEmpty()) continue;
+                // Inside the column rules, which grow with the zoom.
+                const QRect box = deviceRectOf(cell).adjusted(6, 0, -6, 0);
+                if (!shot.rect().contains(box)) continue;
+                // Up from the bottom past the rule: rows dark across the box.
+                int y = std::min(box.bottom() + 3, shot.height() - 1);
+                const auto ruleRow = [&](int yy) {
+                    int n = 0;
+                    for (int x = box.left(); x <= box.right(); ++x) n += dark(x, yy);
+                    return n * 10 >= box.width() * 8;
+                };
+                // The rule along the cell's bottom edge; a cell without one
+                // (a heading over another) is not probed.
+                while (y > box.bottom() - 3 && !ruleRow(y)) --y;
+                if (!ruleRow(y)) continue;
+                while (y > box.top() && ruleRow(y)) --y;
+                bool clear = true;
+                for (int x = box.left(); x <= box.right(); ++x) clear = clear && !dark(x, y);
+                EXPECT_TRUE(clear)
+                    << "text on the rule under \"" << cell->textOrEmpty() << "\" at " << y;
+                ++probed;
+            }
+        EXPECT_GT(probed, zoom == 100 ? 20 : 3);  // at 200 % a corner of the table shows
+    }
+}
