@@ -387,3 +387,59 @@ TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
         EXPECT_GT(probed, zoom == 100 ? 20 : 3);  // at 200 % a corner of the table shows
     }
 }
+
+// A TIFF and an icon placed with Insert Picture, saved as a .ztv and opened
+// again: both are drawn.
+TEST_F(TableViewAsUser, TiffAndIconPicturesArePlacedSavedAndShownAgain) {
+    startOnSample();
+    const std::string tiff = folder.file("green.tif");
+    const std::string icon = folder.file("blue.ico");
+    fs::copy_file(std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/green.tif", tiff);
+    fs::copy_file(std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/blue.ico", icon);
+    const auto pictures = [](ZunaPage* page) {
+        std::vector<ZunaList*> found;
+        for (ZunaList* e = page->items(); e; e = e->next())
+            if (e->type == ZI_PICTURE) found.push_back(e);
+        return found;
+    };
+    for (const std::string& path : {tiff, icon}) {
+        prompter.files = {path};
+        prompter.answers = {platform::IDNO};  // this page only
+        app->runCommand(cmd::InsertPicture);
+        settle();
+    }
+    std::vector<ZunaList*> placed = pictures(view->shownPage());
+    ASSERT_EQ(placed.size(), 2u);
+    // Side by side, so that each shows.
+    for (ZunaList* picture : placed)
+        if (std::string(picture->textOrEmpty()).ends_with(".ico")) {
+            picture->rect.left += 2000;
+            picture->rect.right += 2000;
+        }
+    prompter.files = {folder.file("pictures.ztv")};
+    app->runCommand(cmd::FileSaveAs);
+    ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+    settle();
+    fs::remove(tiff);  // the document keeps what it shows
+    fs::remove(icon);
+    ASSERT_TRUE(app->OpenDocumentFile(folder.file("pictures.ztv")));
+    settle();
+    app->documents().back()->frames.front()->showMaximized();
+    settle();
+    TableView* again = app->documents().back()->frames.front()->tableView();
+    ASSERT_NE(again, nullptr);
+    const std::vector<ZunaList*> shown = pictures(again->shownPage());
+    ASSERT_EQ(shown.size(), 2u);
+    const QImage shot = again->grab().toImage();
+    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/tiff-and-icon-reopened.png");
+    // Each drawn in its own colour: the green TIFF (60 x 40) and the blue icon
+    // (16 x 16), at the screen's 15 twips a pixel.
+    int green = 0, blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            green += shot.pixel(x, y) == qRgb(0, 255, 0);
+            blue += shot.pixel(x, y) == qRgb(0, 0, 255);
+        }
+    EXPECT_GE(green, 60 * 40 / 2);
+    EXPECT_GE(blue, 16 * 16 / 2);
+}

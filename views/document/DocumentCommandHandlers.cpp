@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kTemplateFilter = "Template File (*.DFN)|*.DFN||";
 constexpr const char* kPictureFilter =
     "Bitmap File (*.bmp)|*.bmp|PNG (*.png)|*.png|JPG (*.jpg)|*.jpg|GIF (*.gif)|*.gif|"
+    "TIFF (*.tif, *.tiff)|*.tif;*.tiff|Icon (*.ico)|*.ico|"
     "Image Files (*.wmf, *.emf)|*.wmf;*.emf|All Files (*)|*||";
 constexpr const char* kDocumentFilter = "Tabvane File (*.ZTV)|*.ZTV||";
 
