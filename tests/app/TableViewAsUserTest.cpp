@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <deque>
 #include <filesystem>
@@ -442,4 +444,37 @@ TEST_F(TableViewAsUser, TiffAndIconPicturesArePlacedSavedAndShownAgain) {
         }
     EXPECT_GE(green, 60 * 40 / 2);
     EXPECT_GE(blue, 16 * 16 / 2);
+}
+
+// One notch of the wheel moves its lines in one step; at the end of a page
+// the next notch turns the page, and at the top of a page it turns back.
+TEST_F(TableViewAsUser, TheWheelScrollsAndTurnsPagesAtTheirEnds) {
+    startOnSample();
+    ASSERT_GE(doc().pageCount, 2);
+    frame->setZoom(200);  // taller than the window: the page scrolls
+    settle();
+    ASSERT_TRUE(view->verticalBar()->isEnabled());
+    const QPoint at = view->rect().center();
+    const auto notch = [&](int delta) {
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+        settle();
+    };
+    const int lines = QApplication::wheelScrollLines();
+    notch(-120);
+    EXPECT_EQ(view->geometry.scrollY, lines * 8);
+    EXPECT_EQ(view->currentIndex(), 0);
+    for (int i = 0; i < 1000 && view->currentIndex() == 0; ++i) notch(-120);
+    ASSERT_EQ(view->currentIndex(), 1);
+    EXPECT_EQ(view->geometry.scrollY, 0);
+    notch(120);
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_GT(view->geometry.scrollY, 0);  // the page before, from its bottom
+    // With Ctrl held the wheel is not the view's.
+    const int before = view->geometry.scrollY;
+    QWheelEvent ctrl(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &ctrl);
+    EXPECT_EQ(view->geometry.scrollY, before);
 }

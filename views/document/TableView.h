@@ -176,6 +176,8 @@ private:
     void syncSettings();
     void afterPageChange(bool invalidateSelection);
     void dropElementPointers();
+    // The wheel at the end of a page turns the page; true when it did.
+    bool wheelPastPageEnd(int lines);
     void scrollAxis(bool vertical, int code, int pos);
     void borders();
     bool findInPage(int index, const std::string& text, bool matchCase, bool backward);
