@@ -15,6 +15,7 @@
 #include <png.h>
 
 #include "windoc/IconPicture.h"
+#include "windoc/LittleEndian.h"
 #include "windoc/RgbaPicture.h"
 #include "windoc/TiffPicture.h"
 
@@ -22,15 +23,6 @@ namespace {
 
 // Files larger than this are not pictures we place on a table page.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(512) << 20;
-
-std::uint16_t get16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-std::uint32_t get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 void put16(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v);

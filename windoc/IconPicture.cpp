@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "windoc/LittleEndian.h"
+
 namespace {
 
 constexpr std::size_t kDirectorySize = 6;
@@ -10,14 +12,6 @@ constexpr std::size_t kEntrySize = 16;
 constexpr std::size_t kInfoHeaderSize = 40;
 // Icons are small by nature; the format's own limit is 256 x 256.
 constexpr int kLargestSide = 256;
-
-std::uint16_t get16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-std::uint32_t get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 struct Entry {
     int width = 0;
