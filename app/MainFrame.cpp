@@ -88,11 +88,9 @@ public:
     }
 
 private:
-    // The formatting boxes act on the selection of the window's table view.
-    FormatCommands* formatting() const {
-        auto* view = frame ? dynamic_cast<EditingTableView*>(frame->view()) : nullptr;
-        return view ? &view->formatting() : nullptr;
-    }
+    // The formatting boxes act on the selection of the window's table view,
+    // which becomes the active pane first.
+    FormatCommands* formatting() const { return frame ? frame->formatting() : nullptr; }
 };
 
 // The lock key panes of the status bar, in their order.

@@ -629,6 +629,7 @@ bool TabvaneApp::closeDocument(OpenDocument& document) {
     if (!document.doc->SaveModified()) return false;
     WaitCursor wait;
     // The last frame's close removes the document.
+    document.offersMade = true;
     document.doc->SetModifiedFlag(false);
     std::vector<ChildFrame*> frames = document.frames;
     for (ChildFrame* f : frames) f->close();
@@ -659,7 +660,9 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
             static_cast<QDialog*>(m_loadingDialog.get())->reject();
         return;
     }
-    if (d.frames.size() == 1 && d.doc->IsModified() && !d.doc->SaveModified()) {
+    // The last window's close button is File > Close: the same offers, also
+    // for a document whose properties changed while its pages did not.
+    if (d.frames.size() == 1 && !d.offersMade && !d.doc->SaveModified()) {
         allowed = false;
         return;
     }
@@ -768,7 +771,10 @@ void TabvaneApp::mainClosing(bool& allowed) {
             return;
         }
     saveSettingsAtExit();
-    for (const auto& d : m_documents) d->doc->SetModifiedFlag(false);
+    for (const auto& d : m_documents) {
+        d->offersMade = true;
+        d->doc->SetModifiedFlag(false);
+    }
     m_main->area()->closeAllSubWindows();
 }
 

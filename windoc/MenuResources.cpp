@@ -37,6 +37,7 @@ std::vector<MenuItem> documentMenu() {
                         item(cmd::DocumentProperties),
                         item(cmd::ApplyTemplate),
                         item(cmd::SaveTemplate),
+                        item(cmd::LockTable),
                         separator(),
                         item(cmd::Export),
                         separator(),
@@ -90,6 +91,8 @@ std::vector<MenuItem> viewContextMenu() {
                               separator(),
                               item(cmd::DeletePicture),
                               item(cmd::SendToBack),
+                              separator(),
+                              item(cmd::LockTable),
                               separator(),
                               item(cmd::Help)})};
 }

@@ -60,7 +60,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string tabvane5() {
-    return platform::programFolder() + "/Tabvane5";
+    return std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5";
 }
 
 // A TAB file of `pages` pages, each a small table.
@@ -376,8 +376,10 @@ TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     EXPECT_GE(pagesAtPaint, 1);
     EXPECT_LT(pagesAtPaint, 60);
     int dark = 0;
-    for (int y = 30; y < shot.height() - 30; y += 3)
-        for (int x = 30; x < shot.width() - 30; x += 3)
+    // Every pixel: the window is small and the table drawn in it at a small
+    // scale, its rules a pixel wide.
+    for (int y = 30; y < shot.height() - 30; ++y)
+        for (int x = 30; x < shot.width() - 30; ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
     ASSERT_EQ(app->documents().size(), 1u);
@@ -405,8 +407,10 @@ TEST_F(Startup, APageParkedWhileLoadingIsDrawnWhenShown) {
     const QImage shot = view->grab().toImage();
     EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-parked-page-shown.png"));
     int dark = 0;
-    for (int y = 30; y < shot.height() - 30; y += 3)
-        for (int x = 30; x < shot.width() - 30; x += 3)
+    // Every pixel: the window is small and the table drawn in it at a small
+    // scale, its rules a pixel wide.
+    for (int y = 30; y < shot.height() - 30; ++y)
+        for (int x = 30; x < shot.width() - 30; ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
 }

@@ -468,12 +468,17 @@ void TableView::clearSelection(bool resetPaper) {
         const platform::Point origin{0, 0};
         old->invalidate(this, &origin);
     }
+    // The boxes show what the (now empty) selection holds: nothing.
+    syncSelectionBoxes();
     m_syncingUi = false;
 }
 
 void TableView::refreshSelectionUi() {
     m_syncingUi = true;
-    if (!selected) clearSelection(true);
+    if (selected)
+        syncSelectionBoxes();
+    else
+        clearSelection(true);
     m_syncingUi = false;
     updateStatus();
 }
@@ -612,14 +617,31 @@ void TableView::wheelEvent(QWheelEvent* event) {
     m_wheelRest += static_cast<int>(static_cast<long long>(n) * 120 / lines);
     const int cap = vertical ? std::max(1, m_linesPerPage) : std::max(1, m_columnsPerPage);
     n = std::clamp(n, -cap, cap);
-    for (int i = 0; i < std::abs(n); ++i) {
-        const int code = n > 0 ? ScrollCode::LineDown : ScrollCode::LineUp;
-        if (vertical)
-            vScroll(code, 0);
-        else
-            hScroll(code, 0);
-    }
     event->accept();
+    if (vertical && wheelPastPageEnd(n)) return;
+    // All the notch's lines in one move: one scroll of the window, one paint.
+    const int position = vertical ? geometry.scrollY : geometry.scrollX;
+    const int target = std::max(0, position + n * paint::kLineStep);
+    scrollAxis(vertical, ScrollCode::ThumbTrack, target);
+}
+
+bool TableView::wheelPastPageEnd(int lines) {
+    // A notch that finds the page already scrolled to its end moves on to the
+    // next page, shown from its top; one at the top of a page goes back to
+    // the page before, shown from its bottom, as a reader turns pages.
+    const int extent = geometry.lengthToDeviceY(geometry.extentY);
+    const int last = std::max(0, extent - m_usable.height);
+    if (lines > 0 && geometry.scrollY >= last && navigation().canNext(currentPage)) {
+        nextPage();
+        scrollAxis(true, ScrollCode::Top, 0);
+        return true;
+    }
+    if (lines < 0 && geometry.scrollY <= 0 && navigation().canPrevious(currentPage)) {
+        previousPage();
+        scrollAxis(true, ScrollCode::Bottom, 0);
+        return true;
+    }
+    return false;
 }
 
 void TableView::showZoomInBoxes() {
