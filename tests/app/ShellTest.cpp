@@ -40,7 +40,6 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/DesktopFiles.h"
-#include "platform/Folders.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/StartupTest.h"
 #include "views/contents/ContentsSheet.h"
@@ -479,8 +478,14 @@ TEST(RegistrationSwitch, WithNoAutoRegisterDashRTakesOurTableAssociationOutInste
     env.insert("XDG_DATA_HOME", QString::fromStdString(data));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
     p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), {"-r"});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    p.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), {"-r"});
+    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
+    // The state, not waitForFinished, which answers false once an event loop
+    // has seen the end first.
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+        p.kill();
+        FAIL() << "Tabvane5 -r still runs after 30 s";
+    }
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const std::string left = tmp.read("data/" + mimeApps.substr(data.size() + 1));
     EXPECT_EQ(left.find("tabvane5.desktop"), std::string::npos) << left;
