@@ -92,7 +92,9 @@ std::vector<MenuItem> viewContextMenu() {
                               item(cmd::DeletePicture),
                               item(cmd::SendToBack),
                               separator(),
-                              item(cmd::LockTable)})};
+                              item(cmd::LockTable),
+                              separator(),
+                              item(cmd::Help)})};
 }
 
 // The contents pane's menus: the heading strip's, and the rows'.

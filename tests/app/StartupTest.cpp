@@ -36,6 +36,7 @@
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/DocumentProperties.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Folders.h"
@@ -296,7 +297,7 @@ TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
     EXPECT_EQ(appSettings().printMargins[0], "0.50");
     EXPECT_EQ(appSettings().printMargins[1], "0.333");
     EXPECT_EQ(appSettings().header.size(), 39u);
-    EXPECT_EQ(appSettings().fileOpenPath, "/opt/Tabvane5");
+    EXPECT_EQ(startupSettings().openPath, "/opt/Tabvane5");
     EXPECT_EQ(customColours()[3], 255u);
     EXPECT_EQ(customColours()[4], 0xFFFFFFu);
 

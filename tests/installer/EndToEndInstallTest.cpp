@@ -204,6 +204,12 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     const std::string profile = home.file("config/tabvane/Tabvane5.INI");
     std::ofstream(profile) << "[Settings]\r\n";
     fs::remove(installed("Readme.txt"));  // deleted by hand
+    // The desktop's MIME cache maps *.tab and *.ztv to Tabvane's types.
+    const std::string globs = home.file("data/mime/globs2");
+    const bool mimeTools = fs::exists(globs);
+    if (mimeTools) {
+        EXPECT_NE(slurp(globs).find("*.ztv"), std::string::npos);
+    }
 
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
@@ -222,6 +228,11 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/Tabvane5")));
     EXPECT_EQ(slurp(data), "kept");
     EXPECT_EQ(slurp(profile), "[Settings]\r\n");
+    // ... and no longer once the types are gone.
+    if (mimeTools) {
+        EXPECT_EQ(slurp(globs).find("*.ztv"), std::string::npos) << slurp(globs);
+        EXPECT_EQ(slurp(globs).find("tabvane"), std::string::npos) << slurp(globs);
+    }
 }
 
 // What the build makes for the payload, read as the programs read it.

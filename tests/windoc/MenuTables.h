@@ -149,6 +149,8 @@ inline const std::vector<MenuTable>& menuTables() {
         {32801, "Send to Back"},
         {0, ""},
         {32843, "Lock Table for Reader"},
+        {0, ""},
+        {57670, "Help"},
         {-1, ""},
     };
     static const FlatMenu contentsColumn = {

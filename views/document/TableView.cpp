@@ -38,21 +38,19 @@ void beep() {
     if (Prompter* p = prompter()) p->beep();
 }
 
-// Process-wide: the Auto Freeze setting (read once from the profile) and the
-// last match-case choice of find.
-int g_autoFreeze = -1;
+// Process-wide: the last match-case choice of find.
 bool g_matchCase = false;
 
 }  // namespace
 
+// The setting is kept for the run by the start-up settings and written back
+// with them at close.
 int TableView::autoFreeze() {
-    if (g_autoFreeze < 0) g_autoFreeze = platform::profile().getInt("Settings", "AutoFreeze", 0);
-    return g_autoFreeze;
+    return startupSettings().autoFreeze;
 }
 
 void TableView::setAutoFreeze(int value) {
-    g_autoFreeze = value;
-    platform::profile().writeInt("Settings", "AutoFreeze", value);
+    startupSettings().autoFreeze = value;
 }
 
 bool TableView::lastMatchCase() {
@@ -130,8 +128,8 @@ void TableView::syncSettings() {
     settings.printPreview = s.printPreview != 0;
     settings.showBorder = s.showBorder != 0;
     settings.cellColour = s.cellColour;
-    settings.noFlicker = platform::profile().getInt("Settings", "NoFlicker", 1) != 0;
-    settings.useMetric = platform::profile().getInt("Settings", "UseMetric", 0) != 0;
+    settings.noFlicker = s.noFlicker != 0;
+    settings.useMetric = s.useMetric != 0;
 }
 
 // ---- the document --------------------------------------------------------------
@@ -312,6 +310,8 @@ void TableView::setZoom(int percent) {
         if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText("100");
     }
     startupSettings().defaultScale = base;
+    // The box took the view's old zoom when the view took the focus.
+    if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText(std::to_string(100000 / base));
     platform::profile().writeInt("Settings", "DefaultScale", base);
     if (base != geometry.baseScale) {
         geometry.baseScale = base;
@@ -480,6 +480,7 @@ void TableView::refreshSelectionUi() {
     else
         clearSelection(true);
     m_syncingUi = false;
+    updateStatus();
 }
 
 void TableView::selectElement(ZunaList* element, int kind, const GridSelection& range) {
@@ -643,12 +644,16 @@ bool TableView::wheelPastPageEnd(int lines) {
     return false;
 }
 
-void TableView::focusInEvent(QFocusEvent* event) {
-    BaseView::focusInEvent(event);
+void TableView::showZoomInBoxes() {
     if (MainFrameUi* ui = mainFrameUi()) {
         ui->setZoomText(std::to_string(100000 / std::max(1, geometry.baseScale)));
         ui->setCenterMarginText(std::to_string(m_doc.cellMargin));
     }
+}
+
+void TableView::focusInEvent(QFocusEvent* event) {
+    BaseView::focusInEvent(event);
+    showZoomInBoxes();
     updateScrollBars();
     refreshSelectionUi();
     updateStatus();
@@ -858,8 +863,16 @@ std::string TableView::statusText() const {
     return paint::PagePainter(*self, pageList()).pageStatus();
 }
 
+// The page in pane 1; in pane 0 the page again with the selected element's
+// place, size and text, or nothing while the window closes.
 void TableView::updateStatus() {
-    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(1, statusText());
+    MainFrameUi* ui = mainFrameUi();
+    if (!ui) return;
+    const bool closing = frame && frame->isClosing();
+    auto* self = const_cast<TableView*>(this);
+    const paint::StatusTexts texts = paint::PagePainter(*self, pageList()).status(closing);
+    ui->setStatusText(1, closing ? std::string() : texts.page);
+    ui->setStatusText(0, texts.message);
 }
 
 // ---- commands --------------------------------------------------------------------------
@@ -877,7 +890,8 @@ void TableView::borders() {
     m_doc.thinLine = choice.thinLine;
     m_doc.thickLine = choice.thickLine;
     m_doc.renderBorder = choice.borderWord;
-    platform::profile().writeInt("Settings", "RenderBorder", choice.borderWord);
+    // New documents take it from the defaults, which are saved at close.
+    documentDefaults().properties.renderBorder = choice.borderWord;
     RenderBorder = static_cast<std::uint32_t>(choice.borderWord);
     m_doc.breakBoxing = choice.breakBoxing;
     auto apply = [&](ZunaPage* p) {

@@ -137,6 +137,8 @@ public:
     // ---- status -----------------------------------------------------------
     std::string statusText() const override;
     void updateStatus() override;
+    // The Zoom and Center Margin boxes show this view's values.
+    void showZoomInBoxes();
     void createCaret() override { updateStatus(); }
 
     // Process-wide settings shared by every table view.
