@@ -120,7 +120,7 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
     EXPECT_EQ(prompter.openRequests[0].filters.back().pattern, "*");
     // Every picture type it reads is offered first.
     EXPECT_EQ(chooserFilterText(prompter.openRequests[0].filters[0]),
-              "All Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.wmf *.emf)");
+              "All Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff *.ico *.wmf *.emf)");
     ASSERT_EQ(prompter.asked.back().text,
               "Do you want the image 'logo.png' to be placed on all pages?");
     ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);

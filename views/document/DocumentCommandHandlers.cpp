@@ -23,7 +23,7 @@ namespace {
 // Filters list every name in "All Files": "*" also matches names without a dot.
 constexpr const char* kTemplateFilter = "Template File (*.DFN)|*.DFN||";
 constexpr const char* kPictureFilter =
-    "All Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.wmf;*.emf|"
+    "All Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
     "Bitmap File (*.bmp)|*.bmp|PNG (*.png)|*.png|JPG (*.jpg)|*.jpg|GIF (*.gif)|*.gif|"
     "TIFF (*.tif, *.tiff)|*.tif;*.tiff|Icon (*.ico)|*.ico|"
     "Image Files (*.wmf, *.emf)|*.wmf;*.emf|All Files (*)|*||";
