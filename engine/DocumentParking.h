@@ -1,15 +1,14 @@
 #pragma once
 // The parked pages of a document (engine/model/ParkedPage.h): brought back
-// into the document's pools, and the sink through which a TAB load hands its
-// pages over already parked, so that the windowed program holds a large
-// survey as codes rather than as millions of cells.
+// into the document's pools, and the sinks through which a TAB load and a
+// .ztv read hand their pages over already parked, so that the windowed
+// program holds a large survey as codes rather than as millions of cells.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "engine/ContentsEntry.h"
