@@ -4,16 +4,17 @@
 // pages). Prints one line of figures for bench/open_bench.sh:
 //   first=<ms to page 1 painted> last=<ms until every page is in>
 //   pages=<table pages> peak=<peak resident MB> held=<MB held by the document>
+//   codes=<MB of the parked pages' codes>
 // Time to page 1 is seen at the pumps, so it is late by at most one pump.
-// With "commands FOLDER [NAME...]" after the file, the whole-document
-// commands (or those named) then run on the open document one after the
-// other, writing into FOLDER, and
-// each prints its time and how far its peak resident memory rose above what
-// was resident before it:
-//   command=<name> seconds=<s> over=<MB>
-// Usage: open_bench FILE [commands FOLDER [NAME...]]. Run it with XDG_* folders of
-// its own (the script does): the program reads and writes its settings
-// there.
+// After the file:
+//   commands FOLDER [NAME...]  the whole-document commands (or those named)
+//       run on the open document one after the other, writing into FOLDER,
+//       each printing its time and how far its peak resident memory rose
+//       above what was resident before it: command=<name> seconds=<s> over=<MB>
+//   png PATH  the document window once the file is in, as a picture, to
+//       compare what two builds show.
+// Run it with XDG_* folders of its own (the script does): the program reads
+// and writes its settings there.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -125,7 +126,7 @@ void runCommands(TableView& view, ScriptedPrompter& host, const std::string& fol
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [commands FOLDER [NAME...]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE [commands FOLDER [NAME...] | png PATH]\n", argv[0]);
         return 2;
     }
     platform::keepFreedMemory();
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
                         codes / 1e6);
         }
         std::fflush(stdout);
+        if (code == 0 && argc > 3 && std::string(argv[2]) == "png") {
+            // The document window at the size it opened with.
+            app.documents().back()->frames.front()->grab().save(QString::fromLocal8Bit(argv[3]));
+        }
         if (code == 0 && argc > 3 && std::string(argv[2]) == "commands")
             runCommands(*view, host, argv[3], std::vector<std::string>(argv + 4, argv + argc));
         for (const auto& a : host.asked)
