@@ -24,6 +24,7 @@
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/TableInput.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
@@ -436,8 +437,21 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     if (isPictureFile(path)) {
         // A picture goes onto the active document's page; with no document
         // window nothing happens.
-        if (ChildFrame* child = m_main ? m_main->activeChild() : nullptr)
-            if (auto* t = dynamic_cast<ToolbarTarget*>(child)) t->insertPicture(path);
+        ChildFrame* child = m_main ? m_main->activeChild() : nullptr;
+        auto* target = dynamic_cast<ToolbarTarget*>(child);
+        if (!target) return false;
+        // A picture is read again whenever its page is drawn: only a file
+        // will do, never a pipe or a device.
+        if (inputKind(path) != InputKind::Regular) {
+            const std::string reason = inputRefusal(path);
+            if (prompter())
+                prompter()->messageBox("Can't insert the picture " + path + ": " +
+                                           (reason.empty() ? "it is a pipe, not a file" : reason) +
+                                           ".",
+                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+        target->insertPicture(path);
         return false;
     }
 

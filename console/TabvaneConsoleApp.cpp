@@ -7,9 +7,9 @@
 #include "baselib/PrinterFontList.h"
 #include "console/ConsoleDocument.h"
 #include "console/MakeDirectoryPath.h"
-#include "console/TableInput.h"
 #include "console/TurnOutputs.h"
 #include "engine/ContentsCsv.h"
+#include "engine/TableInput.h"
 #include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportPageList.h"
@@ -129,20 +129,23 @@ int CTabvaneConsoleApp::run(int argc, const char* const* argv) {
     return anyFailed ? ExitSomeFailed : ExitOk;
 }
 
-bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy,
-                                     std::string& readFrom) {
+bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom,
+                                     PipeCopy::Bytes bytes) {
     readFrom = path;
     switch (inputKind(path)) {
         case InputKind::Regular:
-        case InputKind::Missing:  // found under another case: the reader decides
+        case InputKind::Missing:     // found under another case: the reader decides
+        case InputKind::Folder:      // a table file that cannot be found
+        case InputKind::Unreadable:  // the reader says why
             return true;
-        case InputKind::NotRegular:
+        case InputKind::Device:
+        case InputKind::Socket:
             say(quoted("'%s' is not a regular file\n", path));
             return false;
         case InputKind::Pipe:
             break;
     }
-    if (!copy.take(path)) {
+    if (!copy.take(path, bytes)) {
         say(copy.error() + "\n");
         return false;
     }
@@ -158,7 +161,7 @@ bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& re
         return true;
     }
     auto copy = std::make_unique<PipeCopy>();
-    if (!inputSource(path, *copy, readFrom)) return false;
+    if (!inputSource(path, *copy, readFrom, PipeCopy::Bytes::All)) return false;
     if (readFrom != path) {
         m_templateCopy = std::move(copy);
         m_templateCopyOf = path;
@@ -204,7 +207,7 @@ bool CTabvaneConsoleApp::tableSource(const std::string& tablePath, PipeCopy& cop
         say(quoted("can't find the table file '%s'\n", tablePath));
         return false;
     }
-    return inputSource(tablePath, copy, readFrom);
+    return inputSource(tablePath, copy, readFrom, PipeCopy::Bytes::TabPages);
 }
 
 // Every name the turn writes is known before loading, so a file whose output

@@ -5,11 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/CommandLine.h"
 #include "console/ConsoleHost.h"
-#include "console/TableInput.h"
 #include "console/TurnOutputs.h"
+#include "engine/TableInput.h"
 #include "windoc/BaseApp.h"
 
 class ConsoleDocument;
@@ -63,7 +64,8 @@ private:
     // The file to read for a table file or template the user named: the
     // path itself, or a copy of a pipe. False, with the reason printed, for a
     // device or socket or a pipe that cannot be read.
-    bool inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom);
+    bool inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom,
+                     PipeCopy::Bytes bytes);
     bool templateSource(const std::string& path, std::string& readFrom);
     void printUsage() const;
 

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ZtcRun.h"
+#include "engine/tabread/PageLimits.h"
 
 namespace {
 
@@ -330,4 +333,53 @@ TEST_F(ZtcHostile, AFailedPageFileLeavesTheOldSetWhole) {
         if (name.rfind("site/", 0) == 0) after.push_back(name);
     EXPECT_EQ(after, set);
     EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+// A file or pipe that runs on without a form feed costs what one page costs:
+// the reading stops at a page's limit, in memory of a few pages, and the
+// pages before it are converted. The inputs are 200 MB each: a sparse file
+// that is one line of NULs, a table page followed by such a line, and a
+// pipe of short lines. The peak memory of each run is printed.
+TEST_F(ZtcHostile, UnbrokenInputsStopAtAPagesLimitInTheMemoryOfAFewPages) {
+    constexpr off_t k200MB = 200'000'000;
+    const auto sparse = [&](const std::string& name, const std::string& head) {
+        dir.write(name, head);
+        ASSERT_EQ(::truncate(dir.at(name).c_str(), k200MB), 0);
+    };
+    sparse("line.tab", "");
+    sparse("after.tab", fixture("two_tables.tab") + "\f\n");
+    const ZtcRun small = dir.run({"-c", "-osmall.csv", "two_tables.tab"});
+    ASSERT_EQ(small.exitCode, 0);
+    const long boundKb = small.peakKb + static_cast<long>(4 * kMaxPageBytes / 1024);
+    std::printf("peak resident memory: %ld KB converting a small file; bound %ld KB\n",
+                small.peakKb, boundKb);
+    struct Case {
+        std::string label;
+        std::string command;
+        std::string out;
+        std::string output;  // the file the pages before the limit go to ("": none)
+    };
+    const std::string notATable = " is not in a format Tabvane can read.\n";
+    const Case cases[] = {
+        {"a 200 MB line", "$ZTC -c -oline.csv line.tab",
+         "parsing 'line.tab' ... The table file " + dir.at("line.tab") + notATable, ""},
+        {"a table page, then a 200 MB line", "$ZTC -c -oafter.csv after.tab",
+         "parsing 'after.tab' ... stopped at page 3: the page has more than 2000 lines; the "
+         "pages before it are converted\n",
+         "after.csv"},
+        {"a 200 MB pipe of lines without a form feed",
+         "$ZTC -c -opipe.csv <(yes '   Total   120   70' | head -c 200000000)",
+         "parsing '63' ... The table file /dev/fd/63" + notATable, ""},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.shell(c.command);
+        std::printf("peak resident memory: %ld KB for %s\n", r.peakKb, c.label.c_str());
+        EXPECT_EQ(r.exitCode, 2) << c.label << r.err;
+        EXPECT_EQ(r.out, ztcBanner() + c.out) << c.label;
+        EXPECT_LE(r.peakKb, boundKb) << c.label;
+        if (!c.output.empty()) {
+            EXPECT_NE(dir.read(c.output).find("TABLE 2"), std::string::npos) << c.label;
+        }
+        EXPECT_TRUE(dir.tempLeftovers().empty()) << c.label;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,8 +147,10 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
 
 ZtcRun ZtcFolder::finish(pid_t pid) const {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     ZtcRun result;
+    result.peakKb = usage.ru_maxrss;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read("stdout.txt");
