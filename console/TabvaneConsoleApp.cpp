@@ -213,9 +213,14 @@ bool CTabvaneConsoleApp::tableSource(const std::string& tablePath, PipeCopy& cop
 // Every name the turn writes is known before loading, so a file whose output
 // would replace an earlier one of this run is not even read.
 bool CTabvaneConsoleApp::outputsFree(const TurnOutputs& outputs, const std::string& tablePath) {
-    const std::string clash = m_written.firstClash(outputs.all());
-    if (clash.empty()) return true;
-    say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash, tablePath));
+    const WrittenFiles::Clash clash = m_written.firstClash(outputs.all());
+    if (clash.name.empty()) return true;
+    if (clash.name == clash.written)
+        say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash.name,
+                   tablePath));
+    else
+        say(quoted("'%s' leads to the file of '%s', ", clash.name, clash.written) +
+            quoted("which this run writes; '%s' is not converted\n", tablePath));
     return false;
 }
 

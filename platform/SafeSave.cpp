@@ -60,9 +60,8 @@ int copyFile(const std::string& from, const std::string& to) {
     return err;
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link; the last link's target when that does not exist yet). Empty with
-// errno ELOOP for a chain that never ends.
+}  // namespace
+
 std::string followLinks(const std::string& path) {
     std::string at = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -78,8 +77,6 @@ std::string followLinks(const std::string& path) {
     errno = ELOOP;
     return {};
 }
-
-}  // namespace
 
 SafeSave::SafeSave(std::string target, std::optional<mode_t> mode)
     : m_target(std::move(target)), m_mode(mode) {}

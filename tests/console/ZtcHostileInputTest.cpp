@@ -383,3 +383,48 @@ TEST_F(ZtcHostile, UnbrokenInputsStopAtAPagesLimitInTheMemoryOfAFewPages) {
         EXPECT_TRUE(dir.tempLeftovers().empty()) << c.label;
     }
 }
+
+// One run never writes one of its outputs over another through a link: the
+// files are told apart by where the writes end up, not by their names. The
+// later output is refused and the earlier one kept.
+TEST_F(ZtcHostile, AnOutputLinkedToAnotherOfTheRunIsNotWrittenOverIt) {
+    std::string other = fixture("two_tables.tab");
+    other.replace(other.find("TABLE 2"), 7, "TABLE 9");
+    dir.write("x.tab", fixture("two_tables.tab"));
+    dir.write("y.tab", other);
+    ASSERT_EQ(::symlink("x.csv", dir.at("y.csv").c_str()), 0);           // not there yet
+    ASSERT_EQ(::symlink("out.csv", dir.at("contents.csv").c_str()), 0);  // likewise
+    ASSERT_EQ(::symlink(".", dir.at("here").c_str()), 0);
+    const auto clash = [&](const std::string& name, const std::string& written,
+                           const std::string& table) {
+        return "'" + dir.at(name) + "' leads to the file of '" + dir.at(written) +
+               "', which this run writes; '" + dir.at(table) + "' is not converted\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string kept;  // the earlier output, which must hold x.tab's tables
+    };
+    const Case cases[] = {
+        {{"-c", "x.tab", "y.tab"},
+         "parsing 'x.tab' ... done.\n" + clash("y.csv", "x.csv", "y.tab"),
+         "x.csv"},
+        {{"-c", "x.tab", "here/x.tab"},
+         "parsing 'x.tab' ... done.\n" + clash("here/x.csv", "x.csv", "here/x.tab"),
+         "x.csv"},
+        {{"-c", "-oout.csv", "-icontents.csv", "x.tab"},
+         clash("contents.csv", "out.csv", "x.tab"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.back();
+        EXPECT_EQ(r.out, ztcBanner() + c.out);
+        if (!c.kept.empty()) {
+            EXPECT_NE(dir.read(c.kept).find("TABLE 2"), std::string::npos);
+            EXPECT_EQ(dir.read(c.kept).find("TABLE 9"), std::string::npos);
+        }
+        std::remove(dir.at("x.csv").c_str());
+    }
+    EXPECT_FALSE(dir.exists("out.csv"));
+}
