@@ -428,3 +428,46 @@ TEST_F(ZtcHostile, AnOutputLinkedToAnotherOfTheRunIsNotWrittenOverIt) {
     }
     EXPECT_FALSE(dir.exists("out.csv"));
 }
+
+// Two -h runs into one folder follow one another: the later one waits until
+// the earlier has put its set in place, so the index and the pages it links
+// come from one run (here the later one), never from both.
+TEST_F(ZtcHostile, TwoHtmlRunsIntoOneFolderFollowOneAnother) {
+    dir.write("a/big.tab", manyTables(400));
+    std::string later = fixture("two_tables.tab");
+    later.replace(later.find("TABLE 1"), 7, "LATER 1");
+    later.replace(later.find("TABLE 2"), 7, "LATER 2");
+    dir.write("b/big.tab", later);
+    std::filesystem::create_directories(dir.at("site"));
+
+    const pid_t first = dir.start({"-h", "site", "a/big.tab"});
+    // The first run holds its set once its page files wait in the folder.
+    const auto running = [first] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    bool held = false;
+    while (!held && running()) {
+        held = holdsName(dir.at("site"), ".");
+        if (!held) ::usleep(500);
+    }
+    ASSERT_TRUE(held) << "the first run ended before it held its set";
+    const ZtcRun second = dir.run({"-h", "site", "b/big.tab"});
+    const ZtcRun firstRun = dir.finish(first);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.out;
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+
+    const std::string index = dir.read("site/big-Index.htm");
+    EXPECT_NE(index.find("LATER 1"), std::string::npos);
+    EXPECT_EQ(index.find("TABLE 1"), std::string::npos);
+    EXPECT_EQ(index.find("big-Page%203.htm"), std::string::npos);
+    for (int page : {1, 2}) {
+        const std::string number = std::to_string(page);
+        EXPECT_NE(index.find("big-Page%20" + number + ".htm"), std::string::npos) << page;
+        EXPECT_NE(dir.read("site/big-Page " + number + ".htm").find("LATER " + number),
+                  std::string::npos)
+            << page;
+    }
+    EXPECT_FALSE(holdsName(dir.at("site"), "."));
+}
