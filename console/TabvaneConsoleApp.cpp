@@ -1,6 +1,7 @@
 #include "console/TabvaneConsoleApp.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "baselib/Directory.h"
 #include "baselib/FileName.h"
@@ -239,13 +240,9 @@ void CTabvaneConsoleApp::startStreaming(ConsoleDocument& doc, const TurnOutputs&
         const std::string target = fullPath(m_options.htmlTarget, std::string());
         FileName output(target.c_str());
         output.append(table.baseName(), "htm");
-        doc.streamHtmlPages(output.path, [target] { makeDirectoryPath(target.c_str()); });
+        doc.streamHtmlPages(output.path, {});
     } else if (m_options.htmlMode == 2 && m_options.tableFiles.size() == 1) {
-        const std::string target = fullPath(m_options.htmlTarget, std::string());
-        doc.streamHtmlOneFile(target, [target] {
-            FileName output(target.c_str());
-            makeDirectoryPath(output.directory());
-        });
+        doc.streamHtmlOneFile(fullPath(m_options.htmlTarget, std::string()), {});
     } else if (m_options.htmlMode == 0) {
         doc.streamDocument(outputs.main);
     }
@@ -273,14 +270,30 @@ bool CTabvaneConsoleApp::writeOutputs(ConsoleDocument& doc, const TurnOutputs& o
     for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
     const std::string target = fullPath(m_options.htmlTarget, std::string());
     if (m_options.htmlMode == 1) {
-        makeDirectoryPath(target.c_str());
         FileName output(target.c_str());
         output.append(table.baseName(), "htm");
         return doc.exportPages(EF_HTML, pages, output.path, 1);
     }
-    FileName output(target.c_str());
-    makeDirectoryPath(output.directory());
     return doc.exportPages(EF_HTML, pages, target, 0);
+}
+
+// The folder the HTML goes to (-h), or the folder of the HTML file (-h1),
+// made before the file is read, so a folder that cannot be made is reported
+// with its own reason rather than as a file that cannot be written.
+bool CTabvaneConsoleApp::makeHtmlFolder(std::vector<std::string>& made) {
+    // With several files -h writes nothing: the run ends after the first load.
+    if (m_options.htmlMode == 0 || m_options.tableFiles.size() > 1) return true;
+    const std::string target = fullPath(m_options.htmlTarget, std::string());
+    FileName file(target.c_str());
+    const std::string folder = m_options.htmlMode == 1 ? target : std::string(file.directory());
+    DirectoryPathResult result = makeDirectoryPath(folder.c_str());
+    made = std::move(result.made);
+    if (result.error == 0) return true;
+    say(quoted("can't make the folder '%s': %s\n", result.failedAt,
+               std::string(std::strerror(result.error))));
+    removeEmptyFolders(made);
+    made.clear();
+    return false;
 }
 
 bool CTabvaneConsoleApp::writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
@@ -310,6 +323,20 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     }
 
     FileName table(tablePath.c_str());
+    std::vector<std::string> madeFolders;
+    if (!makeHtmlFolder(madeFolders)) {
+        failed = true;
+        return -1;
+    }
+    // A turn that fails leaves no folder it made for nothing.
+    struct FolderCleanup {
+        const std::vector<std::string>& made;
+        bool keep = false;
+        ~FolderCleanup() {
+            if (!keep) removeEmptyFolders(made);
+        }
+    } folderCleanup{madeFolders};
+
     startStreaming(doc, outputs, table);
     const LoadResult loaded = loadTable(doc, table, tablePath, readFrom);
     if (loaded == LoadResult::Partial) failed = true;
@@ -330,6 +357,9 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     m_written.record(outputs.all());
     if (m_options.contentsFlag && !writeContents(doc, outputs, tablePath)) failed = true;
 
-    say("done.\n");
+    // "done." only for a turn that did all it was asked: after a failure's
+    // message it would read as success.
+    folderCleanup.keep = !failed;
+    if (!failed) say("done.\n");
     return -1;
 }

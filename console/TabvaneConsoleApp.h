@@ -56,6 +56,7 @@ private:
     void startStreaming(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
     LoadResult loadTable(ConsoleDocument& doc, FileName& table, const std::string& tablePath,
                          const std::string& readFrom);
+    bool makeHtmlFolder(std::vector<std::string>& made);
     bool writeOutputs(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
     bool writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
                        const std::string& tablePath);

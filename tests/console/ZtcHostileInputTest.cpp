@@ -133,8 +133,7 @@ TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
     ASSERT_EQ(::mkfifo(dir.at("fifo.htm").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(dir.at("empty.csv").c_str(), 0700), 0);
     const auto refusal = [&](const std::string& name, const std::string& reason) {
-        return bannerAndParsing() + "Cannot write the file " + dir.at(name) + ".\n" + reason +
-               "\ndone.\n";
+        return bannerAndParsing() + "Cannot write the file " + dir.at(name) + ".\n" + reason + "\n";
     };
     struct Case {
         std::vector<std::string> args;
@@ -148,7 +147,7 @@ TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
         {{"-h1", "fifo.htm"}, refusal("fifo.htm", "Not a regular file")},
         {{"-oro.ztv"},
          bannerAndParsing() + "can't write the document: cannot save " + dir.at("ro.ztv") +
-             ": Permission denied\ndone.\n"},
+             ": Permission denied\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -207,7 +206,7 @@ TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
         dir.write(c.output, "old");
         const ZtcRun r = dir.shell("ulimit -f 4; $ZTC " + c.switches + " big.tab");
         EXPECT_EQ(r.exitCode, 2) << c.switches << r.out << r.err;
-        EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message + "done.\n");
+        EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message);
         EXPECT_TRUE(dir.read(c.output) == "old") << c.output;
         std::vector<std::string> expected{c.output, "big.tab", "two_tables.tab"};
         std::sort(expected.begin(), expected.end());
@@ -470,4 +469,38 @@ TEST_F(ZtcHostile, TwoHtmlRunsIntoOneFolderFollowOneAnother) {
             << page;
     }
     EXPECT_FALSE(holdsName(dir.at("site"), "."));
+}
+
+// An HTML folder that cannot be made is named with the system's reason for
+// the first folder of its path that failed; the run writes nothing, leaves
+// none of the folders it made, and says no "done.".
+TEST_F(ZtcHostile, AnHtmlFolderThatCannotBeMadeSaysWhyAndLeavesNothing) {
+    dir.write("file.txt", "not a folder");
+    // A folder the system refuses for any user: sysfs takes no new folders.
+    const std::string refused = "/sys/tabvane-test-folder";
+    const std::string refusedReason =
+        ::mkdir(refused.c_str(), 0700) == 0 ? "" : std::strerror(errno);
+    ASSERT_FALSE(refusedReason.empty());
+    const std::string tooLong(300, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;  // the folder named
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"-h", refused + "/site"}, refused, refusedReason},
+        {{"-h", "made/" + tooLong}, dir.at("made/" + tooLong), "File name too long"},
+        {{"-h", "file.txt/site"}, dir.at("file.txt"), "Not a directory"},
+        {{"-h1", "made/" + tooLong + "/one.htm"}, dir.at("made/" + tooLong), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("two_tables.tab");
+        const ZtcRun r = dir.run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[1];
+        EXPECT_EQ(r.out,
+                  ztcBanner() + "can't make the folder '" + c.folder + "': " + c.reason + "\n");
+        EXPECT_FALSE(dir.exists("made")) << c.args[1];
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"file.txt", "two_tables.tab"}));
+    }
 }
