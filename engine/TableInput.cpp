@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +18,8 @@
 
 namespace {
 
-// How long a read of a pipe waits before the host pumps its messages again.
-constexpr int kPumpMilliseconds = 50;
+// How long a pipe's copy goes on before the host pumps its messages again.
+constexpr std::chrono::milliseconds kPumpInterval{50};
 constexpr std::size_t kCopyBlock = 65536;
 
 // The kind, and the errno of a name that could not be looked up.
@@ -144,7 +145,15 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
 
     platform::Host& host = platform::host();
     std::vector<char> buffer(kCopyBlock);
-    std::uint64_t sinceFormFeed = 0;
+    std::uint64_t sinceFormFeed = 0, copied = 0;
+    auto lastPump = std::chrono::steady_clock::now();
+    // The window is served while the pipe is waited for, and between blocks
+    // of a long pipe that never makes it wait.
+    const auto pump = [&] {
+        host.progress("Reading " + from + ": " + std::to_string(copied >> 20) + " MB");
+        host.pumpMessages();
+        lastPump = std::chrono::steady_clock::now();
+    };
     int err = 0;
     bool reading = true;
     for (;;) {
@@ -152,12 +161,13 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
             m_cancelled = true;
             break;
         }
+        if (std::chrono::steady_clock::now() - lastPump > kPumpInterval) pump();
         // A FIFO that no writer has opened yet reports nothing: poll waits
         // for the first writer's bytes or its end.
         pollfd ready{in, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, kPumpMilliseconds);
+        const int polled = ::poll(&ready, 1, static_cast<int>(kPumpInterval.count()));
         if (polled == 0 || (polled < 0 && errno == EINTR)) {
-            host.pumpMessages();
+            pump();
             continue;
         }
         if (polled < 0) {
@@ -177,6 +187,7 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
             reading = false;
             break;
         }
+        copied += keep;
         // Past the limit the reading of the copy stops anyway: the rest of
         // the pipe is left unread.
         if (keep < static_cast<std::size_t>(n)) break;
