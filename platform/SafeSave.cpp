@@ -14,6 +14,14 @@
 namespace platform {
 namespace {
 
+// Whether saved files are forced to the disk before they take their names
+// (off only in fuzz builds, whose files nobody keeps).
+#ifdef TABVANE_NO_DISK_SYNC
+constexpr bool kSyncToDisk = false;
+#else
+constexpr bool kSyncToDisk = true;
+#endif
+
 // The mode a new file gets from the process's umask.
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
@@ -218,7 +226,7 @@ bool SafeSave::finalise(bool sync) {
         ::close(fd);
         return fail(what, err);
     }
-    if (sync && ::fsync(fd) != 0) {
+    if (sync && kSyncToDisk && ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         return fail(what, err);
@@ -266,6 +274,7 @@ void SafeSave::abandon() {
 }
 
 bool syncFileSystemOf(const std::string& path) {
+    if (!kSyncToDisk) return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::syncfs(fd) == 0;
