@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build/test, and runs every test.
+# Installs what is missing, checks the tree's formatting, builds a Debug
+# build with AddressSanitizer and UndefinedBehaviorSanitizer in build/test
+# (a compiler warning fails it), and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
+# First, as it takes seconds and names what to run to mend it.
+bash scripts/check-format.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -15,7 +18,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/test -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DTABVANE_SANITIZE=ON \
-  -DTABVANE_TESTS=ON
+  -DTABVANE_TESTS=ON \
+  -DTABVANE_WERROR=ON
 cmake --build build/test -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

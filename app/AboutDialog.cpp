@@ -9,12 +9,10 @@
 
 #include "app/StaticLink.h"
 #include "platform/Cp1252.h"
+#include "views/controls/WhiteBackground.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-
-QString fromFile(const std::string& bytes) {
-    return QString::fromUtf8(platform::cp1252ToUtf8(bytes).c_str());
-}
 
 const char* const kNotices[] = {
     "Copyright (C) Velmora Software.",
@@ -32,11 +30,7 @@ QLabel* label(const QString& text, QWidget* parent) {
 
 AboutDialog::AboutDialog(const LogoFile& logo, QWidget* parent) : QDialog(parent), m_logo(logo) {
     setWindowTitle(QStringLiteral("About Tabvane 5"));
-    // White, and the controls keep their own colours on it.
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteBackground(this);
 
     auto* layout = new QVBoxLayout(this);
     m_title = label(QStringLiteral("Tabvane 5"), this);
@@ -70,9 +64,9 @@ AboutDialog::AboutDialog(const LogoFile& logo, QWidget* parent) : QDialog(parent
     connect(m_support, &QPushButton::clicked, this, [this] { showSupport(); });
 
     if (logo.customised()) {
-        setWindowTitle(QStringLiteral("About %1").arg(fromFile(logo.line(2))));
-        m_title->setText(fromFile(logo.aboutTitleLine()));
-        m_web->setText(fromFile(logo.webLink()));
+        setWindowTitle(QStringLiteral("About %1").arg(cp1252ToQt(logo.line(2))));
+        m_title->setText(cp1252ToQt(logo.aboutTitleLine()));
+        m_web->setText(cp1252ToQt(logo.webLink()));
         m_support->setVisible(logo.hasSupport());
     }
     m_version->setText(QString::fromLatin1(kVersion));
@@ -107,10 +101,10 @@ TechSupportDialog::TechSupportDialog(const LogoFile& logo, QWidget* parent) : QD
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     if (logo.customised()) {
-        setWindowTitle(QStringLiteral("Technical Support for %1").arg(fromFile(logo.line(2))));
-        m_web->setText(fromFile(logo.webLink()));
-        m_mailLabel->setText(fromFile(logo.mailLabel()));
-        m_mail->setText(fromFile(logo.mailAddress()));
-        m_address->setText(fromFile(logo.addressBlock()));
+        setWindowTitle(QStringLiteral("Technical Support for %1").arg(cp1252ToQt(logo.line(2))));
+        m_web->setText(cp1252ToQt(logo.webLink()));
+        m_mailLabel->setText(cp1252ToQt(logo.mailLabel()));
+        m_mail->setText(cp1252ToQt(logo.mailAddress()));
+        m_address->setText(cp1252ToQt(logo.addressBlock()));
     }
 }

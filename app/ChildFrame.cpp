@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/MainFrame.h"
-#include "app/TabvaneApp.h"
-#include "app/Views.h"
+#include "app/OpenDocument.h"
+#include "app/PlaceholderView.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
@@ -84,19 +83,13 @@ void ChildFrame::buildSplitter() {
     m_tableView->frame = this;
     // Ctrl+F in either pane opens the main window's Find dialog; the pane's
     // menus carry the commands of the active pane's route.
-    auto openFind = [this] {
-        if (auto* main = qobject_cast<MainFrame*>(window())) emit main->findRequested();
+    auto openFind = [] {
+        if (MainFrameUi* ui = mainFrameUi()) ui->requestFind();
     };
     m_contents->openFindDialog = openFind;
     if (!m_tableView->openFindDialog) m_tableView->openFindDialog = openFind;
-    m_contents->contextMenu = [this](int resource, const QPoint& at) {
-        auto* main = qobject_cast<MainFrame*>(window());
-        const auto& popup = menuResource(resource);
-        if (!main || popup.empty()) return;
-        QMenu* menu = main->actions().makePopup(popup.front(), m_contents);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        main->actions().updateMenu(menu);
-        menu->popup(at);
+    m_contents->contextMenu = [](int resource, const QPoint& at) {
+        if (MainFrameUi* ui = mainFrameUi()) ui->popupMenu(resource, at.x(), at.y());
     };
     // The pane a click gave the focus stays the active pane until the table
     // view takes it (a menu or a dialog taking the focus changes nothing).

@@ -13,8 +13,8 @@
 
 #include "engine/PropertyRecords.h"
 #include "engine/model/DocumentObserver.h"
-#include "views/ContentsView.h"
-#include "views/TableView.h"
+#include "views/contents/ContentsView.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 
 class DocumentView;

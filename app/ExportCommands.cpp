@@ -2,17 +2,15 @@
 
 #include <utility>
 
-#include "app/DirectoryPicker.h"
-#include "app/TabvaneApp.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportChoices.h"
 #include "export/TableDocumentExport.h"
 #include "platform/OpenLink.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
-#include "views/TableView.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/WaitCursor.h"
 
@@ -30,9 +28,6 @@ bool runModal(QDialog& dialog) {
 
 void exportCommand(TableView& view) {
     ExportDialog dialog(view.document(), view.currentIndex() + 1, &view);
-    dialog.chooseFolder = [](const std::string& title, const std::string& start) {
-        return DirectoryPicker(title, start).browse();
-    };
     if (!runModal(dialog)) return;
     exportChosen(view.document(), dialog.choices(), dialog.outcome());
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -20,20 +21,19 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
-#include "views/ColorCombo.h"
-#include "views/EditingTableView.h"
-#include "views/FindDialog.h"
-#include "views/OptionsDialog.h"
-#include "views/StyleSheet.h"
+#include "views/controls/ColorCombo.h"
+#include "views/dialogs/COptionsDialog.h"
+#include "views/dialogs/FindDialog.h"
+#include "views/document/EditingTableView.h"
+#include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/ListSinks_qt.h"
+#include "windoc/MenuResources.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%",
                                     "110%", "122%", "130%", "144%", "160%", "180%",
@@ -174,7 +174,7 @@ QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) 
     auto* box = new QComboBox(bar);
     box->setEditable(editable);
     box->setMinimumWidth(width);
-    box->setToolTip(q(commandName(id)));
+    box->setToolTip(utf8ToQt(commandName(id)));
     box->setObjectName(QStringLiteral("box%1").arg(id));
     bar->addWidget(box);
     return box;
@@ -217,9 +217,9 @@ void MainFrame::buildToolbars() {
                             std::uint32_t custom) {
         auto* box = new ColorCombo(m_lower);
         box->setMinimumWidth(100);
-        box->setToolTip(q(commandName(id)));
+        box->setToolTip(utf8ToQt(commandName(id)));
         box->setObjectName(QStringLiteral("box%1").arg(id));
-        for (const std::string& n : names) box->addItem(q(n));
+        for (const std::string& n : names) box->addItem(utf8ToQt(n));
         box->setCustomIndex(customIndex);
         box->setCustomColour(custom);
         m_lower->addWidget(box);
@@ -432,17 +432,17 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(q(text));
-    if (pane == 1) m_pane1->setText(q(text));
+    if (pane == 0) m_pane0->setText(utf8ToQt(text));
+    if (pane == 1) m_pane1->setText(utf8ToQt(text));
 }
 
 void MainFrame::setZoomText(const std::string& text) {
-    const int i = m_zoom->findText(q(text));
+    const int i = m_zoom->findText(utf8ToQt(text));
     if (i >= 0) m_zoom->setCurrentIndex(i);
 }
 
 void MainFrame::setCenterMarginText(const std::string& text) {
-    const int i = m_margin->findText(q(text));
+    const int i = m_margin->findText(utf8ToQt(text));
     if (i >= 0) m_margin->setCurrentIndex(i);
 }
 
@@ -460,7 +460,7 @@ void MainFrame::setFontSizeBox(bool valid, double size) {
 
 void MainFrame::setFontNameBox(bool valid, const std::string& face) {
     m_font->setEnabled(valid);
-    m_font->setCurrentIndex(valid ? m_font->findText(fromDocumentText(face.c_str())) : -1);
+    m_font->setCurrentIndex(valid ? m_font->findText(cp1252ToQt(face)) : -1);
 }
 
 void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
@@ -471,7 +471,7 @@ void MainFrame::setStyleBox(const ListData* styles, const std::string& name) {
     }
     ComboBoxSink sink(*m_style);
     styles->fillComboBox(sink, 0);
-    m_style->setCurrentIndex(m_style->findText(fromDocumentText(name.c_str())));
+    m_style->setCurrentIndex(m_style->findText(cp1252ToQt(name)));
 }
 
 void MainFrame::setForegroundBox(int index, std::uint32_t custom) {
@@ -488,4 +488,13 @@ void MainFrame::setBackgroundBox(int index, std::uint32_t custom) {
 
 std::string MainFrame::fontSizeText() const {
     return m_size->currentText().toStdString();
+}
+
+void MainFrame::popupMenu(int resource, int screenX, int screenY) {
+    const auto& popup = menuResource(resource);
+    if (popup.empty()) return;
+    QMenu* menu = m_actions.makePopup(popup.front(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_actions.updateMenu(menu);
+    menu->popup(QPoint(screenX, screenY));
 }

@@ -69,6 +69,8 @@ public:
     void setForegroundBox(int index, std::uint32_t custom) override;
     void setBackgroundBox(int index, std::uint32_t custom) override;
     std::string fontSizeText() const override;
+    void requestFind() override { emit findRequested(); }
+    void popupMenu(int resource, int screenX, int screenY) override;
 
     QToolBar* upperBar() const { return m_upper; }
     QToolBar* lowerBar() const { return m_lower; }

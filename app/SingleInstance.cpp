@@ -6,14 +6,12 @@
 #include <cstdlib>
 
 #include "platform/Folders.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 constexpr quint32 kMagic = 0x54563501;  // "TV5" and the message version
 const QByteArray kAnswer("OK");
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 }  // namespace
 
 std::string SingleInstance::socketPath() {
@@ -40,7 +38,7 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
                              int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(q(m_path));
+    socket.connectToServer(utf8ToQt(m_path));
     if (!socket.waitForConnected(timeoutMs)) return false;
     QByteArray message;
     {
@@ -62,11 +60,11 @@ bool SingleInstance::listen() {
     // Someone answers: not ours to take. Qt puts a private socket in place by
     // renaming, which would silently replace a live one, so ask first.
     QLocalSocket probe;
-    probe.connectToServer(q(m_path));
+    probe.connectToServer(utf8ToQt(m_path));
     if (probe.waitForConnected(500)) return false;
     // No one answers: a crashed instance left it.
-    QLocalServer::removeServer(q(m_path));
-    return m_server.listen(q(m_path));
+    QLocalServer::removeServer(utf8ToQt(m_path));
+    return m_server.listen(utf8ToQt(m_path));
 }
 
 void SingleInstance::acceptConnection() {

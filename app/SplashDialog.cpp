@@ -7,7 +7,7 @@
 #include <QTimerEvent>
 
 #include "platform/Folders.h"
-#include "views/QPainterDC.h"
+#include "views/qt/QPainterDC.h"
 
 SplashDialog::SplashDialog(const std::string& picturePath, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {

@@ -13,13 +13,13 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
+#include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
 #include "app/ExportCommands.h"
-#include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
+#include "app/PlaceholderView.h"
 #include "app/SingleInstance.h"
 #include "app/SplashDialog.h"
-#include "app/Views.h"
 #include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
@@ -33,12 +33,14 @@
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
-#include "views/AppPrinter.h"
-#include "views/DocumentCommandHandlers.h"
-#include "views/EditingTableView.h"
-#include "views/StyleSheet.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/EditingTableView.h"
+#include "views/print/AppPrinter.h"
+#include "views/print/PrintCommands.h"
+#include "views/stylesheet/CStyleDialog.h"
 #include "windoc/CustomColours.h"
 #include "windoc/LogoFile.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/WaitCursor.h"
 #include "windoc/WaitCursor_qt.h"
 
@@ -50,10 +52,6 @@ const char kZtvTemplate[] =
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 std::string programPath() {
     std::error_code ec;
@@ -72,14 +70,6 @@ bool isPictureFile(const std::string& path) {
     return false;
 }
 }  // namespace
-
-bool canAddAttachment(const CTabvane32Doc& doc) {
-    if (!doc.hasAttachments || !doc.pageList) return true;
-    for (const ZunaList* e = doc.pageList->items(); e; e = e->next())
-        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0'))
-            return true;
-    return false;
-}
 
 TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
     m_idle.setSingleShot(true);
@@ -140,7 +130,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    QApplication::setApplicationDisplayName(q(platform::cp1252ToUtf8(m_title)));
+    QApplication::setApplicationDisplayName(cp1252ToQt(m_title));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -166,7 +156,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
-    m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+    m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
     m_main->target.onCommand(cmd::FileClose, [this] {
@@ -180,10 +170,10 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_prompter = std::make_unique<QtPrompter>(m_main.get());
         setPrompter(m_prompter.get());
     }
-    m_loadingDialog = std::make_unique<LoadingDialogQt>(m_main.get());
+    m_loadingDialog = std::make_unique<CLoadingDialog>(m_main.get());
     prompter()->setLoadingDialog(m_loadingDialog.get());
     // A close asked for during a load waits until the load is over.
-    connect(m_loadingDialog.get(), &LoadingDialogQt::ended, this, [this] {
+    connect(m_loadingDialog.get(), &CLoadingDialog::ended, this, [this] {
         if (!m_quitPending) return;
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
@@ -272,7 +262,7 @@ void TabvaneApp::showHelp(int id) {
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(q(page));
+    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -371,7 +361,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -557,6 +547,7 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
                 selected && selected->style && selected->style->name ? selected->style->name : ""};
             runDocumentProperties(m_main.get(), view->document(), at, id == cmd::FormatStyles);
         });
+    addTablePrintCommands(*view);
     addExportCommands(*view);
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
@@ -625,11 +616,9 @@ void TabvaneApp::childActivated() {
                 retitleWindows();
             }
         }
-        const std::string title = platform::cp1252ToUtf8(child->windowTitle().toStdString());
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)) + QStringLiteral(" - ") +
-                               child->windowTitle());
+        m_main->setWindowTitle(cp1252ToQt(m_title) + QStringLiteral(" - ") + child->windowTitle());
     } else {
-        m_main->setWindowTitle(q(platform::cp1252ToUtf8(m_title)));
+        m_main->setWindowTitle(cp1252ToQt(m_title));
     }
     armIdle();
 }
@@ -642,9 +631,9 @@ void TabvaneApp::retitleWindows() {
             d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
             if (modified) d->doc->SetModifiedFlag(true);
         }
-        const std::string title = platform::cp1252ToUtf8(d->doc->GetTitle());
+        const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
-            QString t = QString::fromUtf8(title.c_str());
+            QString t = title;
             if (d->frames.size() > 1) t += QStringLiteral(":%1").arg(i + 1);
             d->frames[i]->setWindowTitle(t);
         }

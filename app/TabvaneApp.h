@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/OpenDocument.h"
 #include "windoc/BaseApp.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CommandRegistry_qt.h"
@@ -18,22 +19,9 @@ class AboutDialog;
 class SplashDialog;
 class CTabvane32Doc;
 class ChildFrame;
-class LoadingDialogQt;
+class CLoadingDialog;
 class MainFrame;
 class SingleInstance;
-
-// One open document and the windows showing it.
-struct OpenDocument {
-    std::unique_ptr<CTabvane32Doc> doc;
-    int templateId = 0;
-    WindowKind kind = WindowKind::TabDocument;
-    CommandTarget target;
-    std::vector<ChildFrame*> frames;
-};
-
-// Add Attachment is possible: the document has no Attachments page yet, or
-// one of its file-name cells is still empty.
-bool canAddAttachment(const CTabvane32Doc& doc);
 
 class TabvaneApp : public QObject, public CBaseApp {
     Q_OBJECT
@@ -136,7 +124,7 @@ private:
     std::unique_ptr<MainFrame> m_main;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
     std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<LoadingDialogQt> m_loadingDialog;
+    std::unique_ptr<CLoadingDialog> m_loadingDialog;
     std::string m_title = "Tabvane 5";
     bool m_handedOff = false;
     bool m_exited = false;

@@ -22,8 +22,8 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/paint/PagePainter.h"
 #include "engine/paint/PaintView.h"
-#include "views/OffscreenImage.h"
-#include "views/QPainterDC.h"
+#include "views/qt/OffscreenImage.h"
+#include "views/qt/QPainterDC.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/paint/ViewSizing.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/TableView.h"
+#include "views/document/TableView.h"
 #include "windoc/Prompter.h"
 
 namespace {

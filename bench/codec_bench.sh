@@ -10,9 +10,8 @@ if [ "${1:-}" = --document ]; then document=$(readlink -f "$2"); fi
 cd "$(dirname "$0")/.."
 
 mb="${1:-64}"
-if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
-if ! log=$(cmake --build build/bench -j 4 --target codec_bench 2>&1); then echo "$log"; exit 1; fi
+source bench/build_bench.sh
+build_bench codec_bench
 
 if [ -n "$document" ]; then
   echo "== implode of $document's own blocks"

@@ -9,9 +9,8 @@ cd "$(dirname "$0")/.."
 
 pages="${1:-2000}"
 runs="${2:-5}"
-if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
-if ! log=$(cmake --build build/bench -j 4 --target load_bench 2>&1); then echo "$log"; exit 1; fi
+source bench/build_bench.sh
+build_bench load_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,9 +8,8 @@ cd "$(dirname "$0")/.."
 
 pages="${1:-2000}"
 steps="${2:-200}"
-if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF 2>&1); then echo "$log"; exit 1; fi
-if ! log=$(cmake --build build/bench -j 3 --target view_bench 2>&1); then echo "$log"; exit 1; fi
+source bench/build_bench.sh
+build_bench --gui view_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -23,9 +23,8 @@ kinds=${KINDS:-"large small"}
 cores=${CORES:-"one all"}
 
 if [ -z "${ZTC:-}" ]; then
-  if ! log=$(cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTABVANE_BENCH=ON -DTABVANE_TESTS=OFF -DTABVANE_GUI=OFF 2>&1); then echo "$log"; exit 1; fi
-  if ! log=$(cmake --build build/bench -j 4 --target ZTC 2>&1); then echo "$log"; exit 1; fi
+  source bench/build_bench.sh
+  build_bench ZTC
   ZTC=$(pwd)/build/bench/bin/ZTC
 fi
 ztc=$(readlink -f "$ZTC")

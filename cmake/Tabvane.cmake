@@ -21,12 +21,22 @@ function(tabvane_library name)
   endif()
 endfunction()
 
-# tabvane_qt_library(<name> [DEPS <targets...>])
-# The windowed half of a folder: the *_qt.cpp files, or every .cpp for the
-# folders that are wholly windowed (views/, app/, installer/).
+# tabvane_qt_library(<name> [ALL] [DEPS <targets...>] [WINGS <folders...>]
+#                    [EXCLUDE <files...>])
+# The windowed half of a folder: the *_qt.cpp files, or with ALL every .cpp,
+# for the folders that are wholly windowed (views/, app/). WINGS are
+# subfolders that split such a folder by role, still one library; EXCLUDE
+# names files of the folder that belong to a program rather than the library.
 function(tabvane_qt_library name)
-  cmake_parse_arguments(A "ALL" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "ALL" "" "DEPS;WINGS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(wing IN LISTS A_WINGS)
+    file(GLOB wing_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${wing}/*.cpp)
+    list(APPEND srcs ${wing_srcs})
+  endforeach()
+  foreach(file IN LISTS A_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT A_ALL)
     list(FILTER srcs INCLUDE REGEX "_qt\\.cpp$")
   endif()

@@ -9,6 +9,7 @@
 #include "engine/ContentsEntry.h"
 #include "engine/model/PaperSize.h"
 #include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 
@@ -79,4 +80,12 @@ int addAttachment(CTabvane32Doc& doc, const char* fileName, const char* comment)
     doc.observers.notify(DocumentChange::Contents);
     doc.observers.notify(DocumentChange::Page, 0);
     return 0;
+}
+
+bool canAddAttachment(const CTabvane32Doc& doc) {
+    if (!doc.hasAttachments || !doc.pageList) return true;
+    for (const ZunaList* e = doc.pageList->items(); e; e = e->next())
+        if (e->type == ZI_ATTACHMENT_FILE && (!e->hasText() || *e->textOrEmpty() == '\0'))
+            return true;
+    return false;
 }

@@ -13,3 +13,7 @@ inline constexpr int kAttachmentRows = 14;
 // document is marked modified either way). A null or empty text leaves its
 // cell without text; the comment cell of a used row gets a thin border.
 int addAttachment(CTabvane32Doc& doc, const char* fileName, const char* comment);
+
+// Add Attachment is possible: the document has no Attachments page yet, or
+// one of its file-name cells is still empty.
+bool canAddAttachment(const CTabvane32Doc& doc);

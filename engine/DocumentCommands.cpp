@@ -11,6 +11,7 @@
 #include "engine/model/ZunaSymbol.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Folders.h"
+#include "windoc/CommandRegistry.h"
 
 namespace {
 
@@ -113,4 +114,13 @@ CommandOutcome applyTemplate(CTabvane32Doc& doc, const std::string& path, platfo
 
 std::string saveAsProposal(const std::string& documentPath) {
     return platform::forceExtension(std::filesystem::path(documentPath).filename().string(), "ztv");
+}
+
+void addOrientationUpdates(CommandTarget& target, const CTabvane32Doc& doc) {
+    const int orientations[] = {cmd::AutoOrientation, cmd::Landscape, cmd::Portrait};
+    for (int i = 0; i < 3; ++i)
+        target.onUpdate(orientations[i], [&doc, i](CommandUpdate& u) {
+            u.check((doc.orientation & 3) == i);
+            u.enable(doc.fromDocumentFile == 0);
+        });
 }

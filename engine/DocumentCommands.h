@@ -8,6 +8,7 @@
 #include "platform/Host.h"
 
 class CTabvane32Doc;
+class CommandTarget;
 
 enum class PageOrientation { Automatic = 0, Landscape = 1, Portrait = 2 };
 
@@ -27,6 +28,11 @@ inline constexpr const char* kOrientationLosesChanges =
 // orientation as they were. Afterwards the page count is the count loaded.
 CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation,
                                  platform::Host& host);
+
+// The orientation commands' state on a pane's command target: the document's
+// orientation is checked on both panes, and only a document laid out from a
+// TAB file can be laid out again in another.
+void addOrientationUpdates(CommandTarget& target, const CTabvane32Doc& doc);
 
 // Saves the document's template as chosen with the extension "DFN" forced.
 // Since the forced name may differ from the one the save dialog confirmed,

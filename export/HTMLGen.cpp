@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "export/GeneratorOutput.h"
+#include "export/HtmlEscape.h"
 
 namespace {
 
@@ -76,24 +77,7 @@ void HTMLGen::text(std::string_view text) {
 }
 
 void HTMLGen::escapedText(std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                m_line += "&amp;";
-                break;
-            case '<':
-                m_line += "&lt;";
-                break;
-            case '>':
-                m_line += "&gt;";
-                break;
-            case '"':
-                m_line += "&quot;";
-                break;
-            default:
-                m_line += c;
-        }
-    }
+    appendHtmlEscaped(m_line, text);
 }
 
 void HTMLGen::paragraph() {

@@ -13,6 +13,7 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/model/DocumentProperties.h"
+#include "engine/model/RowShading.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -21,6 +22,7 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
 #include "export/HTMLGen.h"
+#include "export/HtmlEscape.h"
 #include "export/PagePreparation.h"
 #include "export/StyleKind.h"
 #include "platform/Host.h"
@@ -33,30 +35,6 @@ HtmlPageSettings HtmlPageSettings::current() {
     s.TotalsOnly = excelExportOptions.TotalsOnly;
     s.ColWidth = excelExportOptions.ColWidth;
     return s;
-}
-
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 std::string htmlFileLink(std::string_view path) {
@@ -156,8 +134,7 @@ public:
         if (m_settings.TotalsOnly) findTotalsColumn(arrays);
 
         m_gen.beginTable(m_tableWidth);
-        m_labelled = 0;
-        m_shading = false;
+        m_shading = {};
         for (ZunaCellArray* a : arrays)
             for (int r = 0; r < a->rows(); ++r) r += writeRow(*a, r);
         m_gen.endTable();
@@ -206,18 +183,8 @@ private:
     int writeRow(ZunaCellArray& a, int r) {
         if (a.columns() == 0) return 0;
         ZunaCell* stub = a.cell(r, 0);
-        using RC = RowClass;
-        const RowClass R = stub->rowClass();
-        bool continuation = false;
-        if (!any(R & RC::BaseRow) && any(R & RC::StubText) && any(R & RC::SomeData)) {
-            ++m_labelled;
-            m_shading = true;
-        } else if (!any(R & (RC::Reserved400 | RC::PercentFollower)) ||
-                   !any(R & (RC::Reserved400 | RC::StubText | RC::SomeData))) {
-            continuation = m_shading && stub->hasFlag(ElementFlag::EmptyLineRow) &&
-                           m_props.shadeFollowAbsolute;
-            m_shading = false;
-        }
+        const bool continuation =
+            m_shading.nextRow(stub->rowClass(), stub->flags(), m_props.shadeFollowAbsolute != 0);
 
         bool centred = false;
         bool open = false;
@@ -329,12 +296,11 @@ private:
         const int ownBack = cell->backColor(nullptr);
         int back = ownBack;
 
-        if ((m_shading || continuation) && ownBack == -1 && m_props.shadePercent) {
-            const int shade = colourOf(m_labelled % 2 == 0 ? m_props.absoluteShadingColour
-                                                           : m_props.percentShadingColour);
+        if ((m_shading.on || continuation) && ownBack == -1 && m_props.shadePercent) {
+            const int shade = colourOf(m_shading.colour(m_props));
             if (shade != -1) back = shade;
         }
-        if (c == 0 && ownBack != -1) m_shading = false;
+        if (c == 0 && ownBack != -1) m_shading.on = false;
 
         using RC = RowClass;
         const RowClass R = stub->rowClass();
@@ -471,8 +437,7 @@ private:
     std::size_t m_lastFont = 0;
     int m_tableWidth = 0;
     int m_totalsColumn = -1;
-    int m_labelled = 0;
-    bool m_shading = false;
+    RowShading m_shading;
 };
 
 }  // namespace

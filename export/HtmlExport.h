@@ -33,9 +33,6 @@ struct HtmlPageSettings {
     static HtmlPageSettings current();
 };
 
-// Document text made safe for markup: '<', '>', '&' and '"' as entities.
-std::string htmlEscape(std::string_view text);
-
 // A link target for a file beside the page: the file-name part of path,
 // percent-encoded from its UTF-8 bytes (everything but unreserved ASCII),
 // then escaped for the markup.

@@ -12,6 +12,7 @@
 #include "baselib/FileName.h"
 #include "baselib/MessageBoxPrintf.h"
 #include "engine/model/DocumentProperties.h"
+#include "engine/model/RowShading.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -122,14 +123,14 @@ constexpr int kNone = -1000;
 class RtfPageWriter {
 public:
     RtfPageWriter(ExportDocument& doc, RTFGen& gen, int small, const RtfSettings& settings,
-                  RtfFrameState& frame)
+                  RowGroupState& groups)
         : m_doc(doc),
           m_props(doc.properties()),
           m_paper(doc.paper()),
           m_gen(gen),
           m_small(small),
           m_s(settings),
-          m_frame(frame) {}
+          m_groups(groups) {}
 
     void write(int pageIndex, int first) {
         ZunaPage* page = m_doc.pageAt(pageIndex < 0 ? 0 : pageIndex);
@@ -256,17 +257,8 @@ private:
         const DocumentProperties& p = m_props;
         ZunaCell* stub = a.cell(r, 0);
         const RowClass R = stub->rowClass();
-        bool continuation = false;
-        if (!any(R & RC::BaseRow) && any(R & RC::StubText) && any(R & RC::SomeData)) {
-            ++m_labelled;
-            m_shading = true;
-        } else if (!any(R & (RC::Reserved400 | RC::PercentFollower)) ||
-                   !any(R & (RC::Reserved400 | RC::StubText | RC::SomeData))) {
-            continuation =
-                m_shading && stub->hasFlag(ElementFlag::EmptyLineRow) && p.shadeFollowAbsolute;
-            m_shading = false;
-        }
-        const bool shaded = m_shading || continuation;
+        const bool continuation = m_shading.nextRow(R, stub->flags(), p.shadeFollowAbsolute != 0);
+        const bool shaded = m_shading.on || continuation;
         std::vector<CellColours> out(a.columns());
         for (int c = 0; c < a.columns(); ++c) {
             ZunaCell* cell = a.cell(r, c);
@@ -275,11 +267,10 @@ private:
             k.back = cell->backColor(nullptr);
             const bool ownBack = k.back != -1;
             if (shaded && !ownBack && p.shadePercent) {
-                const auto shade = static_cast<std::int32_t>(
-                    m_labelled % 2 == 0 ? p.absoluteShadingColour : p.percentShadingColour);
+                const auto shade = static_cast<std::int32_t>(m_shading.colour(p));
                 if (shade != -1) k.back = shade;
             }
-            if (c == 0 && ownBack) m_shading = false;
+            if (c == 0 && ownBack) m_shading.on = false;
             if (any(R & RC::BodyRow) && c > 0 && (!p.excludeSigs || !ownBack) && p.valueRangesOn &&
                 !(p.excludeTotals && cell->hasRowClass(RowClass::TotalsColumn)) &&
                 !(p.excludeBase && any(R & RC::BaseRow))) {
@@ -307,7 +298,7 @@ private:
     }
 
     // The width of one side of a cell by the three stages of the border
-    // rules: the frame lines of the row, the frame style of the grid, the
+    // rules: the box tags' group lines, the frame style of the grid, the
     // side's own code. kNone when the side has no border.
     int sideWidth(const ZunaCellArray& a, const ZunaCell& cell, int r, int c, int side) const {
         const int W = frameStyle(cell);
@@ -316,34 +307,24 @@ private:
         const bool lastRow = r + 1 == a.rows();
         const bool lastColumn = c > 0 && c + 1 == a.columns();
         const bool totalsColumn = m_s.TotalsOnly && c == m_totals;
-        const int byW = W < 3 ? 2 : 1;
-        const int A = m_frame.a, B = m_frame.b, C = m_frame.c;
         using S = BorderSpec;
 
-        // 1. Frame lines of the row.
-        if (c == 0) {
-            const int f = A | B;
-            if (f) {
-                if (side == S::Left && (f & 2)) return W != 0 ? 1 : 2;
-                if (side == S::Top && (f & 4)) return 1;
-                if (side == S::Bottom && lastRow) return 1;
-            }
-        } else if (c == 1) {
-            if (A || B || C) {
-                if (side == S::Left && ((C & 2) || (A & 1))) return byW;
-                if (side == S::Top && ((B | C) & 4)) return 1;
-                if (side == S::Bottom && lastRow) return byW;
-            }
-        } else if (hasArray && (B | C)) {
-            int f = B | C;
-            if (!lastColumn && !totalsColumn) {
-                if (side == S::Top && (f & 4)) return 1;
-                if (side == S::Bottom && lastRow) return byW;
-            } else {
-                if (totalsColumn) f |= 1;
-                if (side == S::Top && (f & 4)) return 1;
-                if (side == S::Right && (f & 1)) return byW;
-                if (side == S::Bottom && lastRow) return byW;
+        // 1. The box tags' group lines.
+        if (c < 2 || hasArray) {
+            GroupCell at;
+            at.column = c;
+            at.lastRow = lastRow;
+            at.lastColumn = lastColumn || totalsColumn;
+            at.closesGroups = totalsColumn;
+            at.thickStubEdge = W == 0;
+            at.thickFrame = W < 3;
+            switch (groupLine(m_groups, at, side)) {
+                case GroupLine::Thin:
+                    return 1;
+                case GroupLine::Thick:
+                    return 2;
+                default:
+                    break;
             }
         }
 
@@ -450,7 +431,7 @@ private:
             ZunaCell* cell = a.cell(r, c);
             if (c == 0) {
                 split = cellText(*cell).find('\x01') != std::string::npos;
-                m_frame.update(toBits(a.cell(r, columns - 1)->flags()));
+                m_groups.update(a.cell(r, columns - 1)->flags());
             }
             const int width = cell->rect.right - cell->rect.left;
             if (width == 0 || !written(c)) continue;
@@ -573,31 +554,15 @@ private:
     RTFGen& m_gen;
     int m_small;
     const RtfSettings& m_s;
-    RtfFrameState& m_frame;
+    RowGroupState& m_groups;
     ZunaSymbol* m_emptyLine = nullptr;
     int m_tableX = 0;
     int m_tableY = 0;
     int m_totals = -1;
-    int m_labelled = 0;
-    bool m_shading = false;
+    RowShading m_shading;
 };
 
 }  // namespace
-
-void RtfFrameState::update(std::uint32_t lastCellFlags) {
-    const std::uint32_t bits = lastCellFlags & toBits(kBoxTags);
-    if (remembered == 0 && bits == 0) {
-        a = b = c = 0;
-        return;
-    }
-    auto code = [&](std::uint32_t bit) {
-        return ((bits & bit) ? 3 : 0) + (((bits ^ remembered) & bit) ? 4 : 0);
-    };
-    a = code(toBits(ElementFlag::BoxStubTag));
-    b = code(toBits(ElementFlag::BoxEveryTag));
-    c = code(toBits(ElementFlag::BoxFiguresTag));
-    remembered = bits;
-}
 
 int rtfColourIndex(std::int32_t colour, int whiteIsNone) {
     if (colour == -1 || colour == 0) return 0;
@@ -635,8 +600,8 @@ void writeRtfFontTable(ExportDocument& doc, RTFGen& gen, int withStyles, int) {
 }
 
 void writeRtfPage(ExportDocument& doc, RTFGen& gen, int pageIndex, int first, int small,
-                  const RtfSettings& settings, RtfFrameState& frame) {
-    RtfPageWriter(doc, gen, small, settings, frame).write(pageIndex, first);
+                  const RtfSettings& settings, RowGroupState& groups) {
+    RtfPageWriter(doc, gen, small, settings, groups).write(pageIndex, first);
 }
 
 namespace {
@@ -647,7 +612,7 @@ std::string authorOf(FileName& path) {
 }
 
 bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPageList& pages,
-                  int from, int to, int small, const RtfSettings& settings, RtfFrameState& frame) {
+                  int from, int to, int small, const RtfSettings& settings, RowGroupState& groups) {
     FileName name(path.c_str());
     RTFGen gen;
     const ExportPaper paper = doc.paper();
@@ -655,7 +620,7 @@ bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPage
     gen.open(path, authorOf(name), "", paper.width, paper.height, pa.left, pa.top, pa.right,
              pa.bottom);
     for (int i = from; i < to; ++i)
-        writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, frame);
+        writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, groups);
     if (gen.close()) return true;
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
                      gen.path().c_str(), gen.writeFailure().c_str());
@@ -690,7 +655,7 @@ int askShrink(ExportDocument& doc, const ExportPageList& pages) {
 ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const char* fileName,
                        int flag, const ExportOptions& options) {
     const RtfSettings settings = RtfSettings::current();
-    RtfFrameState frame;  // afresh for every export
+    RowGroupState groups;  // afresh for every export
     ArgcArgv names;
     makeExportFileNames(doc, fileName, "rtf", pages, names);
     const int small = askShrink(doc, pages);
@@ -699,7 +664,7 @@ ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const c
     if (options.writesAlone(pages)) {
         platform::makeTempFolder();
         const FileName target = lonePageTarget(names.argv(0), out);
-        if (!openAndWrite(doc, target.path, pages, 0, 1, small, settings, frame))
+        if (!openAndWrite(doc, target.path, pages, 0, 1, small, settings, groups))
             return ExportResult{false, target.path};
         return ExportResult{true, target.path};
     }
@@ -710,11 +675,11 @@ ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const c
         // The folder that holds the page files is what a viewer opens.
         const std::string folder = out.directory();
         for (int i = 0; i < pages.argc(); ++i)
-            if (!openAndWrite(doc, names.argv(i), pages, i, i + 1, small, settings, frame))
+            if (!openAndWrite(doc, names.argv(i), pages, i, i + 1, small, settings, groups))
                 return ExportResult{false, folder};
         return ExportResult{true, folder};
     }
-    if (!openAndWrite(doc, out.path, pages, 0, pages.argc(), small, settings, frame))
+    if (!openAndWrite(doc, out.path, pages, 0, pages.argc(), small, settings, groups))
         return ExportResult{false, out.path};
     return ExportResult{true, out.path};
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/model/RowGroupState.h"
 #include "export/ExportDocument.h"
 #include "export/RTFGen.h"
 
@@ -25,20 +26,6 @@ struct RtfSettings {
     int TotalsOnly = 0;  // [Values]: only the label and totals columns
 
     static RtfSettings current();
-};
-
-// The frame lines of the print-out around the current row: three codes from
-// the tag bits 0x80, 0x200 and 0x400 of the row's last cell, and those bits
-// of the previous framed row. It runs on from row to row and page to page
-// within one export, and starts afresh with every export.
-struct RtfFrameState {
-    int a = 0;
-    int b = 0;
-    int c = 0;
-    std::uint32_t remembered = 0;
-
-    // Updates the codes from the flags of a row's last cell.
-    void update(std::uint32_t lastCellFlags);
 };
 
 // The number of a Windows colour (0x00BBGGRR) in the generator's fixed
@@ -59,9 +46,11 @@ void writeRtfFontTable(ExportDocument& doc, RTFGen& gen, int withStyles, int sma
 // Writes the page at a 0-based position of the page list (past the end: the
 // last page) into an open generator. With first the document head comes
 // first (and the document's RTF contents table when RtfTOC is set), else a
-// page break; small shrinks every font size by a fifth.
+// page break; small shrinks every font size by a fifth. The box tags' groups
+// run on from row to row and page to page within one export, and start afresh
+// with every export.
 void writeRtfPage(ExportDocument& doc, RTFGen& gen, int pageIndex, int first, int small,
-                  const RtfSettings& settings, RtfFrameState& frame);
+                  const RtfSettings& settings, RowGroupState& groups);
 
 // The driver. fileName is the output chosen by the user (null or empty: the
 // document's own path). One page: one file named by makeExportFileNames in

@@ -15,6 +15,7 @@
 #include "platform/FaceSubstitutes.h"
 #include "platform/Host.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 using namespace installer;
 
@@ -52,7 +53,7 @@ QString css(QRgb c) {
 
 // A flat coloured button with white text in "Calibri" (its metric twin).
 void colourButton(QPushButton* b, QRgb face) {
-    QFont f(QString::fromStdString(platform::substituteFace("Calibri")));
+    QFont f(utf8ToQt(platform::substituteFace("Calibri")));
     f.setPixelSize(12);
     b->setFont(f);
     b->setStyleSheet(
@@ -70,7 +71,7 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
       m_payload(std::move(payload)),
       m_folders(std::move(folders)) {
     setWindowTitle(QStringLiteral("Install Tabvane"));
-    QFont dialogFont(QString::fromStdString(platform::substituteFace("Calibri")), 10);
+    QFont dialogFont(utf8ToQt(platform::substituteFace("Calibri")), 10);
     setFont(dialogFont);
     setStyleSheet(QStringLiteral("SetupWizard { background-color: %1; }").arg(css(kBackground)));
     setAutoFillBackground(true);
@@ -234,9 +235,7 @@ void SetupWizard::install() {
     m_progress->setValue(0);
     m_progress->show();
     Progress progress;
-    progress.status = [this](const std::string& s) {
-        m_status->setText(QString::fromStdString(s));
-    };
+    progress.status = [this](const std::string& s) { m_status->setText(utf8ToQt(s)); };
     progress.step = [this](int done, int) { m_progress->setValue(done); };
     progress.message = [](const std::string& s) {
         if (prompter()) prompter()->messageBox(s, 0);
@@ -250,20 +249,17 @@ void SetupWizard::install() {
     }
     m_installFailed = !out.ok;
     showPage(Finish);
-    const QString folder = QString::fromStdString(m_folders.program);
-    m_text->setText(
-        out.ok
-            ? QString::fromLatin1(kFinished).arg(folder)
-            : QString::fromLatin1(kFailed).arg(
-                  QString::fromStdString(out.messages.empty() ? "" : out.messages.back()), folder));
+    const QString folder = utf8ToQt(m_folders.program);
+    m_text->setText(out.ok
+                        ? QString::fromLatin1(kFinished).arg(folder)
+                        : QString::fromLatin1(kFailed).arg(
+                              utf8ToQt(out.messages.empty() ? "" : out.messages.back()), folder));
 }
 
 void SetupWizard::uninstall() {
     m_busy = true;
     Progress progress;
-    progress.status = [this](const std::string& s) {
-        m_status->setText(QString::fromStdString(s));
-    };
+    progress.status = [this](const std::string& s) { m_status->setText(utf8ToQt(s)); };
     progress.message = [](const std::string& s) {
         if (prompter()) prompter()->messageBox(s, 0);
     };

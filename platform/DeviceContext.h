@@ -12,6 +12,7 @@
 // One implementation paints on a QPainter (views/); RecordingDC writes the
 // calls down for tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,20 @@ struct Rect {
     int height() const { return bottom - top; }
     bool empty() const { return right <= left || bottom <= top; }
     bool operator==(const Rect&) const = default;
+
+    // Grows to cover r as well; an empty r adds nothing, and an empty
+    // rectangle becomes r.
+    void unite(const Rect& r) {
+        if (r.empty()) return;
+        if (empty()) {
+            *this = r;
+            return;
+        }
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
 };
 
 // The font description of the Windows design, field for field, so that the

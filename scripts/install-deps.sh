@@ -21,9 +21,10 @@ BUILD_PACKAGES=(
 )
 
 # GoogleTest, the independent implode decoder the codec tests check against,
-# the tools the tests open exported files with, and the benchmarks' tools.
+# the tools the tests open exported files with, the benchmarks' tools, and
+# the clang-format the tree is formatted by (test.sh checks it).
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libdynamite-dev
+  libgtest-dev libgmock-dev libdynamite-dev clang-format-14
   poppler-utils chromium libreoffice-writer
   hyperfine python3 time
 )

@@ -1,4 +1,5 @@
 #include "windoc/CommandRegistry_qt.h"
+#include "windoc/QtText_qt.h"
 
 #include <QApplication>
 #include <QFont>
@@ -7,9 +8,6 @@
 #include <QStyle>
 
 namespace {
-QString q(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // A 16-pixel image with a letter, for the formatting buttons.
 QIcon letterIcon(const QString& letter, bool bold, bool italic, bool underline) {
@@ -91,7 +89,7 @@ QIcon CommandActions::iconFor(int id) {
 QAction* CommandActions::action(int id) {
     auto found = m_actions.find(id);
     if (found != m_actions.end()) return found->second;
-    auto* a = new QAction(q(commandName(id)), this);
+    auto* a = new QAction(utf8ToQt(commandName(id)), this);
     a->setData(id);
     // Recent files show no images.
     if (id < cmd::FileMruFirst || id > cmd::FileMruLast) a->setIcon(iconFor(id));
@@ -102,7 +100,7 @@ QAction* CommandActions::action(int id) {
 }
 
 QMenu* CommandActions::makePopup(const MenuItem& popup, QWidget* parent) {
-    auto* menu = new QMenu(q(popup.text), parent);
+    auto* menu = new QMenu(utf8ToQt(popup.text), parent);
     for (const MenuItem& item : popup.items) {
         if (item.isSeparator()) {
             menu->addSeparator();
@@ -135,7 +133,7 @@ void CommandActions::applyKeys(WindowKind kind) {
     for (auto& [id, a] : m_actions) {
         const std::string keys = keyTextFor(kind, id);
         a->setShortcuts(keys.empty() ? QList<QKeySequence>{}
-                                     : QKeySequence::listFromString(q(keys)));
+                                     : QKeySequence::listFromString(utf8ToQt(keys)));
     }
     for (const KeyBinding& k : keysFor(kind))
         action(k.id)->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
@@ -150,7 +148,7 @@ void CommandActions::updateAction(int id) {
         a->setCheckable(true);
         a->setChecked(next.checked);
     }
-    if (next.text != now.text) a->setText(q(next.text));
+    if (next.text != now.text) a->setText(utf8ToQt(next.text));
 }
 
 void CommandActions::updateMenu(QMenu* menu) {

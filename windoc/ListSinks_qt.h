@@ -6,18 +6,13 @@
 #include <QListWidget>
 
 #include "baselib/ArgcArgv.h"
-#include "platform/Cp1252.h"
-
-inline QString fromDocumentText(const char* text) {
-    const std::string utf8 = platform::cp1252ToUtf8(text ? text : "");
-    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-}
+#include "windoc/QtText_qt.h"
 
 class ComboBoxSink : public ListSink {
 public:
     explicit ComboBoxSink(QComboBox& box) : m_box(box) {}
     void resetContent() override { m_box.clear(); }
-    void addString(const char* text) override { m_box.addItem(fromDocumentText(text)); }
+    void addString(const char* text) override { m_box.addItem(cp1252ToQt(text ? text : "")); }
 
 private:
     QComboBox& m_box;
@@ -27,7 +22,7 @@ class ListWidgetSink : public ListSink {
 public:
     explicit ListWidgetSink(QListWidget& list) : m_list(list) {}
     void resetContent() override { m_list.clear(); }
-    void addString(const char* text) override { m_list.addItem(fromDocumentText(text)); }
+    void addString(const char* text) override { m_list.addItem(cp1252ToQt(text ? text : "")); }
 
 private:
     QListWidget& m_list;

@@ -48,16 +48,3 @@ std::string LogoFile::title() const {
     const std::string named = line(2);
     return named.empty() ? std::string(kDefaultTitle) : named;
 }
-
-std::string LogoFile::expandLineBreaks(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}

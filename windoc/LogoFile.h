@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "windoc/ExpandNewlines.h"
+
 class LogoFile {
 public:
     static constexpr const char* kMarker = "Tabvane Customisation File";
@@ -42,11 +44,8 @@ public:
     // A customised file with more than four lines offers technical support.
     bool hasSupport() const { return m_customised && m_lines.size() > 4; }
 
-    // "\n" (backslash, n) as a line feed.
-    static std::string expandLineBreaks(const std::string& text);
-
 private:
-    std::string expanded(int n) const { return expandLineBreaks(line(n)); }
+    std::string expanded(int n) const { return expandNewlines(line(n)); }
     std::vector<std::string> m_lines;
     bool m_customised = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the views tell the main window: the status bar's first two panes and
-// the toolbar boxes that show the selection's format. Window-free, so the
+// What the views and document windows tell the main window: the status
+// bar's first two panes, the toolbar boxes that show the selection's format,
+// the Find dialog and context menus. Window-free, so the
 // views can be tested against a fake (tests/common/FakeMainFrameUi.h); the
 // main window implements it.
 
@@ -28,6 +29,11 @@ public:
     virtual void setBackgroundBox(int index, std::uint32_t custom) = 0;
     // The text of the Font Size box.
     virtual std::string fontSizeText() const = 0;
+    // The views' "open the find dialog" (Ctrl+F in either pane).
+    virtual void requestFind() {}
+    // The context menu of a menu resource, at a point of the screen, with the
+    // commands of the active route.
+    virtual void popupMenu(int resource, int screenX, int screenY) {}
 };
 
 // The main window, or null before it exists (and in window-free programs).

@@ -1,14 +1,9 @@
 #include "windoc/PrinterSetup_qt.h"
+#include "windoc/QtText_qt.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <cmath>
-
-namespace {
-QString q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-}  // namespace
 
 PrinterSetup printerSetupOf(const QPrinter& printer) {
     PrinterSetup setup;
@@ -28,8 +23,8 @@ PrinterSetup printerSetupOf(const QPrinter& printer) {
 void applyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
     const PrinterSetup now = printerSetupOf(printer);
     if (!setup.printerName.empty() && setup.printerName != now.printerName)
-        printer.setPrinterName(q(setup.printerName));
-    if (setup.outputFile != now.outputFile) printer.setOutputFileName(q(setup.outputFile));
+        printer.setPrinterName(utf8ToQt(setup.printerName));
+    if (setup.outputFile != now.outputFile) printer.setOutputFileName(utf8ToQt(setup.outputFile));
     const PrinterSetup afterPrinter = printerSetupOf(printer);
     const bool samePaper = setup.paperCode != 0 ? setup.paperCode == afterPrinter.paperCode
                                                 : setup.paperWidth == afterPrinter.paperWidth &&

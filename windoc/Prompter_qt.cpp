@@ -11,14 +11,9 @@
 
 #include "windoc/CustomColours.h"
 #include "windoc/PrinterSetup_qt.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
-QString q(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-}
-std::string s(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 QString caption() {
     const QString name = QApplication::applicationDisplayName();
@@ -42,7 +37,7 @@ QMessageBox::Icon iconOf(BoxIcon icon) {
 
 QString nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
-    for (const FileFilter& f : filters) list << q(chooserFilterText(f));
+    for (const FileFilter& f : filters) list << utf8ToQt(chooserFilterText(f));
     return list.join(QStringLiteral(";;"));
 }
 
@@ -84,7 +79,7 @@ QColor fromColorRef(std::uint32_t c) {
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
                                             unsigned style) {
     const BoxShape shape = boxShapeOf(style);
-    auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), q(boxText(text)),
+    auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), utf8ToQt(boxText(text)),
                                              QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     const std::vector<ButtonAnswer> buttons = buttonsOf(shape.buttons);
@@ -104,7 +99,8 @@ int messageBoxAnswer(const QMessageBox& box, unsigned style) {
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request,
                                             bool many) {
     auto dialog = std::make_unique<QFileDialog>(
-        parent, q(request.title.empty() ? "Open" : request.title), q(request.initialFolder));
+        parent, utf8ToQt(request.title.empty() ? "Open" : request.title),
+        utf8ToQt(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilters(request.filters));
@@ -114,13 +110,14 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileReque
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
                                             const platform::SaveFileRequest& request) {
     auto dialog = std::make_unique<QFileDialog>(
-        parent, q(request.title.empty() ? "Save As" : request.title), q(request.initialFolder));
+        parent, utf8ToQt(request.title.empty() ? "Save As" : request.title),
+        utf8ToQt(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(nameFilters(parseFilterString(request.filter)));
-    dialog->setDefaultSuffix(q(request.defaultExtension));
-    if (!request.initialName.empty()) dialog->selectFile(q(request.initialName));
+    dialog->setDefaultSuffix(utf8ToQt(request.defaultExtension));
+    if (!request.initialName.empty()) dialog->selectFile(utf8ToQt(request.initialName));
     return dialog;
 }
 
@@ -143,14 +140,14 @@ int QtPrompter::askYesNoCancel(const std::string& text, int) {
 bool QtPrompter::chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) {
     std::unique_ptr<QFileDialog> dialog = makeSaveDialog(m_parent, request);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
-    chosenPath = s(dialog->selectedFiles().front());
+    chosenPath = qtToUtf8(dialog->selectedFiles().front());
     return true;
 }
 
 bool QtPrompter::chooseOpenFile(const OpenFileRequest& request, std::string& path) {
     std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, false);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
-    path = s(dialog->selectedFiles().front());
+    path = qtToUtf8(dialog->selectedFiles().front());
     return true;
 }
 
@@ -158,16 +155,16 @@ bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std
     std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, true);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
     paths.clear();
-    for (const QString& f : dialog->selectedFiles()) paths.push_back(s(f));
+    for (const QString& f : dialog->selectedFiles()) paths.push_back(qtToUtf8(f));
     return true;
 }
 
 bool QtPrompter::chooseFolder(const std::string& title, const std::string& initialFolder,
                               std::string& folder) {
-    const QString chosen = QFileDialog::getExistingDirectory(m_parent, q(title), q(initialFolder),
-                                                             QFileDialog::DontUseNativeDialog);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        m_parent, utf8ToQt(title), utf8ToQt(initialFolder), QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return false;
-    folder = s(chosen);
+    folder = qtToUtf8(chosen);
     return true;
 }
 

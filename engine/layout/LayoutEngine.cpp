@@ -13,6 +13,7 @@
 #include "engine/model/PaperSize.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/ParserStyleIds.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ constexpr int TitleBlockStart = 180;
 constexpr int EmptyLine = 120;
 constexpr int FooterBlockStart = 180;
 
-constexpr int StyleLeftBoldHeading = 16;
-
 bool nonEmpty(const char* s) {
     return s && *s;
 }
@@ -32,7 +31,7 @@ bool nonEmpty(const char* s) {
 }  // namespace
 
 ZunaSymbol* layoutStyle(ZunaTable& table, int id) {
-    if (id < 0 || id >= static_cast<int>(defaultStyleNames.size())) id = 3;  // Normal
+    if (id < 0 || id >= static_cast<int>(defaultStyleNames.size())) id = tabstyle::Normal;
     ZunaSymbol* sy = table.numbered(table.intern(defaultStyleNames[static_cast<std::size_t>(id)]));
     if (sy->type != SY_STYLE_ID || !sy->format)
         tvdetail::requireFailed("sy->getType() == SY_STYLE_ID", __FILE__, __LINE__);
@@ -350,7 +349,7 @@ void PageLayout::measureBody() {
                 need[c] = std::max(need[c], w);
         }
         for (const auto& [it, w] : stubTexts) {
-            if (othersEmpty && (w > colEst[0] || it->style == StyleLeftBoldHeading))
+            if (othersEmpty && (w > colEst[0] || it->style == tabstyle::LeftBoldHeading))
                 it->flags |= IF_LongLeft;  // runs over the empty cells; the stub keeps its width
             else
                 need[0] = std::max(need[0], w);

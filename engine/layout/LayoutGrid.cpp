@@ -14,16 +14,13 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/ParserStyleIds.h"
 
 namespace {
 
 constexpr int TableLeftOffset = 220;
 constexpr int TableTopOffset = 120;
 constexpr int StretchReserve = 240;
-
-constexpr int StyleTotalCaption = 10;
-constexpr int StyleBottomCaption = 11;
-constexpr int StyleEmptyLine = 12;
 
 bool nonEmpty(const char* s) {
     return s && *s;
@@ -209,7 +206,8 @@ void PageLayout::fillHeadings(ZunaCellArray* grid) {
                 if (c < 0 || c >= cols) continue;
                 ZunaCell* cell = grid->cell(r, c);
                 int styleId = it->style;
-                if (styleId == StyleTotalCaption && page.totalcol < 0) styleId = StyleBottomCaption;
+                if (styleId == tabstyle::TotalCaption && page.totalcol < 0)
+                    styleId = tabstyle::BottomCaption;
                 fillCell(cell, *it, styleId);
 
                 // Spanning headings: a cell after a kind-4 cell starts where
@@ -260,7 +258,7 @@ void PageLayout::fillBody(ZunaCellArray* grid) {
         auto longLeftItem = [](const ItemHeadHeader* h) {
             return h && h->items && (h->items->flags & IF_LongLeft);
         };
-        const bool emptyRow = first && first->style == StyleEmptyLine;
+        const bool emptyRow = first && first->style == tabstyle::EmptyLine;
         const bool longLeft =
             first && ((first->flags & IF_LongLeft) ||
                       (emptyRow && (longLeftItem(prev) || longLeftItem(g->next))));

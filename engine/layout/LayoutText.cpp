@@ -12,6 +12,7 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/tabread/LineClassification.h"
 #include "engine/tabread/ParsedPage.h"
+#include "engine/tabread/ParserStyleIds.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ constexpr int LeftOffset = 220;
 constexpr int RightOffset = 180;
 // Continuation texts are kept up to this length; longer lines are measured cut.
 constexpr std::size_t ContinuationLimit = 4095;
-
-constexpr int StyleDate = 20;
-constexpr int StyleMainTitle = 21;
-constexpr int StyleSubTitle = 22;
-constexpr int StyleLeftSubTitle = 25;
-constexpr int StyleBoldFooter = 37;
-constexpr int StyleBoldRightFooter = 38;
-constexpr int StyleBoldCenterFooter = 39;
-constexpr int StyleFooter = 40;
-constexpr int StyleRightFooter = 41;
-constexpr int StyleCenterFooter = 42;
-constexpr int StyleRightTitle = 44;
-constexpr int StyleLeftMainTitle = 49;
-constexpr int StyleRightMainTitle = 50;
 
 void keepContinuation(std::string& buffer, std::string_view text) {
     buffer.assign(text.substr(0, std::min(text.size(), ContinuationLimit)));
@@ -225,9 +212,9 @@ private:
             pushHead(zp, first);
         }
 
-        ZunaSymbol* dateStyle = layoutStyle(table, StyleDate);
+        ZunaSymbol* dateStyle = layoutStyle(table, tabstyle::Date);
         int h2 = 0, w2 = 0;
-        measureTextById(date, &h2, &w2, layoutMeasureId(StyleDate), scale);
+        measureTextById(date, &h2, &w2, layoutMeasureId(tabstyle::Date), scale);
         ZunaCell* dateCell = ZunaCell::create(
             layout.cellPool, {pr.right - w2 - 180, top(), pr.right - 180, top() + h2},
             layout.strings, date.c_str(), ZI_TEXT, dateStyle, nullptr);
@@ -256,11 +243,11 @@ private:
         ZunaCell* cell = make(text, word, &height);
         if (!cell) return nullptr;
         if (level >= 0) {
-            cell->indentWord = level | 0x2000;
+            cell->indentWord = level | linkword::Indent;
             cell->setRight(cell->rect.right + (layout.printRect.width() / 10) * level, 0);
         }
         if (word & LW_Continued) {
-            cell->indentWord = n | 0x8000;
+            cell->indentWord = n | linkword::GroupStart;
             keepContinuation(buffer, text);
             state.written |= bufferPart;
         }
@@ -271,7 +258,7 @@ private:
             int h = 0, w = 0;
             measureTextById(buffer, &h, &w, layoutMeasureId(static_cast<int>(word & LW_StyleMask)),
                             layout.fit.scale);
-            cell->indentWord = n | 0x4000;
+            cell->indentWord = n | linkword::GroupMember;
             cell->setRight(cell->rect.right + w, 0);
         }
         cell->editFormat().justification = 0;
@@ -285,7 +272,7 @@ private:
         const std::uint32_t kept = word & LW_KeptBits;
         const std::uint32_t own = word & ~LW_Position;
         const bool bold = text.find('\x06') != std::string::npos ||
-                          static_cast<int>(word & LW_StyleMask) == StyleBoldFooter;
+                          static_cast<int>(word & LW_StyleMask) == tabstyle::BoldFooter;
         const bool main = state.readPending() || (word & LW_MainTitle);
         const std::size_t caret = text.find('^');
         const std::size_t gt = text.find('>', caret == std::string::npos ? 0 : caret + 1);
@@ -299,13 +286,13 @@ private:
             const std::string_view all(text);
             int leftStyle, midStyle, rightStyle;
             if (footer) {
-                leftStyle = bold ? StyleBoldFooter : StyleFooter;
-                midStyle = bold ? StyleBoldCenterFooter : StyleCenterFooter;
-                rightStyle = bold ? StyleBoldRightFooter : StyleRightFooter;
+                leftStyle = bold ? tabstyle::BoldFooter : tabstyle::Footer;
+                midStyle = bold ? tabstyle::BoldCenterFooter : tabstyle::CenterFooter;
+                rightStyle = bold ? tabstyle::BoldRightFooter : tabstyle::RightFooter;
             } else {
-                leftStyle = main ? StyleLeftMainTitle : StyleLeftSubTitle;
-                midStyle = main ? StyleMainTitle : StyleSubTitle;
-                rightStyle = main ? StyleRightMainTitle : StyleRightTitle;
+                leftStyle = main ? tabstyle::LeftMainTitle : tabstyle::LeftSubTitle;
+                midStyle = main ? tabstyle::MainTitle : tabstyle::SubTitle;
+                rightStyle = main ? tabstyle::RightMainTitle : tabstyle::RightTitle;
             }
             pushHead(zp, part(all.substr(0, caret), word2(leftStyle, LW_Left), h));
             pushHead(zp,
@@ -324,12 +311,13 @@ private:
         ZunaCell* rest;
         const std::string_view tail = std::string_view(text).substr(cut + 1);
         if (caret != std::string::npos) {
-            int style = footer ? (bold ? StyleBoldCenterFooter : StyleCenterFooter)
-                               : (state.readPending() ? StyleMainTitle : StyleSubTitle);
+            int style = footer ? (bold ? tabstyle::BoldCenterFooter : tabstyle::CenterFooter)
+                               : (state.readPending() ? tabstyle::MainTitle : tabstyle::SubTitle);
             rest = part(tail, word2(style, LW_Centred), h);
             state.setPending(0);
         } else {
-            int style = footer ? (bold ? StyleBoldRightFooter : StyleRightFooter) : StyleRightTitle;
+            int style = footer ? (bold ? tabstyle::BoldRightFooter : tabstyle::RightFooter)
+                               : tabstyle::RightTitle;
             rest = part(tail, word2(style, LW_Right), h);
         }
         height = h;

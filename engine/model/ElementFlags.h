@@ -70,6 +70,10 @@ constexpr E operator&(E a, E b) {
     return static_cast<E>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 template <ElementBits E>
+constexpr E operator^(E a, E b) {
+    return static_cast<E>(static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b));
+}
+template <ElementBits E>
 constexpr E operator~(E a) {
     return static_cast<E>(~static_cast<std::uint32_t>(a));
 }

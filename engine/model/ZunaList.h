@@ -37,6 +37,14 @@ enum ZunaItemType : std::int32_t {
     ZI_ATTACHMENT_COMMENT = 8,
 };
 
+// The bits of a text element's link word (ZunaList::linkFlags).
+namespace linkword {
+inline constexpr std::int32_t CountMask = 0x1FFF;    // the count n
+inline constexpr std::int32_t Indent = 0x2000;       // indented by n tenths of the table width
+inline constexpr std::int32_t GroupMember = 0x4000;  // a further member of a moving group
+inline constexpr std::int32_t GroupStart = 0x8000;  // starts a group of elements that move together
+}  // namespace linkword
+
 // The border every new page and grid takes: [Settings] RenderBorder, loaded at
 // start-up by the windowed program (the console converter keeps 0) and changed
 // by the Format Borders dialog. Only the low 16 bits are used.
@@ -49,10 +57,10 @@ public:
     ZunaList& operator=(const ZunaList&) = delete;
 
     // The link word of a text element (0 for every other kind): bits 0-12 a
-    // count n; 0x8000 starts a group of elements that move together, whose
-    // further members follow it in the page's list with 0x4000; 0x2000 an
-    // indent of n tenths of the table width. An annotation line keeps its
-    // line style x 4 + line type here.
+    // count n; GroupStart starts a group of elements that move together, whose
+    // further members follow it in the page's list with GroupMember; Indent an
+    // indent of n tenths of the table width (see linkword). An annotation line
+    // keeps its line style x 4 + line type here.
     virtual std::int32_t linkFlags() const;                                                 // 0
     virtual ~ZunaList();                                                                    // 1
     virtual std::int32_t backColor(ElementView* view);                                      // 2
@@ -90,8 +98,10 @@ public:
     // ElementText.h); 1, or 0 when the write failed.
     virtual int writeCode(FileBuff& out);               // 30
     virtual int writeText(FileBuff& out, int ignored);  // 31
-    // Painting, hit testing and repainting belong to the views; here they do
-    // nothing. draw returns non-zero to stop the parent drawing further children.
+    // Painting, hit testing and repaint areas live in engine/paint
+    // (ElementPaint.cpp, HitTest.cpp, Invalidate.cpp); the base element draws
+    // nothing, is never hit and has no area to repaint or select. draw returns
+    // non-zero to stop the parent drawing further children.
     virtual int draw(ElementView* view, const ZunaRect& parentRect, platform::DeviceContext& dc,
                      platform::DeviceContext& measureDc, const ZunaRect& clip, int mode, int row,
                      int column, const ZunaRect& pageRect, const ZunaRect& contentRect,

@@ -78,6 +78,17 @@ void ZunaPage::appendItem(ZunaList* element) {
     last->setNext(element);
 }
 
+void ZunaPage::appendAfter(ZunaList* last, ZunaList* element) {
+    if (last)
+        last->setNext(element);
+    else
+        m_items = element;
+    if (element->type == ZI_PICTURE) {
+        element->setLink(m_pictures);
+        m_pictures = element;
+    }
+}
+
 void ZunaPage::addItem(ZunaList* element, std::int32_t pictureId) {
     if (!element) return;
     if (m_parking) unpark();

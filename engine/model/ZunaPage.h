@@ -49,6 +49,10 @@ public:
 
     // Appends at the end of the item list (the element's next must be null).
     void appendItem(ZunaList* element);
+    // The readers' append: puts element after last, the item list's last
+    // element (null while the list is empty), without walking the list; a
+    // picture also goes at the head of the picture list.
+    void appendAfter(ZunaList* last, ZunaList* element);
     // Puts a picture at the head of both lists, with its picture id.
     void addItem(ZunaList* element, std::int32_t pictureId);
     // Unlinks the first picture element of that path (compared without regard

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "engine/model/CellFormat.h"
+
 namespace paint {
 
 namespace {
@@ -21,38 +23,33 @@ Rule thick(const LineWidths& w, bool hideable = false) {
     return {LineKind::Single, w.thick, hideable};
 }
 
-bool has(const BorderCell& c, std::uint32_t bits) {
-    return any(c.flags & elementFlagsFrom(bits));
+bool has(const BorderCell& c, ElementFlag bits) {
+    return any(c.flags & bits);
 }
 
 bool styleThreeOrFour(int g) {
     return g == 3 || g == 4;
 }
 
-// Rule 1: the box tags' group lines.
+// Rule 1: the box tags' group lines; line hiding takes away the ones across
+// the grid, never those down its columns.
 Answer groupRule(const BorderCell& c, Side side, const LineWidths& w) {
     if (!c.inGrid) return {};
-    const bool g34 = styleThreeOrFour(c.gridStyle);
-    if (c.column == 0) {
-        int m = c.v200 | c.v80;
-        if (m == 0) return {};
-        if (side == Side::Left && (m & 2)) return c.gridStyle == 0 ? thick(w) : thin(w);
-        if (side == Side::Top && (m & 4)) return thin(w, true);
-        if (side == Side::Bottom && c.lastRow) return thin(w, true);
-        return {};
+    GroupCell at;
+    at.column = c.column;
+    at.lastRow = c.lastRow;
+    at.lastColumn = c.lastColumn;
+    at.thickStubEdge = c.gridStyle == 0;
+    at.thickFrame = !styleThreeOrFour(c.gridStyle);
+    const bool hideable = side == Side::Top || side == Side::Bottom;
+    switch (groupLine(c.groups, at, static_cast<int>(side))) {
+        case GroupLine::Thin:
+            return thin(w, hideable);
+        case GroupLine::Thick:
+            return thick(w, hideable);
+        default:
+            return {};
     }
-    if (c.column == 1) {
-        if ((c.v400 | c.v200 | c.v80) == 0) return {};
-        if (side == Side::Left && ((c.v400 & 2) || (c.v80 & 1))) return g34 ? thin(w) : thick(w);
-        if (side == Side::Top && ((c.v400 | c.v200) & 4)) return thin(w, true);
-        if (side == Side::Bottom && c.lastRow) return g34 ? thin(w, true) : thick(w, true);
-        return {};
-    }
-    int m = c.v400 | c.v200;
-    if (side == Side::Top && (m & 4)) return thin(w, true);
-    if (side == Side::Bottom && c.lastRow && m != 0) return g34 ? thin(w, true) : thick(w, true);
-    if (side == Side::Right && c.lastColumn && (m & 1)) return g34 ? thin(w) : thick(w);
-    return {};
 }
 
 // The frame of grid styles 1 to 3 (style 3 only for headings after row 0).
@@ -83,7 +80,7 @@ Answer styleRule(const BorderCell& c, Side side, const LineWidths& w) {
         case 2:
             return boxedFrame(c, side, w);
         case 3:
-            if (c.row == 0 || has(c, 0x20)) return boxedFrame(c, side, w);
+            if (c.row == 0 || has(c, ElementFlag::Heading)) return boxedFrame(c, side, w);
             return {};
         default:
             return {};
@@ -97,10 +94,12 @@ Rule outline() {
 // Code 0 (and the codes the model never makes): the grid lines of styles 0
 // and 1, the boundary of line hiding, the frame element, else the outline.
 Rule noCode(const BorderCell& c, Side side, const LineWidths& w) {
-    if (c.inGrid && !has(c, 0x20) && (side == Side::Left || side == Side::Top)) {
+    if (c.inGrid && !has(c, ElementFlag::Heading) && (side == Side::Left || side == Side::Top)) {
         if (c.gridStyle == 0) {
             if (side == Side::Left) return thin(w);
-            if (!has(c, 0x4000) && !(has(c, 0x2000) && !has(c, 0x40))) return thin(w, true);
+            if (!has(c, ElementFlag::SecondBodyRow) &&
+                !(has(c, ElementFlag::EmptyLineRow) && !has(c, ElementFlag::FirstBodyRow)))
+                return thin(w, true);
         } else if (c.gridStyle == 1 && side == Side::Left && c.column != 0) {
             return thin(w);
         }
@@ -114,14 +113,14 @@ Rule noCode(const BorderCell& c, Side side, const LineWidths& w) {
 
 // Rule 3: the side's own code.
 Answer codeRule(const BorderCell& c, Side side, unsigned code, const LineWidths& w) {
-    const bool g34Plain = styleThreeOrFour(c.gridStyle) && !has(c, 0x20);
+    const bool g34Plain = styleThreeOrFour(c.gridStyle) && !has(c, ElementFlag::Heading);
     if (c.inGrid && c.gridStyle == 4 && code != 2) return outline();
     switch (code) {
         case 1:
-            if (g34Plain && !(side == Side::Top && has(c, 0x40)))
+            if (g34Plain && !(side == Side::Top && has(c, ElementFlag::FirstBodyRow)))
                 return Rule{LineKind::None, 0, false};
             if (!c.inGrid) return thin(w, side == Side::Top || side == Side::Bottom);
-            if (has(c, 0x4) && side != Side::Left)
+            if (has(c, ElementFlag::AfterRule) && side != Side::Left)
                 return thin(w, side == Side::Top || side == Side::Bottom);
             return thick(w, side == Side::Bottom);
         case 2:
@@ -151,7 +150,7 @@ Answer codeRule(const BorderCell& c, Side side, unsigned code, const LineWidths&
 }  // namespace
 
 SideLine decideSide(const BorderCell& c, Side side, const LineWidths& w) {
-    unsigned code = (c.border >> (4 * static_cast<int>(side))) & 0xF;
+    const unsigned code = BorderSpec::side(c.border, static_cast<int>(side));
     // A rule's line that line hiding takes away gives way to the next rule.
     auto usable = [&](const Answer& a) { return a && !(a->hideable && c.hidingMode); };
     Answer a = groupRule(c, side, w);

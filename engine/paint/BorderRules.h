@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/model/ElementFlags.h"
+#include "engine/model/RowGroupState.h"
 #include "platform/DeviceContext.h"
 
 namespace paint {
@@ -24,9 +25,7 @@ struct BorderCell {
     bool lastColumn = false;
     ElementFlag flags = ElementFlag::None;
     bool frame = false;  // the page frame element
-    int v80 = 0;         // row-group values, 0..7
-    int v200 = 0;
-    int v400 = 0;
+    RowGroupState groups;
     bool hidingMode = false;      // line hiding on and the cell marked
     bool hidingBoundary = false;  // line hiding on and the mark changed here
     std::uint16_t border = 0;     // the four side codes

@@ -43,8 +43,8 @@ CellPainter::CellPainter(PaintView& view, DrawPass& pass, ZunaCell& cell,
       m_measure(measure),
       m_call(call) {}
 
-bool CellPainter::hasFlag(std::uint32_t bits) const {
-    return m_cell.hasFlag(elementFlagsFrom(bits));
+bool CellPainter::hasFlag(ElementFlag bits) const {
+    return m_cell.hasFlag(bits);
 }
 
 void CellPainter::run() {
@@ -68,7 +68,9 @@ void CellPainter::run() {
         return;
     }
     groupValues();
-    if (!meets(m_device, m_call.clip) && !hasFlag(0x10) && !(m_cell.linkFlags() & 0xC000)) return;
+    if (!meets(m_device, m_call.clip) && !hasFlag(ElementFlag::LongLeftStub) &&
+        !(m_cell.linkFlags() & (linkword::GroupStart | linkword::GroupMember)))
+        return;
     drawBorders();
     selectFont();
     if (m_cell.type == ZI_FRAME || m_cell.type == ZI_ANNOTATION_LINE) return;
@@ -98,34 +100,22 @@ void CellPainter::rowBookkeeping() {
         rs.previousHidingMark = rs.hidingMark;
         rs.previousRow = m_call.row;
     }
-    if (!inGrid()) rs.shadingOn = false;
+    if (!inGrid()) rs.shading.on = false;
     const bool k30 = m_view.properties().breakBoxing != 0;
-    rs.hidingMark = inGrid() && hasFlag(0x8000);
+    rs.hidingMark = inGrid() && hasFlag(ElementFlag::LongLeftRow);
     m_hidingMode = k30 && rs.hidingMark;
     m_hidingBoundary = k30 && inGrid() && rs.hidingMark != rs.previousHidingMark;
 }
 
 void CellPainter::groupValues() {
-    RowState& rs = m_pass.row;
+    RowGroupState& groups = m_pass.row.groups;
     if (!inGrid()) {
-        rs.v80 = rs.v200 = rs.v400 = 0;
-        rs.previousMarks = 0;
+        groups.clear();
         return;
     }
-    if (!rs.lastColumn) return;
-    const std::uint32_t marks = toBits(m_cell.flags()) & 0x680;
-    const std::uint32_t p = rs.previousMarks;
-    if (p == 0 && marks == 0) {
-        rs.v80 = rs.v200 = rs.v400 = 0;
-        return;
-    }
-    auto value = [&](std::uint32_t bit) {
-        return ((marks & bit) ? 3 : 0) + (((marks ^ p) & bit) ? 4 : 0);
-    };
-    rs.v80 = value(0x80);
-    rs.v200 = value(0x200);
-    rs.v400 = value(0x400);
-    rs.previousMarks = marks;
+    // The grid draws a row from its last column: the first cell drawn moves
+    // the groups on.
+    if (m_pass.row.lastColumn) groups.update(m_cell.flags());
 }
 
 LineWidths CellPainter::lineWidths() const {
@@ -145,9 +135,7 @@ void CellPainter::drawBorders() {
     bc.lastColumn = inGrid() && m_grid && m_call.column == m_grid->columns() - 1;
     bc.flags = m_cell.flags();
     bc.frame = m_cell.type == ZI_FRAME;
-    bc.v80 = m_pass.row.v80;
-    bc.v200 = m_pass.row.v200;
-    bc.v400 = m_pass.row.v400;
+    bc.groups = m_pass.row.groups;
     bc.hidingMode = m_hidingMode;
     bc.hidingBoundary = m_hidingBoundary;
     bc.border = m_cell.format().border;
@@ -176,7 +164,7 @@ void CellPainter::drawBorders() {
 
 void CellPainter::drawSide(Side side, const SideLine& line, int thin) {
     if (m_hidingMode && (side == Side::Left || side == Side::Right)) return;
-    if (side == Side::Left && hasFlag(0x800) &&
+    if (side == Side::Left && hasFlag(ElementFlag::LongLeftEnd) &&
         !(m_call.column == 0 && m_gridStyle == 0 && inGrid()))
         return;
     const LinePen pen = penFor(line, thin);
@@ -223,41 +211,43 @@ void CellPainter::chooseColours() {
 
 void CellPainter::shading() {
     RowState& rs = m_pass.row;
-    if (!(rs.shadingOn || rs.shadingCarried)) return;
+    if (!(rs.shading.on || rs.shadingCarried)) return;
     const DocumentProperties& doc = m_view.properties();
     if (m_cell.format().backColour.rgb() != -1) {
-        if (m_call.column == 0) rs.shadingOn = false;
+        if (m_call.column == 0) rs.shading.on = false;
         return;
     }
     if (!doc.shadePercent) return;
-    Colour c = (rs.shadeCounter & 1) ? doc.percentShadingColour : doc.absoluteShadingColour;
+    Colour c = rs.shading.colour(doc);
     if (c == 0xFFFFFFFFu) return;
     m_back = c;
     m_filled = true;
 }
 
 const ZunaCell* CellPainter::valueSource() const {
-    const std::uint32_t k = m_call.rowKind;
+    const RowClass k = m_call.rowClass;
     const bool absolutes = m_view.properties().rangesApplyToAbsolutes != 0;
     auto at = [&](int r) -> const ZunaCell* {
         if (!m_grid || r < 0 || r >= m_grid->rows() || m_call.column >= m_grid->columns())
             return nullptr;
         return m_grid->cell(r, m_call.column);
     };
-    if ((k & 8) && (k & 1) && !absolutes) return at(m_call.row + 1);
-    if ((k & 0x10) && !(k & 1) && absolutes) return at(m_call.row - 1);
-    if ((absolutes && (k & 1)) || (!absolutes && !(k & 1))) return &m_cell;
+    using RC = RowClass;
+    const bool noPercentages = any(k & RC::NoPercentages);
+    if (any(k & RC::FollowedByPercent) && noPercentages && !absolutes) return at(m_call.row + 1);
+    if (any(k & RC::PercentFollower) && !noPercentages && absolutes) return at(m_call.row - 1);
+    if (absolutes == noPercentages) return &m_cell;
     return nullptr;
 }
 
 void CellPainter::valueRanges() {
-    const std::uint32_t k = m_call.rowKind;
-    if (!(k & 0x100) || m_call.column <= 0) return;
+    const RowClass k = m_call.rowClass;
+    if (!any(k & RowClass::BodyRow) || m_call.column <= 0) return;
     const DocumentProperties& doc = m_view.properties();
     if (doc.excludeSigs && m_cell.format().backColour.rgb() != -1) return;
     if (!doc.valueRangesOn) return;
     if (doc.excludeTotals && m_cell.hasRowClass(RowClass::TotalsColumn)) return;
-    if (doc.excludeBase && (k & 0x40)) return;
+    if (doc.excludeBase && any(k & RowClass::BaseRow)) return;
     const ZunaCell* source = valueSource();
     if (!source) return;
     std::string_view text = source->textOrEmpty();
@@ -351,14 +341,14 @@ void CellPainter::drawText() {
     const int pw = ts.percentWidth;
     int reserve = pw + m_dw8;
     const std::int32_t link = m_cell.linkFlags();
-    int n = link & 0x1FFF;
+    int n = link & linkword::CountMask;
     if (m_call.column <= 0) {
-        if (link & 0x8000) {
+        if (link & linkword::GroupStart) {
             // The prefix is at most the whole text, however large n is.
             size_t count = std::min(static_cast<size_t>(n), all.size());
             ts.groupPrefix = m_measure.textExtent(all.substr(0, count)).cx;
             n = 0;
-        } else if (!(link & 0x4000)) {
+        } else if (!(link & linkword::GroupMember)) {
             ts.groupPrefix = 0;
         }
     }
@@ -384,9 +374,9 @@ void CellPainter::drawText() {
             xo = width - tw - reserve - n * dw;
             break;
         default:
-            if (m_call.column <= 0 && (link & 0x2000))
+            if (m_call.column <= 0 && (link & linkword::Indent))
                 xo = n * ts.indentUnit + m_dw8;
-            else if (m_call.column <= 0 && (link & 0x4000))
+            else if (m_call.column <= 0 && (link & linkword::GroupMember))
                 xo = ts.groupPrefix + m_dw8;
             else
                 xo = n * dw + m_dw8;
@@ -500,9 +490,11 @@ bool CellPainter::subColumns(std::string_view text, int yo) {
 
 void CellPainter::decorations(std::string_view main, int xo, int yo, int tw) {
     const bool g4 = inGrid() && m_gridStyle == 4;
-    const bool plainStyle = !inGrid() || g4 || (m_gridStyle == 3 && !hasFlag(0x20));
+    const bool plainStyle = !inGrid() || g4 || (m_gridStyle == 3 && !hasFlag(ElementFlag::Heading));
     const bool on =
-        hasFlag(1) || (hasFlag(2 | 4) && plainStyle) || (g4 && m_call.column != 0 && hasFlag(8));
+        hasFlag(ElementFlag::UnderlineTag) ||
+        (hasFlag(ElementFlag::LastOfHeadingLevel | ElementFlag::AfterRule) && plainStyle) ||
+        (g4 && m_call.column != 0 && hasFlag(ElementFlag::LastHeadingLine));
     if (!on) return;
     const ViewGeometry& g = m_view.geometry;
     const int size = m_cell.format().font.size;
@@ -511,19 +503,20 @@ void CellPainter::decorations(std::string_view main, int xo, int yo, int tw) {
     selectLinePen(width < 2 ? 1 : width);
     const TextState& ts = m_pass.text;
     const bool full = m_view.properties().fullUnderline != 0;
-    const bool underline =
-        hasFlag(1) || (!main.empty() && hasFlag(2)) || (full && g4 && hasFlag(8));
+    const bool underline = hasFlag(ElementFlag::UnderlineTag) ||
+                           (!main.empty() && hasFlag(ElementFlag::LastOfHeadingLevel)) ||
+                           (full && g4 && hasFlag(ElementFlag::LastHeadingLine));
     if (underline) {
         int y = m_text.bottom - 2;
         int inset = 0;
-        if (hasFlag(2)) {
+        if (hasFlag(ElementFlag::LastOfHeadingLevel)) {
             y = m_text.top + yo + ts.lineHeight - 2;
             inset = g.lengthToDeviceX(80);
         }
-        if (g4 && hasFlag(8)) inset = g.lengthToDeviceX(40);
+        if (g4 && hasFlag(ElementFlag::LastHeadingLine)) inset = g.lengthToDeviceX(40);
         m_dc.line(Point{m_text.left + inset, y}, Point{m_text.right - inset, y});
     }
-    if (!main.empty() && hasFlag(4)) {
+    if (!main.empty() && hasFlag(ElementFlag::AfterRule)) {
         const int justify = m_cell.format().justification & 0xF;
         const int end = m_text.left + xo + tw;
         const int length =

@@ -25,7 +25,7 @@ struct CellCall {
     int mode = 0;               // 0 screen, otherwise paper or PDF
     int row = -1;
     int column = -1;
-    std::uint32_t rowKind = 0;
+    RowClass rowClass = RowClass::None;  // of the row's stub
     int rows = 0;
 };
 
@@ -42,7 +42,7 @@ public:
 private:
     bool inGrid() const { return m_call.row != -1 && m_call.column != -1; }
     bool onScreen() const { return m_call.mode == 0; }
-    bool hasFlag(std::uint32_t bits) const;
+    bool hasFlag(ElementFlag bits) const;
 
     void rowBookkeeping();
     void groupValues();

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/RowGroupState.h"
+#include "engine/model/RowShading.h"
 #include "engine/paint/FontCache.h"
 #include "platform/DeviceContext.h"
 
@@ -33,14 +35,10 @@ struct DrawTools {
 
 // The state a grid hands from row to row and cell to cell.
 struct RowState {
-    int shadeCounter = 0;
-    bool shadingOn = false;
-    bool shadingCarried = false;
-    bool lastColumn = false;  // the rightmost cell of the row is being drawn
-    int v80 = 0;
-    int v200 = 0;
-    int v400 = 0;
-    std::uint32_t previousMarks = 0;  // group marks of the previous row
+    RowShading shading;
+    bool shadingCarried = false;  // an empty line takes the shade of the row before
+    bool lastColumn = false;      // the rightmost cell of the row is being drawn
+    RowGroupState groups;
     int previousRow = -1;
     bool hidingMark = false;          // line-hiding mark of the current row
     bool previousHidingMark = false;  // ... and of the row before

@@ -6,7 +6,6 @@
 // goes through the CellPainter. The grid and its cells say which screen areas
 // a selection covers.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "engine/model/ZunaCell.h"
@@ -63,8 +62,7 @@ int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform:
     if (!pv) return 0;
     paint::PassScope scope(*pv);
     paint::RowState& rs = scope.pass().row;
-    rs.shadeCounter = 0;
-    rs.shadingOn = false;
+    rs.shading = {};
     if (m_rows <= 0 || m_columns <= 0) return 0;
     const DocumentProperties& doc = pv->properties();
     const ZunaRect own{rect.left + parentRect.left, rect.top + parentRect.top,
@@ -72,16 +70,8 @@ int ZunaCellArray::draw(ElementView* view, const ZunaRect& parentRect, platform:
     for (std::int32_t r = 0; r < m_rows; ++r) {
         ZunaCell* first = m_cells[r][0];
         const std::uint32_t k = toBits(first->rowClass());
-        rs.shadingCarried = false;
-        if (!(k & 0x40) && (k & 0x200) && (k & 4)) {
-            ++rs.shadeCounter;
-            rs.shadingOn = true;
-        } else if (!((k & 0x400) || ((k & 0x10) && (k & (0x200 | 4))))) {
-            if (rs.shadingOn && first->hasFlag(ElementFlag::EmptyLineRow) &&
-                doc.shadeFollowAbsolute)
-                rs.shadingCarried = true;
-            rs.shadingOn = false;
-        }
+        rs.shadingCarried =
+            rs.shading.nextRow(first->rowClass(), first->flags(), doc.shadeFollowAbsolute != 0);
         for (std::int32_t c = m_columns - 1; c >= 0; --c) {
             rs.lastColumn = c == m_columns - 1;
             m_cells[r][c]->draw(view, own, dc, measureDc, clip, mode, r, c, pageRect, contentRect,
@@ -100,7 +90,7 @@ int ZunaCell::draw(ElementView* view, const ZunaRect& parentRect, platform::Devi
     auto* pv = dynamic_cast<PaintView*>(view);
     if (!pv) return 0;
     paint::PassScope scope(*pv);
-    paint::CellCall call{parentRect, clip, mode, row, column, rowKind, rows};
+    paint::CellCall call{parentRect, clip, mode, row, column, rowClassFrom(rowKind), rows};
     paint::CellPainter(*pv, scope.pass(), *this, dc, measureDc, call).run();
     return 0;
 }
@@ -137,25 +127,14 @@ std::int32_t ZunaCell::validate(ElementView* view, const platform::Point* origin
 }
 
 int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
-    // Unites the device rectangles of the selected cells into out (an empty
-    // rectangle adds nothing); true when every one of them has a background.
-    auto unite = [&out](const ZunaRect& r) {
-        if (r.empty()) return;
-        if (out.empty()) {
-            out = r;
-            return;
-        }
-        out.left = std::min(out.left, r.left);
-        out.top = std::min(out.top, r.top);
-        out.right = std::max(out.right, r.right);
-        out.bottom = std::max(out.bottom, r.bottom);
-    };
+    // Unites the device rectangles of the selected cells into out; true when
+    // every one of them has a background.
     platform::Point origin{rect.left, rect.top};
     int allBackground = 1;
     forSelected(view, [&](ZunaCell* c) {
         ZunaRect r;
         c->deviceRect(view, r, &origin);
-        unite(r);
+        out.unite(r);
         if (c->format().backColour.rgb() == -1) allBackground = 0;
         // A stub text running over the next cells shows up to the first cell
         // it does not cover.
@@ -164,7 +143,7 @@ int ZunaCellArray::selectedRect(ElementView* view, ZunaRect& out) {
                 ZunaCell* right = m_cells[c->row][k];
                 if (right->hasFlag(ElementFlag::LongLeftSpan)) continue;
                 right->deviceRect(view, r, &origin);
-                unite(r);
+                out.unite(r);
                 break;
             }
         }

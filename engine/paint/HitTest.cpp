@@ -230,8 +230,8 @@ int ZunaPage::hitTest(ElementView* view, const platform::Point*, const platform:
     if (code == paint::HitSelect && selected && result != selected &&
         view->hit.selectionKind == HitState::WholeElement) {
         paint::MovingUnit unit;
-        if (paint::findMovingUnit(*this, selected, unit) && (unit.first->linkFlags() & 0x8000) &&
-            unit.contains(result)) {
+        if (paint::findMovingUnit(*this, selected, unit) &&
+            (unit.first->linkFlags() & linkword::GroupStart) && unit.contains(result)) {
             code = paint::HitMove;
             result = selected;
         }

@@ -54,18 +54,6 @@ platform::Rect widened(platform::Rect r, int by) {
     return platform::Rect{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-void unite(platform::Rect& into, const platform::Rect& r) {
-    if (r.empty()) return;
-    if (into.empty()) {
-        into = r;
-        return;
-    }
-    into.left = std::min(into.left, r.left);
-    into.top = std::min(into.top, r.top);
-    into.right = std::max(into.right, r.right);
-    into.bottom = std::max(into.bottom, r.bottom);
-}
-
 }  // namespace
 
 void ZunaCell::invalidate(ElementView* view, const platform::Point* origin) {
@@ -94,7 +82,7 @@ void ZunaCellArray::invalidate(ElementView* view, const platform::Point*) {
                 if (right->hasFlag(ElementFlag::LongLeftSpan)) continue;
                 ZunaRect cr;
                 right->deviceRect(view, cr, &origin);
-                unite(r, cr);
+                r.unite(cr);
                 break;
             }
         }

@@ -172,7 +172,7 @@ std::vector<ZunaList*> MouseEditor::groupOf(ZunaList* e) {
     MovingUnit unit;
     ZunaPage* page = m_host.editedPage();
     if (!page || !findMovingUnit(*page, e, unit) || unit.first == unit.last ||
-        !(unit.first->linkFlags() & 0x8000))
+        !(unit.first->linkFlags() & linkword::GroupStart))
         return {e};
     std::vector<ZunaList*> members;
     for (ZunaList* m = unit.first;; m = m->next()) {

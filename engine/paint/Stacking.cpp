@@ -6,14 +6,11 @@ namespace paint {
 
 namespace {
 
-constexpr int kGroupStart = 0x8000;
-constexpr int kGroupMember = 0x4000;
-
 bool startsGroup(const ZunaList* e) {
-    return (e->linkFlags() & kGroupStart) != 0;
+    return (e->linkFlags() & linkword::GroupStart) != 0;
 }
 bool continuesGroup(const ZunaList* e) {
-    return e && !startsGroup(e) && (e->linkFlags() & kGroupMember) != 0;
+    return e && !startsGroup(e) && (e->linkFlags() & linkword::GroupMember) != 0;
 }
 
 }  // namespace

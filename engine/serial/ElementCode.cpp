@@ -762,14 +762,8 @@ ZunaPage* readPageCode(CodeInput& in, ElementReadContext& ctx) {
             return failed();
         }
         if (!e) return failed();
-        if (last)
-            last->setNext(e);
-        else
-            page->setItems(e);
-        if (e->type == ZI_PICTURE) {
-            e->setLink(page->pictures());
-            page->setPictures(e);
-        } else if (e->type == ZI_ANNOTATION) {
+        page->appendAfter(last, e);
+        if (e->type == ZI_ANNOTATION) {
             e->setLink(last);
         } else if (e->type == ZI_ATTACHMENT_COMMENT && last) {
             last->setLink(e);

@@ -325,14 +325,7 @@ ZunaPage* readPageText(TextInput& in, ElementReadContext& ctx) {
             destroyElement(page);
             return nullptr;
         }
-        if (last)
-            last->setNext(e);
-        else
-            page->setItems(e);
-        if (e->type == ZI_PICTURE) {
-            e->setLink(page->pictures());
-            page->setPictures(e);
-        }
+        page->appendAfter(last, e);
         last = e;
     }
 }

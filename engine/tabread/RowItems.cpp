@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
+#include "engine/tabread/EdgeTokens.h"
 #include "engine/tabread/ParserStyleIds.h"
 #include "engine/tabread/TabMarkup.h"
 #include "engine/tabread/TabText.h"
@@ -256,6 +258,115 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
     }
 }
 
+bool holdsText(const std::string& buf, int from, int to) {
+    for (int p = from; p < to; ++p)
+        if (buf[static_cast<size_t>(p)] != ' ') return true;
+    return false;
+}
+
+// The cell keeps only its text before x; a cell left with blanks takes none.
+void endCellAt(CellCut& c, const std::string& buf, int x) {
+    if (!holdsText(buf, c.keptFrom, std::min(c.keptTo, x))) {
+        c.takes = false;
+        return;
+    }
+    c.keptTo = std::min(c.keptTo, x);
+    c.end = std::min(c.end, x);
+    c.sufBegin = std::clamp(c.sufBegin, c.end, x);
+    c.sufEnd = std::clamp(c.sufEnd, c.sufBegin, x);
+}
+
+// The cell keeps only its text from x on.
+void startCellAt(CellCut& c, const std::string& buf, int x) {
+    if (!holdsText(buf, std::max(c.keptFrom, x), c.keptTo)) {
+        c.takes = false;
+        return;
+    }
+    c.begin = std::max(c.begin, x);
+    c.keptFrom = std::max(c.keptFrom, x);
+    c.figBegin = std::max(c.figBegin, x);
+    c.end = std::max(c.end, x);
+    c.sufBegin = std::max(c.sufBegin, x);
+    c.sufEnd = std::max(c.sufEnd, c.sufBegin);
+}
+
+// The taking cell whose kept text holds place p, or -1.
+int cellHolding(const std::vector<CellCut>& cuts, int p) {
+    for (int k = 0; k < static_cast<int>(cuts.size()); ++k) {
+        const CellCut& c = cuts[static_cast<size_t>(k)];
+        if (c.takes && c.keptFrom <= p && p < c.keptTo) return k;
+    }
+    return -1;
+}
+
+// Departing from the plain cut at the column ends, no figure and no word is
+// split between two cells, since a reader would take each half for a value
+// of its own ("0.04995992" and "1" for p = 0.049959921, "11" and "7" for
+// 117). A figure that an edge would still cut, after the suffix and stub-end
+// rules, goes whole to the cell of its last character, as figures stand
+// right-aligned under their headings; a word goes whole to the cell of its
+// first character, as labels stand left-aligned. So a figure crossing two
+// edges lands in the rightmost cell it touches, a word in the leftmost; the
+// cells between give up their share and may be left empty. Two figures that
+// touch across an edge with no blank (100.0100.0) are two figures and keep
+// the cut between them. A row that splits nothing keeps its cut.
+void keepFiguresAndWordsWhole(std::vector<CellCut>& cuts, const std::string& buf, int textLen) {
+    const int ncols = static_cast<int>(cuts.size());
+    const std::string_view row(buf.data(), static_cast<size_t>(textLen));
+    int a = -1;  // the taking cell left of the edge looked at
+    for (int b = 0; b < ncols; ++b) {
+        if (!cuts[static_cast<size_t>(b)].takes) continue;
+        if (a < 0) {
+            a = b;
+            continue;
+        }
+        CellCut& left = cuts[static_cast<size_t>(a)];
+        const int edge = cuts[static_cast<size_t>(b)].keptFrom;
+        if (left.keptTo != edge || edge <= 0 || edge >= textLen || buf[edge - 1] == ' ' ||
+            buf[edge] == ' ') {
+            a = b;
+            continue;
+        }
+        int runBegin = edge - 1;
+        while (runBegin > left.keptFrom && buf[runBegin - 1] != ' ') --runBegin;
+        int runEnd = edge + 1;
+        while (runEnd < textLen && buf[runEnd] != ' ') ++runEnd;
+        const std::optional<EdgeToken> token = tokenCutByEdge(row, runBegin, edge, runEnd);
+        if (!token) {
+            a = b;
+            continue;
+        }
+        if (token->figure) {
+            const int target = cellHolding(cuts, token->end - 1);
+            if (target < b) {
+                a = b;
+                continue;
+            }
+            for (int k = a; k < target; ++k)
+                if (cuts[static_cast<size_t>(k)].takes)
+                    endCellAt(cuts[static_cast<size_t>(k)], buf, token->begin);
+            CellCut& t = cuts[static_cast<size_t>(target)];
+            t.begin = std::min(t.begin, token->begin);
+            t.keptFrom = std::min(t.keptFrom, token->begin);
+            t.figBegin = std::min(t.figBegin, token->begin);
+            a = target;
+            b = target;
+        } else {
+            for (int k = b; k < ncols; ++k) {
+                CellCut& c = cuts[static_cast<size_t>(k)];
+                if (c.takes && c.keptFrom < token->end) startCellAt(c, buf, token->end);
+            }
+            // The word ends the cell: what follows it is no suffix of a
+            // figure there.
+            left.keptTo = token->end;
+            left.end = std::max(left.end, token->end);
+            left.sufBegin = left.sufEnd = left.end;
+            // The next edge is the word's end, looked at from this cell.
+            b = a;
+        }
+    }
+}
+
 // The base patterns (unweighted, weighted, plain) in upper case, as every
 // stub label is matched against them: made again only when the document's
 // patterns are not the ones they were made from.
@@ -499,7 +610,10 @@ ItemHeader* makeRowItems(std::string_view text, ParsedPage& page, int row,
         cuts.assign(static_cast<size_t>(ncols), CellCut{});
     } else {
         cutRow(cuts, page, buf, textLen, heading, spanning, firstFigure);
-        if (!heading) keepEveryRun(cuts, buf, textLen, page);
+        if (!heading) {
+            keepEveryRun(cuts, buf, textLen, page);
+            keepFiguresAndWordsWhole(cuts, buf, textLen);
+        }
     }
 
     const uint32_t stubTagFlags = tagWordFlags(tagWord, TB_LineStub, TB_UnderStub, TB_FrameStub);

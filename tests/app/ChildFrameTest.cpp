@@ -47,7 +47,9 @@ struct Splitter : ::testing::Test {
         area.addSubWindow(frame);
         frame->resize(800, 600);
         frame->show();
-        if (!path.empty()) EXPECT_TRUE(d->doc->OnOpenDocument(path));
+        if (!path.empty()) {
+            EXPECT_TRUE(d->doc->OnOpenDocument(path));
+        }
         docs.push_back(std::move(d));
         return frame;
     }
@@ -81,7 +83,9 @@ TEST_F(Splitter, ChangeSplitterCyclesLeftTopHiddenAndSavesEachLayout) {
         EXPECT_EQ(frame->splitOrientation(), s.layout);
         EXPECT_EQ(savedLayout(), s.layout);
         EXPECT_EQ(frame->contentsPane()->isVisible(), s.shown);
-        if (s.shown) EXPECT_EQ(frame->splitter()->orientation(), s.orientation);
+        if (s.shown) {
+            EXPECT_EQ(frame->splitter()->orientation(), s.orientation);
+        }
     }
     // Contents shows a hidden pane on the left.
     frame->target.run(cmd::ChangeSplitter);

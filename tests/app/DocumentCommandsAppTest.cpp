@@ -29,8 +29,8 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/DocumentCommandHandlers.h"
-#include "views/TableView.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/EditingTableView.h"
+#include "views/document/EditingTableView.h"
 
 namespace {
 

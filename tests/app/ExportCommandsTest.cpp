@@ -28,9 +28,9 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
-#include "views/TableView.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
+#include "views/document/TableView.h"
 #include "windoc/WaitCursor.h"
 
 namespace fs = std::filesystem;
@@ -148,7 +148,9 @@ TEST_F(ExportCommandsTest, EachFormatIsWrittenAndWhatItGivesIsOpened) {
         EXPECT_EQ(opened.rfind(out, 0), 0u) << label << " " << opened;
         EXPECT_EQ(fs::is_directory(opened), c.opened == Folder) << label << " " << opened;
         EXPECT_TRUE(fs::exists(opened)) << label << " " << opened;
-        if (*c.name) EXPECT_EQ(fs::path(opened).filename().string(), c.name) << label;
+        if (*c.name) {
+            EXPECT_EQ(fs::path(opened).filename().string(), c.name) << label;
+        }
     }
     EXPECT_EQ(prompter.unexpected, 0);
 }

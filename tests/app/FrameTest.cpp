@@ -16,8 +16,8 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/PlaceholderView.h"
 #include "app/TabvaneApp.h"
-#include "app/Views.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
 #include "tests/app/TestApp.h"
@@ -25,9 +25,9 @@
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/windoc/MenuTables.h"
-#include "views/ContentsView.h"
-#include "views/EditingTableView.h"
-#include "views/FindDialog.h"
+#include "views/contents/ContentsView.h"
+#include "views/dialogs/FindDialog.h"
+#include "views/document/EditingTableView.h"
 #include "windoc/TextValidator_qt.h"
 
 namespace {

@@ -20,11 +20,12 @@
 #include <string>
 #include <thread>
 
-#include "app/LoadingDialog.h"
+#include "app/CLoadingDialog.h"
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/FifoWriter.h"
 #include "windoc/CommandRegistry.h"
 
 namespace {
@@ -101,26 +102,22 @@ protected:
 TEST_F(OpenInputs, APipeIsReadOnceWhileTheWindowGoesOn) {
     const std::string fifo = folder.file("survey.tab");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer;
+    std::unique_ptr<FifoWriter> writer;
+    int waiting = 0;  // times the window was served while the pipe had no writer
     prompter.onPump = [&] {
-        // The writer starts only once the window has been served a few
-        // times while the open waited for it.
-        if (prompter.pumps != 3) return;
-        writer = std::thread([fifo] {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0) return;
-            const std::string bytes = twoPages();
-            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-            ::close(fd);
-        });
+        auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
+        if (writer || !dialog || !dialog->progressLabel()->text().startsWith("Reading ")) return;
+        // The writer comes only once the window has been served a few times
+        // while the open waited for it.
+        if (++waiting == 3) writer = std::make_unique<FifoWriter>(fifo, twoPages());
     };
     {
         Deadline deadline("opening a FIFO", std::chrono::seconds(60));
         start({fifo});
     }
     prompter.onPump = nullptr;
-    if (writer.joinable()) writer.join();
-    EXPECT_GE(prompter.pumps, 3);
+    writer.reset();
+    EXPECT_EQ(waiting, 3);
     ASSERT_EQ(app->documents().size(), 1u);
     EXPECT_EQ(app->documents().front()->doc->pageCount, 2);
     EXPECT_EQ(app->documents().front()->doc->GetPathName(), fifo);
@@ -133,7 +130,7 @@ TEST_F(OpenInputs, APipeWithNoWriterCanBeCancelled) {
     const std::string fifo = folder.file("silent.tab");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     start();
-    auto* dialog = app->mainFrame()->findChild<LoadingDialogQt*>();
+    auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
     ASSERT_NE(dialog, nullptr);
     bool cancelled = false;
     prompter.onPump = [&] {

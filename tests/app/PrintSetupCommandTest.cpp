@@ -4,7 +4,7 @@
 
 #include "app/TabvaneApp.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/AppPrinter.h"
+#include "views/print/AppPrinter.h"
 #include "windoc/PrinterSetup_qt.h"
 
 TEST(PrintSetupCommand, EditsTheApplicationPrinter) {

@@ -22,9 +22,8 @@
 #include <set>
 
 #include "app/AppSettings.h"
+#include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
-#include "app/DirectoryPicker.h"
-#include "app/LoadingDialog.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
@@ -43,10 +42,11 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/ColorCombo.h"
-#include "views/TableView.h"
+#include "views/controls/ColorCombo.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
+#include "windoc/DirectoryPicker.h"
 #include "windoc/MenuResources.h"
 
 namespace fs = std::filesystem;
@@ -164,7 +164,11 @@ TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
     second.setWorkingDirectory(QString::fromStdString(folder.path()));
     second.start(QString::fromStdString(tabvane5()), {"handed.tab"});
     ASSERT_TRUE(second.waitForStarted(10000));
-    while (!second.waitForFinished(10)) QCoreApplication::processEvents();
+    // This program serves the hand-over meanwhile, so the wait runs the event
+    // loop and asks the process's state: once the loop has seen the end,
+    // waitForFinished answers false for ever.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000))
+        << "the second program still runs after 60 s";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_FALSE(fs::exists(folder.file("second-config")));
@@ -279,7 +283,7 @@ TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
 TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
     const std::string tab = folder.write("long.tab", tabPages(120));
     start();
-    auto* dialog = main().findChild<LoadingDialogQt*>();
+    auto* dialog = main().findChild<CLoadingDialog*>();
     ASSERT_NE(dialog, nullptr);
     bool sawDialog = false;
     std::string shownFile;
@@ -306,10 +310,10 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
 TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     const std::string tab = folder.write("long.tab", tabPages(60));
     start();
-    auto* dialog = main().findChild<LoadingDialogQt*>();
+    auto* dialog = main().findChild<CLoadingDialog*>();
     ASSERT_NE(dialog, nullptr);
     bool ended = false;
-    QObject::connect(dialog, &LoadingDialogQt::ended, [&] { ended = true; });
+    QObject::connect(dialog, &CLoadingDialog::ended, [&] { ended = true; });
     QImage shot;
     int pagesAtPaint = -1;
     prompter.onPump = [&] {

@@ -10,10 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What each window-free folder may include, lowest layer first. A row holds
-// the files directly in its folder and, unless it is the engine's root, those
-// in its subfolders. A subfolder of the engine that has no row of its own is
-// a wing the table does not know yet, and may include nothing.
+// What each folder may include, lowest layer first. A row holds the files
+// directly in its folder and, unless it is the engine's root, those in its
+// subfolders. A subfolder of the engine or of views/ that has no row of its
+// own is a wing the table does not know yet, and may include nothing. The
+// folders of the windowed half build on the whole window-free half; views/
+// stands in wings that each build on the ones before it, and app/ on them all.
 struct FolderRule {
     const char* folder;
     bool subfolders;      // the row also holds the folders below
@@ -21,32 +23,50 @@ struct FolderRule {
     std::vector<const char*> mayInclude;
 };
 
+// The layers of the tree from the bottom up; each row's list is its own
+// folder and every layer it builds on.
 const std::vector<FolderRule>& includeTable() {
-    static const std::vector<FolderRule> table = {
-        {"platform/", true, false, {"platform/"}},
-        {"baselib/", true, false, {"platform/", "baselib/"}},
-        {"windoc/", true, true, {"platform/", "baselib/", "windoc/"}},
-        {"engine/model/", true, false, {"platform/", "baselib/", "windoc/", "engine/model/"}},
-        {"engine/tabread/",
-         true,
-         false,
-         {"platform/", "baselib/", "windoc/", "engine/model/", "engine/tabread/"}},
-        {"engine/layout/",
-         true,
-         false,
-         {"platform/", "baselib/", "windoc/", "engine/model/", "engine/tabread/",
-          "engine/layout/"}},
-        {"engine/serial/",
-         true,
-         false,
-         {"platform/", "baselib/", "windoc/", "engine/model/", "engine/serial/"}},
-        {"engine/paint/",
-         true,
-         false,
-         {"platform/", "baselib/", "windoc/", "engine/model/", "engine/paint/"}},
-        // The document ties the wings together.
-        {"engine/", false, false, {"platform/", "baselib/", "windoc/", "engine/"}},
-    };
+    static const std::vector<FolderRule> table = [] {
+        const std::vector<const char*> base = {"platform/", "baselib/", "windoc/"};
+        const std::vector<const char*> model = {"platform/", "baselib/", "windoc/",
+                                                "engine/model/"};
+        auto with = [](std::vector<const char*> list, std::initializer_list<const char*> more) {
+            list.insert(list.end(), more);
+            return list;
+        };
+        const auto engine = with(base, {"engine/"});
+        const auto exportLayer = with(engine, {"export/"});
+        const auto qt = with(exportLayer, {"views/qt/"});
+        const auto controls = with(qt, {"views/controls/"});
+        const auto dialogs = with(controls, {"views/dialogs/"});
+        const auto stylesheet = with(dialogs, {"views/stylesheet/"});
+        const auto document = with(stylesheet, {"views/document/"});
+        const auto print = with(document, {"views/print/"});
+        const auto contents = with(print, {"views/contents/"});
+        return std::vector<FolderRule>{
+            {"platform/", true, false, {"platform/"}},
+            {"baselib/", true, false, {"platform/", "baselib/"}},
+            {"windoc/", true, true, base},
+            {"engine/model/", true, false, model},
+            {"engine/tabread/", true, false, with(model, {"engine/tabread/"})},
+            {"engine/layout/", true, false, with(model, {"engine/tabread/", "engine/layout/"})},
+            {"engine/serial/", true, false, with(model, {"engine/serial/"})},
+            {"engine/paint/", true, false, with(model, {"engine/paint/"})},
+            // The document ties the wings together.
+            {"engine/", false, false, engine},
+            {"export/", true, false, exportLayer},
+            {"console/", true, false, with(exportLayer, {"console/"})},
+            {"views/qt/", true, false, qt},
+            {"views/controls/", true, false, controls},
+            {"views/dialogs/", true, false, dialogs},
+            {"views/stylesheet/", true, false, stylesheet},
+            {"views/document/", true, false, document},
+            {"views/print/", true, false, print},
+            {"views/contents/", true, false, contents},
+            {"app/", true, false, with(exportLayer, {"views/", "app/"})},
+            {"installer/", true, false, with(base, {"installer/"})},
+        };
+    }();
     return table;
 }
 
@@ -87,8 +107,9 @@ bool isQtHeader(std::string_view name) {
     return startsWith(name, "Q") || startsWith(name, "qt");
 }
 
-// The row a file is held to; none for folders outside the table. A file under
-// engine/ in a folder without a row gets an empty one.
+// The row a file is held to; none for folders outside the table (tests,
+// benchmarks, support tools). A file under engine/ or views/ in a folder
+// without a row gets an empty one.
 std::optional<FolderRule> ruleFor(const std::string& rel) {
     const std::string folder = fs::path(rel).parent_path().generic_string() + "/";
     const FolderRule* best = nullptr;
@@ -100,7 +121,8 @@ std::optional<FolderRule> ruleFor(const std::string& rel) {
             best = &rule;
     }
     if (best) return *best;
-    if (startsWith(folder, "engine/")) return FolderRule{"", false, false, {}};
+    for (std::string_view winged : {"engine/", "views/"})
+        if (startsWith(folder, winged)) return FolderRule{"", false, false, {}};
     return std::nullopt;
 }
 

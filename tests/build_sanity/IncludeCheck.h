@@ -1,8 +1,9 @@
 #pragma once
 // The layering of the source tree, checked from the includes themselves: each
-// window-free folder may include only the folders below it (the table is in
-// IncludeCheck.cpp), and only the windowed half (views/, app/, installer/,
-// their tests and the *_qt.* files) includes a Qt header.
+// folder, and each wing of engine/ and views/, may include only the layers
+// below it (the table is in IncludeCheck.cpp), and only the windowed half
+// (views/, app/, installer/, their tests and the *_qt.* files) includes a Qt
+// header.
 
 #include <filesystem>
 #include <string>

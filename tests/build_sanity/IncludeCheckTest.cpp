@@ -20,7 +20,9 @@ TEST(IncludeCheck, TheSourceTreeKeepsItsLayers) {
 }
 
 // A small tree with one file of each kind: the check reports the upward
-// include and the Qt header in the engine, and nothing that the table allows.
+// includes (a wing of the engine into a higher one, the export writers into
+// the console, a view into the application) and the Qt header in the engine,
+// and nothing that the table allows.
 TEST(IncludeCheck, APlantedTreeReportsExactlyItsFaults) {
     TestFolder dir;
     const std::vector<std::pair<std::string, std::string>> files = {
@@ -37,8 +39,9 @@ TEST(IncludeCheck, APlantedTreeReportsExactlyItsFaults) {
         {"engine/tabread/Parser.h", "#include \"engine/model/ZunaCell.h\"\n"},
         {"engine/Document.cpp", "#include \"engine/layout/LayoutEngine.h\"\n#include <QString>\n"},
         {"engine/Picture_qt.cpp", "#include <QImage>\n#include \"engine/model/ZunaCell.h\"\n"},
-        {"export/Csv.cpp", "#include \"engine/Document.h\"\n"},
-        {"views/TableView.cpp", "#include <QWidget>\n#include \"engine/Document.h\"\n"},
+        {"export/Csv.cpp", "#include \"engine/Document.h\"\n#include \"console/Turn.h\"\n"},
+        {"views/document/TableView.cpp",
+         "#include <QWidget>\n#include \"engine/Document.h\"\n#include \"app/MainFrame.h\"\n"},
         {"tests/views/TableViewTest.cpp", "#include <QTest>\n"},
         {"build/test/moc_Window.cpp", "#include <QObject>\n"},
     };
@@ -53,6 +56,9 @@ TEST(IncludeCheck, APlantedTreeReportsExactlyItsFaults) {
         {"engine/Document.cpp", 2, "QString", "a Qt header outside the windowed half"},
         {"engine/model/ZunaCell.cpp", 2, "engine/layout/LayoutEngine.h",
          "engine/model/ may not include engine/layout/LayoutEngine.h"},
+        {"export/Csv.cpp", 2, "console/Turn.h", "export/ may not include console/Turn.h"},
+        {"views/document/TableView.cpp", 3, "app/MainFrame.h",
+         "views/document/ may not include app/MainFrame.h"},
     };
     EXPECT_EQ(violations, expected) << describe(violations);
 }
@@ -78,6 +84,22 @@ TEST(IncludeCheck, EachFolderIncludesOnlyTheLayersBelowIt) {
         {"engine/A.cpp", "engine/B.h", "app/B.h"},
         {"engine/A.cpp", "platform/B.h", "installer/B.h"},
         {"engine/newwing/A.cpp", "", "engine/model/B.h"},
+        {"export/A.cpp", "engine/paint/B.h", "console/B.h"},
+        {"export/A.cpp", "export/B.h", "views/qt/B.h"},
+        {"console/A.cpp", "export/B.h", "views/qt/B.h"},
+        {"views/qt/A.cpp", "export/B.h", "views/controls/B.h"},
+        {"views/controls/A.cpp", "views/qt/B.h", "views/dialogs/B.h"},
+        {"views/dialogs/A.cpp", "views/controls/B.h", "views/stylesheet/B.h"},
+        {"views/stylesheet/A.cpp", "views/dialogs/B.h", "views/document/B.h"},
+        {"views/document/A.cpp", "views/stylesheet/B.h", "views/print/B.h"},
+        {"views/print/A.cpp", "views/document/B.h", "views/contents/B.h"},
+        {"views/contents/A.cpp", "views/print/B.h", "app/B.h"},
+        {"views/A.cpp", "", "views/qt/B.h"},
+        {"views/newwing/A.cpp", "", "platform/B.h"},
+        {"app/A.cpp", "views/contents/B.h", "console/B.h"},
+        {"app/A.cpp", "app/B.h", "installer/B.h"},
+        {"installer/A.cpp", "windoc/B.h", "engine/B.h"},
+        {"installer/A.cpp", "platform/B.h", "views/qt/B.h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -23,8 +23,9 @@ public:
     };
 
     // ---- the script ----
-    std::deque<int> answers;        // buttons for boxes and questions
-    std::deque<std::string> files;  // save / open / folder choices; "" cancels
+    std::deque<int> answers;                // buttons for boxes and questions
+    std::vector<std::string> folderStarts;  // where each folder chooser started
+    std::deque<std::string> files;          // save / open / folder choices; "" cancels
     std::deque<std::vector<std::string>> fileLists;
     std::deque<std::uint32_t> colours;  // colour choices; absent cancels
     std::function<void()> onPump;       // runs at each pump
@@ -80,8 +81,10 @@ public:
         paths = std::move(list);
         return true;
     }
-    bool chooseFolder(const std::string& title, const std::string&, std::string& folder) override {
+    bool chooseFolder(const std::string& title, const std::string& start,
+                      std::string& folder) override {
         asked.push_back({"folder", title, 0});
+        folderStarts.push_back(start);
         return nextFile(folder);
     }
     bool chooseColour(std::uint32_t, std::uint32_t& chosen) override {

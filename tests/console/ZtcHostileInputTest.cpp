@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -263,7 +264,8 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
                        0 &&
                    info.si_pid == 0;
         };
-        while (!seen && running()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!seen && running() && std::chrono::steady_clock::now() < deadline) {
             switch (c.waitFor) {
                 case WaitFor::PrivateFolder:
                     seen = holdsName(dir.at("tmp"), "tabvane-");
@@ -277,7 +279,13 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
             }
             if (!seen) ::usleep(500);
         }
-        ASSERT_TRUE(seen) << "ZTC ended before there was anything to stop";
+        if (!seen) {
+            const bool ended = !running();
+            ::kill(pid, SIGKILL);
+            dir.finish(pid);
+            FAIL() << (ended ? "ZTC ended before there was anything to stop"
+                             : "nothing to stop appeared in 120 s");
+        }
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
         const ZtcRun r = dir.finish(pid);
         EXPECT_EQ(r.signal, SIGTERM) << r.out << r.err;
@@ -447,7 +455,8 @@ TEST_F(ZtcHostile, TwoHtmlRunsIntoOneFolderFollowOneAnother) {
                info.si_pid == 0;
     };
     bool held = false;
-    while (!held && running()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!held && running() && std::chrono::steady_clock::now() < deadline) {
         held = holdsName(dir.at("site"), ".");
         if (!held) ::usleep(500);
     }

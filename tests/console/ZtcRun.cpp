@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/common/ChildWait.h"
 
 namespace fs = std::filesystem;
 
@@ -146,9 +149,8 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
 }
 
 ZtcRun ZtcFolder::finish(pid_t pid) const {
-    int status = 0;
     struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    const int status = waitForChild(pid, std::chrono::seconds(120), &usage);
     ZtcRun result;
     result.peakKb = usage.ru_maxrss;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -44,7 +44,9 @@ struct ContentsLineTest : ::testing::Test {
         spilled.contentsLines.swap(oneRow);
         EXPECT_TRUE(openDocument(spilled, tab));
         EXPECT_EQ(spilled.contentsLines.size(), small.contentsLines.size());
-        if (small.contentsLines.size() > 1) EXPECT_GT(spilled.contentsLines.packedBytes(), 0u);
+        if (small.contentsLines.size() > 1) {
+            EXPECT_GT(spilled.contentsLines.packedBytes(), 0u);
+        }
 
         EXPECT_EQ(small.contents.argc(), 0);
         EXPECT_EQ(static_cast<int>(small.contentsLines.size()), records.contents.argc());

@@ -99,8 +99,9 @@ TEST_F(DocumentFileStreamTest, TheStreamedDocumentIsTheWholeDocumentWritten) {
         CTabvane32Doc whole("*");
         ASSERT_TRUE(openDocument(whole, tab)) << (host.messages.empty() ? "" : host.messages[0]);
         ASSERT_GT(whole.pageCount, 1);
-        if (c.pagesDiffer)
+        if (c.pagesDiffer) {
             ASSERT_NE(whole.pageList->rect.right, whole.pageList->next()->rect.right);
+        }
         std::string error;
         ASSERT_EQ(writeDocument(whole, dir.path("whole.ztv"), 1, &error), DocumentWritten) << error;
         const std::vector<std::string> wholeMessages = host.messages;

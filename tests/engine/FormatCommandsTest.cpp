@@ -348,9 +348,10 @@ TEST_F(FormatCommandsTest, TypedStyleNamesDefineReapplyOrRedefine) {
         EXPECT_EQ(q.asked, k.asked);
         EXPECT_EQ(body->format->textColour.rgb(), static_cast<std::int32_t>(k.styleColour));
         EXPECT_EQ(probe->format().textColour.rgb(), static_cast<std::int32_t>(k.selectionColour));
-        if (elsewhere)
+        if (elsewhere) {
             EXPECT_EQ(elsewhere->format().textColour.rgb(),
                       static_cast<std::int32_t>(k.otherPageChanged ? red : blue));
+        }
         if (!q.scopeModes.empty()) {
             EXPECT_EQ(q.scopeModes[0], 0);
             EXPECT_EQ(q.scopePresets[0], 2);  // preset to all pages

@@ -45,7 +45,9 @@ TEST(PageSpanList, GivesBackEveryStep) {
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(list[i], put[i]) << i;
         // Out of order too, as the workers ask.
         for (std::size_t i = n; i-- > 0;) ASSERT_EQ(list[i], put[i]) << i;
-        if (n == 20000) EXPECT_LT(list.heldBytes(), n * 8) << "a few bytes a step";
+        if (n == 20000) {
+            EXPECT_LT(list.heldBytes(), n * 8) << "a few bytes a step";
+        }
     }
 }
 

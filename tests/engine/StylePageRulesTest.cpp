@@ -159,7 +159,9 @@ TEST(StylePageRulesTest, LayoutChecksAndStores) {
         ASSERT_FALSE(m) << *m;
         EXPECT_EQ(v.margins, c.stored);
         EXPECT_EQ(v.logoBorder, c.logoStored);
-        if (c.side) EXPECT_EQ(v.sideTextWidth, c.sideStored);
+        if (c.side) {
+            EXPECT_EQ(v.sideTextWidth, c.sideStored);
+        }
     }
     EXPECT_STREQ(kMarginsInches, "Margins must be between 0.25\" and 1.0\"");
 }

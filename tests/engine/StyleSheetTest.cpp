@@ -207,8 +207,9 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         const std::int32_t want =
             c.newPoints > 0 && c.result != 0 ? -static_cast<int>(c.newPoints * 10 + 0.5) : oldSize;
         EXPECT_EQ(sym->format->font.size, want);
-        if (!c.hasView && c.result != 0 && c.newPoints > 0)
+        if (!c.hasView && c.result != 0 && c.newPoints > 0) {
             EXPECT_EQ(sym->format->font.unscaledSize, want);
+        }
         auto restyled = [&](int page) {
             for (ZunaList* e : usersOf(doc().pageAt(page), sym))
                 if (e->format().font.size != -static_cast<int>(c.newPoints * 10 + 0.5))

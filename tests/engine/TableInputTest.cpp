@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,32 +18,11 @@
 #include "engine/TabPageCutter.h"
 #include "engine/TableInput.h"
 #include "engine/tabread/PageLimits.h"
+#include "tests/common/FifoWriter.h"
 #include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
-
-// Writes bytes into the FIFO at path from a thread of its own, as a shell's
-// writer would; a reader that stops early leaves the rest unwritten.
-class FifoWriter {
-public:
-    FifoWriter(const std::string& path, std::string bytes) {
-        m_thread = std::thread([path, bytes = std::move(bytes)] {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0) return;
-            for (std::size_t done = 0; done < bytes.size();) {
-                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (n <= 0) break;  // EPIPE: the reader has all it wants
-                done += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        });
-    }
-    ~FifoWriter() { m_thread.join(); }
-
-private:
-    std::thread m_thread;
-};
 
 // Rows of a table, bytes long, with a form feed line every formFeedEvery
 // bytes (0: none).

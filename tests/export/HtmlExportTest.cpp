@@ -5,6 +5,7 @@
 #include "HtmlPageFixture.h"
 #include "export/ExportPageList.h"
 #include "export/HTMLGen.h"
+#include "export/HtmlEscape.h"
 
 using namespace htmltest;
 

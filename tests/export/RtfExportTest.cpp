@@ -1,4 +1,4 @@
-// The RTF export: colour numbers, the frame state of rows, the border and
+// The RTF export: colour numbers, the group lines of rows, the border and
 // underline rules on a small grid built by hand, and whole documents loaded
 // from a TAB file compared with golden files written with a frozen clock.
 // Set TABVANE_UPDATE_GOLDEN=1 to rewrite the golden files after a deliberate
@@ -71,28 +71,6 @@ TEST(RtfColourIndex, FindsTheTableEntryOrTheSnappedColour) {
     }
 }
 
-TEST(RtfFrameState, CodesMarkSetTagsAndTheirChanges) {
-    RtfFrameState s;
-    s.update(0);  // unframed row: all clear
-    EXPECT_EQ(s.a + s.b + s.c, 0);
-    s.update(0x80 | 0x400 | 0x1);  // framing starts: set and changed
-    EXPECT_EQ(s.a, 7);
-    EXPECT_EQ(s.b, 0);
-    EXPECT_EQ(s.c, 7);
-    s.update(0x80 | 0x400);  // unchanged
-    EXPECT_EQ(s.a, 3);
-    EXPECT_EQ(s.c, 3);
-    s.update(0x200);  // A and C end, B starts
-    EXPECT_EQ(s.a, 4);
-    EXPECT_EQ(s.b, 7);
-    EXPECT_EQ(s.c, 4);
-    s.update(0);  // the end of a frame is still a change
-    EXPECT_EQ(s.b, 4);
-    EXPECT_EQ(s.remembered, 0u);
-    s.update(0);
-    EXPECT_EQ(s.a + s.b + s.c, 0);
-}
-
 // ---- a 3 x 3 grid built by hand ----------------------------------------------
 
 namespace {
@@ -120,9 +98,9 @@ struct GridPage {
     // The page written on its own (no document head).
     std::vector<std::string> write(const RtfSettings& settings = {}) {
         RTFGen gen;
-        RtfFrameState frame;
+        RowGroupState groups;
         TableDocumentExport source(doc);
-        writeRtfPage(source, gen, 0, 0, 0, settings, frame);
+        writeRtfPage(source, gen, 0, 0, 0, settings, groups);
         return gen.lines();
     }
     // The cell definitions of row r.

@@ -86,10 +86,10 @@ TEST(TableDocumentExport, TheRtfContentsTableComesFromItsProvider) {
         return table;
     });
     RTFGen gen;
-    RtfFrameState frame;
+    RowGroupState groups;
     RtfSettings settings;
     settings.RtfTOC = 1;
-    writeRtfPage(pane, gen, 0, 1, 0, settings, frame);
+    writeRtfPage(pane, gen, 0, 1, 0, settings, groups);
     std::string all;
     for (const std::string& line : gen.lines()) all += line;
     EXPECT_NE(all.find("Chosen in the pane"), std::string::npos);

@@ -2,13 +2,16 @@
 // every TAB file among the tests and of pages made up by a generator, each
 // letter and digit occurs in the page's CSV at least as often as in the page,
 // outside the markup a TAB file carries (the banner block, "^L" lines, tag
-// lines such as "<ls>", the stub marker line, font tags, directives).
+// lines such as "<ls>", the stub marker line, font tags, directives). Nor is
+// a number cut in two: each run of digits of the page stands whole in the
+// CSV, where the cell separators would cut a run split between two cells.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -39,6 +42,21 @@ bool counted(char c) {
 void count(std::string_view text, Counts& counts) {
     for (char c : text)
         if (counted(c)) ++counts[static_cast<unsigned char>(c)];
+}
+
+// How often each run of digits occurs in the text.
+std::map<std::string, int> digitRuns(std::string_view text) {
+    std::map<std::string, int> runs;
+    for (size_t i = 0; i < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        ++runs[std::string(text.substr(from, i - from))];
+    }
+    return runs;
 }
 
 std::string trimmed(const std::string& s) {
@@ -137,17 +155,29 @@ struct ConservationTest : ::testing::Test {
         for (int p = 0; p < n; ++p) {
             const ExportResult r = writeCsvPage(source, p, folder.file("page.csv").c_str(), 0);
             ASSERT_TRUE(r.ok) << label;
+            const std::string& page = pages[static_cast<size_t>(p)];
+            const std::string csv = testsupport::readFile(r.path);
             Counts want{}, got{};
-            count(pages[static_cast<size_t>(p)], want);
-            count(testsupport::readFile(r.path), got);
+            count(page, want);
+            count(csv, got);
             std::string lost;
             for (int c = 0; c < 128; ++c)
                 if (got[c] < want[c])
                     lost += std::string(1, static_cast<char>(c)) + "x" +
                             std::to_string(want[c] - got[c]) + " ";
             EXPECT_EQ(lost, "") << label << " page " << p + 1 << " loses characters; page:\n"
-                                << pages[static_cast<size_t>(p)] << "CSV:\n"
-                                << testsupport::readFile(r.path);
+                                << page << "CSV:\n"
+                                << csv;
+            const std::map<std::string, int> whole = digitRuns(csv);
+            std::string split;
+            for (const auto& [run, n] : digitRuns(page)) {
+                const auto found = whole.find(run);
+                if (found == whole.end() || found->second < n) split += run + " ";
+            }
+            EXPECT_EQ(split, "") << label << " page " << p + 1
+                                 << " splits numbers between cells; page:\n"
+                                 << page << "CSV:\n"
+                                 << csv;
         }
     }
 

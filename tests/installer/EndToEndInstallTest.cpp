@@ -43,9 +43,10 @@ std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-// The exit code of a shell command, -1 when it did not end normally.
+// The exit code of a shell command, -1 when it did not end normally; 124
+// when it was stopped after two minutes.
 int run(const std::string& command) {
-    const int st = std::system(command.c_str());
+    const int st = std::system(("timeout 120 " + command).c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 

@@ -58,8 +58,9 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     EXPECT_EQ(folders.program, prefix.path() + "/share/Velmora/Tabvane5");
     for (const InstallRow& row : installTable()) {
         const std::string path = installed(row.fileName);
-        if (row.fileName != "Tabvane5" && row.fileName != "tabvane5.ini")
+        if (row.fileName != "Tabvane5" && row.fileName != "tabvane5.ini") {
             EXPECT_EQ(slurp(path), "payload of " + row.source) << row.fileName;
+        }
         EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
     }
     // The settings name the installed sample: the first start opens it.

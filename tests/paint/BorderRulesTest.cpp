@@ -53,9 +53,9 @@ TEST(BorderRules, GridStylesGroupMarksAndSideCodes) {
     BorderCell g0Second = inGrid(0, 3, 1, false, false);
     g0Second.flags = ElementFlag::SecondBodyRow;
     BorderCell group = inGrid(2, 4, 0, false, false);
-    group.v200 = 3 + 4;  // set here, not in the row above
+    group.groups.boxEvery = 3 + 4;  // set here, not in the row above
     BorderCell groupCol1 = inGrid(2, 4, 1, true, false);
-    groupCol1.v400 = 3;
+    groupCol1.groups.boxFigures = 3;
     BorderCell hiding = inGrid(0, 3, 1, true, false);
     hiding.hidingMode = true;
     BorderCell boundary = inGrid(1, 3, 1, false, false);

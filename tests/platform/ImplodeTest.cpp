@@ -74,15 +74,18 @@ Bytes randomBytes(std::size_t n, unsigned seed) {
 // Bytes shaped like the page code of documents: short codes and texts drawn
 // from a small vocabulary, so that most positions have many earlier ones
 // with the same first bytes (full match chains, lazy choices, length-2
-// matches, matches cut at the end of the input).
+// matches, matches cut at the end of the input). "\xfemale" and "\x8fZrial"
+// are the bytes the digests below were taken from: the words were once
+// spelt with a hex escape that ran on into the letters after it ("Fe",
+// "A") and was cut to its last byte.
 Bytes pageCodeLike(std::size_t n, unsigned seed) {
     static const char* words[] = {"\x68\x80\x9a\xe3",
                                   "\x60\x81\x80\xb4\xe5",
                                   "\xc5Total",
                                   "\xc4Male",
-                                  "\xc6Female",
+                                  "\xfemale",
                                   "\x7c\x80\xd0",
-                                  "\x8f\x85Arial",
+                                  "\x8fZrial",
                                   "\xa0\xb1",
                                   "\x50\x80\x90\x80\xa4",
                                   "\x4e\n",

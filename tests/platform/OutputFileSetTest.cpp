@@ -17,6 +17,7 @@
 
 #include "platform/OutputFile.h"
 #include "platform/SignalCleanup.h"
+#include "tests/common/ChildWait.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -157,8 +158,7 @@ TEST(OutputFileSet, ASignalLeavesTheOldSetWholeAndNoTemporaryFile) {
         ::raise(SIGTERM);
         ::_exit(2);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = waitForChild(pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     old.expectWhole();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/SignalCleanup.h"
+#include "tests/common/ChildWait.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +43,7 @@ protected:
             body();
             ::_exit(0);
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return status;
+        return waitForChild(pid);
     }
 
     fs::path root;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/common/ChildWait.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -64,11 +65,11 @@ TEST(TempFolder, RemovedWhenTheProcessExits) {
         exit(0);  // runs the exit handlers
     }
     close(fds[1]);
+    // The pipe holds the name whole, so the child ends without a reader.
+    waitForChild(child);
     char buf[4096];
     const ssize_t n = read(fds[0], buf, sizeof buf);
     close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
     ASSERT_GT(n, 0);
     EXPECT_FALSE(fs::exists(std::string(buf, n)));
 }
@@ -84,8 +85,7 @@ TEST(TempFolder, ChildProcessNeverDeletesItsParentsFolder) {
         platform::removeTempFolder();
         _exit(own != parentFolder && fs::exists(parentFolder) ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = waitForChild(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(fs::is_directory(parentFolder));
     platform::removeTempFolder();

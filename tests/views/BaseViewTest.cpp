@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 
 #include "engine/paint/ViewSizing.h"
-#include "views/BaseView.h"
-#include "views/KeyCodes.h"
+#include "views/document/BaseView.h"
+#include "views/document/KeyCodes.h"
 
 namespace {
 

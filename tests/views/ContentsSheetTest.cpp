@@ -26,9 +26,9 @@
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/views/PrivateUserFolder.h"
-#include "views/ContentsSheet.h"
-#include "views/ContentsView.h"
-#include "views/MemDCButton.h"
+#include "views/contents/ContentsSheet.h"
+#include "views/contents/ContentsView.h"
+#include "views/controls/CMemDCButton.h"
 
 namespace {
 

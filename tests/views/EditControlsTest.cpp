@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "tests/common/ScriptedPrompter.h"
-#include "views/FancyEdit.h"
-#include "views/SuperList.h"
+#include "views/controls/CFancyEdit.h"
+#include "views/controls/CSuperList.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AddAttachmentDialog.h"
-#include "views/ExportDialog.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/dialogs/ExportDialog.h"
 
 namespace {
 
@@ -248,12 +248,6 @@ TEST_F(ExportDialogTest, NameControlsFollowPerPageStylesAndJoinedTitles) {
 TEST_F(ExportDialogTest, ThePreviousPathAndBrowseFillTheExportPath) {
     profile().writeString("Options", "ExportPrevPath", "/elsewhere/out");
     ExportDialog d(*doc, 1);
-    std::vector<std::pair<std::string, std::string>> asked;
-    std::string answer;
-    d.chooseFolder = [&](const std::string& title, const std::string& start) {
-        asked.emplace_back(title, start);
-        return answer;
-    };
     d.show();
     EXPECT_EQ(d.pathEdit()->text().toStdString(), folder.path());
     EXPECT_EQ(d.prefixEdit()->text(), QStringLiteral("survey"));
@@ -262,14 +256,15 @@ TEST_F(ExportDialogTest, ThePreviousPathAndBrowseFillTheExportPath) {
     d.box(ExportDialog::UsePrevPath)->click();
     EXPECT_EQ(d.pathEdit()->text().toStdString(), folder.path());
 
+    prompter.asked.clear();
+    prompter.files = {"", "/chosen"};
     d.browseButton()->click();  // cancelled: the path stays
     EXPECT_EQ(d.pathEdit()->text().toStdString(), folder.path());
-    answer = "/chosen";
     d.browseButton()->click();
     EXPECT_EQ(d.pathEdit()->text(), QStringLiteral("/chosen"));
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].first, "Browse for folder");
-    EXPECT_EQ(asked[0].second, folder.path());
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].text, "Browse for folder");
+    EXPECT_EQ(prompter.folderStarts[0], folder.path());
 }
 
 TEST_F(ExportDialogTest, TheDialogIsWhite) {

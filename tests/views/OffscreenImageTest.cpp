@@ -8,8 +8,8 @@
 
 #include "engine/paint/PagePainter.h"
 #include "tests/paint/PaintFixture.h"
-#include "views/OffscreenImage.h"
-#include "views/QPainterDC.h"
+#include "views/qt/OffscreenImage.h"
+#include "views/qt/QPainterDC.h"
 
 using paint::PagePainter;
 

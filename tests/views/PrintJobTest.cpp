@@ -30,9 +30,9 @@
 #include "platform/Profile.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AppPrinter.h"
-#include "views/PrintJob.h"
-#include "views/PrintableView.h"
+#include "views/print/AppPrinter.h"
+#include "views/print/PrintJob.h"
+#include "views/print/PrintableView.h"
 #include "windoc/PrinterSetup_qt.h"
 
 namespace {
@@ -373,8 +373,12 @@ TEST_F(PrintJobTest, ThePaperPathPrintsAllPagesAndThisPageThroughTheSameLoop) {
         ASSERT_TRUE(PrintJob(*printView, applicationPrinter()).run(PrintCommand::ThisPage));
         const std::vector<std::string> pages = pdfPages(one);
         ASSERT_EQ(pages.size(), 1u) << current;
-        if (current == 3) EXPECT_TRUE(has(pages[0], "Charlie")) << pages[0];
-        if (current == 0) EXPECT_TRUE(has(pages[0], "Attached notes")) << pages[0];
+        if (current == 3) {
+            EXPECT_TRUE(has(pages[0], "Charlie")) << pages[0];
+        }
+        if (current == 0) {
+            EXPECT_TRUE(has(pages[0], "Attached notes")) << pages[0];
+        }
     }
     EXPECT_EQ(prompter.printRequests.size(), 1u);
     EXPECT_EQ(prompter.unexpected, 0);

@@ -13,9 +13,9 @@
 
 #include "engine/model/StandardColours.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/ColorCombo.h"
-#include "views/MemDCButton.h"
-#include "views/PropertySheet.h"
+#include "views/controls/CMemDCButton.h"
+#include "views/controls/ColorCombo.h"
+#include "views/stylesheet/PropertySheet.h"
 #include "windoc/FormatChoices.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "views/QPainterDC.h"
+#include "views/qt/QPainterDC.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/RecordingDC.h"
 #include "platform/TextMeasure.h"
-#include "views/QPainterDC.h"
+#include "views/qt/QPainterDC.h"
 
 using platform::Point;
 using platform::Rect;

@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "tests/common/TestFolder.h"
-#include "views/QtIconSource.h"
+#include "views/qt/QtIconSource.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "engine/paint/PagePainter.h"
 #include "tests/paint/PaintFixture.h"
-#include "views/QPainterDC.h"
+#include "views/qt/QPainterDC.h"
 
 using paint::PageList;
 using paint::PagePainter;

@@ -30,11 +30,11 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "tests/common/ScriptedPrompter.h"
-#include "views/OptionsDialog.h"
-#include "views/QPainterDC.h"
-#include "views/ReplaceDialog.h"
-#include "views/StylePages.h"
-#include "views/StyleSheet.h"
+#include "views/dialogs/COptionsDialog.h"
+#include "views/qt/QPainterDC.h"
+#include "views/stylesheet/CReplaceDialog.h"
+#include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/StylePages.h"
 
 namespace fs = std::filesystem;
 
@@ -455,7 +455,9 @@ TEST_F(StyleSheetGuiTest, GlobalStylesWriteTheUsersTemplateOnly) {
     EXPECT_EQ(programFiles(), programBefore);
     EXPECT_EQ(platform::profile().getInt("Values", "ShadePercent", 0), 1);
     EXPECT_EQ(fs::exists(programCopy), programHad);
-    if (programHad) EXPECT_EQ(readAll(programCopy), programBytes);
+    if (programHad) {
+        EXPECT_EQ(readAll(programCopy), programBytes);
+    }
     EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked[0].text);
     // Cancel writes no template but still the [Values] settings.
     const std::string written = readAll(target);

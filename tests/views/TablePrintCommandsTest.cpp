@@ -13,8 +13,9 @@
 #include "engine/CTabvane32Doc.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/AppPrinter.h"
-#include "views/TableView.h"
+#include "views/document/TableView.h"
+#include "views/print/AppPrinter.h"
+#include "views/print/PrintCommands.h"
 #include "windoc/CommandRegistry.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct TablePrintCommandsTest : ::testing::Test {
         EXPECT_TRUE(doc.OnOpenDocument(path));
         doc.SetPathName(path);
         view = std::make_unique<TableView>(doc);
+        addTablePrintCommands(*view);  // as the application attaches them
         view->resize(800, 600);
     }
     ~TablePrintCommandsTest() override {

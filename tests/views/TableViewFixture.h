@@ -21,7 +21,7 @@
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "views/TableView.h"
+#include "views/document/TableView.h"
 
 using testsupport::readSample;
 

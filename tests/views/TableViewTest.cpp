@@ -8,7 +8,7 @@
 #include "engine/Attachments.h"
 #include "engine/paint/HitTest.h"
 #include "tests/views/TableViewFixture.h"
-#include "views/KeyCodes.h"
+#include "views/document/KeyCodes.h"
 
 namespace {
 

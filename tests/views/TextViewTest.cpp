@@ -10,8 +10,8 @@
 
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/TestFolder.h"
-#include "views/TextLayout.h"
-#include "views/TextView.h"
+#include "views/document/TextLayout.h"
+#include "views/document/TextView.h"
 #include "windoc/MainFrameUi.h"
 
 namespace {

@@ -1,0 +1,47 @@
+#include "app/CLoadingDialog.h"
+#include "views/controls/WhiteBackground.h"
+#include "windoc/QtText_qt.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+CLoadingDialog::CLoadingDialog(QWidget* owner)
+    : QDialog(owner),
+      m_file(new QLabel(this)),
+      m_progress(new QLabel(this)),
+      m_cancel(new QPushButton(tr("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Loading Tables"));
+    setWindowModality(Qt::WindowModal);
+    setWhiteBackground(this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
+    grid->addWidget(m_file, 0, 1);
+    grid->addWidget(m_progress, 1, 0, 1, 2);
+    grid->addWidget(m_cancel, 2, 0, 1, 2, Qt::AlignHCenter);
+    m_file->setMinimumWidth(380);
+    m_file->setTextFormat(Qt::PlainText);
+    m_progress->setTextFormat(Qt::PlainText);
+    connect(m_cancel, &QPushButton::clicked, this, &CLoadingDialog::reject);
+}
+
+void CLoadingDialog::begin(const std::string& path) {
+    m_cancelled = false;
+    m_file->setText(utf8ToQt(path));
+    m_progress->clear();
+    show();
+}
+
+void CLoadingDialog::progress(const std::string& text) {
+    m_progress->setText(utf8ToQt(text));
+}
+
+void CLoadingDialog::end() {
+    hide();
+    emit ended();
+}
+
+void CLoadingDialog::reject() {
+    m_cancelled = true;
+    hide();
+}

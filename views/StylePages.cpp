@@ -1,4 +1,0 @@
-#include "views/StylePages.h"
-
-StylePage::StylePage(const QString& title, StyleSheetSettings& settings, CTabvane32Doc& document)
-    : CZtvPropertyPage(title), s(settings), doc(document) {}

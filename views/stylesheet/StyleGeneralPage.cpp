@@ -1,0 +1,61 @@
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+#include "engine/CTabvane32Doc.h"
+#include "engine/StylePageRules.h"
+#include "views/controls/BrowseRow.h"
+#include "views/stylesheet/StylePages.h"
+#include "windoc/FormatChoices.h"
+#include "windoc/Prompter.h"
+
+CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& document)
+    : StylePage(QStringLiteral("General"), settings, document),
+      fill(new ColorCombo(this)),
+      cellMargin(new QComboBox(this)),
+      smartFooters(new QCheckBox(QStringLiteral("Smart f&ooter detection"), this)),
+      twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)) {
+    cellMargin->setEditable(true);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Ta&ble Fill Colour:"), fill);
+    form->addRow(QStringLiteral("&Internal cell margin:"), cellMargin);
+    form->addRow(smartFooters);
+    form->addRow(twoPerPage);
+    auto* folderRow =
+        BrowseRow::forFolder(this, QStringLiteral("Browse..."), "Browse for File Open folder");
+    folder = folderRow->edit();
+    browse = folderRow->button();
+    form->addRow(QStringLiteral("Default File Open path:"), folderRow);
+    connect(fill, &QComboBox::currentIndexChanged, this,
+            [this](int i) { fill->choose(i, m_fill); });
+}
+
+void CStyleGeneral::activatePage() {
+    twoPerPage->setChecked(s.twoPage);
+    smartFooters->setChecked(s.smartFooters);
+    folder->setText(QString::fromStdString(s.openFolder));
+    cellMargin->clear();
+    for (const char* c : cellMarginChoices) cellMargin->addItem(QString::fromLatin1(c));
+    const int index = cellMarginIndex(s.cellMargin);
+    if (index >= 0)
+        cellMargin->setCurrentIndex(index);
+    else
+        cellMargin->setEditText(QString::number(s.cellMargin) + QLatin1Char('%'));
+    m_fill = s.fillColour;
+    fill->fill(foregroundColourNames(), kForegroundOtherIndex, m_fill);
+    // Both matter only when a TAB file is read.
+    fill->setEnabled(!s.fromDocumentFile);
+    smartFooters->setEnabled(!s.fromDocumentFile);
+}
+
+bool CStyleGeneral::leavePage() {
+    s.twoPage = twoPerPage->isChecked();
+    s.smartFooters = smartFooters->isChecked();
+    s.cellMargin = cellMarginOf(cellMargin->findText(cellMargin->currentText()));
+    s.fillColour = m_fill;
+    s.openFolder = folder->text().toStdString();
+    return true;
+}
+
+void CStyleGeneral::okPage() {
+    generalPageOk(s, doc);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Text between our strings and Qt's. File names, paths and messages are
+// UTF-8; the text of documents, templates and 8-bit settings is
+// Windows-1252. Each kind has one conversion each way, so no call has to
+// guess which bytes it holds.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+QString utf8ToQt(std::string_view utf8);
+QString cp1252ToQt(std::string_view bytes);
+std::string qtToUtf8(const QString& text);
+// A character Windows-1252 lacks becomes '?', as the document's own
+// conversion makes it; fields that must refuse such text check it first.
+std::string qtToCp1252(const QString& text);
