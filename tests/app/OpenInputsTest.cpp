@@ -62,20 +62,6 @@ private:
     std::thread m_thread;
 };
 
-std::string twoPages() {
-    std::string out;
-    for (int p = 1; p <= 2; ++p) {
-        if (p > 1) out += "\f";
-        out += "TABLE " + std::to_string(p) + "\r\nQ1. Overall satisfaction\r\nBASE: ALL\r\n\r\n";
-        out += "                     Total    Male  Female\r\n";
-        out += "                     -----    ----  ------\r\n";
-        out += "Base                   200     100     100\r\n";
-        out += "Satisfied              120      70      50\r\n";
-        out += "Not satisfied           80      30      50\r\n";
-    }
-    return out;
-}
-
 class OpenInputs : public AppTest {
 protected:
     void start(std::vector<std::string> args = {}) {
@@ -109,7 +95,7 @@ TEST_F(OpenInputs, APipeIsReadOnceWhileTheWindowGoesOn) {
         if (writer || !dialog || !dialog->progressLabel()->text().startsWith("Reading ")) return;
         // The writer comes only once the window has been served a few times
         // while the open waited for it.
-        if (++waiting == 3) writer = std::make_unique<FifoWriter>(fifo, twoPages());
+        if (++waiting == 3) writer = std::make_unique<FifoWriter>(fifo, tabPages(2));
     };
     {
         Deadline deadline("opening a FIFO", std::chrono::seconds(60));
