@@ -2,6 +2,8 @@
 #include "views/controls/WhiteBackground.h"
 #include "windoc/QtText_qt.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +14,6 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
       m_progress(new QLabel(this)),
       m_cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Loading Tables"));
-    setWindowModality(Qt::WindowModal);
     setWhiteBackground(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
@@ -29,6 +30,7 @@ void CLoadingDialog::begin(const std::string& path) {
     m_cancelled = false;
     m_file->setText(utf8ToQt(path));
     m_progress->clear();
+    qApp->installEventFilter(this);
     show();
 }
 
@@ -38,7 +40,53 @@ void CLoadingDialog::progress(const std::string& text) {
 
 void CLoadingDialog::end() {
     hide();
+    qApp->removeEventFilter(this);
     emit ended();
+}
+
+bool CLoadingDialog::eventFilter(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+            return heldBack(receiver, event);
+        default:
+            return false;
+    }
+}
+
+bool CLoadingDialog::heldBack(QObject* receiver, QEvent* event) const {
+    QWidget* widget = nullptr;
+    for (QObject* o = receiver; o && !widget; o = o->parent()) widget = qobject_cast<QWidget*>(o);
+    // A shortcut of the program's commands, which belong to no window.
+    if (!widget) return event->type() == QEvent::Shortcut;
+    // Up the chain of windows: this dialog and modal dialogs take input; the
+    // main window and what it owns do not.
+    for (QWidget* top = widget->window(); top;
+         top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
+        if (top == this || top->isModal()) return false;
+        if (top == parentWidget()) return true;
+    }
+    return false;
 }
 
 void CLoadingDialog::reject() {

@@ -1,9 +1,16 @@
 #pragma once
 // The small window that says which file is being read and how far the
 // reading has got, and lets the user stop it: "Loading Tables", "File:" and
-// the path, the progress line, Cancel. Window-modal over the main window;
-// the loader pumps events between pages, which is when Cancel is seen.
-// Installed as the prompter's loading dialog.
+// the path, the progress line, Cancel. The loader pumps events between
+// pages, which is when Cancel is seen. Installed as the prompter's loading
+// dialog.
+//
+// While it is up, the main window and the windows it owns take no input, as
+// under a window-modal dialog, except a request to close the main window:
+// Qt drops that request for a window a modal dialog blocks, and the program
+// keeps it until the load is over. So the blocking is done here, by holding
+// back input events, and the dialog itself is not modal. Dialogs that a
+// load opens (its questions) are modal and take input as usual.
 
 #include <QDialog>
 
@@ -34,8 +41,11 @@ signals:
 protected:
     // Cancel, Escape and the close box: the loader stops at its next check.
     void reject() override;
+    // Holds back input to the main window's windows while a load runs.
+    bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
+    bool heldBack(QObject* receiver, QEvent* event) const;
     QLabel* m_file;
     QLabel* m_progress;
     QPushButton* m_cancel;

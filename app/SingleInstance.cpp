@@ -1,28 +1,116 @@
 #include "app/SingleInstance.h"
 
-#include <QDataStream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QLocalSocket>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "app/HandOffMessage.h"
 #include "platform/Folders.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
-constexpr quint32 kMagic = 0x54563501;  // "TV5" and the message version
 const QByteArray kAnswer("OK");
+constexpr const char* kSocketName = "tabvane5.sock";
 
+bool say(std::string* problem, const std::string& text) {
+    if (problem) *problem = text;
+    return false;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The process at the other end of a connected socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == ::geteuid();
+}
+
+// The folder is the user's own and a real folder, with none of the `shut`
+// permission bits set; false with `problem` saying why.
+bool ownFolder(const std::string& folder, mode_t shut, std::string* problem) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return say(problem, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return say(problem, folder + " is not a folder");
+    if (st.st_uid != ::geteuid()) return say(problem, folder + " belongs to another user");
+    if ((st.st_mode & shut) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return say(problem, folder + " may be entered by other users (mode " + mode + ")");
+    }
+    return true;
+}
+
+// The user folder is the program's own: it is enough that no one else may
+// put anything in it (it may have been made readable for all).
+bool userFolderFit(const std::string& folder, std::string* problem) {
+    if (ownFolder(folder, 022, problem)) return true;
+    if (problem && problem->find("may be entered") != std::string::npos)
+        *problem = folder + " may be written by other users";
+    return false;
+}
 }  // namespace
 
-std::string SingleInstance::socketPath() {
+bool SingleInstance::privateFolder(const std::string& folder, std::string* problem) {
+    return ownFolder(folder, 077, problem);
+}
+
+bool SingleInstance::fitsSocketAddress(const std::string& path, std::string* problem) {
+    const std::size_t room = sizeof(sockaddr_un{}.sun_path) - 1;
+    if (path.size() <= room) return true;
+    return say(problem, "the socket path " + path + " is " + std::to_string(path.size()) +
+                            " bytes long, more than the " + std::to_string(room) +
+                            " a socket address holds");
+}
+
+std::string SingleInstance::socketPath(std::string* problem) {
+    std::string runtimeProblem;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/tabvane5.sock";
-    return platform::userFilePath("tabvane5.sock");
+    if (runtime && runtime[0] == '/') {
+        const std::string path = std::string(runtime) + "/" + kSocketName;
+        if (privateFolder(runtime, &runtimeProblem) && fitsSocketAddress(path, &runtimeProblem))
+            return path;
+    }
+    // The user folder is made private when the program first writes there;
+    // until then the running instance makes it.
+    std::string userProblem;
+    const std::string folder = platform::userFolder();
+    if (!folder.empty()) {
+        const std::string path = folder + "/" + kSocketName;
+        struct stat st {};
+        const bool absent = ::lstat(folder.c_str(), &st) != 0 && errno == ENOENT;
+        if ((absent || userFolderFit(folder, &userProblem)) &&
+            fitsSocketAddress(path, &userProblem))
+            return path;
+    }
+    std::string why = runtimeProblem;
+    if (!userProblem.empty()) why += (why.empty() ? "" : "; ") + userProblem;
+    say(problem, "no hand-off between starts: " + (why.empty() ? "no folder for it" : why));
+    return {};
 }
 
 std::string SingleInstance::activationToken() {
     for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-        if (const char* v = std::getenv(name); v && *v) return v;
+        if (const char* v = std::getenv(name); v && handoff::validActivationToken(v)) return v;
     return {};
 }
 
@@ -35,21 +123,46 @@ SingleInstance::~SingleInstance() {
     m_server.close();
 }
 
+bool SingleInstance::usable() {
+    const std::string folder = folderOf(m_path);
+    const bool fit = folder == platform::userFolder() ? userFolderFit(folder, &m_problem)
+                                                      : privateFolder(folder, &m_problem);
+    return fit && fitsSocketAddress(m_path, &m_problem);
+}
+
 bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
                              int timeoutMs) {
+    m_problem.clear();
+    // No folder yet: no instance is running.
+    struct stat st {};
+    if (::lstat(folderOf(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
+    if (!usable()) return false;
     QLocalSocket socket;
     socket.connectToServer(utf8ToQt(m_path));
     if (!socket.waitForConnected(timeoutMs)) return false;
-    QByteArray message;
-    {
-        QDataStream out(&message, QIODevice::WriteOnly);
-        QList<QByteArray> names;
-        for (const std::string& f : files)
-            names << QByteArray(f.data(), static_cast<qsizetype>(f.size()));
-        out << kMagic << QByteArray(token.data(), static_cast<qsizetype>(token.size())) << names;
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        m_problem = m_path + " is held by another user's program; the files were not sent";
+        return false;
     }
-    socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    // What the running instance would refuse is left out here, and said.
+    std::vector<std::string> names;
+    std::size_t tooLong = 0;
+    for (const std::string& f : files) {
+        if (f.size() >= handoff::kMaxNameBytes)
+            ++tooLong;
+        else if (names.size() < handoff::kMaxNames)
+            names.push_back(f);
+    }
+    if (tooLong) m_problem = std::to_string(tooLong) + " file names are too long to be opened";
+    if (files.size() - tooLong > names.size())
+        m_problem += (m_problem.empty() ? "" : "; ") + std::string("only the first ") +
+                     std::to_string(handoff::kMaxNames) + " files are opened";
+    const std::string message =
+        handoff::encode(handoff::validActivationToken(token) ? token : std::string(), names);
+    socket.write(message.data(), static_cast<qint64>(message.size()));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(timeoutMs)) return false;
     // The running instance answers once it has queued the names.
     while (socket.bytesAvailable() < kAnswer.size())
         if (!socket.waitForReadyRead(timeoutMs)) return false;
@@ -57,37 +170,58 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
 }
 
 bool SingleInstance::listen() {
-    // Someone answers: not ours to take. Qt puts a private socket in place by
-    // renaming, which would silently replace a live one, so ask first.
+    m_problem.clear();
+    const std::string folder = folderOf(m_path);
+    if (folder == platform::userFolder()) platform::makeUserFolder();
+    if (!usable()) return false;
+    // Someone of this user answers: not ours to take. Qt puts a private
+    // socket in place by renaming, which would silently replace a live one,
+    // so ask first. Another user's program in this user's own folder is no
+    // instance to defer to: its socket is replaced like a stale one.
     QLocalSocket probe;
     probe.connectToServer(utf8ToQt(m_path));
-    if (probe.waitForConnected(500)) return false;
-    // No one answers: a crashed instance left it.
+    if (probe.waitForConnected(500) && peerIsThisUser(probe)) return false;
+    probe.abort();
+    // No one of ours answers: a crashed instance left it.
     QLocalServer::removeServer(utf8ToQt(m_path));
-    return m_server.listen(utf8ToQt(m_path));
+    if (m_server.listen(utf8ToQt(m_path))) return true;
+    m_problem = "cannot listen at " + m_path + ": " + m_server.errorString().toStdString();
+    return false;
 }
 
 void SingleInstance::acceptConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto stream = std::make_shared<QDataStream>(socket);
-        auto read = [this, socket, stream] {
-            stream->startTransaction();
-            quint32 magic = 0;
-            QByteArray token;
-            QList<QByteArray> names;
-            *stream >> magic >> token >> names;
-            if (!stream->commitTransaction()) return;  // not all there yet
-            if (magic != kMagic) {
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // A peer that stops half-way is not waited for.
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+        deadline->start(m_readTimeoutMs);
+        auto reader = std::make_shared<handoff::Reader>();
+        auto read = [this, socket, reader, deadline] {
+            if (reader->state() != handoff::Reader::State::Reading) return;
+            while (socket->bytesAvailable() > 0 &&
+                   reader->state() == handoff::Reader::State::Reading) {
+                const QByteArray chunk = socket->read(65536);
+                reader->feed(
+                    std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+            }
+            if (reader->state() == handoff::Reader::State::Refused) {
                 socket->abort();
                 return;
             }
-            std::vector<std::string> files;
-            for (const QByteArray& n : names)
-                files.emplace_back(n.constData(), static_cast<std::size_t>(n.size()));
+            if (reader->state() != handoff::Reader::State::Complete) return;
+            deadline->stop();
             socket->write(kAnswer);
-            socket->flush();
-            emit filesReceived(files, token.toStdString());
+            socket->disconnectFromServer();
+            const std::string& token = reader->token();
+            emit filesReceived(reader->names(),
+                               handoff::validActivationToken(token) ? token : std::string());
         };
         connect(socket, &QLocalSocket::readyRead, this, read);
         if (socket->bytesAvailable() > 0) read();

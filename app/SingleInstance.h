@@ -1,9 +1,14 @@
 #pragma once
 // One Tabvane5 a user: the running instance listens on a local socket in the
-// user's runtime folder (reachable by the same user only); a second start
-// sends it the absolute names of its files and the desktop's activation
-// token, and ends before it writes anything. A socket left by a crash is
-// removed and taken over.
+// user's runtime folder; a second start sends it the absolute names of its
+// files and the desktop's activation token, and ends before it writes
+// anything. A socket left by a crash is removed and taken over.
+//
+// Only the user's own processes take part: the socket lies in a runtime
+// folder that belongs to the user and no one else may enter (else in the
+// user folder, where no one else may write), and each side asks the system who the other is
+// (SO_PEERCRED) and hangs up on anyone else. The running instance reads a message in one pass,
+// within the caps of HandOffMessage.h and a time limit per connection.
 
 #include <QLocalServer>
 #include <QObject>
@@ -14,29 +19,50 @@
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // $XDG_RUNTIME_DIR/tabvane5.sock, else in the user folder.
-    static std::string socketPath();
+    // $XDG_RUNTIME_DIR/tabvane5.sock when that folder passes
+    // privateFolder() and the path fits a socket address, else the same name
+    // in the user folder, when that is the user's and no one else may write
+    // in it. "" when neither will do, with `problem` saying why.
+    static std::string socketPath(std::string* problem = nullptr);
+    // The folder is the user's own, a real folder that no one else may
+    // enter; false with `problem` saying why.
+    static bool privateFolder(const std::string& folder, std::string* problem = nullptr);
+    // The path fits a socket address; false with `problem` saying why.
+    static bool fitsSocketAddress(const std::string& path, std::string* problem = nullptr);
 
     explicit SingleInstance(std::string path = socketPath());
     ~SingleInstance() override;
 
-    // Sends the files to a running instance and waits for its answer; true
-    // when one took them (this instance then ends).
+    // Sends the files to a running instance of this user and waits for its
+    // answer; true when one took them (this instance then ends). More names
+    // than one message carries, or names too long to be paths, are left out
+    // and said in problem().
     bool handOff(const std::vector<std::string>& files, const std::string& activationToken,
                  int timeoutMs = 5000);
-    // Becomes the running instance: listens, taking over a stale socket.
+    // Becomes the running instance: listens, taking over a stale socket or
+    // one that another user's process holds. False with problem() saying
+    // why when it cannot.
     bool listen();
     bool listening() const { return m_server.isListening(); }
     const std::string& path() const { return m_path; }
+    const std::string& problem() const { return m_problem; }
+
+    // A connection that has not brought its whole message within this time
+    // is closed.
+    void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
 
     // The token a desktop gives a program it starts (Wayland, then X11).
     static std::string activationToken();
 
 signals:
+    // The token is "" unless it is one the desktop may be handed back.
     void filesReceived(const std::vector<std::string>& files, const std::string& activationToken);
 
 private:
+    bool usable();
     void acceptConnection();
     std::string m_path;
+    std::string m_problem;
+    int m_readTimeoutMs = 10000;
     QLocalServer m_server;
 };

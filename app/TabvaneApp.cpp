@@ -71,7 +71,8 @@ bool isPictureFile(const std::string& path) {
 }
 }  // namespace
 
-TabvaneApp::TabvaneApp() : instanceSocket(SingleInstance::socketPath()) {
+TabvaneApp::TabvaneApp() {
+    instanceSocket = SingleInstance::socketPath(&m_instanceProblem);
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
@@ -108,8 +109,11 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 
 int TabvaneApp::registerFileTypesAndEnd() {
     std::string error;
-    if (platform::desktop::registerFileTypes(platform::desktop::dataHome(), programPath(), error))
-        return 0;
+    std::vector<std::string> notes;
+    const bool written = platform::desktop::registerFileTypes(platform::desktop::dataHome(),
+                                                              programPath(), error, &notes);
+    for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
+    if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
 }
@@ -117,6 +121,8 @@ int TabvaneApp::registerFileTypesAndEnd() {
 bool TabvaneApp::start(int argc, const char* const* argv) {
     // 1. Another instance takes the files: before anything is written.
     step("single instance");
+    if (instanceSocket.empty() && !m_instanceProblem.empty())
+        std::cerr << "Tabvane5: " << m_instanceProblem << "\n";
     if (handOffToRunningInstance(argc, argv)) {
         m_handedOff = true;
         return false;
@@ -192,7 +198,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     if (!instanceSocket.empty()) {
         m_instance = std::make_unique<SingleInstance>(instanceSocket);
         connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
-        m_instance->listen();
+        if (!m_instance->listen() && !m_instance->problem().empty())
+            std::cerr << "Tabvane5: " << m_instance->problem() << "\n";
     }
     // 14. Recent files, the windows of the last run, the settings.
     step("settings");
@@ -225,12 +232,15 @@ bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
         files.push_back(*argv[i] ? full.path : std::string());
     }
     SingleInstance probe(instanceSocket);
-    return probe.handOff(files, SingleInstance::activationToken());
+    const bool handed = probe.handOff(files, SingleInstance::activationToken());
+    if (!probe.problem().empty()) std::cerr << "Tabvane5: " << probe.problem() << "\n";
+    return handed;
 }
 
 void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
     if (m_main) {
-        // The token lets the desktop hand the focus to this window.
+        // The token lets the desktop hand the focus to this window; the hand-off
+        // passes on only a token fit for that.
         if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
         if (m_main->isMinimized()) m_main->showNormal();
         m_main->raise();

@@ -124,6 +124,7 @@ private:
     std::unique_ptr<MainFrame> m_main;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
     std::unique_ptr<SingleInstance> m_instance;
+    std::string m_instanceProblem;  // why there is no socket, when there is none
     std::unique_ptr<CLoadingDialog> m_loadingDialog;
     std::string m_title = "Tabvane 5";
     bool m_handedOff = false;

@@ -1,5 +1,6 @@
 #include "installer/InstallRoutine.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +16,8 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
+#include "platform/OutputFile.h"
 #include "platform/Profile.h"
-#include "platform/SafeSave.h"
 
 extern char** environ;
 
@@ -72,26 +73,13 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return in.gcount() == size;
 }
 
-// Writes bytes to target through SafeSave, ending with mode.
+// Writes bytes to target whole, ending with mode. A link planted in the
+// target's place is replaced, never written through.
 bool writeSafely(const std::string& target, const std::string& bytes, mode_t mode,
                  std::string& error) {
-    platform::SafeSave save(target, mode);
-    if (!save.create()) {
-        error = save.error();
-        return false;
-    }
-    {
-        std::ofstream out(save.tempPath(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            save.writeFailed(errno);
-            error = save.error();
-            return false;
-        }
-    }
-    if (!save.commit()) {
-        error = save.error();
+    platform::OutputFile out(target, mode, platform::LinkTarget::Replace);
+    if (!out.open() || !out.write(bytes) || !out.commit()) {
+        error = out.error();
         return false;
     }
     return true;
@@ -120,7 +108,24 @@ std::string targetOf(const InstallRow& row, const InstallFolders& f) {
     return (row.kind == Kind::AppData ? f.appData : f.program) + "/" + row.fileName;
 }
 
+// The shared folders are made as they are (a user may keep them as links);
+// the maker's and the product's folders are ours, made one level at a time
+// (mkdir never follows a link), and must be real folders: a link in their
+// place would send every file somewhere else.
 bool makeFolders(const InstallFolders& f, std::string& failed) {
+    for (const std::string& dir : {f.program, f.appData}) {
+        const std::string maker = fs::path(dir).parent_path().string();
+        std::error_code ec;
+        fs::create_directories(fs::path(maker).parent_path(), ec);
+        for (const std::string& level : {maker, dir}) {
+            ::mkdir(level.c_str(), 0755);
+            struct stat st {};
+            if (::lstat(level.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                failed = level + ": it is a link, not a folder";
+                return false;
+            }
+        }
+    }
     for (const std::string& dir : {f.program, f.applications, f.appData, f.bin}) {
         std::error_code ec;
         fs::create_directories(dir, ec);
@@ -130,6 +135,42 @@ bool makeFolders(const InstallFolders& f, std::string& failed) {
         }
     }
     return true;
+}
+
+// A link in the bin folder is ours when it leads into the program folder.
+bool isOurLink(const std::string& link, const InstallFolders& f) {
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    std::error_code ec;
+    fs::path to = fs::read_symlink(link, ec);
+    if (ec) return false;
+    if (to.is_relative()) to = fs::path(f.bin) / to;
+    to = to.lexically_normal();
+    const fs::path program = fs::path(f.program).lexically_normal();
+    const auto [p, t] = std::mismatch(program.begin(), program.end(), to.begin(), to.end());
+    return p == program.end() && t != to.end();
+}
+
+// The command in the bin folder: made, or moved to the new target when it is
+// ours; a user's own file or link of that name stays, and is named.
+void placeBinLink(const std::string& target, const std::string& link, const InstallFolders& f,
+                  const Progress& p, Outcome& out) {
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0) {
+        ::symlink(target.c_str(), link.c_str());
+        return;
+    }
+    if (!isOurLink(link, f)) {
+        say(p, out, link + " is not a link to this installation; it was left as it is");
+        return;
+    }
+    std::error_code ec;
+    if (fs::read_symlink(link, ec) == target) return;
+    // Made beside it and renamed onto it: the command is never missing.
+    const std::string fresh = link + ".new" + std::to_string(::getpid());
+    ::unlink(fresh.c_str());
+    if (::symlink(target.c_str(), fresh.c_str()) == 0 && ::rename(fresh.c_str(), link.c_str()) != 0)
+        ::unlink(fresh.c_str());
 }
 
 // The desktop entry's Exec quoting, and a file URL for documents.
@@ -149,9 +190,10 @@ std::string fileUrl(const std::string& path) {
 }
 
 // Runs program with args, XDG_DATA_HOME set to dataHome, and waits; its
-// exit code, or -1 when it could not run.
+// exit code, or -1 when it could not run. With `errors`, what the program
+// wrote on its standard error (the first few lines of it).
 int runWithDataHome(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& dataHome) {
+                    const std::string& dataHome, std::string* errors = nullptr) {
     // The child's environment: ours, with XDG_DATA_HOME replaced.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
@@ -165,9 +207,26 @@ int runWithDataHome(const std::string& program, const std::vector<std::string>& 
     std::vector<char*> argv;
     for (std::string& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (errors && ::pipe2(pipeEnds, O_CLOEXEC) != 0) errors = nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errors) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
+    const bool started =
+        ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (errors) {
+        ::close(pipeEnds[1]);
+        // Read to the end, so the program never waits on a full pipe; only
+        // the start is kept for the message.
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0 && errors->size() < 2048) errors->append(buffer, static_cast<std::size_t>(n));
+        ::close(pipeEnds[0]);
+    }
+    if (!started) return -1;
     int st = 0;
     while (::waitpid(pid, &st, 0) < 0)
         if (errno != EINTR) return -1;
@@ -190,16 +249,30 @@ bool onPath(const std::string& name) {
 }
 
 // The installed main program writes the file types itself (one writer of
-// those files); its exit code is shown and the install goes on. Then the
-// desktop's databases learn of them, where their programs are installed.
-void registerFileTypes(const std::string& mainProgram, const InstallFolders& f, const Progress& p) {
+// those files); an installation whose file types could not be written has
+// failed, and says why. Then the desktop's databases learn of them, where
+// their programs are installed.
+bool registerFileTypes(const std::string& mainProgram, const InstallFolders& f, const Progress& p,
+                       Outcome& out) {
     status(p, "Registering tabvane");
-    const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome);
+    std::string errors;
+    const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome, &errors);
     status(p, "Tabvane5 -r ended with " + std::to_string(rc));
+    if (rc != 0) {
+        while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back())))
+            errors.pop_back();
+        say(p, out,
+            "The file types could not be registered: " +
+                (rc < 0           ? mainProgram + " -r could not be run"
+                 : errors.empty() ? "Tabvane5 -r ended with " + std::to_string(rc)
+                                  : errors));
+        return false;
+    }
     if (onPath("update-mime-database"))
         runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
     if (onPath("update-desktop-database"))
         runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+    return true;
 }
 
 void removeFileTypes(const InstallFolders& f) {
@@ -288,15 +361,11 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             return out;
         }
         if (row.kind == Kind::MainProgram) mainProgram = target;
-        if (hasBinLink(row)) {
-            const std::string link = folders.bin + "/" + row.fileName;
-            std::error_code ec;
-            fs::remove(link, ec);
-            fs::create_symlink(target, link, ec);
-        }
+        if (hasBinLink(row))
+            placeBinLink(target, folders.bin + "/" + row.fileName, folders, progress, out);
         if (progress.step) progress.step(++done, total);
     }
-    if (!mainProgram.empty()) registerFileTypes(mainProgram, folders, progress);
+    if (!mainProgram.empty() && !registerFileTypes(mainProgram, folders, progress, out)) return out;
     status(progress, "Tabvane succesfully installed");
     say(progress, out, "Tabvane succesfully installed");
     out.ok = true;
@@ -329,10 +398,9 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
             }
         }
         if (hasMenuEntry(row)) fs::remove(folders.applications + "/" + menuEntryName(row), ec);
-        if (hasBinLink(row)) {
-            const std::string link = folders.bin + "/" + row.fileName;
-            if (fs::is_symlink(link)) fs::remove(link, ec);
-        }
+        // Only our own link: a command of that name the user made stays.
+        if (hasBinLink(row) && isOurLink(folders.bin + "/" + row.fileName, folders))
+            fs::remove(folders.bin + "/" + row.fileName, ec);
         if (progress.step) progress.step(++done, total);
     }
     // Left behind, the type files would point at a deleted program.

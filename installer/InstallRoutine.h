@@ -1,6 +1,6 @@
 #pragma once
 // Installing and uninstalling, window-free: the wizard gives a progress sink
-// and shows what comes back. Every file is written through SafeSave with its
+// and shows what comes back. Every file is written whole (OutputFile) with its
 // mode set before the rename, so a failed install never leaves a truncated
 // program over a working one.
 
@@ -50,12 +50,17 @@ std::string menuEntryName(const InstallRow& row);
 
 // Installs `rows` from `payload` into `folders`. A row whose file is missing
 // stops the install there with "failed to load resource <name>"; the rows
-// before it stay installed.
+// before it stay installed. Nothing is written through a link: one planted
+// in the place of an installed file is replaced, and the maker's and
+// product's folders must be folders. A command in the bin folder that is not
+// our link is left, with a message. The installed main program's "-r" must
+// succeed, or the installation has failed.
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
 // Removes what installFiles put in place; the application data stays and the
-// user folder is never touched. A file already gone is reported and the rest
+// user folder is never touched. A command in the bin folder goes only when
+// it is a link into the program folder. A file already gone is reported and the rest
 // still goes; with nothing installed it says so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress);

@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/OutputFile.h"
 
@@ -52,8 +51,10 @@ bool makeFolders(const std::string& path, std::string& error) {
     return true;
 }
 
+// A link in the place of one of these files is replaced, never written
+// through: the data folder may hold links someone else planted.
 bool writeWhole(const std::string& path, std::string_view text, std::string& error) {
-    OutputFile out(path, 0644);
+    OutputFile out(path, 0644, LinkTarget::Replace);
     if (!out.open() || !out.write(text) || !out.commit()) {
         error = out.error();
         return false;
@@ -61,11 +62,40 @@ bool writeWhole(const std::string& path, std::string_view text, std::string& err
     return true;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// What a desktop file holds: its text when it is a regular file (a link
+// followed only when asked), nothing for anything else. Opened without
+// waiting, so a FIFO or a device in its place never stops the start.
+std::optional<std::string> readRegularFile(const std::string& path, bool followLink) {
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.emplace();
+        char buffer[16384];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) text->append(buffer, static_cast<std::size_t>(n));
+        if (n < 0) text.reset();
+    }
+    ::close(fd);
+    return text;
+}
+
+// mimeapps.list is the user's, shared with every program: read where a link
+// leads, but never written through one. Absent, it reads as empty.
+enum class SharedFile { Absent, Regular, Link, Other };
+SharedFile sharedFileKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return SharedFile::Absent;
+    if (S_ISLNK(st.st_mode)) return SharedFile::Link;
+    return S_ISREG(st.st_mode) ? SharedFile::Regular : SharedFile::Other;
+}
+
+bool notRegular(const std::string& path, std::string& error) {
+    error = "cannot read " + path + ": Not a regular file";
+    return false;
 }
 
 // Runs a program found on the PATH with one argument and waits for it; no
@@ -314,7 +344,8 @@ std::string withoutOwnDefault(std::string_view mimeApps, std::string_view type,
     return std::string(mimeApps);
 }
 
-bool registerFileTypes(const std::string& data, const std::string& program, std::string& error) {
+bool registerFileTypes(const std::string& data, const std::string& program, std::string& error,
+                       std::vector<std::string>* notes) {
     const Paths p = pathsUnder(data);
     if (program.find_first_of("\r\n") != std::string::npos) {
         error = "cannot register the file types: the program path holds a line break";
@@ -325,9 +356,6 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
     for (const std::string& folder : {p.mimePackages, p.applications, iconFolder, typeIconFolder})
         if (!makeFolders(folder, error)) return false;
 
-    const std::string oldDefaults = readAll(p.mimeApps);
-    const std::string newDefaults = withDefaultAssociation(
-        oldDefaults, {std::string(kDocumentType), std::string(kTableType)}, kDesktopId);
     const std::pair<const std::string*, std::string> files[] = {
         {&p.mimePackage, mimePackageText()}, {&p.desktopEntry, desktopEntryText(program)},
         {&p.appIcon, appIconSvg()},          {&p.documentIcon, documentIconSvg()},
@@ -337,13 +365,29 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
     // start costs nothing once done.
     bool changed = false;
     for (const auto& [path, text] : files) {
-        if (readAll(*path) == text) continue;
+        if (readRegularFile(*path, false) == text) continue;
         if (!writeWhole(*path, text, error)) return false;
         changed = true;
     }
-    if (newDefaults != oldDefaults) {
-        if (!writeWhole(p.mimeApps, newDefaults, error)) return false;
-        changed = true;
+    switch (sharedFileKind(p.mimeApps)) {
+        case SharedFile::Other:
+            return notRegular(p.mimeApps, error);
+        case SharedFile::Link:
+            if (notes)
+                notes->push_back(p.mimeApps +
+                                 " is a link: it is left as it is, without the default program");
+            break;
+        case SharedFile::Absent:
+        case SharedFile::Regular: {
+            const std::optional<std::string> oldDefaults = readRegularFile(p.mimeApps, false);
+            const std::string newDefaults = withDefaultAssociation(
+                oldDefaults.value_or(""), {std::string(kDocumentType), std::string(kTableType)},
+                kDesktopId);
+            if (newDefaults == oldDefaults) break;
+            if (!writeWhole(p.mimeApps, newDefaults, error)) return false;
+            changed = true;
+            break;
+        }
     }
     if (!changed) return true;
     runQuietly("update-mime-database", join(data, "mime"));
@@ -353,11 +397,19 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
 
 bool removeOwnTableAssociation(const std::string& data, std::string& error) {
     const Paths p = pathsUnder(data);
-    struct stat st;
-    if (::stat(p.mimeApps.c_str(), &st) != 0) return true;
-    const std::string old = readAll(p.mimeApps);
-    const std::string updated = withoutOwnDefault(old, kTableType, kDesktopId);
-    if (updated == old) return true;
+    switch (sharedFileKind(p.mimeApps)) {
+        case SharedFile::Absent:
+        case SharedFile::Link:  // never written through
+            return true;
+        case SharedFile::Other:
+            return notRegular(p.mimeApps, error);
+        case SharedFile::Regular:
+            break;
+    }
+    const std::optional<std::string> old = readRegularFile(p.mimeApps, false);
+    if (!old) return notRegular(p.mimeApps, error);
+    const std::string updated = withoutOwnDefault(*old, kTableType, kDesktopId);
+    if (updated == *old) return true;
     return writeWhole(p.mimeApps, updated, error);
 }
 

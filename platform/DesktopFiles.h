@@ -71,10 +71,17 @@ std::string withoutOwnDefault(std::string_view mimeApps, std::string_view type,
 // programs are installed (their failures do not count). Files already
 // holding their text are not rewritten. False with `error`
 // when a folder or file could not be written.
-bool registerFileTypes(const std::string& dataHome, const std::string& program, std::string& error);
+//
+// Only regular files are read, and none is waited for: a FIFO or device in
+// the place of one of these files is refused with a reason. Nothing is
+// written through a link: a link in the place of one of our own files is
+// replaced by the file, and a mimeapps.list that is a link is left as it
+// is, which `notes` (when given) then says.
+bool registerFileTypes(const std::string& dataHome, const std::string& program, std::string& error,
+                       std::vector<std::string>* notes = nullptr);
 // For NoAutoRegister: takes our own default association for table files out
-// of mimeapps.list; nothing else changes. True when nothing needed writing
-// or the write succeeded.
+// of mimeapps.list; nothing else changes (a mimeapps.list that is a link is
+// left). True when nothing needed writing or the write succeeded.
 bool removeOwnTableAssociation(const std::string& dataHome, std::string& error);
 
 }  // namespace platform::desktop

@@ -1,6 +1,7 @@
 #include "platform/OutputFile.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,8 +10,8 @@
 
 namespace platform {
 
-OutputFile::OutputFile(std::string target, std::optional<mode_t> mode)
-    : m_save(std::move(target), mode) {}
+OutputFile::OutputFile(std::string target, std::optional<mode_t> mode, LinkTarget links)
+    : m_save(std::move(target), mode, links) {}
 
 OutputFile::~OutputFile() {
     abandon();
@@ -58,8 +59,16 @@ bool OutputFile::openTemporary() {
     // (On ext4 a truncation to nothing makes the close start writing the
     // file back at once, a cost for every one of the many page files that
     // are synced together later, or synced anyway when put in place.)
-    m_file = std::fopen(m_save.tempPath().c_str(), "r+b");
-    if (!m_file) return failed(errno);
+    // Never through a link: in a folder others may write, one could take the
+    // temporary file's place.
+    const int fd = ::open(m_save.tempPath().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    m_file = ::fdopen(fd, "r+b");
+    if (!m_file) {
+        const int err = errno;
+        ::close(fd);
+        return failed(err);
+    }
     return true;
 }
 

@@ -21,7 +21,8 @@ class OutputFileSet;
 
 class OutputFile {
 public:
-    explicit OutputFile(std::string target, std::optional<mode_t> mode = std::nullopt);
+    explicit OutputFile(std::string target, std::optional<mode_t> mode = std::nullopt,
+                        LinkTarget links = LinkTarget::Follow);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

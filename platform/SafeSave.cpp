@@ -86,8 +86,8 @@ std::string followLinks(const std::string& path) {
     return {};
 }
 
-SafeSave::SafeSave(std::string target, std::optional<mode_t> mode)
-    : m_target(std::move(target)), m_mode(mode) {}
+SafeSave::SafeSave(std::string target, std::optional<mode_t> mode, LinkTarget links)
+    : m_target(std::move(target)), m_mode(mode), m_links(links) {}
 
 SafeSave::~SafeSave() {
     abandon();
@@ -105,14 +105,21 @@ bool SafeSave::failWith(const std::string& what, const std::string& reason) {
     return false;
 }
 
-// Where the data goes, and whether it may: the file a link leads to, which
-// when it exists must be a regular file the user may write.
+// Where the data goes, and whether it may: the file a link leads to (or the
+// link's own place, when the link is to be replaced), which when it exists
+// must be a regular file the user may write.
 bool SafeSave::checkDestination() {
     const std::string what = "cannot save " + m_target;
-    m_destination = followLinks(m_target);
-    if (m_destination.empty()) return fail(what, errno);
     struct stat st {};
-    if (::stat(m_destination.c_str(), &st) != 0) return true;  // a new file
+    if (m_links == LinkTarget::Replace) {
+        m_destination = m_target;
+        // The rename at the end replaces the link itself, whatever it leads to.
+        if (::lstat(m_destination.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return true;
+    } else {
+        m_destination = followLinks(m_target);
+        if (m_destination.empty()) return fail(what, errno);
+        if (::stat(m_destination.c_str(), &st) != 0) return true;  // a new file
+    }
     if (S_ISDIR(st.st_mode)) return fail(what, EISDIR);
     if (!S_ISREG(st.st_mode)) return failWith(what, "Not a regular file");
     if (::access(m_destination.c_str(), W_OK) != 0) return fail(what, errno);
@@ -172,14 +179,20 @@ bool SafeSave::create() {
 // now, else a new file's. A file system that keeps no Unix permissions (a
 // FAT stick) refuses modes it cannot show; the file then has the one the file
 // system gives, as every other file there, and the save goes on.
+bool SafeSave::oldMode(mode_t& mode) const {
+    struct stat st {};
+    const int found = m_links == LinkTarget::Replace ? ::lstat(m_destination.c_str(), &st)
+                                                     : ::stat(m_destination.c_str(), &st);
+    if (found != 0 || !S_ISREG(st.st_mode)) return false;
+    mode = st.st_mode & 07777;
+    return true;
+}
+
 bool SafeSave::applyMode(int fd) {
     mode_t mode = 0;
-    struct stat st {};
     if (m_mode)
         mode = *m_mode & 07777;
-    else if (::stat(m_destination.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else
+    else if (!oldMode(mode))
         mode = newFileMode();
     if (::fchmod(fd, mode) == 0) return true;
     return errno == EPERM || errno == EOPNOTSUPP;
@@ -219,7 +232,7 @@ bool SafeSave::finalise(bool sync) {
     // The final mode goes on after the writer is done (a read-only old file
     // must not make its successor unwritable while it is written), and it
     // reaches the disk together with the data, before the name does.
-    const int fd = ::open(m_temp.c_str(), O_RDONLY);
+    const int fd = ::open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return fail(what, errno);
     if (!applyMode(fd)) {
         const int err = errno;

@@ -17,7 +17,10 @@
 // file, and end with the system's reason.
 //
 // A target that is a symbolic link is followed: the file it leads to is
-// replaced and the link stays. A target that exists and is no regular file
+// replaced and the link stays. A writer into folders where someone else may
+// have planted a link (an installer, the desktop files) asks instead for the
+// link itself to be replaced: nothing is then written, nor any mode changed,
+// through it. A target that exists and is no regular file
 // (a folder, device, FIFO or socket) is refused, and so is a file the user
 // may not write: nothing is created and nothing removed. Root may write any
 // file, yet a file with no write permission for anyone is refused for root
@@ -32,12 +35,19 @@
 
 namespace platform {
 
+// What a target that is a symbolic link stands for.
+enum class LinkTarget {
+    Follow,   // the file it leads to: that file is replaced, the link stays
+    Replace,  // only the link: the new file takes its place, its target is untouched
+};
+
 class SafeSave {
 public:
     // mode: the permissions the saved file ends with. Without one, the saved
     // file keeps the old file's permissions, and a new file gets those any new
     // file gets under the process's umask.
-    explicit SafeSave(std::string target, std::optional<mode_t> mode = std::nullopt);
+    explicit SafeSave(std::string target, std::optional<mode_t> mode = std::nullopt,
+                      LinkTarget links = LinkTarget::Follow);
     ~SafeSave();
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
@@ -99,6 +109,8 @@ public:
     const std::string& destination() const { return m_destination; }
 
 private:
+    // The mode of the file the save replaces; false when there is none.
+    bool oldMode(mode_t& mode) const;
     bool finalise(bool sync);
     bool fail(const std::string& what, int err);
     bool failWith(const std::string& what, const std::string& reason);
@@ -108,6 +120,7 @@ private:
 
     std::string m_target;
     std::optional<mode_t> m_mode;
+    LinkTarget m_links;
     std::string m_destination;
     std::string m_temp;
     SignalCleanupPath m_tempCleanup;  // removes m_temp if a signal ends the program

@@ -21,10 +21,11 @@ BUILD_PACKAGES=(
 )
 
 # GoogleTest, the independent implode decoder the codec tests check against,
-# the tools the tests open exported files with, the benchmarks' tools, and
-# the clang-format the tree is formatted by (test.sh checks it).
+# Qt's window-system interface (a test closes a window as the window system
+# does), the tools the tests open exported files with, the benchmarks' tools,
+# and the clang-format the tree is formatted by (test.sh checks it).
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libdynamite-dev clang-format-14
+  libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14
   poppler-utils chromium libreoffice-writer
   hyperfine python3 time
 )

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "app/AppSettings.h"
@@ -28,6 +31,7 @@
 #include "app/SingleInstance.h"
 #include "app/StaticLink.h"
 #include "app/TabvaneApp.h"
+#include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
@@ -39,6 +43,7 @@
 #include "platform/TempFolder.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/FifoGuard.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -222,6 +227,41 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
     }
 }
 
+// A FIFO where a desktop file goes: the start goes on without it, and "-r"
+// ends with its reason, neither of them waiting on the FIFO.
+TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
+    for (const char* file : {"applications/mimeapps.list", "applications/tabvane5.desktop"}) {
+        const std::string data = folder.file(std::string("data-") + leafOf(file));
+        fs::create_directories(data + "/applications");
+        const std::string path = data + "/" + file;
+        FifoGuard fifo(path);
+        ASSERT_TRUE(fifo.made());
+
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        const std::string keep = saved ? saved : "";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        app.reset();
+        start();
+        saved ? (void)setenv("XDG_DATA_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
+        EXPECT_TRUE(main().isVisible()) << file;
+        EXPECT_FALSE(fifo.hadToUnblock()) << file;
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", QString::fromStdString(data));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) p.kill();
+        ASSERT_TRUE(ended) << file;
+        EXPECT_FALSE(fifo.hadToUnblock()) << file;
+        EXPECT_EQ(p.exitCode(), 1) << file;
+        EXPECT_NE(p.readAllStandardError().toStdString().find(path + ": Not a regular file"),
+                  std::string::npos)
+            << file;
+    }
+}
+
 TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
     TestFolder tmp;
     resetAppSettings();
@@ -276,7 +316,6 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
         sawDialog = true;
         shownFile = dialog->fileLabel()->text().toStdString();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Loading Tables"));
-        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());  // gone at once; the loader stops at its next check
     };
@@ -387,23 +426,60 @@ TEST_F(Startup, AFailedReadClosesTheWindowItOpened) {
     EXPECT_EQ(prompter.asked.back().kind, "message");
 }
 
-TEST_F(Startup, ClosingDuringALoadWaitsUntilTheLoadIsOver) {
+// While a file loads, the main window takes no clicks or keys, as under a
+// modal dialog; only a request to close it gets through (the close box, or
+// Alt+F4, through the window system; File Exit), and it is carried out once
+// the load is over.
+TEST_F(Startup, DuringALoadOnlyClosingTheMainWindowGetsThroughAndWaitsForTheLoad) {
     const std::string tab = folder.write("long.tab", tabPages(30));
-    start();
-    bool asked = false;
-    prompter.onPump = [&] {
-        if (asked) return;
-        asked = true;
-        main().close();
-        EXPECT_TRUE(main().isVisible());  // not while the file loads
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    } const cases[] = {
+        {"the close box",
+         [this] {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                 main().windowHandle());
+         },
+         true},
+        {"File Exit", [this] { app->runCommand(cmd::AppExit); }, true},
+        {"a click on the menu bar",
+         [this] {
+             QMenuBar* bar = main().menuBar();
+             ASSERT_FALSE(bar->actions().isEmpty());
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               bar->actionGeometry(bar->actions().front()).center());
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+         },
+         false},
+        {"a command's key",
+         [this] {
+             // Ctrl+P prints all pages, asking for the printer first.
+             QTest::keyClick(main().children().front()->view(), Qt::Key_P, Qt::ControlModifier);
+             for (const auto& a : prompter.asked) EXPECT_NE(a.kind, "print");
+         },
+         false},
     };
-    EXPECT_TRUE(app->OpenDocumentFile(tab));
-    prompter.onPump = nullptr;
-    EXPECT_TRUE(asked);
-    ASSERT_EQ(app->documents().size(), 1u);
-    EXPECT_EQ(app->documents().front()->doc->pageCount, 30);
-    settle();
-    EXPECT_FALSE(main().isVisible());
+    for (const Case& c : cases) {
+        app.reset();
+        start();
+        prompter.asked.clear();
+        bool acted = false;
+        prompter.onPump = [&] {
+            if (acted || main().children().empty()) return;
+            acted = true;
+            c.act();
+            EXPECT_TRUE(main().isVisible()) << c.name;  // not while the file loads
+        };
+        EXPECT_TRUE(app->OpenDocumentFile(tab)) << c.name;
+        prompter.onPump = nullptr;
+        EXPECT_TRUE(acted) << c.name;
+        ASSERT_EQ(app->documents().size(), 1u) << c.name;
+        EXPECT_EQ(app->documents().front()->doc->pageCount, 30) << c.name;
+        settle();
+        EXPECT_EQ(main().isVisible(), !c.closes) << c.name;
+    }
 }
 
 TEST_F(Startup, FileOpenStartsInTheRememberedFolder) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "installer/InstallRoutine.h"
@@ -41,13 +42,12 @@ protected:
     void SetUp() override {
         for (const InstallRow& row : installTable())
             payload.write(row.source, "payload of " + row.source);
-        // A stand-in main program: "-r" writes a type file where it is told
-        // and fails, as a program that could not write would.
+        // A stand-in main program: "-r" writes a type file where it is told.
         payload.write("Tabvane5", kStandIn);
     }
     static constexpr const char* kStandIn =
         "#!/bin/sh\nmkdir -p \"$XDG_DATA_HOME/mime/packages\"\n"
-        "echo \"$1\" > \"$XDG_DATA_HOME/mime/packages/tabvane.xml\"\nexit 1\n";
+        "echo \"$1\" > \"$XDG_DATA_HOME/registered\"\n";
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
 };
 
@@ -109,10 +109,9 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
         EXPECT_NE(text.find(e.exec), std::string::npos) << text;
     }
     // Status per row, events between rows, progress to the end.
-    // The installed main program wrote the file types under the data folder;
-    // its failure code is shown and the install goes on.
-    EXPECT_EQ(slurp(folders.dataHome + "/mime/packages/tabvane.xml"), "-r\n");
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 1"),
+    // The installed main program wrote the file types under the data folder.
+    EXPECT_EQ(slurp(folders.dataHome + "/registered"), "-r\n");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Tabvane5 -r ended with 0"),
               statuses.end());
     EXPECT_EQ(statuses.front(), "Install Support files");
     EXPECT_EQ(statuses.back(), "Tabvane succesfully installed");
@@ -169,6 +168,112 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     ASSERT_EQ(again.messages.size(), 1u);
     EXPECT_EQ(again.messages[0], "Unable to locate Tabvane install\n\nHave you installed it?");
     EXPECT_TRUE(fs::exists(kept));
+}
+
+// Links someone else planted in the install folders: never written through,
+// and the file they lead to keeps its bytes and its mode.
+TEST_F(Install, APlantedLinkIsReplacedOrRefusedNeverFollowed) {
+    TestFolder elsewhere;
+    struct Case {
+        const char* name;
+        std::function<std::string()> plant;  // the link's path
+        bool installs;
+    } const cases[] = {
+        {"a program file", [&] { return installed("ZTC"); }, true},
+        {"a support file", [&] { return installed("CONTENTS.HDG"); }, true},
+        {"a menu entry", [&] { return folders.applications + "/tabvane5.desktop"; }, true},
+        {"the settings file", [&] { return installed("tabvane5.ini"); }, true},
+        // A folder link would send every file elsewhere: refused whole.
+        {"the program folder", [&] { return folders.program; }, false},
+        {"the maker's folder", [&] { return fs::path(folders.program).parent_path().string(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        TestFolder root;
+        InstallFolders f = InstallFolders::underPrefix(root.path());
+        folders = f;
+        const std::string victim = elsewhere.write(std::string("victim-") + c.name, "secret");
+        ::chmod(victim.c_str(), 0600);
+        fs::create_directories(f.applications);
+        fs::create_directories(f.program);
+        const std::string link = c.plant();
+        const bool folderLink = fs::is_directory(link);
+        const std::string victimFolder = elsewhere.file(std::string("folder-") + c.name);
+        fs::create_directories(victimFolder);
+        fs::remove_all(link);
+        ASSERT_EQ(::symlink((folderLink ? victimFolder : victim).c_str(), link.c_str()), 0);
+
+        const Outcome out = installFiles(installTable(), payload.path(), f, progress);
+        EXPECT_EQ(out.ok, c.installs) << c.name;
+        EXPECT_EQ(slurp(victim), "secret") << c.name;
+        EXPECT_EQ(modeOf(victim), 0600u) << c.name;
+        EXPECT_TRUE(fs::is_empty(victimFolder)) << c.name;
+        if (c.installs) {
+            EXPECT_FALSE(fs::is_symlink(link)) << c.name;
+            EXPECT_TRUE(fs::is_regular_file(link)) << c.name;
+        } else {
+            ASSERT_FALSE(out.messages.empty());
+            EXPECT_EQ(out.messages.back(), "Could not create installation directory " + link +
+                                               ": it is a link, not a folder");
+        }
+    }
+}
+
+// The commands in the bin folder: ours are made and moved, a user's own are
+// named and left by install and uninstall alike.
+TEST_F(Install, OnlyOurOwnCommandLinksAreMadeReplacedAndRemoved) {
+    fs::create_directories(folders.bin);
+    const std::string ownZtc = folders.bin + "/ZTC";
+    std::ofstream(ownZtc) << "#!/bin/sh\necho my own\n";
+    const std::string elsewhere = payload.write("other-tabvane", "another program");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (folders.bin + "/Tabvane5").c_str()), 0);
+
+    const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(
+        out.messages,
+        (std::vector<std::string>{
+            ownZtc + " is not a link to this installation; it was left as it is",
+            folders.bin + "/Tabvane5 is not a link to this installation; it was left as it is",
+            "Tabvane succesfully installed"}));
+    EXPECT_EQ(slurp(ownZtc), "#!/bin/sh\necho my own\n");
+    EXPECT_EQ(fs::read_symlink(folders.bin + "/Tabvane5").string(), elsewhere);
+
+    ASSERT_TRUE(uninstallFiles(installTable(), folders, progress).ok);
+    EXPECT_EQ(slurp(ownZtc), "#!/bin/sh\necho my own\n");
+    EXPECT_EQ(fs::read_symlink(folders.bin + "/Tabvane5").string(), elsewhere);
+
+    // Our own links, even relative ones, go on uninstall.
+    fs::remove(ownZtc);
+    fs::remove(folders.bin + "/Tabvane5");
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    fs::remove(folders.bin + "/ZTC");
+    ASSERT_EQ(::symlink("../share/Velmora/Tabvane5/ZTC", (folders.bin + "/ZTC").c_str()), 0);
+    ASSERT_TRUE(uninstallFiles(installTable(), folders, progress).ok);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/ZTC")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/Tabvane5")));
+}
+
+// The file types are part of the installation: a main program whose "-r"
+// fails (or cannot run) fails the installation with its reason.
+TEST_F(Install, AFailedRegistrationRunFailsTheInstallWithItsReason) {
+    struct Case {
+        const char* program;
+        std::string message;
+    } const cases[] = {
+        {"#!/bin/sh\necho 'cannot save x: Permission denied' >&2\nexit 1\n",
+         "The file types could not be registered: cannot save x: Permission denied"},
+        {"#!/bin/sh\nexit 3\n", "The file types could not be registered: Tabvane5 -r ended with 3"},
+        {"#!/nonexistent/shell\n", "The file types could not be registered: " +
+                                       installed("Tabvane5") + " -r could not be run"},
+    };
+    for (const Case& c : cases) {
+        payload.write("Tabvane5", c.program);
+        const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+        EXPECT_FALSE(out.ok) << c.program;
+        ASSERT_FALSE(out.messages.empty());
+        EXPECT_EQ(out.messages.back(), c.message);
+    }
 }
 
 TEST(InstallFoldersTest, PerUserFollowsTheXdgFolders) {

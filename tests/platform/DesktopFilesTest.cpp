@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "tests/common/FifoGuard.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +119,79 @@ TEST(DesktopFiles, AFolderThatCannotBeWrittenFailsWithItsReason) {
     std::string error;
     EXPECT_FALSE(registerFileTypes(tmp.file("data"), "/opt/T/Tabvane5", error));
     EXPECT_NE(error.find(tmp.file("data")), std::string::npos) << error;
+}
+
+// What may sit in the place of a desktop file: a link someone planted, a
+// FIFO, a folder. Nothing is written through a link, nothing waits on a
+// FIFO, and what cannot be a file is refused with its reason.
+TEST(DesktopFiles, OnlyRegularFilesAreReadAndNoLinkIsWrittenThrough) {
+    enum Kind { Link, Fifo, Folder };
+    struct Case {
+        const char* name;
+        std::string Paths::*file;
+        Kind kind;
+        bool registers;
+        std::string message;  // the note or the error; "<path>" stands for the file
+    } const cases[] = {
+        {"linked desktop entry", &Paths::desktopEntry, Link, true, ""},
+        {"linked icon", &Paths::appIcon, Link, true, ""},
+        {"linked MIME package", &Paths::mimePackage, Link, true, ""},
+        // The user's own list, maybe kept elsewhere on purpose: left alone.
+        {"linked mimeapps.list", &Paths::mimeApps, Link, true,
+         "<path> is a link: it is left as it is, without the default program"},
+        {"FIFO mimeapps.list", &Paths::mimeApps, Fifo, false,
+         "cannot read <path>: Not a regular file"},
+        {"FIFO desktop entry", &Paths::desktopEntry, Fifo, false,
+         "cannot save <path>: Not a regular file"},
+        {"folder mimeapps.list", &Paths::mimeApps, Folder, false,
+         "cannot read <path>: Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        TestFolder tmp;
+        const std::string data = tmp.file("data");
+        const Paths p = pathsUnder(data);
+        const std::string& path = p.*c.file;
+        fs::create_directories(fs::path(path).parent_path());
+        const std::string victim = tmp.write("victim", "secret");
+        ::chmod(victim.c_str(), 0600);
+        std::unique_ptr<FifoGuard> fifo;
+        switch (c.kind) {
+            case Link:
+                ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+                break;
+            case Fifo:
+                fifo = std::make_unique<FifoGuard>(path);
+                break;
+            case Folder:
+                fs::create_directory(path);
+                break;
+        }
+
+        std::string error;
+        std::vector<std::string> notes;
+        EXPECT_EQ(registerFileTypes(data, "/opt/T/Tabvane5", error, &notes), c.registers)
+            << c.name << ": " << error;
+        std::string message = c.message;
+        if (const std::size_t at = message.find("<path>"); at != std::string::npos)
+            message.replace(at, 6, path);
+        EXPECT_EQ(c.registers ? (notes.empty() ? "" : notes.front()) : error, message) << c.name;
+        EXPECT_FALSE(fifo && fifo->hadToUnblock()) << c.name;
+        EXPECT_EQ(tmp.read("victim"), "secret") << c.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+        // One of our own files is ours again; the user's list keeps its link.
+        EXPECT_EQ(fs::is_symlink(path), c.kind == Link && c.file == &Paths::mimeApps) << c.name;
+
+        // Taking our default out never writes through the link either, nor
+        // waits on the FIFO.
+        error.clear();
+        EXPECT_EQ(removeOwnTableAssociation(data, error),
+                  c.kind == Link || c.file != &Paths::mimeApps)
+            << c.name << ": " << error;
+        EXPECT_FALSE(fifo && fifo->hadToUnblock()) << c.name;
+        EXPECT_EQ(tmp.read("victim"), "secret") << c.name;
+    }
 }
 
 TEST(DesktopFiles, DataHomeFollowsXdgDataHomeWhenAbsolute) {

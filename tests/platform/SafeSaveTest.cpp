@@ -114,6 +114,43 @@ TEST(SafeSave, LinksAreFollowedAndWhatCannotBeAFileIsRefused) {
     EXPECT_EQ(dir.read("sub/real.csv"), "new");
 }
 
+// For folders someone else may have planted links in: the link itself is
+// replaced, whatever it leads to, and what it leads to keeps its bytes and
+// its mode. Nor does a temporary file swapped for a link pass a mode on.
+TEST(SafeSave, ALinkToBeReplacedNeverPassesAWriteOrAModeOn) {
+    TestFolder dir;
+    const std::string victim = dir.write("victim", "secret");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.file("folder"));
+    const mode_t umaskMode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }();
+    for (const char* leadsTo : {"victim", "fifo", "folder", "missing"}) {
+        const std::string link = dir.file(std::string("to-") + leadsTo);
+        ASSERT_EQ(::symlink(dir.file(leadsTo).c_str(), link.c_str()), 0);
+        platform::SafeSave save(link, std::nullopt, platform::LinkTarget::Replace);
+        ASSERT_TRUE(save.create()) << leadsTo << ": " << save.error();
+        ASSERT_TRUE(writeThrough(save, "new"));
+        ASSERT_TRUE(save.commit()) << leadsTo << ": " << save.error();
+        EXPECT_FALSE(fs::is_symlink(link)) << leadsTo;
+        EXPECT_EQ(dir.read(std::string("to-") + leadsTo), "new") << leadsTo;
+        EXPECT_EQ(modeOf(link), umaskMode) << leadsTo;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("missing")));
+
+    platform::SafeSave save(dir.file("out"), 0644, platform::LinkTarget::Replace);
+    ASSERT_TRUE(save.create());
+    ASSERT_EQ(::unlink(save.tempPath().c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), save.tempPath().c_str()), 0);
+    EXPECT_FALSE(save.commit());
+    EXPECT_EQ(save.reason(), std::strerror(ELOOP));
+    EXPECT_EQ(dir.read("victim"), "secret");
+    EXPECT_EQ(modeOf(victim), 0600u);
+}
+
 TEST(SafeSave, FinalModeComesFromTheCallerTheOldFileOrTheUmask) {
     const mode_t mask = ::umask(022);
     struct Case {

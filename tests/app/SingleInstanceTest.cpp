@@ -1,0 +1,420 @@
+// The hand-off between two starts of Tabvane5 as a neighbour could try to
+// abuse it: a socket folder others may enter, another user's program at
+// either end of the socket, messages beyond the caps or stopping half-way,
+// and socket paths too long for a socket address.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/HandOffMessage.h"
+#include "app/SingleInstance.h"
+#include "platform/Folders.h"
+#include "tests/common/TestFolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// Runs events until done() holds; false when the deadline came first.
+bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Sets an environment variable for the life of the object.
+class EnvValue {
+public:
+    EnvValue(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvValue() { m_old ? (void)setenv(m_name, m_old->c_str(), 1) : (void)unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+sockaddr_un addressOf(const std::string& path) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), std::min(path.size() + 1, sizeof a.sun_path));
+    return a;
+}
+
+// A process at the other end of the socket, made by fork so that it needs no
+// program of its own (only calls that are safe after fork). Another user's
+// process when the test runs as root. It ends with 10 when a byte reached it.
+class OtherProcess {
+public:
+    // Listens at path: bound first, then (as root) the other user, so the
+    // system names that user as the listener.
+    static OtherProcess listeningAt(const std::string& path, bool otherUser) {
+        const sockaddr_un a = addressOf(path);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) _exit(2);
+            ::chmod(a.sun_path, 0777);
+            if (otherUser && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) _exit(3);
+            if (::listen(s, 8) != 0) _exit(4);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                char byte = 0;
+                if (c >= 0 && ::read(c, &byte, 1) == 1) _exit(10);
+                if (c >= 0) ::close(c);
+            }
+        }
+        return OtherProcess(pid);
+    }
+    // Another user's process that connects to path and sends message; ends
+    // with 0 when it was answered "OK", 1 when it was hung up on.
+    static OtherProcess sending(const std::string& path, const std::string& message) {
+        const sockaddr_un a = addressOf(path);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) _exit(3);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+                _exit(2);
+            if (::write(s, message.data(), message.size()) < 0) _exit(1);
+            char answer[2] = {};
+            _exit(::read(s, answer, 2) == 2 && answer[0] == 'O' && answer[1] == 'K' ? 0 : 1);
+        }
+        return OtherProcess(pid);
+    }
+    OtherProcess(OtherProcess&& o) noexcept : m_pid(o.m_pid), m_code(o.m_code) { o.m_pid = -1; }
+    ~OtherProcess() {
+        if (m_pid > 0 && !ended()) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool ended() {
+        if (m_code) return true;
+        int status = 0;
+        if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+        m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    std::optional<int> code() {
+        ended();
+        return m_code;
+    }
+    bool gotBytes() { return code() == 10; }
+
+private:
+    explicit OtherProcess(pid_t pid) : m_pid(pid) {}
+    pid_t m_pid;
+    std::optional<int> m_code;
+};
+
+// What the running instance received.
+struct Received {
+    int messages = 0;
+    std::vector<std::string> files;
+    std::string token;
+    void follow(SingleInstance& instance) {
+        QObject::connect(&instance, &SingleInstance::filesReceived,
+                         [this](const std::vector<std::string>& f, const std::string& t) {
+                             ++messages;
+                             files = f;
+                             token = t;
+                         });
+    }
+};
+
+bool root() {
+    return ::geteuid() == 0;
+}
+
+// A second start of the real program with these folders and arguments, run
+// to its end while this process answers it; its standard error, "" when it
+// did not end.
+std::string secondStart(const std::string& runtime, const std::string& config,
+                        const QStringList& args) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), args);
+    if (!runUntil([&] { return program.state() == QProcess::NotRunning; })) {
+        program.kill();
+        program.waitForFinished(5000);
+        return {};
+    }
+    return "exit " + std::to_string(program.exitCode()) + "\n" +
+           program.readAllStandardError().toStdString();
+}
+
+class HandOff : public ::testing::Test {
+protected:
+    TestFolder folder;
+    // A private folder, as the runtime folder is.
+    std::string privateFolder(const std::string& name) {
+        const std::string path = folder.file(name);
+        fs::create_directory(path);
+        ::chmod(path.c_str(), 0700);
+        return path;
+    }
+};
+
+// A runtime folder others may enter, or not the user's own: the socket in
+// it is never spoken to, whoever listens there, and the user folder takes
+// its place for both starts.
+TEST_F(HandOff, AFolderOthersMayEnterIsRefusedAndTheUserFolderTakesOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        std::string reason;
+        bool needsRoot;
+    } const cases[] = {
+        {"open to everyone", [](const std::string& f) { ::chmod(f.c_str(), 0777); },
+         "may be entered by other users (mode 0777)", false},
+        {"open to the group", [](const std::string& f) { ::chmod(f.c_str(), 0750); },
+         "may be entered by other users (mode 0750)", false},
+        {"another user's",
+         [](const std::string& f) { (void)::chown(f.c_str(), kOtherUser, kOtherUser); },
+         "belongs to another user", true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root()) continue;
+        TestFolder scratch;
+        const std::string runtime = scratch.file("runtime");
+        fs::create_directory(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        const std::string foreignPath = runtime + "/tabvane5.sock";
+        OtherProcess listener = OtherProcess::listeningAt(foreignPath, root());
+        ASSERT_TRUE(runUntil([&] { return fs::exists(foreignPath) || listener.ended(); }))
+            << c.name;
+        c.spoil(runtime);
+
+        EnvValue runtimeDir("XDG_RUNTIME_DIR", runtime);
+        EnvValue config("XDG_CONFIG_HOME", scratch.file("config"));
+        const std::string fallback = platform::userFilePath("tabvane5.sock");
+        EXPECT_EQ(SingleInstance::socketPath(), fallback) << c.name;
+
+        SingleInstance toForeign(foreignPath);
+        EXPECT_FALSE(toForeign.handOff({"/data/secret.tab"}, "")) << c.name;
+        EXPECT_EQ(toForeign.problem(), runtime + " " + c.reason) << c.name;
+        EXPECT_FALSE(toForeign.listen()) << c.name;
+        EXPECT_FALSE(listener.gotBytes()) << c.name;
+
+        // The user folder serves both starts instead: the second start of the
+        // real program hands its file over there.
+        SingleInstance first(SingleInstance::socketPath());
+        Received received;
+        received.follow(first);
+        ASSERT_TRUE(first.listen()) << c.name << ": " << first.problem();
+        // (Qt may warn of the folder too.)
+        EXPECT_EQ(
+            secondStart(runtime, scratch.file("config"), {"/data/a.tab"}).rfind("exit 0\n", 0), 0u)
+            << c.name;
+        EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"}) << c.name;
+        EXPECT_FALSE(listener.gotBytes()) << c.name;
+    }
+}
+
+// Another user's program on the socket path in the user's own folder: the
+// second start sends it nothing and the first start takes the path over;
+// another user's program that reaches the running instance is hung up on.
+TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
+    if (!root()) GTEST_SKIP() << "another user's process needs root to be made";
+    const std::string runtime = privateFolder("runtime");
+    const std::string path = runtime + "/tabvane5.sock";
+    {
+        OtherProcess listener = OtherProcess::listeningAt(path, true);
+        ASSERT_TRUE(runUntil([&] { return fs::exists(path) || listener.ended(); }));
+        SingleInstance second(path);
+        EXPECT_FALSE(second.handOff({"/data/secret.tab"}, ""));
+        EXPECT_EQ(second.problem(),
+                  path + " is held by another user's program; the files were not sent");
+        SingleInstance first(path);
+        EXPECT_TRUE(first.listen()) << first.problem();
+        EXPECT_FALSE(listener.gotBytes());
+    }
+
+    SingleInstance first(path);
+    Received received;
+    received.follow(first);
+    ASSERT_TRUE(first.listen()) << first.problem();
+    // Opened up, so that the other user can reach the socket at all.
+    ::chmod(folder.path().c_str(), 0711);
+    ::chmod(runtime.c_str(), 0711);
+    ::chmod(path.c_str(), 0777);
+    OtherProcess sender = OtherProcess::sending(path, handoff::encode("", {"/tmp/planted.tab"}));
+    ASSERT_TRUE(runUntil([&] { return sender.ended(); }));
+    EXPECT_EQ(sender.code(), 1);
+    EXPECT_EQ(received.messages, 0);
+}
+
+// Messages a peer of the same user might send: each is read in one pass as
+// it arrives, up to the caps, and one beyond them (64 MB of name, 20,000
+// names) is hung up on at its first field past them, having cost the
+// running instance a few chunks of reading.
+TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
+    const std::string path = privateFolder("runtime") + "/tabvane5.sock";
+    const std::string nameAtCap(handoff::kMaxNameBytes - 1, 'n');
+    std::vector<std::string> atCaps(handoff::kMaxNames, "/" + nameAtCap.substr(1));
+    const std::string valid = handoff::encode("", {"/data/a.tab"});
+    const std::string halfWay = valid.substr(0, valid.size() / 2);
+    std::string hugeName = handoff::encode("", {});
+    hugeName.resize(hugeName.size() - 4);  // the count goes again, with one name
+    hugeName += std::string("\x00\x00\x00\x01\x04\x00\x00\x00", 8) + std::string(64 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string message;
+        std::size_t piece;                 // bytes written at a time
+        std::optional<std::size_t> files;  // none: hung up on
+        std::string token;
+    } const cases[] = {
+        {"at the caps, in small pieces", handoff::encode("", atCaps), 4096, handoff::kMaxNames, ""},
+        {"a token to hand back", handoff::encode("gnome-shell/Tabvane5/1234-0-host_TIME99", {"/a"}),
+         7, 1, "gnome-shell/Tabvane5/1234-0-host_TIME99"},
+        {"a token with a line break is dropped", handoff::encode("x\ny", {"/a"}), 64, 1, ""},
+        {"a name of 64 MB", hugeName, hugeName.size(), std::nullopt, ""},
+        {"20,000 names", handoff::encode("", std::vector<std::string>(20000, "/a.tab")), 1 << 20,
+         std::nullopt, ""},
+        {"a token of 2 KB", handoff::encode(std::string(2048, 't'), {"/a"}), 4096, std::nullopt,
+         ""},
+        {"a name holding a zero", handoff::encode("", {std::string("/a\0b", 4)}), 64, std::nullopt,
+         ""},
+        {"not a hand-off", "GET / HTTP/1.0\r\n\r\n", 64, std::nullopt, ""},
+        {"stops half-way", halfWay, 64, std::nullopt, ""},
+    };
+    SingleInstance first(path);
+    Received received;
+    received.follow(first);
+    ASSERT_TRUE(first.listen()) << first.problem();
+    for (const Case& c : cases) {
+        received = {};
+        // Short for the peer that stops, so the test need not wait long.
+        first.setReadTimeout(c.message == halfWay ? 300 : 10000);
+        QLocalSocket peer;
+        qint64 sent = 0;
+        QObject::connect(&peer, &QLocalSocket::bytesWritten, [&](qint64 n) { sent += n; });
+        peer.connectToServer(QString::fromStdString(path));
+        ASSERT_TRUE(peer.waitForConnected(5000)) << c.name;
+        for (std::size_t at = 0;
+             at < c.message.size() && peer.state() == QLocalSocket::ConnectedState; at += c.piece) {
+            const std::string_view piece = std::string_view(c.message).substr(at, c.piece);
+            peer.write(piece.data(), static_cast<qint64>(piece.size()));
+            runUntil([&] {
+                return peer.bytesToWrite() == 0 || peer.state() != QLocalSocket::ConnectedState;
+            });
+        }
+        if (c.files) {
+            ASSERT_TRUE(runUntil([&] { return received.messages > 0; })) << c.name;
+            EXPECT_EQ(received.files.size(), *c.files) << c.name;
+            EXPECT_EQ(received.token, c.token) << c.name;
+            ASSERT_TRUE(runUntil([&] { return peer.bytesAvailable() >= 2; })) << c.name;
+            EXPECT_EQ(peer.readAll(), QByteArray("OK")) << c.name;
+        } else {
+            ASSERT_TRUE(runUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }))
+                << c.name;
+            EXPECT_EQ(received.messages, 0) << c.name;
+        }
+        // What a refused peer got across is a few socket buffers, not its message.
+        if (!c.files) {
+            EXPECT_LT(sent, 8 << 20) << c.name;
+        }
+    }
+    received = {};
+    // More names than a message carries: a second start of the program sends
+    // the first ones and says so.
+    QStringList many;
+    for (std::uint32_t i = 0; i < handoff::kMaxNames + 5; ++i)
+        many << QStringLiteral("/%1.tab").arg(i);
+    EXPECT_EQ(secondStart(folder.file("runtime"), folder.file("config"), many),
+              "exit 0\nTabvane5: only the first 1024 files are opened\n");
+    EXPECT_EQ(received.files.size(), handoff::kMaxNames);
+}
+
+// The message keeps the form Qt's data stream gives it, so a start of an
+// earlier Tabvane5 and this one still understand each other.
+TEST(HandOffMessage, IsTheDataStreamFormOfTokenAndNames) {
+    for (const std::vector<std::string>& names :
+         {std::vector<std::string>{}, std::vector<std::string>{"/a.tab", "", "/b c/\xe9.ztv"}}) {
+        QByteArray expected;
+        {
+            QDataStream out(&expected, QIODevice::WriteOnly);
+            QList<QByteArray> list;
+            for (const std::string& n : names) list << QByteArray::fromStdString(n);
+            out << handoff::kMagic << QByteArray("token-1") << list;
+        }
+        EXPECT_EQ(handoff::encode("token-1", names), expected.toStdString());
+        handoff::Reader reader;
+        EXPECT_EQ(reader.feed(expected.toStdString()), handoff::Reader::State::Complete);
+        EXPECT_EQ(reader.names(), names);
+        EXPECT_EQ(reader.token(), "token-1");
+    }
+}
+
+// A socket path longer than a socket address holds: the start says so
+// instead of running without the hand-off in silence.
+TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
+    const std::string deep = folder.file(std::string(120, 'r'));
+    fs::create_directory(deep);
+    ::chmod(deep.c_str(), 0700);
+    const std::string config = folder.file(std::string(120, 'c'));
+    EnvValue runtimeDir("XDG_RUNTIME_DIR", deep);
+    EnvValue configHome("XDG_CONFIG_HOME", config);
+    std::string problem;
+    EXPECT_EQ(SingleInstance::socketPath(&problem), "");
+    const std::string tooLong = deep + "/tabvane5.sock";
+    EXPECT_NE(problem.find("the socket path " + tooLong + " is " + std::to_string(tooLong.size()) +
+                           " bytes long, more than the 107 a socket address holds"),
+              std::string::npos)
+        << problem;
+    SingleInstance instance(tooLong);
+    EXPECT_FALSE(instance.listen());
+    EXPECT_NE(instance.problem().find("bytes long"), std::string::npos) << instance.problem();
+
+    // The program itself says it at its start.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(deep));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), {});
+    std::string said;
+    const bool heard = runUntil(
+        [&] {
+            said += program.readAllStandardError().toStdString();
+            return said.find("bytes long") != std::string::npos ||
+                   program.state() == QProcess::NotRunning;
+        },
+        30s);
+    program.kill();
+    program.waitForFinished(5000);
+    EXPECT_TRUE(heard);
+    EXPECT_NE(said.find("Tabvane5: no hand-off between starts: the socket path " + tooLong),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace
