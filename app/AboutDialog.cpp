@@ -9,6 +9,7 @@
 
 #include "app/StaticLink.h"
 #include "platform/Cp1252.h"
+#include "views/controls/DialogHelp.h"
 #include "views/controls/WhiteBackground.h"
 #include "windoc/QtText_qt.h"
 
@@ -82,6 +83,7 @@ TechSupportDialog* AboutDialog::showSupport() {
 
 TechSupportDialog::TechSupportDialog(const LogoFile& logo, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Technical Support"));
+    keepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     auto* mailRow = new QHBoxLayout;
     m_mailLabel = label(QString::fromLatin1(kDefaultMailLabel), this);

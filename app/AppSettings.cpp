@@ -28,15 +28,15 @@ static_assert(std::size(kCarriedInts) == std::tuple_size_v<decltype(AppSettings:
 
 constexpr const char* kPrintMarginKeys[4] = {"Leftmargin", "Rightmargin", "Topmargin", "Botmargin"};
 
+// The screen switches, written in this order; StartupSettings loads them.
 struct ScreenKey {
     const char* key;
-    int AppSettings::*member;
-    int defaultValue;
+    int StartupSettings::*member;
 };
 constexpr ScreenKey kScreenKeys[] = {
-    {"AutoFreeze", &AppSettings::autoFreeze, 0},
-    {"NoFlicker", &AppSettings::noFlicker, 1},
-    {"UseMetric", &AppSettings::useMetric, 0},
+    {"AutoFreeze", &StartupSettings::autoFreeze},
+    {"NoFlicker", &StartupSettings::noFlicker},
+    {"UseMetric", &StartupSettings::useMetric},
 };
 
 // [Values] that the documents read: integers with their defaults, and the
@@ -104,13 +104,11 @@ void loadAppSettings(const platform::Profile& p, const std::string& programFolde
     s.autosave = capped(p.getString("Settings", "Autosave", "1"), 5);
     for (int i = 0; i < 4; ++i)
         s.printMargins[i] = checkedMarginText(p.getString("Settings", kPrintMarginKeys[i], "0.50"));
-    for (const ScreenKey& k : kScreenKeys)
-        s.*k.member = p.getInt("Settings", k.key, k.defaultValue);
 
     s.maximized = p.getInt("Settings", "Maximized", 0);
     loadCustomColours(p);
-    s.fileOpenPath = capped(p.getString("FileOpenPath", "FileOpenPath", programFolder), 259);
-    if (s.fileOpenPath.empty()) s.fileOpenPath = programFolder;
+    std::string& openPath = startupSettings().openPath;
+    if (openPath.empty()) openPath = capped(programFolder, 259);
 
     s.toolbars = p.getInt("General", "Toolbars", 1);
     s.noAutoRegister = p.getInt("Preferences", "NoAutoRegister", 0);
@@ -126,7 +124,7 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
     AppSettings& s = appSettings();
     const DocumentDefaults& defaults = documentDefaults();
     const DocumentProperties& shared = defaults.properties;
-    const StartupSettings& startup = startupSettings();
+    StartupSettings& startup = startupSettings();
 
     // Every key goes into a copy first, so the file is rewritten once.
     platform::Profile out;
@@ -160,7 +158,7 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
         {"ThickLine", shared.thickLine},
     };
     for (const auto& [key, value] : driving) out.writeInt("Settings", key, value);
-    for (const ScreenKey& k : kScreenKeys) out.writeInt("Settings", k.key, s.*k.member);
+    for (const ScreenKey& k : kScreenKeys) out.writeInt("Settings", k.key, startup.*k.member);
     for (int m = 0; m < 4; ++m)
         out.writeString("Settings", kTableMarginKeys[m], defaults.marginTexts[m].str());
     out.writeInt("Settings", "TablePaper", shared.paperSize);
@@ -174,7 +172,7 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
     if (anyMaximised) s.maximized = 1;
     out.writeInt("Settings", "Maximized", s.maximized);
     saveCustomColours(out);
-    out.writeString("FileOpenPath", "FileOpenPath", s.fileOpenPath);
+    out.writeString("FileOpenPath", "FileOpenPath", startup.openPath);
 
     p.parse(out.text());
     // One write puts the whole text into the file.

@@ -1,10 +1,11 @@
 #pragma once
 // The settings of Tabvane5 that no lower layer loads: the keys that are only
-// carried from start to close, the screen switches the Options dialog sets,
-// Maximized, the File Open folder, the toolbar switch, NoAutoRegister and the
-// pane font. loadAppSettings reads them with the loaders of the other layers
-// (document defaults, export options, custom colours); saveAppSettings writes
-// every key back at close. Window-free.
+// carried from start to close, Maximized, the toolbar switch, NoAutoRegister
+// and the pane font. loadAppSettings reads them with the loaders of the other
+// layers (document defaults and the screen switches with the File Open
+// folder in StartupSettings, export options, custom colours);
+// saveAppSettings writes every key back at close, each from its one owner.
+// Window-free.
 //
 // [Values] (value colouring and shading) is read again from the profile by
 // every new document, and Global Styles writes it at once; the save writes
@@ -18,11 +19,7 @@ class Profile;
 }
 
 struct AppSettings {
-    // ---- [Settings] switches of the screen -----------------------------------
-    int noFlicker = 1;   // double-buffered drawing
-    int autoFreeze = 0;  // freeze headings on opening
-    int useMetric = 0;   // lengths in millimetres
-    int maximized = 0;   // document windows open maximised; never reset
+    int maximized = 0;  // [Settings] document windows open maximised; never reset
     // ---- [Settings] carried unchanged ------------------------------------
     std::string header = "%f - %d";        // at most 39 characters
     std::string footer = "Page %p of %l";  // at most 39 characters
@@ -32,9 +29,8 @@ struct AppSettings {
     // The carried integers, by key: see kCarriedInts in AppSettings.cpp.
     std::array<int, 18> carried{};
     // ---- elsewhere --------------------------------------------------------
-    std::string fileOpenPath;  // [FileOpenPath]; the program folder by default
-    int toolbars = 1;          // [General] Toolbars
-    int noAutoRegister = 0;    // [Preferences] NoAutoRegister, read once
+    int toolbars = 1;        // [General] Toolbars
+    int noAutoRegister = 0;  // [Preferences] NoAutoRegister, read once
     // [Fonts]: the contents pane's font.
     std::string paneFontName = "Segoe UI";
     int paneFontSize = 90;  // tenths of a point

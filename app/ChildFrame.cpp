@@ -13,6 +13,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
+#include "views/document/EditingTableView.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/MainFrameUi.h"
 #include "windoc/MenuResources.h"
@@ -197,6 +198,13 @@ std::vector<const CommandTarget*> ChildFrame::viewTargets() {
 void ChildFrame::setZoom(int percent) {
     activateTablePane();
     if (m_tableView) m_tableView->setZoom(percent);
+}
+
+FormatCommands* ChildFrame::formatting() {
+    auto* view = dynamic_cast<EditingTableView*>(m_view);
+    if (!view) return nullptr;
+    activateTablePane();
+    return &view->formatting();
 }
 
 void ChildFrame::setCenterMargin(int margin) {

@@ -19,6 +19,7 @@
 
 class DocumentView;
 class ChildFrame;
+class FormatCommands;
 struct OpenDocument;
 
 enum SplitLayout : int { SplitHidden = 0, SplitLeft = 1, SplitTop = 2 };
@@ -71,6 +72,9 @@ public:
     // ---- forwarders: the table pane becomes active, then the view acts ----
     void setZoom(int percent);
     void setCenterMargin(int margin);
+    // The colour, size, font and style boxes act on the table view's
+    // selection through these commands (null for a window without one).
+    FormatCommands* formatting();
     // Table-page number (-1 the Attachments page).
     void setCurrentPage(int tablePage);
 

@@ -35,7 +35,12 @@ void exportCommand(TableView& view) {
 void addAttachmentCommand(TableView& view) {
     AddAttachmentDialog dialog(&view);
     if (!runModal(dialog)) return;
-    addAttachment(view.document(), dialog.path().c_str(), dialog.comment().c_str());
+    CTabvane32Doc& doc = view.document();
+    const bool pageMade = !doc.hasAttachments;
+    addAttachment(doc, dialog.path().c_str(), dialog.comment().c_str());
+    // The contents pane highlights the new Attachments page: the view shows
+    // it too, so the user sees the row just filled.
+    if (pageMade && doc.hasAttachments) view.gotoPage(0);
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
 #include "app/MainFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,9 +38,18 @@
 #include "windoc/ListSinks_qt.h"
 #include "windoc/MenuResources.h"
 #include "windoc/Prompter.h"
+#include "windoc/Prompter_qt.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
+
+// Selects the first item whose text begins with text, ignoring case; no
+// such item leaves the box as it is.
+void selectByPrefix(QComboBox& box, const std::string& text) {
+    if (text.empty()) return;
+    const int i = box.findText(utf8ToQt(text), Qt::MatchStartsWith);
+    if (i >= 0) box.setCurrentIndex(i);
+}
 
 const char* const kZoomChoices[] = {"50%",  "60%",  "70%",  "80%",  "90%",  "100%",
                                     "110%", "122%", "130%", "144%", "160%", "180%",
@@ -72,12 +88,13 @@ public:
     }
 
 private:
-    // The formatting boxes act on the selection of the window's table view.
-    FormatCommands* formatting() const {
-        auto* view = frame ? dynamic_cast<EditingTableView*>(frame->view()) : nullptr;
-        return view ? &view->formatting() : nullptr;
-    }
+    // The formatting boxes act on the selection of the window's table view,
+    // which becomes the active pane first.
+    FormatCommands* formatting() const { return frame ? frame->formatting() : nullptr; }
 };
+
+// The lock key panes of the status bar, in their order.
+const char* const kLockKeyNames[] = {"CAP", "NUM", "SCRL"};
 
 // The toolbar colours: 0x00BBGGRR values of the design as RGB.
 const char kUpperColour[] = "#04abdf";
@@ -103,6 +120,7 @@ MainFrame::MainFrame(CommandActions& actions)
       m_area(new DocumentArea(this)),
       m_showToolbars(platform::profile().getInt("General", "Toolbars", 1) != 0) {
     setCentralWidget(m_area);
+    setAcceptDrops(true);
     m_childBoxes = std::make_unique<ChildFrameBoxes>();
     m_targetSource = [this]() -> ToolbarTarget* {
         ChildFrame* child = activeChild();
@@ -292,7 +310,9 @@ void MainFrame::connectBoxes() {
     });
     m_style->setInsertPolicy(QComboBox::NoInsert);
     m_size->setInsertPolicy(QComboBox::NoInsert);
-    m_style->lineEdit()->installEventFilter(this);
+    // Enter in the Style box is caught by the application-wide filter of
+    // buildStatusBar: a key the user types goes to the box itself, which
+    // hands it to its line edit by a direct call no filter on that sees.
 }
 
 bool MainFrame::chooseCustomColour(ColorCombo* box, int index) {
@@ -311,7 +331,10 @@ ColorCombo* MainFrame::backgroundBox() const {
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_style->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        noteLockKeys(watched, *static_cast<QKeyEvent*>(event));
+    if ((watched == m_style || watched == m_style->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (ToolbarTarget* t = toolbarTarget())
@@ -323,12 +346,47 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Pane 0 the message, pane 1 the page, then the three lock keys; a lock
+// key's pane shows its name while the key is on.
 void MainFrame::buildStatusBar() {
     m_pane0 = new QLabel(this);
     m_pane1 = new QLabel(this);
     m_pane1->setMinimumWidth(150);
     statusBar()->addWidget(m_pane0, 1);
     statusBar()->addPermanentWidget(m_pane1);
+    for (std::size_t i = 0; i < m_lockPanes.size(); ++i) {
+        auto* pane = new QLabel(this);
+        pane->setObjectName(QString::fromLatin1(kLockKeyNames[i]));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL ")));
+        pane->setAlignment(Qt::AlignCenter);
+        statusBar()->addPermanentWidget(pane);
+        m_lockPanes[i] = pane;
+    }
+    qApp->installEventFilter(this);
+}
+
+void MainFrame::noteLockKeys(QObject* receiver, const QKeyEvent& key) {
+    // Each key event reaches the filter once for every widget it passes on
+    // to: it counts only at the widget it was sent to first.
+    QWidget* focus = QApplication::focusWidget();
+    if (receiver != (focus ? static_cast<QObject*>(focus) : QApplication::activeWindow())) return;
+    static constexpr Qt::Key kKeys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
+    bool changed = false;
+    for (std::size_t i = 0; i < m_lockOn.size(); ++i)
+        if (key.key() == kKeys[i] && key.type() == QEvent::KeyPress && !key.isAutoRepeat()) {
+            m_lockOn[i] = !m_lockOn[i];
+            changed = true;
+        }
+    // On X11 every other key carries the lock state of Caps Lock (LockMask)
+    // and Num Lock (Mod2Mask), which also puts right a key pressed in
+    // another program.
+    if (!changed && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const quint32 state = key.nativeModifiers();
+        m_lockOn[0] = (state & 0x02) != 0;
+        m_lockOn[1] = (state & 0x10) != 0;
+    }
+    for (std::size_t i = 0; i < m_lockPanes.size(); ++i)
+        m_lockPanes[i]->setText(m_lockOn[i] ? QString::fromLatin1(kLockKeyNames[i]) : QString());
 }
 
 void MainFrame::addCommandHandlers() {
@@ -344,17 +402,15 @@ void MainFrame::addCommandHandlers() {
     for (int id : {cmd::NextWindow, cmd::PreviousWindow})
         target.onUpdate(id, [this](CommandUpdate& u) { u.enable(m_childCount >= 2); });
     target.onCommand(cmd::WindowCascade, [this] { m_area->cascadeSubWindows(); });
-    target.onCommand(cmd::WindowTileHorz, [this] { m_area->tileSubWindows(); });
-    target.onCommand(cmd::WindowTileVert, [this] { m_area->tileSubWindows(); });
+    target.onCommand(cmd::WindowTileHorz, [this] { tile(Qt::Vertical); });
+    target.onCommand(cmd::WindowTileVert, [this] { tile(Qt::Horizontal); });
     // Icons are not arranged on this desktop: the command does nothing.
     target.onCommand(cmd::WindowArrange, [] {});
     target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_area->activeSubWindow()) w->close();
     });
-    target.onUpdate(cmd::AppAbout, [](CommandUpdate& u) {
-        const QString title = QGuiApplication::applicationDisplayName();
-        u.setText("About " + (title.isEmpty() ? std::string("Tabvane 5") : title.toStdString()));
-    });
+    target.onUpdate(cmd::AppAbout,
+                    [](CommandUpdate& u) { u.setText("About " + productTitle().toStdString()); });
     target.onCommand(cmd::EditFind, [this] { openFindDialog(); });
     target.onUpdate(cmd::EditFind, [this](CommandUpdate& u) { u.enable(!children().isEmpty()); });
     connect(this, &MainFrame::findRequested, this, [this] { openFindDialog(); });
@@ -385,6 +441,29 @@ void MainFrame::addCommandHandlers() {
         });
 }
 
+// Tile Horizontally puts the windows one above the other, each as wide as
+// the area (strips stacked vertically); Tile Vertically side by side.
+// Minimised windows keep their place.
+void MainFrame::tile(Qt::Orientation stacking) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_area->subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized() && w->isVisible()) windows.prepend(w);
+    if (windows.isEmpty()) return;
+    const QRect area = m_area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            w->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            w->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
 void MainFrame::onIdleUpdate() {
     m_childCount = static_cast<int>(children().size());
     const bool any = m_childCount > 0;
@@ -393,6 +472,9 @@ void MainFrame::onIdleUpdate() {
         if (!any) box->setCurrentIndex(-1);
     }
     if (!any) {
+        // Nothing is left to report on.
+        m_pane0->clear();
+        m_pane1->clear();
         setFontNameBox(false, {});
         setFontSizeBox(false, 0);
         setStyleBox(nullptr, {});
@@ -407,22 +489,92 @@ void MainFrame::onIdleUpdate() {
         }
 }
 
+// x and y place the window's frame (as move() does and pos() reads), cx and
+// cy are the size of its inside (as resize() and size()): what is written
+// comes back unchanged. The window stays on the available part of the
+// screen whatever the file holds.
 void MainFrame::applyWindowPos(const std::string& value) {
-    int n[5] = {};
-    const int read =
-        std::sscanf(value.c_str(), "%d,%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3], &n[4]);
+    // Up to five numbers; each kept to a million so the sums below hold.
+    long n[5] = {};
+    int read = 0;
+    for (const char* p = value.c_str(); read < 5;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        n[read++] = std::clamp(v, -1000000L, 1000000L);
+        if (*end != ',') break;
+        p = end + 1;
+    }
     if (read < 4) return;
-    if (n[2] > 0 && n[3] > 0) resize(n[2], n[3]);
+    QScreen* screen = QGuiApplication::screenAt(QPoint(int(n[0]), int(n[1])));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int width = int(std::clamp<long>(n[2], std::min(200, avail.width()), avail.width()));
+    const int height = int(std::clamp<long>(n[3], std::min(150, avail.height()), avail.height()));
+    resize(width, height);
     // Wayland lets no program place its own windows.
-    if (QGuiApplication::platformName() != QStringLiteral("wayland")) move(n[0], n[1]);
+    if (QGuiApplication::platformName() != QStringLiteral("wayland"))
+        move(int(std::clamp<long>(n[0], avail.left(), avail.right())),
+             int(std::clamp<long>(n[1], avail.top(), avail.bottom())));
     if (read == 5 && n[4] == 3) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void MainFrame::keepOnScreen() {
+    if (isMaximized() || isMinimized() || isFullScreen()) return;
+    const QRect frame = frameGeometry();
+    QScreen* s = QGuiApplication::screenAt(frame.center());
+    if (!s) s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QSize margins = frame.size() - size();
+    const QSize inside =
+        size().boundedTo(avail.size() - margins).expandedTo(minimumSizeHint()).expandedTo({1, 1});
+    if (inside != size()) resize(inside);
+    if (QGuiApplication::platformName() == QStringLiteral("wayland")) return;
+    // Where the toolbars need more than the screen, the top left stays on it.
+    auto place = [](int v, int low, int high, int extent) {
+        return std::clamp(v, low, std::max(low, high + 1 - extent));
+    };
+    const QSize outer = inside + margins;
+    const QPoint at(place(frame.x(), avail.left(), avail.right(), outer.width()),
+                    place(frame.y(), avail.top(), avail.bottom(), outer.height()));
+    if (at != frame.topLeft()) move(at);
+}
+
 std::string MainFrame::windowPos() const {
-    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    const QRect g = r.isValid() ? r : geometry();
-    return std::to_string(g.x()) + "," + std::to_string(g.y()) + "," + std::to_string(g.width()) +
-           "," + std::to_string(g.height()) + "," + (isMaximized() ? "3" : "1");
+    // A maximised or minimised window keeps its normal place for next time.
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect inside = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    const QPoint at = normal ? pos() : inside.topLeft() - frameOffset;
+    return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
+           std::to_string(inside.width()) + "," + std::to_string(inside.height()) + "," +
+           (isMaximized() ? "3" : "1");
+}
+
+namespace {
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+}  // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    emit filesDropped(files);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
@@ -436,14 +588,14 @@ void MainFrame::setStatusText(int pane, const std::string& text) {
     if (pane == 1) m_pane1->setText(utf8ToQt(text));
 }
 
+// The views send the bare number ("100"); the item that begins with it is
+// chosen ("100%"), as a list box selects by a typed prefix.
 void MainFrame::setZoomText(const std::string& text) {
-    const int i = m_zoom->findText(utf8ToQt(text));
-    if (i >= 0) m_zoom->setCurrentIndex(i);
+    selectByPrefix(*m_zoom, text);
 }
 
 void MainFrame::setCenterMarginText(const std::string& text) {
-    const int i = m_margin->findText(utf8ToQt(text));
-    if (i >= 0) m_margin->setCurrentIndex(i);
+    selectByPrefix(*m_margin, text);
 }
 
 void MainFrame::setFontSizeBox(bool valid, double size) {

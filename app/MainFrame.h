@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@
 class CommandActions;
 class ChildFrame;
 class ColorCombo;
+class QKeyEvent;
 class FindDialog;
 
 // The document area: white, with picture 209 at its centre.
@@ -58,6 +60,9 @@ public:
     // always, the position where the platform lets a program place windows.
     void applyWindowPos(const std::string& value);
     std::string windowPos() const;
+    // Once shown, with its frame known: the window inside the available
+    // screen (its top left at least, where the toolbars need more room).
+    void keepOnScreen();
 
     // MainFrameUi
     void setStatusText(int pane, const std::string& text) override;
@@ -75,6 +80,9 @@ public:
     QToolBar* upperBar() const { return m_upper; }
     QToolBar* lowerBar() const { return m_lower; }
     QToolBar* pageBar() const { return m_page; }
+    QLabel* statusPane(int pane) const { return pane == 0 ? m_pane0 : m_pane1; }
+    // CAP, NUM and SCRL: 0, 1, 2.
+    QLabel* lockPane(int index) const { return m_lockPanes[static_cast<std::size_t>(index)]; }
     QComboBox* zoomBox() const { return m_zoom; }
     QComboBox* marginBox() const { return m_margin; }
     QComboBox* styleBox() const { return m_style; }
@@ -101,18 +109,28 @@ public:
 
 signals:
     void closeRequested(bool& allowed);
+    // Files dropped on the window, local paths in drop order.
+    void filesDropped(const QStringList& paths);
     void findRequested();  // the views' "open the find dialog"
     // A Find dialog's Find Next, after it went to the active view (if any).
     void findForwarded(const QString& text, bool matchCase, bool down);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped anywhere on the window that takes no drop of its own
+    // (the document area, a table view) come here.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Enter in the Style box applies or defines the typed style.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbars();
     void buildStatusBar();
+    void noteLockKeys(QObject* receiver, const QKeyEvent& key);
+    // Tiles the windows: Qt::Vertical stacks them one above the other.
+    void tile(Qt::Orientation stacking);
     void addCommandHandlers();
     void forwardFind(const QString& text, bool matchCase, bool down);
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
@@ -134,6 +152,8 @@ private:
     ColorCombo* m_back = nullptr;
     QLabel* m_pane0 = nullptr;
     QLabel* m_pane1 = nullptr;
+    std::array<QLabel*, 3> m_lockPanes{};  // CAP, NUM, SCRL
+    std::array<bool, 3> m_lockOn{};
     bool m_showToolbars = true;
     int m_childCount = 0;
     std::function<ToolbarTarget*()> m_targetSource;

@@ -16,4 +16,7 @@ struct OpenDocument {
     WindowKind kind = WindowKind::TabDocument;
     CommandTarget target;
     std::vector<ChildFrame*> frames;
+    // File > Close or the program's end has made the close-time offers: the
+    // last window's close must not make them again.
+    bool offersMade = false;
 };

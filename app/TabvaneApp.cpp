@@ -1,9 +1,11 @@
 #include "app/TabvaneApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -25,6 +27,8 @@
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/TableInput.h"
+#include "engine/model/StartupSettings.h"
+#include "engine/model/TitleMarks.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
@@ -33,6 +37,7 @@
 #include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
+#include "views/controls/DialogHelp.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/document/EditingTableView.h"
 #include "views/print/AppPrinter.h"
@@ -76,6 +81,11 @@ TabvaneApp::TabvaneApp() {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TabvaneApp::onIdleTimer);
+    // Buttons, boxes and titles follow every input, not only commands: the
+    // idle update runs whenever the event queue has run dry.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TabvaneApp::onQueueEmpty);
     connect(&m_actions, &CommandActions::commandTriggered, this, &TabvaneApp::runCommand);
     connect(&m_actions, &CommandActions::menuAboutToShow, this, &TabvaneApp::updateRecentMenu);
     m_actions.setRouteSource([this] { return activeRoute(); });
@@ -83,6 +93,7 @@ TabvaneApp::TabvaneApp() {
 }
 
 TabvaneApp::~TabvaneApp() {
+    setHelpHandler(nullptr);
     exitInstance();
     if (prompter()) prompter()->setLoadingDialog(nullptr);
     m_loadingDialog.reset();  // before the main window it belongs to
@@ -108,14 +119,28 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 }
 
 int TabvaneApp::registerFileTypesAndEnd() {
+    // The settings are only read: "-r" writes nothing but the file types,
+    // not even the user's copy of the installed profile.
+    std::string path = platform::findFileNoCase(platform::userFolder(), "Tabvane5.INI");
+    if (path.empty()) path = platform::findFileNoCase(platform::programFolder(), "Tabvane5.INI");
+    const platform::Profile settings(path, false);
     std::string error;
     std::vector<std::string> notes;
-    const bool written = platform::desktop::registerFileTypes(platform::desktop::dataHome(),
-                                                              programPath(), error, &notes);
+    const bool written =
+        writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error, &notes);
     for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
     if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
     return 1;
+}
+
+// NoAutoRegister set: our own association of table files is taken out
+// instead of the types being written.
+bool TabvaneApp::writeFileTypes(bool noAutoRegister, std::string& error,
+                                std::vector<std::string>* notes) {
+    const std::string data = platform::desktop::dataHome();
+    return noAutoRegister ? platform::desktop::removeOwnTableAssociation(data, error)
+                          : platform::desktop::registerFileTypes(data, programPath(), error, notes);
 }
 
 bool TabvaneApp::start(int argc, const char* const* argv) {
@@ -136,7 +161,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     // 3. The title.
     step("title");
     m_title = LogoFile::find().title();
-    QApplication::setApplicationDisplayName(cp1252ToQt(m_title));
+    setProductTitle(cp1252ToQt(m_title));
     // 4. The installed faces.
     step("printer fonts");
     delete printerFontList;
@@ -165,11 +190,16 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     m_main->onHelp = [this](int id) { showHelp(id); };
+    setHelpHandler([this](int topic) { showHelp(topic); });
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
     });
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
+    // Dropped files take the way of File Open and of the hand-off.
+    connect(m_main.get(), &MainFrame::filesDropped, this, [this](const QStringList& files) {
+        for (const QString& f : files) queueFile(qtToUtf8(f));
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &TabvaneApp::applicationStateChanged);
     if (!prompter()) {
@@ -193,6 +223,9 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->resize(1024, 700);
     m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
+    m_main->keepOnScreen();
+    // The splash was shown first; the main window must not cover it.
+    if (m_splash) m_splash->raise();
     // 13. The single instance listens from now on.
     step("listen");
     if (!instanceSocket.empty()) {
@@ -207,7 +240,6 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     InitInstance();
     m_restoreWindows = 1;
     loadAppSettings(profile(), m_programDir);
-    docManager().m_initialDir = appSettings().fileOpenPath;
     // 15. The files of the command line, for the idle loop.
     step("command line");
     for (int i = 1; i < m_args.argc(); ++i) {
@@ -251,12 +283,8 @@ void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std:
 
 void TabvaneApp::registerFileTypesAtStart() {
     std::string error;
-    const std::string data = platform::desktop::dataHome();
     // A failure here is not worth a message at every start: "-r" reports it.
-    if (GetProfileInt("Preferences", "NoAutoRegister", 0) == 0)
-        platform::desktop::registerFileTypes(data, programPath(), error);
-    else
-        platform::desktop::removeOwnTableAssociation(data, error);
+    writeFileTypes(GetProfileInt("Preferences", "NoAutoRegister", 0) != 0, error);
 }
 
 std::string TabvaneApp::helpPagePath() const {
@@ -280,9 +308,14 @@ void TabvaneApp::showHelp(int id) {
         const std::string anchor = "id=\"" + std::to_string(id) + "\"";
         if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
     }
-    if (!QDesktopServices::openUrl(url) && prompter())
-        prompter()->messageBox("The help page " + page + " could not be opened.",
-                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    if (QDesktopServices::openUrl(url) || !prompter()) return;
+    // The desktop's opener tells nothing of why; what can be seen is said.
+    std::string why = "The help page " + page + " could not be opened";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        why += ": xdg-open, the program that opens pages on this desktop, is not installed";
+    else
+        why += ": xdg-open found no program to show it (is a web browser installed?)";
+    prompter()->messageBox(why + ".", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 SplashDialog* TabvaneApp::splash() const {
@@ -305,13 +338,14 @@ void TabvaneApp::exitInstance() {
 }
 
 void TabvaneApp::addAppCommands() {
+    // File Open always starts in the General page's folder, which a file
+    // chosen elsewhere does not change.
     target.onCommand(cmd::FileOpen, [this] {
+        docManager().m_initialDir = startupSettings().openPath;
         OpenFileRequest request{"Open", docManager().openFilters(), docManager().m_initialDir};
         std::vector<std::string> paths;
         if (!prompter() || !prompter()->chooseOpenFiles(request, paths)) return;
         for (const std::string& p : paths) queueFile(p);
-        docManager().m_initialDir = folderOf(paths.front());
-        appSettings().fileOpenPath = docManager().m_initialDir;
     });
     // Help without a topic: the page's top.
     target.onCommand(cmd::Help, [this] { showHelp(0); });
@@ -325,6 +359,11 @@ void TabvaneApp::addAppCommands() {
         m_about->setAttribute(Qt::WA_DeleteOnClose);
         m_about->setWindowModality(Qt::WindowModal);
         m_about->show();
+    });
+    // Close All: every document once all of them agreed to close.
+    target.onCommand(cmd::CloseAll, [this] { closeAllDocuments(); });
+    target.onUpdate(cmd::CloseAll, [this](CommandUpdate& u) {
+        u.enable(m_main && !m_main->children().isEmpty());
     });
     target.onCommand(cmd::AppExit, [this] {
         if (m_main) m_main->close();
@@ -397,13 +436,33 @@ bool TabvaneApp::anyDocumentBusy() const {
 void TabvaneApp::onIdleTimer() {
     // While a document opens the idle work waits; the open arms it again.
     if (anyDocumentBusy()) return;
+    // Files handed over while a modal dialog is up open once it has closed,
+    // not over it.
+    if (QApplication::activeModalWidget()) {
+        onIdleUpdate();
+        return;
+    }
     OnIdle();
 }
 
+void TabvaneApp::onQueueEmpty() {
+    if (m_inIdleUpdate || !m_main || anyDocumentBusy()) return;
+    // Files to open wait for the idle timer, which may open dialogs: a
+    // nested loop does not belong here.
+    if (m_pendingFiles.argc() > 0 && !QApplication::activeModalWidget()) {
+        armIdle();
+        return;
+    }
+    onIdleUpdate();
+}
+
 void TabvaneApp::onIdleUpdate() {
-    if (!m_main) return;
+    if (!m_main || m_inIdleUpdate) return;
+    m_inIdleUpdate = true;
     m_main->onIdleUpdate();
     retitleWindows();
+    updateMainTitle();
+    m_inIdleUpdate = false;
 }
 
 CommandRoute TabvaneApp::activeRoute() const {
@@ -437,8 +496,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     if (isPictureFile(path)) {
         // A picture goes onto the active document's page; with no document
         // window nothing happens.
-        ChildFrame* child = m_main ? m_main->activeChild() : nullptr;
-        auto* target = dynamic_cast<ToolbarTarget*>(child);
+        ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
         if (!target) return false;
         // A picture is read again whenever its page is drawn: only a file
         // will do, never a pipe or a device.
@@ -517,6 +575,14 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
+    if (!m_restoring) {
+        // A first window large enough to read its page: three quarters of
+        // the document area, where it would otherwise take the few hundred
+        // pixels its contents ask for.
+        const QSize area = m_main->area()->viewport()->size();
+        frame->resize(std::max(frame->width(), area.width() * 3 / 4),
+                      std::max(frame->height(), area.height() * 3 / 4));
+    }
     if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
@@ -577,9 +643,24 @@ bool TabvaneApp::closeDocument(OpenDocument& document) {
     if (!document.doc->SaveModified()) return false;
     WaitCursor wait;
     // The last frame's close removes the document.
+    document.offersMade = true;
     document.doc->SetModifiedFlag(false);
     std::vector<ChildFrame*> frames = document.frames;
     for (ChildFrame* f : frames) f->close();
+    return true;
+}
+
+bool TabvaneApp::closeAllDocuments() {
+    for (const auto& d : m_documents)
+        if (!d->doc->SaveModified()) return false;
+    WaitCursor wait;
+    std::vector<OpenDocument*> documents;
+    for (const auto& d : m_documents) documents.push_back(d.get());
+    for (OpenDocument* d : documents) {
+        d->doc->SetModifiedFlag(false);
+        std::vector<ChildFrame*> frames = d->frames;
+        for (ChildFrame* f : frames) f->close();
+    }
     return true;
 }
 
@@ -593,7 +674,9 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
             static_cast<QDialog*>(m_loadingDialog.get())->reject();
         return;
     }
-    if (d.frames.size() == 1 && d.doc->IsModified() && !d.doc->SaveModified()) {
+    // The last window's close button is File > Close: the same offers, also
+    // for a document whose properties changed while its pages did not.
+    if (d.frames.size() == 1 && !d.offersMade && !d.doc->SaveModified()) {
         allowed = false;
         return;
     }
@@ -618,6 +701,9 @@ void TabvaneApp::childActivated() {
     ChildFrame* child = m_main->activeChild();
     m_main->showMenusFor(child);
     if (child) {
+        // The boxes show the window's zoom even while its contents pane has
+        // the focus, which the table view's own focus-in does not reach.
+        if (TableView* view = child->tableView()) view->showZoomInBoxes();
         const std::string path = child->document().doc->GetPathName();
         if (isAbsolutePath(path.c_str())) {
             const std::string folder = folderOf(path);
@@ -626,20 +712,38 @@ void TabvaneApp::childActivated() {
                 retitleWindows();
             }
         }
-        m_main->setWindowTitle(cp1252ToQt(m_title) + QStringLiteral(" - ") + child->windowTitle());
-    } else {
-        m_main->setWindowTitle(cp1252ToQt(m_title));
     }
+    updateMainTitle();
     armIdle();
+}
+
+// "Tabvane 5 - NAME.TAB" for the active window; while it is maximised its
+// title stands in brackets instead, "Tabvane 5 - [NAME.TAB]", and once only:
+// the document area leaves a title alone that already shows the window.
+void TabvaneApp::updateMainTitle() {
+    if (!m_main) return;
+    QString title = cp1252ToQt(m_title);
+    if (ChildFrame* child = m_main->activeChild()) {
+        const QString name = child->windowTitle();
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
+                                      : QStringLiteral(" - ") + name;
+    }
+    if (m_main->windowTitle() != title) m_main->setWindowTitle(title);
 }
 
 void TabvaneApp::retitleWindows() {
     for (const auto& d : m_documents) {
         const std::string path = d->doc->GetPathName();
         if (isAbsolutePath(path.c_str()) && !m_documentFolder.empty()) {
+            // The name with its marks: " *" and, while it is on,
+            // " <Print Preview>"; set only when it changed.
             const bool modified = d->doc->IsModified();
-            d->doc->SetTitle(MakeRelativePath(path, m_documentFolder, true));
-            if (modified) d->doc->SetModifiedFlag(true);
+            const std::string title = titleWithMarks(MakeRelativePath(path, m_documentFolder, true),
+                                                     modified, startupSettings().printPreview != 0);
+            if (title != d->doc->GetTitle()) {
+                d->doc->SetTitle(title);
+                d->doc->SetModifiedFlag(modified);
+            }
         }
         const QString title = cp1252ToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
@@ -681,7 +785,10 @@ void TabvaneApp::mainClosing(bool& allowed) {
             return;
         }
     saveSettingsAtExit();
-    for (const auto& d : m_documents) d->doc->SetModifiedFlag(false);
+    for (const auto& d : m_documents) {
+        d->offersMade = true;
+        d->doc->SetModifiedFlag(false);
+    }
     m_main->area()->closeAllSubWindows();
 }
 

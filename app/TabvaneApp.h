@@ -48,7 +48,8 @@ public:
     // Switches begin with '-'; "-r" registers the file types and ends.
     static bool isSwitch(const char* arg) { return arg && arg[0] == '-'; }
     static bool wantsRegistration(int argc, const char* const* argv);
-    // Writes the file types under the data folder; the exit code (0, or 1
+    // Writes the file types under the data folder, or with NoAutoRegister
+    // set takes our table file association out; the exit code (0, or 1
     // with the reason on standard error). Needs no display.
     static int registerFileTypesAndEnd();
     // The product title: "Tabvane 5" or LOGO.DOZ's.
@@ -85,8 +86,12 @@ public:
     ChildFrame* newWindow(OpenDocument& document);
     // Closes every window of the document when it agrees to close.
     bool closeDocument(OpenDocument& document);
+    // Close All: nothing closes unless every modified document agreed.
+    bool closeAllDocuments();
     // Retitles every window relative to the folder of the active document.
     void retitleWindows();
+    // The main window's caption after the active window's title.
+    void updateMainTitle();
 
     // For tests: what the activation check did last.
     int changeChecks() const { return m_changeChecks; }
@@ -98,6 +103,8 @@ private:
     bool handOffToRunningInstance(int argc, const char* const* argv);
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
+    static bool writeFileTypes(bool noAutoRegister, std::string& error,
+                               std::vector<std::string>* notes = nullptr);
     void step(const char* name) { startupSteps.emplace_back(name); }
     // A new document window at the size the settings or the restored
     // placement give it.
@@ -111,6 +118,7 @@ private:
     void saveSettingsAtExit();
     void applicationStateChanged(Qt::ApplicationState state);
     void onIdleTimer();
+    void onQueueEmpty();
     void openFiles();
     void addAppCommands();
     void updateRecentMenu(QMenu* menu);
@@ -132,6 +140,7 @@ private:
     bool m_quitPending = false;  // closing asked for while a file loads
     QTimer m_idle;
     bool m_checking = false;
+    bool m_inIdleUpdate = false;
     bool m_appActive = true;
     int m_changeChecks = 0;
 };

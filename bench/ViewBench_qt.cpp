@@ -4,6 +4,7 @@
 // the event loop paints it). Usage: view_bench FILE [STEPS]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -148,6 +149,23 @@ int main(int argc, char** argv) {
         scrollSteps.push_back(ms(Clock::now() - t0));
         scrollStepsCpu.push_back(cpuMs() - c0);
     }
+    // One notch of the wheel, down for a while then up, as the hand turns it.
+    std::vector<double> wheelSteps, wheelStepsCpu;
+    view.firstTablePage();
+    QApplication::processEvents();
+    const QPoint at(view.width() / 2, view.height() / 2);
+    for (int i = 0; i < steps; ++i) {
+        const auto t0 = Clock::now();
+        const double c0 = cpuMs();
+        const int delta = (i / 20) % 2 == 0 ? -120 : 120;
+        QWheelEvent notch(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &notch);
+        QApplication::processEvents();
+        wheelSteps.push_back(ms(Clock::now() - t0));
+        wheelStepsCpu.push_back(cpuMs() - c0);
+    }
+    const Stats w = stats(wheelSteps), wc = stats(wheelStepsCpu);
     const Stats p = stats(pageSteps), s = stats(scrollSteps);
     const Stats pc = stats(pageStepsCpu), sc = stats(scrollStepsCpu);
     std::printf(
@@ -158,6 +176,10 @@ int main(int argc, char** argv) {
         "repaint after a scroll step: median %.2f ms (%.2f ms processor), worst %.2f ms (aim 16 "
         "ms)\n",
         s.median, sc.median, s.worst);
+    std::printf(
+        "repaint after a wheel notch: median %.2f ms (%.2f ms processor), worst %.2f ms (aim: a "
+        "scroll step's)\n",
+        w.median, wc.median, w.worst);
     host.setLoadingDialog(nullptr);
     setPrompter(nullptr);
     return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The table view offscreen on a generated TAB file (bench/make_bench_tab.py,
 # 2,000 pages by default): time until page 1 is painted while the file still
-# loads (aim 1 s), and one repaint after a page step and after a scroll step
-# (aim 16 ms). Usage: bench/view_bench.sh [pages] [steps]
+# loads (aim 1 s), and one repaint after a page step, a scroll step and a
+# wheel notch (aim 16 ms). Usage: bench/view_bench.sh [pages] [steps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -158,6 +158,7 @@ public:
     ContentsColumns contentsColumns;
     ContentsTable* contentsTable = &contents;
     DocumentObserver* contentsView = nullptr;  // set by the contents pane
+    int contentsPrint = 0;                     // 1 while the contents pane's print preview is open
     int noAutoFirstSpan = 0;                   // [Preferences] NoAutoFirstSpan
     platform::Rect printArea;                  // page less margins, twips
     int pageWidth = 0;                         // twips

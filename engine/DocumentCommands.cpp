@@ -48,7 +48,9 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
     const int oldPlain = doc.orientation;
     doc.orientationRequest = requestOf(orientation);
     doc.orientation = static_cast<int>(orientation);
-    if (!reloadDocument(doc, ReloadStyles::FromTemplates)) {
+    // A reload, not an open: the templates are not read again, so style
+    // edits made before the change stay.
+    if (!reloadDocument(doc, ReloadStyles::Keep)) {
         doc.orientationRequest = oldRequest;
         doc.orientation = oldPlain;
         return CommandOutcome::Failed;

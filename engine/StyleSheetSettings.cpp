@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
@@ -105,7 +106,7 @@ void loadStyleSheet(StyleSheetSettings& s, CTabvane32Doc& doc, bool hasView,
     s.unweightedBasePattern = doc.unweightedBasePattern;
     s.weightedBasePattern = doc.weightedBasePattern;
     s.noAutoFirstSpan = profile.getInt("Preferences", "NoAutoFirstSpan", 0);
-    s.openFolder = profile.getString("FileOpenPath", "FileOpenPath", "");
+    s.openFolder = startupSettings().openPath;
     loadStyles(s, doc, hasView ? selectedStyle : std::string());
 }
 
@@ -199,5 +200,6 @@ void writeStyleSheet(const StyleSheetSettings& s, CTabvane32Doc& doc, platform::
     doc.shadeAbsolute = s.shadeAbsolute;
     doc.shadeFollowPercent = s.shadeFollowPercent;
     doc.shadeFollowAbsolute = s.shadeFollowAbsolute;
-    profile.writeString("FileOpenPath", "FileOpenPath", s.openFolder.substr(0, 260));
+    // File Open starts there from now on; the folder is saved at close.
+    startupSettings().openPath = s.openFolder.substr(0, 259);
 }

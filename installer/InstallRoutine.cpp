@@ -248,6 +248,15 @@ bool onPath(const std::string& name) {
     return false;
 }
 
+// The desktop's databases of file types and programs, rebuilt from the files
+// under the data folder, where their programs are installed.
+void updateDesktopDatabases(const InstallFolders& f) {
+    if (onPath("update-mime-database"))
+        runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
+    if (onPath("update-desktop-database"))
+        runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+}
+
 // The installed main program writes the file types itself (one writer of
 // those files); an installation whose file types could not be written has
 // failed, and says why. Then the desktop's databases learn of them, where
@@ -268,19 +277,19 @@ bool registerFileTypes(const std::string& mainProgram, const InstallFolders& f, 
                                   : errors));
         return false;
     }
-    if (onPath("update-mime-database"))
-        runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
-    if (onPath("update-desktop-database"))
-        runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+    updateDesktopDatabases(f);
     return true;
 }
 
+// Without the rebuild the MIME cache would still map *.tab and *.ztv to the
+// types whose package was just removed.
 void removeFileTypes(const InstallFolders& f) {
     const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
     std::error_code ec;
     for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
                                     paths.documentIcon, paths.tableIcon})
         fs::remove(file, ec);
+    updateDesktopDatabases(f);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
-  libpng-dev libjpeg62-turbo-dev libgif-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev
   qt6-base-dev qt6-svg-dev
 )
 

@@ -14,19 +14,15 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "windoc/IconPicture.h"
+#include "windoc/LittleEndian.h"
+#include "windoc/RgbaPicture.h"
+#include "windoc/TiffPicture.h"
+
 namespace {
 
 // Files larger than this are not pictures we place on a table page.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(512) << 20;
-
-std::uint16_t get16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-std::uint32_t get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 void put16(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v);
@@ -500,23 +496,46 @@ private:
     bool m_begun = false;
 };
 
-bool decodePng(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
-    std::vector<std::uint8_t> rgba;
-    int w = 0;
-    int h = 0;
-    {
-        PngRead png;
-        if (!png.readRgba(d, n, rgba)) return false;
-        w = png.width();
-        h = png.height();
-    }
+// A picture with transparency laid on white, as the pages show it.
+void dibFromRgba(const RgbaPicture& picture, std::vector<std::uint8_t>& out) {
+    const int w = picture.width;
+    const int h = picture.height;
     DibImage img(w, h, 24, {});
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* s = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        const std::uint8_t* s = picture.rgba.data() + std::size_t(y) * std::size_t(w) * 4;
         for (int x = 0; x < w; ++x, s += 4)
             img.setRgb(x, y, overWhite(s[0], s[3]), overWhite(s[1], s[3]), overWhite(s[2], s[3]));
     }
     out = std::move(img.data);
+}
+
+bool decodePng(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    RgbaPicture picture;
+    {
+        PngRead png;
+        if (!png.readRgba(d, n, picture.rgba)) return false;
+        picture.width = png.width();
+        picture.height = png.height();
+    }
+    dibFromRgba(picture, out);
+    return true;
+}
+
+// ---------------------------------------------------------------- TIFF, icons
+
+bool decodeTiffPicture(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    RgbaPicture picture;
+    if (!decodeTiff(d, n, CDib::kMaxPixels, picture)) return false;
+    dibFromRgba(picture, out);
+    return true;
+}
+
+bool decodeIconPicture(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>& out) {
+    RgbaPicture picture;
+    IconImage image;
+    if (!decodeIcon(d, n, picture, image)) return false;
+    if (image.png) return decodePng(image.png, image.pngSize, out);
+    dibFromRgba(picture, out);
     return true;
 }
 
@@ -756,6 +775,12 @@ Decoder decoderFor(const std::uint8_t* data, std::size_t size) {
         {"\xFF\xD8\xFF", decodeJpeg},
         {"GIF87a", decodeGif},
         {"GIF89a", decodeGif},
+        {std::string_view("II*\0", 4), decodeTiffPicture},
+        {std::string_view("MM\0*", 4), decodeTiffPicture},
+        {std::string_view("II+\0", 4), decodeTiffPicture},
+        {std::string_view("MM\0+", 4), decodeTiffPicture},
+        {std::string_view("\0\0\1\0", 4), decodeIconPicture},
+        {std::string_view("\0\0\2\0", 4), decodeIconPicture},
     };
     for (const Signature& s : kSignatures)
         if (size >= s.bytes.size() && std::memcmp(data, s.bytes.data(), s.bytes.size()) == 0)

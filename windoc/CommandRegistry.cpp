@@ -90,6 +90,7 @@ const NamedCommand kNames[] = {
     {cmd::ContentsPrint, "Print"},
     {cmd::Toolbars, "Toolbars"},
     {cmd::Export, "Export"},
+    {cmd::LockTable, "Lock Table for Reader"},
     {cmd::PrintPdf, "Print PDF"},
 };
 

@@ -93,6 +93,7 @@ enum : int {
     Export = 32840,
     ExportToRtf = 32841,
     FreezeAfterFirstColumn = 32842,
+    LockTable = 32843,
     PrintPdf = 32844,
 };
 }  // namespace cmd

@@ -37,6 +37,7 @@ std::vector<MenuItem> documentMenu() {
                         item(cmd::DocumentProperties),
                         item(cmd::ApplyTemplate),
                         item(cmd::SaveTemplate),
+                        item(cmd::LockTable),
                         separator(),
                         item(cmd::Export),
                         separator(),
@@ -89,7 +90,11 @@ std::vector<MenuItem> viewContextMenu() {
                               item(cmd::Portrait),
                               separator(),
                               item(cmd::DeletePicture),
-                              item(cmd::SendToBack)})};
+                              item(cmd::SendToBack),
+                              separator(),
+                              item(cmd::LockTable),
+                              separator(),
+                              item(cmd::Help)})};
 }
 
 // The contents pane's menus: the heading strip's, and the rows'.

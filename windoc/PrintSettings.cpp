@@ -1,5 +1,6 @@
 #include "windoc/PrintSettings.h"
 
+#include <string_view>
 #include <vector>
 
 #include "baselib/FileName.h"
@@ -43,10 +44,24 @@ std::string applyPageTemplate(const std::string& pattern, const std::string& pat
     return out;
 }
 
+namespace {
+// What "%#<conversion>" becomes for strftime.
+std::string unpaddedConversion(char conversion) {
+    if (conversion == 'x') return "%A, %B %-d, %Y";
+    if (conversion == 'c') return "%A, %B %-d, %Y, %H:%M:%S";
+    static constexpr std::string_view kNumbers = "dHIjmMSUwWyY";
+    if (kNumbers.find(conversion) != std::string_view::npos)
+        return std::string{'%', '-', conversion};
+    return std::string{'%', conversion};
+}
+}  // namespace
+
 std::string formatDateText(const std::string& dateFormat, std::time_t when) {
-    // The Windows runtime's '#' flag has no strftime equal: "%#x" becomes the
-    // long date spelled out, and '#' before any other conversion is dropped
-    // (glibc would read it as "swap the case").
+    // The Windows runtime's '#' flag: "%#x" is the long date spelled out with
+    // the day unpadded ("Friday, June 5, 2026"), "%#c" that date with the
+    // time, and before a number the leading zeros go ("%#d" gives 5), which
+    // is glibc's '-' flag. Before anything else it is dropped (glibc would
+    // read it as "swap the case").
     std::string format;
     for (std::size_t i = 0; i < dateFormat.size(); ++i) {
         char c = dateFormat[i];
@@ -56,9 +71,7 @@ std::string formatDateText(const std::string& dateFormat, std::time_t when) {
         }
         std::size_t rest = dateFormat.size() - i - 1;
         if (rest >= 2 && dateFormat[i + 1] == '#') {
-            char conversion = dateFormat[i + 2];
-            format +=
-                conversion == 'x' ? std::string("%A, %B %e, %Y") : std::string{'%', conversion};
+            format += unpaddedConversion(dateFormat[i + 2]);
             i += 2;
         } else if (rest >= 1 && dateFormat[i + 1] != '#') {
             format += std::string{'%', dateFormat[i + 1]};

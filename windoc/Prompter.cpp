@@ -105,24 +105,9 @@ std::vector<FileFilter> parseFilterString(const std::string& filter) {
     return out;
 }
 
-std::string anyCasePattern(const std::string& pattern) {
-    std::string out;
-    for (unsigned char c : pattern) {
-        if (std::isalpha(c)) {
-            out += '[';
-            out += static_cast<char>(std::tolower(c));
-            out += static_cast<char>(std::toupper(c));
-            out += ']';
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string chooserFilterText(const FileFilter& filter) {
-    // The chooser reads the patterns from the last parentheses of the text:
-    // the name keeps its words, the patterns match any case.
+    // The chooser reads the patterns from the last parentheses of the text,
+    // so they stand there whatever the name showed.
     std::string name = filter.name;
     const std::size_t open = name.rfind(" (");
     if (open != std::string::npos && !name.empty() && name.back() == ')') name.erase(open);
@@ -132,7 +117,7 @@ std::string chooserFilterText(const FileFilter& filter) {
         std::size_t semi = filter.pattern.find(';', at);
         if (semi == std::string::npos) semi = filter.pattern.size();
         const std::string one = filter.pattern.substr(at, semi - at);
-        if (!one.empty()) patterns += (patterns.empty() ? "" : " ") + anyCasePattern(one);
+        if (!one.empty()) patterns += (patterns.empty() ? "" : " ") + one;
         at = semi + 1;
     }
     return name + " (" + patterns + ")";

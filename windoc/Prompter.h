@@ -96,9 +96,8 @@ BoxShape boxShapeOf(unsigned style);
 // Document text for a box: Windows-1252 as UTF-8, "\r\n" and "\r" as "\n".
 std::string boxText(const std::string& text);
 
-// A filter "Name (*.x)|*.x|Other|*.y;*.z||" as filters; a pattern of any case
-// ("*.tab" matches "*.[tT][aA][bB]") as a chooser's name filter,
-// "Name (*.[tT][aA][bB])".
+// A filter "Name (*.x)|*.x|Other|*.y;*.z||" as filters; one as a chooser's
+// name filter, "Other (*.y *.z)", as the user reads it: the chooser itself
+// matches the patterns in any case.
 std::vector<FileFilter> parseFilterString(const std::string& filter);
-std::string anyCasePattern(const std::string& pattern);
 std::string chooserFilterText(const FileFilter& filter);

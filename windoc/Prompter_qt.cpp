@@ -15,9 +15,13 @@
 
 namespace {
 
+QString& titleStore() {
+    static QString title = QStringLiteral("Tabvane 5");
+    return title;
+}
+
 QString caption() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Tabvane 5") : name;
+    return productTitle();
 }
 
 QMessageBox::Icon iconOf(BoxIcon icon) {
@@ -33,6 +37,11 @@ QMessageBox::Icon iconOf(BoxIcon icon) {
         default:
             return QMessageBox::NoIcon;
     }
+}
+
+// "*.tab" also lists SURVEY.TAB: files from Windows keep their capitals.
+void anyCase(QFileDialog& dialog) {
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 
 QString nameFilters(const std::vector<FileFilter>& filters) {
@@ -76,6 +85,14 @@ QColor fromColorRef(std::uint32_t c) {
 }
 }  // namespace
 
+void setProductTitle(const QString& title) {
+    titleStore() = title.isEmpty() ? QStringLiteral("Tabvane 5") : title;
+}
+
+QString productTitle() {
+    return titleStore();
+}
+
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
                                             unsigned style) {
     const BoxShape shape = boxShapeOf(style);
@@ -104,6 +121,7 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileReque
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilters(request.filters));
+    anyCase(*dialog);
     return dialog;
 }
 
@@ -116,6 +134,7 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(nameFilters(parseFilterString(request.filter)));
+    anyCase(*dialog);
     dialog->setDefaultSuffix(utf8ToQt(request.defaultExtension));
     if (!request.initialName.empty()) dialog->selectFile(utf8ToQt(request.initialName));
     return dialog;

@@ -14,6 +14,12 @@
 
 // The dialogs the prompter shows, built apart from showing them so that what
 // they hold can be checked without running one.
+// The product title ("Tabvane 5", or the one LOGO.DOZ gives) that message
+// boxes carry and the main window's caption begins with. It is not the
+// application's display name, which the desktop would add to every title.
+void setProductTitle(const QString& title);
+QString productTitle();
+
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
                                             unsigned style);
 // The answer of a box after it closed: its clicked button, or what a box

@@ -28,6 +28,15 @@ bool nonEmpty(const char* s) {
     return s && *s;
 }
 
+// The height of a table row of one text line. A line as tall as the font's
+// ascent plus descent (and its points after) puts the descenders on the row
+// rule drawn along the row's bottom edge, and the screen, which sizes its
+// fonts in whole pixels, draws the text taller still. A sixth more keeps every
+// text clear of the rule below it at any zoom, on paper as on the screen.
+int rowLineHeight(int lineHeight) {
+    return lineHeight + (lineHeight + 5) / 6;
+}
+
 }  // namespace
 
 ZunaSymbol* layoutStyle(ZunaTable& table, int id) {
@@ -304,7 +313,7 @@ void PageLayout::measureBody() {
         if (id < 0 || id >= 64 || !metrics) continue;
         const StyleMetrics& m = metrics[id];
         b.widths = m.charWidth;
-        b.height = static_cast<int>(m.lineHeight * fit.scale);
+        b.height = static_cast<int>(rowLineHeight(m.lineHeight) * fit.scale);
         b.space = scaled(m.charWidth[' ']);
         b.digit = scaled(m.charWidth['0']);
         b.percent = scaled(m.charWidth['%']);

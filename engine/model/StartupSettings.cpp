@@ -55,6 +55,7 @@ constexpr ProfileKey<StartupSettings> kWindowKeys[] = {
     {"Settings", "ShowBorder", 0, &StartupSettings::showBorder},
     {"Settings", "UseMetric", 0, &StartupSettings::useMetric},
     {"Settings", "NoFlicker", 1, &StartupSettings::noFlicker},
+    {"Settings", "AutoFreeze", 0, &StartupSettings::autoFreeze},
 };
 
 // The line widths, each replaced by its built-in value outside its range.
@@ -85,4 +86,6 @@ void loadStartupSettings(const platform::Profile& profile) {
     readLineWidths(profile, shared);
     readMarginTexts(profile, defaults);
     readProfileKeys(profile, kWindowKeys, startupSettings());
+    startupSettings().openPath =
+        profile.getString("FileOpenPath", "FileOpenPath", "").substr(0, 259);
 }

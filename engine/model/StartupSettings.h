@@ -1,19 +1,27 @@
 #pragma once
 // The windowed program's start-up settings that steer documents: the
 // lettered document defaults and margin texts of [Settings], and the
-// process-wide switches read with them. The console converter never loads
+// process-wide switches read with them. These variables are the one copy of
+// each setting for the run: commands change them here and the program writes
+// them back when its main window closes. The console converter never loads
 // them, so its documents keep the built-in values.
 
 #include "engine/model/DocumentProperties.h"
 #include "platform/Profile.h"
+
+#include <string>
 
 struct StartupSettings {
     int defaultScale = 1000;                              // [Settings] DefaultScale, 1000 = 100 %
     ColourRef cellColour = platform::rgb(192, 192, 192);  // [Settings] CellColor: cell outlines
     int printPreview = 0;                                 // [Settings] PrintPreview: title shows it
     int showBorder = 0;                                   // [Settings] ShowBorder: cell outlines on
-    int useMetric = 0;  // [Settings] UseMetric: lengths shown in millimetres
-    int noFlicker = 1;  // [Settings] NoFlicker
+    int useMetric = 0;   // [Settings] UseMetric: lengths shown in millimetres
+    int noFlicker = 1;   // [Settings] NoFlicker
+    int autoFreeze = 0;  // [Settings] AutoFreeze: headings frozen as pages open
+    // [FileOpenPath] FileOpenPath: where File Open starts (at most 259
+    // characters); empty until the windowed program puts its folder there.
+    std::string openPath;
 };
 StartupSettings& startupSettings();
 

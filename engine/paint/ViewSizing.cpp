@@ -71,7 +71,7 @@ void sizeView(PaintView& view, UsableArea& usable, const SizingInput& in) {
 }
 
 int scrollTarget(int code, int old, int pos, int extentPixels, int usable) {
-    const int step = pos != 0 ? 32 : 8;
+    const int step = pos != 0 ? 32 : kLineStep;
     const int last = std::max(0, extentPixels - usable);
     int target = old;
     switch (code) {

@@ -45,8 +45,11 @@ enum ScrollCode : int {
     EndScroll = 8,
 };
 
+// Pixels of one line step of the scroll bars and the wheel.
+inline constexpr int kLineStep = 8;
+
 // The new scroll position for a code: a line is 32 pixels when pos is not 0
-// and 8 otherwise, a page the usable size. The result is never negative and
+// and kLineStep otherwise, a page the usable size. The result is never negative and
 // never beyond extent - usable (0 when everything shows).
 int scrollTarget(int code, int old, int pos, int extentPixels, int usable);
 

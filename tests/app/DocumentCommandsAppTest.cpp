@@ -118,8 +118,9 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
     ASSERT_EQ(prompter.openRequests.size(), 1u);
     EXPECT_EQ(prompter.openRequests[0].title, "Open Picture");
     EXPECT_EQ(prompter.openRequests[0].filters.back().pattern, "*");
+    // Every picture type it reads is offered first.
     EXPECT_EQ(chooserFilterText(prompter.openRequests[0].filters[0]),
-              "Bitmap File (*.[bB][mM][pP])");
+              "All Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff *.ico *.wmf *.emf)");
     ASSERT_EQ(prompter.asked.back().text,
               "Do you want the image 'logo.png' to be placed on all pages?");
     ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);

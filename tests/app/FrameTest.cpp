@@ -20,6 +20,7 @@
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -31,10 +32,6 @@
 #include "windoc/TextValidator_qt.h"
 
 namespace {
-std::string sample(const char* name) {
-    return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name;
-}
-
 using testsupport::readFile;
 
 void setFileTime(const std::string& path, long plusSeconds) {
@@ -76,48 +73,6 @@ const FlatMenu& tableOf(int resource) {
     throw std::runtime_error("no table");
 }
 
-// The build tree has no global template; each new document says so. Those
-// notices are not what these tests look at.
-void dropTemplateNotices(ScriptedPrompter& p) {
-    std::erase_if(p.asked, [](const ScriptedPrompter::Asked& a) {
-        return a.text.find("TABVANE.DFN") != std::string::npos;
-    });
-}
-
-class Frame : public AppTest {
-protected:
-    TestApp& start(std::vector<std::string> files = {}) {
-        app = std::make_unique<TestApp>();
-        app->profilePath = folder.file("Tabvane5.INI");
-        std::vector<const char*> argv = {"Tabvane5"};
-        for (const std::string& f : files) argv.push_back(f.c_str());
-        app->start(static_cast<int>(argv.size()), argv.data());
-        settle();
-        dropTemplateNotices(prompter);
-        return *app;
-    }
-    std::string copySample(const char* name, const std::string& as) {
-        return folder.write(as, readFile(sample(name)));
-    }
-    std::string makeZtv(const std::string& as) {
-        CTabvane32Doc doc;
-        const std::string tab = copySample("demo.tab", "for-ztv.tab");
-        EXPECT_TRUE(doc.OnOpenDocument(tab));
-        const std::string path = folder.file(as);
-        EXPECT_TRUE(doc.OnSaveDocument(path));
-        return path;
-    }
-    MainFrame& main() { return *app->mainFrame(); }
-    ChildFrame* frameOf(const std::string& leaf) {
-        for (ChildFrame* c : main().children())
-            if (c->document().doc->GetPathName() == folder.file(leaf)) return c;
-        return nullptr;
-    }
-    void activate(ChildFrame* c) {
-        main().area()->setActiveSubWindow(c);
-        settle();
-    }
-};
 }  // namespace
 
 TEST_F(Frame, MenusHoldTheItemsOfTheirTables) {
@@ -259,7 +214,7 @@ TEST_F(Frame, RecentFilesWindowPosAndPositionsPersist) {
     const std::string tab = copySample("demo.tab", "a.tab");
     start({tab});
     main().showNormal();
-    main().resize(800, 600);
+    main().resize(780, 560);  // with its frame, inside the 800 x 600 screen
     settle();
     main().close();
     settle();
@@ -268,14 +223,14 @@ TEST_F(Frame, RecentFilesWindowPosAndPositionsPersist) {
     platform::Profile saved(folder.file("Tabvane5.INI"));
     EXPECT_EQ(saved.getString("Recent File List", "File1", ""), tab);
     const std::string pos = saved.getString("Settings", "WindowPos", "");
-    EXPECT_NE(pos.find(",800,600,1"), std::string::npos) << pos;
+    EXPECT_NE(pos.find(",780,560,1"), std::string::npos) << pos;
     const std::string win1 = saved.getString("Positions", "Win1", "");
     EXPECT_NE(win1.find("," + tab), std::string::npos) << win1;
     EXPECT_EQ(saved.getInt("CustColors", "Color0", 0), 16777215);
 
     start();
     EXPECT_EQ(app->recentFiles()[0], tab);
-    EXPECT_EQ(main().size(), QSize(800, 600));
+    EXPECT_EQ(main().size(), QSize(780, 560));
     EXPECT_TRUE(main().children().isEmpty()) << "saved windows are not reopened";
     // A maximised window comes back maximised.
     main().showMaximized();

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "baselib/ArgcArgv.h"
 #include "tests/common/TestFolder.h"
@@ -62,9 +64,7 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
         EXPECT_EQ(box->icon(), c.icon) << c.style;
         EXPECT_EQ(box->text(), QString::fromUtf8("Line 1\nLine 2 <b>\xC3\xA9</b>")) << c.style;
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->windowTitle(), QApplication::applicationDisplayName().isEmpty()
-                                          ? QStringLiteral("Tabvane 5")
-                                          : QApplication::applicationDisplayName());
+        EXPECT_EQ(box->windowTitle(), productTitle());
         ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.buttons.size())) << c.style;
         for (QMessageBox::StandardButton b : c.buttons)
             EXPECT_NE(box->button(b), nullptr) << c.style;
@@ -77,6 +77,8 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
 
 TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     TestFolder in, out;
+    in.write("SURVEY.TAB", "x");
+    in.write("notes.txt", "x");
     OpenFileRequest open{"Open", parseFilterString("Table Files (*.tab)|*.tab|All Files (*)|*||"),
                          in.path()};
     std::unique_ptr<QFileDialog> one = makeOpenDialog(nullptr, open, false);
@@ -85,7 +87,21 @@ TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     EXPECT_EQ(many->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(one->windowTitle(), QStringLiteral("Open"));
     EXPECT_EQ(one->directory().absolutePath().toStdString(), in.path());
-    EXPECT_EQ(one->nameFilters().front(), QStringLiteral("Table Files (*.[tT][aA][bB])"));
+    EXPECT_EQ(one->nameFilters().front(), QStringLiteral("Table Files (*.tab)"));
+    // ... which lists a table file of any case.
+    auto* model = one->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex root = model->index(QString::fromStdString(in.path()));
+    auto shown = [&] {
+        QStringList names;
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            const QModelIndex i = model->index(r, 0, root);
+            if (!model->isDir(i)) names << model->fileName(i);
+        }
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains("SURVEY.TAB"); }, 5000));
+    EXPECT_FALSE(shown().contains("notes.txt"));
 
     platform::SaveFileRequest save{"", "ztv", "Save Files (*.ztv)|*.ztv||", "survey.ztv",
                                    out.path()};
@@ -95,7 +111,7 @@ TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     EXPECT_TRUE(s->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(s->defaultSuffix(), QStringLiteral("ztv"));
     EXPECT_EQ(s->directory().absolutePath().toStdString(), out.path());
-    EXPECT_EQ(s->nameFilters().front(), QStringLiteral("Save Files (*.[zZ][tT][vV])"));
+    EXPECT_EQ(s->nameFilters().front(), QStringLiteral("Save Files (*.ztv)"));
 }
 
 TEST(ListSinks, FillComboAndListBoxesWithDocumentText) {

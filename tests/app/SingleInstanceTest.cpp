@@ -161,7 +161,7 @@ std::string secondStart(const std::string& runtime, const std::string& config,
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
     program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), args);
+    program.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), args);
     if (!runUntil([&] { return program.state() == QProcess::NotRunning; })) {
         program.kill();
         program.waitForFinished(5000);
@@ -400,7 +400,7 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(deep));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
     program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(platform::programFolder() + "/Tabvane5"), {});
+    program.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), {});
     std::string said;
     const bool heard = runUntil(
         [&] {

@@ -36,6 +36,7 @@
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/DocumentProperties.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Folders.h"
@@ -59,7 +60,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string tabvane5() {
-    return platform::programFolder() + "/Tabvane5";
+    return std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5";
 }
 
 class FakeTarget : public ToolbarTarget {
@@ -279,7 +280,7 @@ TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {
     EXPECT_EQ(appSettings().printMargins[0], "0.50");
     EXPECT_EQ(appSettings().printMargins[1], "0.333");
     EXPECT_EQ(appSettings().header.size(), 39u);
-    EXPECT_EQ(appSettings().fileOpenPath, "/opt/Tabvane5");
+    EXPECT_EQ(startupSettings().openPath, "/opt/Tabvane5");
     EXPECT_EQ(customColours()[3], 255u);
     EXPECT_EQ(customColours()[4], 0xFFFFFFu);
 
@@ -358,8 +359,10 @@ TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     EXPECT_GE(pagesAtPaint, 1);
     EXPECT_LT(pagesAtPaint, 60);
     int dark = 0;
-    for (int y = 30; y < shot.height() - 30; y += 3)
-        for (int x = 30; x < shot.width() - 30; x += 3)
+    // Every pixel: the window is small and the table drawn in it at a small
+    // scale, its rules a pixel wide.
+    for (int y = 30; y < shot.height() - 30; ++y)
+        for (int x = 30; x < shot.width() - 30; ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
     ASSERT_EQ(app->documents().size(), 1u);
@@ -387,8 +390,10 @@ TEST_F(Startup, APageParkedWhileLoadingIsDrawnWhenShown) {
     const QImage shot = view->grab().toImage();
     EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-parked-page-shown.png"));
     int dark = 0;
-    for (int y = 30; y < shot.height() - 30; y += 3)
-        for (int x = 30; x < shot.width() - 30; x += 3)
+    // Every pixel: the window is small and the table drawn in it at a small
+    // scale, its rules a pixel wide.
+    for (int y = 30; y < shot.height() - 30; ++y)
+        for (int x = 30; x < shot.width() - 30; ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
 }

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 std::string ztcPath() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "ZTC").string();
+    return std::string(TABVANE_PROGRAM_DIR) + "/ZTC";
 }
 
 std::string ztcBanner() {

@@ -132,9 +132,10 @@ TEST_F(LayoutMeasure, BodyWidthsAddPercentBlankAndIndentation) {
     EXPECT_EQ(l->fit.colNeed[1], 450);
     // "25%" has its sign: 350 + one digit of trailing indent (100).
     EXPECT_EQ(l->fit.colNeed[2], 450);
-    EXPECT_EQ(l->rowHeight[0], 200);
-    EXPECT_EQ(l->rowHeight[1], 400);  // a carriage return counts double
-    EXPECT_EQ(l->fit.tableH, 600);
+    // A row is its line and a sixth more, clear of the rule under it.
+    EXPECT_EQ(l->rowHeight[0], 234);
+    EXPECT_EQ(l->rowHeight[1], 468);  // a carriage return counts double
+    EXPECT_EQ(l->fit.tableH, 702);
     // colEst: availW x (span / maxlen): 13960 x 20 / 60
     EXPECT_NEAR(l->colEst[0], 4653.33, 0.01);
     EXPECT_EQ(l->fit.tableW, 13960);

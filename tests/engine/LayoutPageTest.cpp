@@ -66,19 +66,19 @@ TEST_F(LayoutPage, TableGridWithHeadingsBodyRowsAndUStyles) {
         dumpPage(p),
         "page 0,0,15840,12240 base=1,-1,-1 border=0x2\n"
         "frame 720,720,15120,11520 - just=0 size=80\n"
-        "grid 940,1220,14900,1820 3x3 border=0x2\n"
+        "grid 940,1220,14900,1888 3x3 border=0x2\n"
         "  [0,0] 0,0,4653,200 EmptyLine flags=0x120 just=0 size=80\n"
         "  [0,1] 4653,0,9306,200 BottomCaption flags=0x28 border=1100 just=1 size=80 \"Male\"\n"
         "  [0,2] 9306,0,13959,200 BottomCaption flags=0x28 border=0110 just=1 size=80 "
         "\"Female\"\n"
-        "  [1,0] 0,200,4653,400 BaseDataHeading flags=0x148 class=0x34d just=0 size=80 "
+        "  [1,0] 0,200,4653,434 BaseDataHeading flags=0x148 class=0x34d just=0 size=80 "
         "\"Base\"\n"
-        "  [1,1] 4653,200,9306,400 BaseNormalU flags=0x40 border=1100 just=3 size=80 \"100\"\n"
-        "  [1,2] 9306,200,13959,400 BaseNormalU flags=0x40 border=0110 just=3 size=80 "
+        "  [1,1] 4653,200,9306,434 BaseNormalU flags=0x40 border=1100 just=3 size=80 \"100\"\n"
+        "  [1,2] 9306,200,13959,434 BaseNormalU flags=0x40 border=0110 just=3 size=80 "
         "\"200\"\n"
-        "  [2,0] 0,400,4653,600 LeftHeading flags=0x4108 class=0x316 just=0 size=80 \"Yes\"\n"
-        "  [2,1] 4653,400,9306,600 PercentU flags=0x4000 border=1001 just=0 size=80 \"40%\"\n"
-        "  [2,2] 9306,400,13959,600 PercentU flags=0x4000 border=0011 just=0 size=80 "
+        "  [2,0] 0,434,4653,668 LeftHeading flags=0x4108 class=0x316 just=0 size=80 \"Yes\"\n"
+        "  [2,1] 4653,434,9306,668 PercentU flags=0x4000 border=1001 just=0 size=80 \"40%\"\n"
+        "  [2,2] 9306,434,13959,668 PercentU flags=0x4000 border=0011 just=0 size=80 "
         "\"60%\"\n"
         "text 7570,900,8270,1100 MainTitle just=1 size=80 \"Table 1\"\n");
     EXPECT_EQ(b.page.colstart, (std::vector<int>{0, 20, 40, 60}));
@@ -153,8 +153,8 @@ TEST_F(LayoutPage, StretchFillsThePageBelowTheTitlesAndAcrossIt) {
         // With K26 the heading row keeps its height.
         if (noCaptionStretch)
             EXPECT_EQ(g->cell(0, 0)->rect.height(), 200);
-        else
-            EXPECT_EQ(g->cell(0, 0)->rect.height(), reserve / 4);
+        else  // stretched with the body rows, each a sixth taller than its line
+            EXPECT_NEAR(g->cell(0, 0)->rect.height(), reserve * 200.0 / (200 + 3 * 234), 1);
         // Across: the data columns take what the stub leaves of availW.
         EXPECT_EQ(g->rect.width(), 13960);
     }
@@ -443,20 +443,20 @@ TEST_F(LayoutPage, BodyCellsCarryTagsRulesMarksAndFill) {
     const ZunaCellArray* g = gridOf(layoutReal(b.page));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(dumpElement(g),
-              "grid 940,1020,14900,1620 3x3 border=0x2\n"
-              "  [0,0] 0,0,4653,200 LeftHeading flags=0x148 class=0x305 just=0 size=80 \"First\"\n"
-              "  [0,1] 4653,0,9306,200 Normal flags=0x40 border=1100 just=3 size=80 \"1\"\n"
-              "  [0,2] 9306,0,13959,200 Normal flags=0x40 border=0110 just=3 size=80 \"2\"\n"
-              "  [1,0] 0,200,4653,400 SubtotNormal flags=0x410c class=0x30d border=0101 just=0 "
+              "grid 940,1020,14900,1722 3x3 border=0x2\n"
+              "  [0,0] 0,0,4653,234 LeftHeading flags=0x148 class=0x305 just=0 size=80 \"First\"\n"
+              "  [0,1] 4653,0,9306,234 Normal flags=0x40 border=1100 just=3 size=80 \"1\"\n"
+              "  [0,2] 9306,0,13959,234 Normal flags=0x40 border=0110 just=3 size=80 \"2\"\n"
+              "  [1,0] 0,234,4653,468 SubtotNormal flags=0x410c class=0x30d border=0101 just=0 "
               "size=80 underline indent=0x2 marks=2 \"Sub\"\n"
-              "  [1,1] 4653,200,9306,400 SubtotNormal flags=0x4005 border=1101 just=3 size=80 "
+              "  [1,1] 4653,234,9306,468 SubtotNormal flags=0x4005 border=1101 just=3 size=80 "
               "bold italic \"3\"\n"
-              "  [1,2] 9306,200,13959,400 SubtotNormal flags=0x4080 border=0210 just=3 size=80 "
+              "  [1,2] 9306,234,13959,468 SubtotNormal flags=0x4080 border=0210 just=3 size=80 "
               "back=0x201808 \"4\"\n"
-              "  [2,0] 0,400,4653,600 EmptyLine flags=0x2108 class=0x113 just=0 size=80\n"
-              "  [2,1] 4653,400,9306,600 EmptyLine flags=0x2000 border=1001 just=3 size=80 "
+              "  [2,0] 0,468,4653,702 EmptyLine flags=0x2108 class=0x113 just=0 size=80\n"
+              "  [2,1] 4653,468,9306,702 EmptyLine flags=0x2000 border=1001 just=3 size=80 "
               "back=0x201808\n"
-              "  [2,2] 9306,400,13959,600 EmptyLine flags=0x2000 border=0011 just=3 size=80\n");
+              "  [2,2] 9306,468,13959,702 EmptyLine flags=0x2000 border=0011 just=3 size=80\n");
     EXPECT_EQ(g->cell(1, 0)->marks(), (std::vector<std::int32_t>{0x21, 0x140, 0}));
 }
 

@@ -1,5 +1,5 @@
-// Picture files (BMP by our own reader, PNG, JPEG and GIF through their
-// libraries) decoded from memory; one that decodes (up to a million pixels)
+// Picture files (BMP and icons by our own readers, PNG, JPEG, GIF and TIFF
+// through their libraries) decoded from memory; one that decodes (up to a million pixels)
 // is turned into device pixels and drawn, so every row and colour-table
 // index is touched.
 

@@ -60,7 +60,7 @@ class EndToEnd : public ::testing::Test {
 protected:
     TestFolder home;
     TestFolder scratch;
-    const std::string payload = platform::programFolder();
+    const std::string payload = TABVANE_PROGRAM_DIR;
     InstallFolders folders;
     std::vector<std::string> statuses;
     Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr,
@@ -119,7 +119,7 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
         EXPECT_EQ(modeOf(path), row.program ? 0755u : 0644u) << row.fileName;
     }
     EXPECT_FALSE(hasHiddenFile(folders.program));
-    EXPECT_EQ(slurp(installed("Tabvane.dfn")).rfind(";Tabrine Template\r\n", 0), 0u);
+    EXPECT_EQ(slurp(installed("TABVANE.DFN")).rfind(";Tabrine Template\r\n", 0), 0u);
     EXPECT_TRUE(fs::is_directory(home.path() + "/state/Velmora/Tabvane5"));
     for (const char* link : {"ZTC", "Tabvane5"})
         EXPECT_EQ(fs::read_symlink(home.path() + "/.local/bin/" + link).string(), installed(link));
@@ -154,7 +154,7 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
     // the installed global template named as the template to use.
     ASSERT_EQ(convertSample(), 0) << slurp(scratch.file("ztc.log"));
     EXPECT_EQ(slurp(scratch.file("converted.ztv")).rfind(platform::desktop::kDocumentMagic, 0), 0u);
-    EXPECT_EQ(convertSample(" -d" + quoted(installed("Tabvane.dfn"))), 0)
+    EXPECT_EQ(convertSample(" -d" + quoted(installed("TABVANE.DFN"))), 0)
         << slurp(scratch.file("ztc.log"));
 
     // The guide is a PDF with its text.
@@ -165,14 +165,14 @@ TEST_F(EndToEnd, TheBuiltPayloadInstallsWithItsFileTypesAndRuns) {
 TEST_F(EndToEnd, APayloadRowLeftOutStopsTheInstallAtThatRow) {
     const std::vector<InstallRow>& rows = installTable();
     const std::size_t left = 9;
-    ASSERT_EQ(rows[left].fileName, "Tabvane.dfn");
+    ASSERT_EQ(rows[left].fileName, "TABVANE.DFN");
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (i != left)
             fs::create_symlink(payload + "/" + rows[i].source, scratch.file(rows[i].source));
 
     const Outcome out = installFiles(rows, scratch.path(), folders, progress);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.messages, std::vector<std::string>{"failed to load resource Tabvane.dfn"});
+    EXPECT_EQ(out.messages, std::vector<std::string>{"failed to load resource TABVANE.DFN"});
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(fs::exists(installed(rows[i].fileName)), i < left) << rows[i].fileName;
     // The file types come after the files: not written.
@@ -204,6 +204,12 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     const std::string profile = home.file("config/tabvane/Tabvane5.INI");
     std::ofstream(profile) << "[Settings]\r\n";
     fs::remove(installed("Readme.txt"));  // deleted by hand
+    // The desktop's MIME cache maps *.tab and *.ztv to Tabvane's types.
+    const std::string globs = home.file("data/mime/globs2");
+    const bool mimeTools = fs::exists(globs);
+    if (mimeTools) {
+        EXPECT_NE(slurp(globs).find("*.ztv"), std::string::npos);
+    }
 
     const Outcome out = uninstallFiles(installTable(), folders, progress);
     EXPECT_TRUE(out.ok);
@@ -222,11 +228,16 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     EXPECT_FALSE(fs::exists(fs::symlink_status(home.path() + "/.local/bin/Tabvane5")));
     EXPECT_EQ(slurp(data), "kept");
     EXPECT_EQ(slurp(profile), "[Settings]\r\n");
+    // ... and no longer once the types are gone.
+    if (mimeTools) {
+        EXPECT_EQ(slurp(globs).find("*.ztv"), std::string::npos) << slurp(globs);
+        EXPECT_EQ(slurp(globs).find("tabvane"), std::string::npos) << slurp(globs);
+    }
 }
 
 // What the build makes for the payload, read as the programs read it.
 TEST(Payload, DefaultSettingsCarryEveryKeyWithItsDefaultAndNoBuildFolder) {
-    const std::string text = slurp(platform::programFolder() + "/tabvane5.ini");
+    const std::string text = slurp(std::string(TABVANE_PROGRAM_DIR) + "/tabvane5.ini");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "CR LF lines";
     EXPECT_EQ(text.find(TABVANE_SOURCE_DIR), std::string::npos);

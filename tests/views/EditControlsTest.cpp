@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -163,6 +165,39 @@ TEST_F(EditControlsTest, EditableListEditorAndMarks) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       QPoint(last.right() + 5, last.center().y()));
     EXPECT_EQ(list.openEdit(), nullptr);
+}
+
+// The open editor follows its column when the user drags the edge of the
+// heading before it, wider and then narrower.
+TEST_F(EditControlsTest, EditableListEditorFollowsItsColumn) {
+    Owner list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    const QRect cell = list.visualRect(list.model()->index(2, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_NE(list.openEdit(), nullptr);
+    QHeaderView* header = list.horizontalHeader();
+    const auto dragEdge = [&](int column, int dx) {
+        const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        const QPoint from(edge, header->height() / 2);
+        QWidget* w = header->viewport();
+        QTest::mouseMove(w, from);
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        // A move with the button held, as the hand makes it.
+        const QPoint to = from + QPoint(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    };
+    dragEdge(0, 30);
+    ASSERT_GT(list.columnWidth(0), 80);
+    ASSERT_NE(list.openEdit(), nullptr);
+    EXPECT_EQ(list.openEdit()->geometry(), list.visualRect(list.model()->index(2, 1)));
+    dragEdge(0, -50);
+    ASSERT_LT(list.columnWidth(0), 80);
+    ASSERT_NE(list.openEdit(), nullptr);
+    EXPECT_EQ(list.openEdit()->geometry(), list.visualRect(list.model()->index(2, 1)));
 }
 
 TEST_F(EditControlsTest, ReadOnlyListOnlyMovesTheCurrentRow) {

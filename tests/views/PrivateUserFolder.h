@@ -22,6 +22,8 @@ public:
         else
             ::unsetenv("XDG_CONFIG_HOME");
     }
+    // The folder XDG_CONFIG_HOME names; the program's own is "tabvane" in it.
+    const std::string& path() const { return m_dir.path(); }
     PrivateUserFolder(const PrivateUserFolder&) = delete;
     PrivateUserFolder& operator=(const PrivateUserFolder&) = delete;
 

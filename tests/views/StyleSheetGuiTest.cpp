@@ -489,7 +489,6 @@ TEST_F(StyleSheetGuiTest, OptionsDialog) {
     EXPECT_EQ(startupSettings().cellColour, 0x123456u);
     EXPECT_EQ(startupSettings().useMetric, 1);
     EXPECT_EQ(startupSettings().noFlicker, 0);
-    EXPECT_EQ(platform::profile().getInt("Settings", "CellColor", 0), 0x123456);
 }
 
 TEST_F(StyleSheetGuiTest, LayoutShowsMillimetresWithUseMetric) {

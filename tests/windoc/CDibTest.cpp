@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -456,6 +457,156 @@ TEST(CDibFormats, InterlacedGifRowsComeOutInOrder) {
     CDib dib;
     ASSERT_TRUE(dib.loadFromMemory(gif.data(), gif.size()));
     expectPixels(dib, tall, "interlaced gif");
+}
+
+// A TIFF written by libtiff into a file and read back as bytes: 8-bit RGB
+// (optionally with an unassociated alpha sample), or bilevel.
+Bytes makeTiff(int w, int h, int samples, int bits, const Bytes& pixels) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tabvane-tiff-" + std::to_string(samples) + "-" + std::to_string(bits));
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(samples));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    if (samples == 4) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const std::size_t stride = (std::size_t(w) * samples * bits + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+        Bytes row(pixels.begin() + std::ptrdiff_t(stride * y),
+                  pixels.begin() + std::ptrdiff_t(stride * (y + 1)));
+        TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0);
+    }
+    TIFFClose(t);
+    std::ifstream in(path, std::ios::binary);
+    Bytes out((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    return out;
+}
+
+// An icon file of the given images, each a bitmap (info header, colours,
+// mask) or a PNG, with its directory entry's size and depth.
+struct IconEntry {
+    int width;
+    int height;
+    int bits;
+    Bytes image;
+};
+Bytes makeIco(const std::vector<IconEntry>& entries) {
+    Bytes out = {0, 0, 1, 0, std::uint8_t(entries.size()), 0};
+    std::uint32_t offset = std::uint32_t(6 + 16 * entries.size());
+    for (const IconEntry& e : entries) {
+        const std::uint32_t size = std::uint32_t(e.image.size());
+        out.insert(out.end(), {std::uint8_t(e.width & 0xFF), std::uint8_t(e.height & 0xFF), 0, 0, 1,
+                               0, std::uint8_t(e.bits), 0});
+        for (std::uint32_t v : {size, offset})
+            for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+        offset += size;
+    }
+    for (const IconEntry& e : entries) out.insert(out.end(), e.image.begin(), e.image.end());
+    return out;
+}
+// A 24-bit icon bitmap of w x h from colours given top row first, and a mask
+// (1 transparent) given the same way.
+Bytes iconBitmap(int w, int h, const std::vector<std::uint32_t>& colours,
+                 const std::vector<int>& mask) {
+    Bytes out(40, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, std::uint32_t(w));
+    put32(8, std::uint32_t(2 * h));
+    out[12] = 1;
+    out[14] = 24;
+    const std::size_t stride = (std::size_t(w) * 24 + 31) / 32 * 4;
+    const std::size_t maskStride = (std::size_t(w) + 31) / 32 * 4;
+    for (int y = h - 1; y >= 0; --y) {
+        Bytes row(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = colours[std::size_t(y * w + x)];
+            row[std::size_t(x) * 3] = std::uint8_t(c);
+            row[std::size_t(x) * 3 + 1] = std::uint8_t(c >> 8);
+            row[std::size_t(x) * 3 + 2] = std::uint8_t(c >> 16);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        Bytes row(maskStride, 0);
+        for (int x = 0; x < w; ++x)
+            if (mask[std::size_t(y * w + x)])
+                row[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+TEST(CDibFormats, TiffDecodesThroughLibtiff) {
+    // Red, green / blue, white in RGB; the same with the blue half transparent.
+    const Bytes rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    CDib dib;
+    const Bytes tiff = makeTiff(2, 2, 3, 8, rgb);
+    ASSERT_TRUE(dib.loadFromMemory(tiff.data(), tiff.size()));
+    expectNormalised(dib, 24, "tiff");
+    EXPECT_EQ(dib.pixel(0, 0), kRed);
+    EXPECT_EQ(dib.pixel(1, 0), kGreen);
+    EXPECT_EQ(dib.pixel(0, 1), kBlue);
+    EXPECT_EQ(dib.pixel(1, 1), kWhite);
+
+    const Bytes rgba = {0, 0, 255, 255, 0, 0, 255, 0};
+    const Bytes alpha = makeTiff(2, 1, 4, 8, rgba);
+    ASSERT_TRUE(dib.loadFromMemory(alpha.data(), alpha.size()));
+    EXPECT_EQ(dib.pixel(0, 0), kBlue);
+    EXPECT_EQ(dib.pixel(1, 0), kWhite);
+
+    // Bilevel, 0 white: one byte holds the row's eight pixels.
+    const Bytes bilevel = makeTiff(8, 1, 1, 1, {0x81});
+    ASSERT_TRUE(dib.loadFromMemory(bilevel.data(), bilevel.size()));
+    EXPECT_EQ(dib.pixel(0, 0), kBlack);
+    EXPECT_EQ(dib.pixel(1, 0), kWhite);
+    EXPECT_EQ(dib.pixel(7, 0), kBlack);
+
+    // Cut short, or with a size past the limit: refused.
+    const Bytes cut(tiff.begin(), tiff.begin() + 12);
+    EXPECT_FALSE(dib.loadFromMemory(cut.data(), cut.size()));
+    EXPECT_EQ(dib.size().cx, 0);
+}
+
+TEST(CDibFormats, IconTakesItsLargestImageWithItsMask) {
+    const Bytes small = iconBitmap(1, 1, {kGreen}, {0});
+    const Bytes large = iconBitmap(2, 2, {kRed, kBlue, kGreen, kRed}, {0, 0, 1, 0});
+    const Bytes ico = makeIco({{1, 1, 24, small}, {2, 2, 24, large}});
+    CDib dib;
+    ASSERT_TRUE(dib.loadFromMemory(ico.data(), ico.size()));
+    expectNormalised(dib, 24, "icon");
+    EXPECT_EQ(dib.size().cx, 2);
+    EXPECT_EQ(dib.pixel(0, 0), kRed);
+    EXPECT_EQ(dib.pixel(1, 0), kBlue);
+    EXPECT_EQ(dib.pixel(0, 1), kWhite);  // masked: shows the paper
+    EXPECT_EQ(dib.pixel(1, 1), kRed);
+
+    // The image of a large icon stored as a PNG.
+    const Bytes png = makePng(3, 1, PNG_FORMAT_RGB, {0, 0, 255, 0, 0, 255, 0, 0, 255});
+    const Bytes withPng = makeIco({{1, 1, 24, small}, {0, 0, 32, png}});
+    ASSERT_TRUE(dib.loadFromMemory(withPng.data(), withPng.size()));
+    EXPECT_EQ(dib.size().cx, 3);
+    EXPECT_EQ(dib.pixel(2, 0), kBlue);
+
+    // An entry pointing past the end, a bitmap shorter than its rows.
+    Bytes broken = ico;
+    broken[6 + 16 + 12] = 0xF0;
+    const Bytes shortRows(ico.begin(), ico.end() - std::ptrdiff_t(large.size() / 2));
+    for (const Bytes& bad : {broken, shortRows}) {
+        CDib d;
+        d.loadFromMemory(bad.data(), bad.size());  // the small image, or nothing
+        EXPECT_LE(d.size().cx, 1);
+    }
 }
 
 TEST(CDibFormats, LoadsFromFileAndReloads) {

@@ -62,6 +62,7 @@ inline const std::vector<MenuTable>& menuTables() {
             {32805, "Document Properties"},
             {32806, "Apply Template"},
             {32807, "Save Template"},
+            {32843, "Lock Table for Reader"},
             {0, ""},
             {32840, "Export"},
             {0, ""},
@@ -146,6 +147,10 @@ inline const std::vector<MenuTable>& menuTables() {
         {0, ""},
         {32800, "Delete Picture"},
         {32801, "Send to Back"},
+        {0, ""},
+        {32843, "Lock Table for Reader"},
+        {0, ""},
+        {57670, "Help"},
         {-1, ""},
     };
     static const FlatMenu contentsColumn = {

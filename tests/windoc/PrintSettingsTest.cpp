@@ -70,5 +70,21 @@ TEST(DateText, LongDateFormInTheCLocale) {
     EXPECT_EQ(formatDateText("%#d/%#m", when), "14/12");
     EXPECT_EQ(formatDateText("50% %", when), "50% %");
     EXPECT_EQ(formatDateText("", when), "");
+    // One-digit numbers: '#' drops the zero (and the long date's blank).
+    struct Row {
+        const char* format;
+        const char* text;
+    } rows[] = {{"%#x", "Saturday, December 5, 2026"},
+                {"%#d", "5"},
+                {"%d", "05"},
+                {"%#m/%#d/%#y", "12/5/26"},
+                {"%#H:%M", "9:07"},
+                {"%#j", "339"},
+                {"%#c", "Saturday, December 5, 2026, 09:07:00"}};
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 7;
+    when = std::mktime(&t);
+    for (const Row& r : rows) EXPECT_EQ(formatDateText(r.format, when), r.text) << r.format;
     EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", when), std::string(600, 'y') + "2026");
 }

@@ -25,6 +25,7 @@
 #include "views/contents/ContentsView.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/qt/QPainterDC.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
@@ -75,8 +76,13 @@ ContentsColumnsPage::ContentsColumnsPage(ContentsView& pane)
     right->addWidget(upButton);
     right->addWidget(downButton);
     right->addStretch();
-    grid->addWidget(new QLabel("&Available", this), 0, 0);
-    grid->addWidget(new QLabel("&Visible", this), 0, 2);
+    // With their lists as buddies the '&' marks the key, not a character.
+    auto* availableLabel = new QLabel("&Available", this);
+    availableLabel->setBuddy(availableList);
+    auto* visibleLabel = new QLabel("&Visible", this);
+    visibleLabel->setBuddy(visibleList);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(visibleLabel, 0, 2);
     grid->addWidget(availableList, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(visibleList, 1, 2);
@@ -438,6 +444,7 @@ void ContentsFontPage::okPage() {
 
 ContentsSheet::ContentsSheet(ContentsView& pane, QWidget* parent)
     : PropertySheet("Contents Properties", parent), m_pane(pane) {
+    setHelpTopic(cmd::FormatContents);
     columns = new ContentsColumnsPage(pane);
     styles = new ContentsStylesPage(pane);
     general = new ContentsGeneralPage(pane);

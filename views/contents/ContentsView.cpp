@@ -756,9 +756,13 @@ ContentsPreview* ContentsView::openPreview() {
         preview->setWindowFlag(Qt::Window);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->onPrint = [this] { printContents(); };
-        preview->onClosed = [this] { setFocus(); };
+        preview->onClosed = [this] {
+            m_doc.contentsPrint = 0;
+            setFocus();
+        };
         m_preview = preview;
     }
+    m_doc.contentsPrint = 1;
     m_preview->show();
     m_preview->raise();
     return m_preview.data();

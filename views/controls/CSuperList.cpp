@@ -52,6 +52,9 @@ CSuperList::CSuperList(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { moveEditor(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { moveEditor(); });
+    // A column made wider or narrower, or moved, takes its open editor along.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { moveEditor(); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { moveEditor(); });
 }
 
 CSuperList::~CSuperList() {
@@ -114,6 +117,16 @@ void CSuperList::deleteEditors() {
         c->hide();
         c->deleteLater();
     }
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CSuperList::editorOpened(QWidget* editor) {
+    // A click on the headings (to widen a column) must leave the focus in the
+    // editor, as a list's header control does: while an editor is open the
+    // list itself takes no focus from a click, only the editors do.
+    setFocusPolicy(Qt::TabFocus);
+    editor->show();
+    editor->setFocus();
 }
 
 void CSuperList::editorLeft(QWidget* editor) {
@@ -169,8 +182,7 @@ bool CSuperList::clickTaken(const QPoint& pos) {
             const int marked = onEditChange(platform::utf8ToCp1252(text.toStdString()));
             setRowImage(m_currentItem, marked ? 2 : 0);
         });
-        edit->show();
-        edit->setFocus();
+        editorOpened(edit);
     } else if (kind == 2) {
         auto* combo = new LocalCombo(this);
         m_combo = combo;
@@ -180,8 +192,7 @@ bool CSuperList::clickTaken(const QPoint& pos) {
             if (combo != m_combo) return;
             setRowImage(m_currentItem, onComboSelect(index) ? 2 : 0);
         });
-        combo->show();
-        combo->setFocus();
+        editorOpened(combo);
     }
     m_busy = false;
     return true;

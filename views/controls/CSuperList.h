@@ -88,6 +88,7 @@ protected:
 private:
     bool clickTaken(const QPoint& pos);
     QRect cellRect(int row, int column) const;
+    void editorOpened(QWidget* editor);
 
     bool m_editable = false;
     int m_currentItem = 0;

@@ -16,6 +16,7 @@
 #include "views/controls/DialogHelp.h"
 #include "views/controls/PlainTextValidator.h"
 #include "views/controls/WhiteBackground.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
 
 AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
@@ -37,7 +38,8 @@ AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
     m_pathEdit = pathRow->edit();
     m_browse = pathRow->button();
     layout->addLayout(pathRow);
-    QDialogButtonBox* buttons = dialogButtons(this, DialogButtons::OkCancelHelp);
+    QDialogButtonBox* buttons =
+        dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::AddAttachment);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setEnabled(false);
     layout->addWidget(buttons);

@@ -5,8 +5,9 @@
 #include <QFormLayout>
 
 #include "engine/model/StartupSettings.h"
-#include "platform/Profile.h"
 #include "views/controls/ColorCombo.h"
+#include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 
 COptionsDialog::COptionsDialog(QWidget* parent)
@@ -38,6 +39,7 @@ COptionsDialog::COptionsDialog(QWidget* parent)
             [this](int i) { m_colour->choose(i, m_custom); });
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDialog::pressOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectHelp(buttons, cmd::Options);
 }
 
 void COptionsDialog::pressOk() {
@@ -46,11 +48,7 @@ void COptionsDialog::pressOk() {
     settings.useMetric = m_metric->isChecked();
     settings.showBorder = m_showOutlines->isChecked();
     settings.cellColour = m_custom;
-    platform::Profile& profile = platform::profile();
-    profile.writeInt("Settings", "NoFlicker", settings.noFlicker);
-    profile.writeInt("Settings", "UseMetric", settings.useMetric);
-    profile.writeInt("Settings", "ShowBorder", settings.showBorder);
-    profile.writeInt("Settings", "CellColor", static_cast<int>(settings.cellColour));
+    // The settings are written when the main window closes.
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/PlainTextValidator.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
@@ -60,7 +61,7 @@ CommentDialog::CommentDialog(Kind kind, const std::string& text, QWidget* parent
         m_typeGroup->setVisible(false);
         layout->addWidget(m_typeGroup);
     }
-    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::InsertAnnotation));
 }
 
 void CommentDialog::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
 
 FormatBordersDialog::FormatBordersDialog(const BorderChoice& in, QWidget* parent)
@@ -58,7 +59,7 @@ FormatBordersDialog::FormatBordersDialog(const BorderChoice& in, QWidget* parent
     m_example = new QLabel(this);
     m_example->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     layout->addWidget(m_example);
-    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::FormatBorders));
 
     m_modes[form.mode]->setChecked(true);
     m_fullUnderline->setChecked(form.fullUnderline);

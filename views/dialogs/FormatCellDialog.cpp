@@ -22,6 +22,7 @@
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"
 #include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/Prompter.h"
 #include "windoc/QtText_qt.h"
@@ -86,7 +87,7 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
     grid->addWidget(new QLabel(QStringLiteral("Font"), this), 3, 0);
     grid->addWidget(m_font, 3, 1);
     layout->addLayout(grid);
-    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::FormatCell));
 
     fillControls();
 

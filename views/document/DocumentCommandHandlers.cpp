@@ -23,7 +23,9 @@ namespace {
 // Filters list every name in "All Files": "*" also matches names without a dot.
 constexpr const char* kTemplateFilter = "Template File (*.DFN)|*.DFN||";
 constexpr const char* kPictureFilter =
+    "All Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
     "Bitmap File (*.bmp)|*.bmp|PNG (*.png)|*.png|JPG (*.jpg)|*.jpg|GIF (*.gif)|*.gif|"
+    "TIFF (*.tif, *.tiff)|*.tif;*.tiff|Icon (*.ico)|*.ico|"
     "Image Files (*.wmf, *.emf)|*.wmf;*.emf|All Files (*)|*||";
 constexpr const char* kDocumentFilter = "Tabvane File (*.ZTV)|*.ZTV||";
 
@@ -212,9 +214,18 @@ void DocumentCommandHandlers::sendToBack() {
     ZunaPage* page = m_view.shownPage();
     if (!selected || !page || m_view.documentBusy()) return;
     if (!paint::sendToBack(*page, selected)) return;
-    // The stacking order is saved with the page.
+    // The stacking order is saved with the page. The element sent back is
+    // no longer the one on top: it is let go, and the boxes with it.
     m_view.document().SetModifiedFlag(true);
+    m_view.clearSelection(true);
     m_view.update();
+}
+
+void DocumentCommandHandlers::toggleTableLock() {
+    if (m_view.documentBusy()) return;
+    CTabvane32Doc& doc = m_view.document();
+    doc.tableLocked = doc.tableLocked ? 0 : 1;
+    doc.SetModifiedFlag(true);
 }
 
 void DocumentCommandHandlers::openElement(ZunaList* element) {
@@ -275,6 +286,11 @@ void DocumentCommandHandlers::install() {
     t.onUpdate(cmd::FileSaveAs, [](CommandUpdate& u) { u.enable(); });
     t.onCommand(cmd::InsertAnnotation, [this] { insertAnnotation(); });
     t.onUpdate(cmd::InsertAnnotation, [](CommandUpdate& u) { u.enable(); });
+    t.onCommand(cmd::LockTable, [this] { toggleTableLock(); });
+    t.onUpdate(cmd::LockTable, [this](CommandUpdate& u) {
+        u.enable(!m_view.documentBusy());
+        u.check(m_view.document().tableLocked != 0);
+    });
     t.onCommand(cmd::SendToBack, [this] { sendToBack(); });
     t.onUpdate(cmd::SendToBack,
                [this](CommandUpdate& u) { u.enable(m_view.selectedItem() != nullptr); });

@@ -53,6 +53,7 @@ public:
     void saveAs();
     void insertAnnotation();
     void sendToBack();
+    void toggleTableLock();
 
 private:
     void install();

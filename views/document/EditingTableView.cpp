@@ -87,8 +87,7 @@ void EditingTableView::documentChanged(DocumentChange change, int pageIndex) {
     TableView::documentChanged(change, pageIndex);
 }
 
-void EditingTableView::refreshSelectionUi() {
-    TableView::refreshSelectionUi();
+void EditingTableView::syncSelectionBoxes() {
     if (MainFrameUi* ui = mainFrameUi()) m_format.syncAll(*ui);
 }
 

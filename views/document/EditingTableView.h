@@ -39,7 +39,8 @@ public:
     void leftButtonDown(const QPoint& p, Qt::KeyboardModifiers mods) override;
     void mouseMoved(const QPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) override;
     void leftButtonUp(const QPoint& p, Qt::KeyboardModifiers mods) override;
-    void refreshSelectionUi() override;
+    void refreshSelectionUi() override { TableView::refreshSelectionUi(); }
+    void syncSelectionBoxes() override;
     void documentChanged(DocumentChange change, int pageIndex) override;
 
     // ---- MouseEditHost ------------------------------------------------------

@@ -38,21 +38,19 @@ void beep() {
     if (Prompter* p = prompter()) p->beep();
 }
 
-// Process-wide: the Auto Freeze setting (read once from the profile) and the
-// last match-case choice of find.
-int g_autoFreeze = -1;
+// Process-wide: the last match-case choice of find.
 bool g_matchCase = false;
 
 }  // namespace
 
+// The setting is kept for the run by the start-up settings and written back
+// with them at close.
 int TableView::autoFreeze() {
-    if (g_autoFreeze < 0) g_autoFreeze = platform::profile().getInt("Settings", "AutoFreeze", 0);
-    return g_autoFreeze;
+    return startupSettings().autoFreeze;
 }
 
 void TableView::setAutoFreeze(int value) {
-    g_autoFreeze = value;
-    platform::profile().writeInt("Settings", "AutoFreeze", value);
+    startupSettings().autoFreeze = value;
 }
 
 bool TableView::lastMatchCase() {
@@ -130,8 +128,8 @@ void TableView::syncSettings() {
     settings.printPreview = s.printPreview != 0;
     settings.showBorder = s.showBorder != 0;
     settings.cellColour = s.cellColour;
-    settings.noFlicker = platform::profile().getInt("Settings", "NoFlicker", 1) != 0;
-    settings.useMetric = platform::profile().getInt("Settings", "UseMetric", 0) != 0;
+    settings.noFlicker = s.noFlicker != 0;
+    settings.useMetric = s.useMetric != 0;
 }
 
 // ---- the document --------------------------------------------------------------
@@ -312,6 +310,8 @@ void TableView::setZoom(int percent) {
         if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText("100");
     }
     startupSettings().defaultScale = base;
+    // The box took the view's old zoom when the view took the focus.
+    if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText(std::to_string(100000 / base));
     platform::profile().writeInt("Settings", "DefaultScale", base);
     if (base != geometry.baseScale) {
         geometry.baseScale = base;
@@ -468,13 +468,19 @@ void TableView::clearSelection(bool resetPaper) {
         const platform::Point origin{0, 0};
         old->invalidate(this, &origin);
     }
+    // The boxes show what the (now empty) selection holds: nothing.
+    syncSelectionBoxes();
     m_syncingUi = false;
 }
 
 void TableView::refreshSelectionUi() {
     m_syncingUi = true;
-    if (!selected) clearSelection(true);
+    if (selected)
+        syncSelectionBoxes();
+    else
+        clearSelection(true);
     m_syncingUi = false;
+    updateStatus();
 }
 
 void TableView::selectElement(ZunaList* element, int kind, const GridSelection& range) {
@@ -611,22 +617,43 @@ void TableView::wheelEvent(QWheelEvent* event) {
     m_wheelRest += static_cast<int>(static_cast<long long>(n) * 120 / lines);
     const int cap = vertical ? std::max(1, m_linesPerPage) : std::max(1, m_columnsPerPage);
     n = std::clamp(n, -cap, cap);
-    for (int i = 0; i < std::abs(n); ++i) {
-        const int code = n > 0 ? ScrollCode::LineDown : ScrollCode::LineUp;
-        if (vertical)
-            vScroll(code, 0);
-        else
-            hScroll(code, 0);
-    }
     event->accept();
+    if (vertical && wheelPastPageEnd(n)) return;
+    // All the notch's lines in one move: one scroll of the window, one paint.
+    const int position = vertical ? geometry.scrollY : geometry.scrollX;
+    const int target = std::max(0, position + n * paint::kLineStep);
+    scrollAxis(vertical, ScrollCode::ThumbTrack, target);
 }
 
-void TableView::focusInEvent(QFocusEvent* event) {
-    BaseView::focusInEvent(event);
+bool TableView::wheelPastPageEnd(int lines) {
+    // A notch that finds the page already scrolled to its end moves on to the
+    // next page, shown from its top; one at the top of a page goes back to
+    // the page before, shown from its bottom, as a reader turns pages.
+    const int extent = geometry.lengthToDeviceY(geometry.extentY);
+    const int last = std::max(0, extent - m_usable.height);
+    if (lines > 0 && geometry.scrollY >= last && navigation().canNext(currentPage)) {
+        nextPage();
+        scrollAxis(true, ScrollCode::Top, 0);
+        return true;
+    }
+    if (lines < 0 && geometry.scrollY <= 0 && navigation().canPrevious(currentPage)) {
+        previousPage();
+        scrollAxis(true, ScrollCode::Bottom, 0);
+        return true;
+    }
+    return false;
+}
+
+void TableView::showZoomInBoxes() {
     if (MainFrameUi* ui = mainFrameUi()) {
         ui->setZoomText(std::to_string(100000 / std::max(1, geometry.baseScale)));
         ui->setCenterMarginText(std::to_string(m_doc.cellMargin));
     }
+}
+
+void TableView::focusInEvent(QFocusEvent* event) {
+    BaseView::focusInEvent(event);
+    showZoomInBoxes();
     updateScrollBars();
     refreshSelectionUi();
     updateStatus();
@@ -836,8 +863,16 @@ std::string TableView::statusText() const {
     return paint::PagePainter(*self, pageList()).pageStatus();
 }
 
+// The page in pane 1; in pane 0 the page again with the selected element's
+// place, size and text, or nothing while the window closes.
 void TableView::updateStatus() {
-    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(1, statusText());
+    MainFrameUi* ui = mainFrameUi();
+    if (!ui) return;
+    const bool closing = frame && frame->isClosing();
+    auto* self = const_cast<TableView*>(this);
+    const paint::StatusTexts texts = paint::PagePainter(*self, pageList()).status(closing);
+    ui->setStatusText(1, closing ? std::string() : texts.page);
+    ui->setStatusText(0, texts.message);
 }
 
 // ---- commands --------------------------------------------------------------------------
@@ -855,7 +890,8 @@ void TableView::borders() {
     m_doc.thinLine = choice.thinLine;
     m_doc.thickLine = choice.thickLine;
     m_doc.renderBorder = choice.borderWord;
-    platform::profile().writeInt("Settings", "RenderBorder", choice.borderWord);
+    // New documents take it from the defaults, which are saved at close.
+    documentDefaults().properties.renderBorder = choice.borderWord;
     RenderBorder = static_cast<std::uint32_t>(choice.borderWord);
     m_doc.breakBoxing = choice.breakBoxing;
     auto apply = [&](ZunaPage* p) {

@@ -106,6 +106,8 @@ public:
     int hitTestPage(int x, int y);
     void clearSelection(bool resetPaper);
     virtual void refreshSelectionUi();
+    // Fills the toolbar's colour, size, font and style boxes from the selection.
+    virtual void syncSelectionBoxes() {}
     void setHitCursor(int code);
     int lastCursorCode() const { return m_cursorCode; }
     ZunaList* selectedItem() const { return const_cast<ZunaList*>(selected); }
@@ -135,6 +137,8 @@ public:
     // ---- status -----------------------------------------------------------
     std::string statusText() const override;
     void updateStatus() override;
+    // The Zoom and Center Margin boxes show this view's values.
+    void showZoomInBoxes();
     void createCaret() override { updateStatus(); }
 
     // Process-wide settings shared by every table view.
@@ -174,6 +178,8 @@ private:
     void syncSettings();
     void afterPageChange(bool invalidateSelection);
     void dropElementPointers();
+    // The wheel at the end of a page turns the page; true when it did.
+    bool wheelPastPageEnd(int lines);
     void scrollAxis(bool vertical, int code, int pos);
     void borders();
     bool findInPage(int index, const std::string& text, bool matchCase, bool backward);

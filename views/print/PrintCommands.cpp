@@ -63,7 +63,20 @@ void addPrintCommands(CommandTarget& target, std::shared_ptr<PrintableView> view
 }
 
 void addTablePrintCommands(TableView& view) {
-    addPrintCommands(view.target, std::make_shared<TablePrinting>(view));
+    auto tables = std::make_shared<TablePrinting>(view);
+    addPrintCommands(view.target, tables);
+    // While the contents pane's print preview is open, File > Print prints
+    // what that preview shows.
+    view.target.onCommand(cmd::FilePrint, [&view, tables] {
+        CTabvane32Doc& doc = view.document();
+        paint::ContentsSheets* contents = doc.contentsPrint ? contentsSheetsOf(doc) : nullptr;
+        if (contents) {
+            ContentsPrinting printing(view, *contents);
+            PrintJob(printing, applicationPrinter()).run(PrintCommand::AllPages);
+        } else {
+            PrintJob(*tables, applicationPrinter()).run(PrintCommand::AllPages);
+        }
+    });
 }
 
 std::shared_ptr<PrintableView> contentsPrinting(TableView& view, paint::ContentsSheets& contents) {

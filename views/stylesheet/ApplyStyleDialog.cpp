@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 
 QString ApplyStyleDialog::questionText(int mode) {
     if (mode < 0)
@@ -42,7 +43,8 @@ ApplyStyleDialog::ApplyStyleDialog(int* result, int mode, QWidget* parent)
     // Reloading is offered only when properties that need it changed.
     if (mode >= 0) m_buttons[1]->setVisible(false);
     if (m_choice >= 0 && m_choice < 3) m_buttons[m_choice]->setChecked(true);
-    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+    layout->addWidget(
+        dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::DocumentProperties));
 }
 
 void ApplyStyleDialog::choose(int value) {

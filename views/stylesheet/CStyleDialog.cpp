@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
 #include "views/stylesheet/StylePages.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/MainFrameUi.h"
 #include "windoc/Prompter.h"
 #include "windoc/QtText_qt.h"
@@ -22,6 +23,7 @@
 CStyleDialog::CStyleDialog(const QString& caption, CTabvane32Doc& doc,
                            const StyleSheetTarget& target, int firstPage, QWidget* parent)
     : PropertySheet(caption, parent), m_doc(doc), m_target(target) {
+    setHelpTopic(cmd::DocumentProperties);
     loadStyleSheet(m_settings, doc, target.hasView, target.selectedStyle, platform::profile());
     m_chooseScope = [this](int mode, int& scope) { return askStyleScope(this, mode, scope); };
     const bool tab = !m_settings.fromDocumentFile;

@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
 
 CZtvPropertyPage::CZtvPropertyPage(const QString& title, QWidget* parent)
@@ -36,7 +38,10 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &PropertySheet::onTabChanged);
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { pressOk(); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { pressCancel(); });
-    connect(m_buttons, &QDialogButtonBox::helpRequested, this, &PropertySheet::helpRequested);
+    connect(m_buttons, &QDialogButtonBox::helpRequested, this, [this] {
+        emit helpRequested();
+        showHelpTopic(m_helpTopic);
+    });
 }
 
 void PropertySheet::addPage(CZtvPropertyPage* page) {

@@ -43,6 +43,8 @@ public:
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr);
 
     void addPage(CZtvPropertyPage* page);
+    // The help topic Help shows: the command that opens the sheet.
+    void setHelpTopic(int topic) { m_helpTopic = topic; }
     int pageCount() const { return m_core.pageCount(); }
     CZtvPropertyPage* page(int index) const;
     // Opens on this page (before the sheet is shown; out of range: the first).
@@ -79,4 +81,5 @@ private:
     int m_startPage = 0;
     bool m_begun = false;
     bool m_switching = false;
+    int m_helpTopic = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
+#include "windoc/CommandRegistry.h"
 #include "windoc/QtText_qt.h"
 
 ReapplyStyleDialog::ReapplyStyleDialog(const std::string& styleName, int choice, QWidget* parent)
@@ -40,7 +41,7 @@ ReapplyStyleDialog::ReapplyStyleDialog(const std::string& styleName, int choice,
         });
     if (choice == 0 || choice == 1) m_buttons[choice]->setChecked(true);
     layout->addWidget(group);
-    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp));
+    layout->addWidget(dialogButtons(this, DialogButtons::OkCancelHelp, {}, cmd::Style));
 }
 
 int ReapplyStyleDialog::choice() const {

@@ -1,0 +1,480 @@
+// The table view and its document as a user meets them: the running program
+// on SAMPLE.TAB with the shipped global template, driven through its real
+// windows (mouse clicks on the view, the toolbar boxes, the menu commands and
+// the window's own close), offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ChildFrame.h"
+#include "app/ExportCommands.h"
+#include "app/MainFrame.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaSymbol.h"
+#include "engine/model/ZunaTable.h"
+#include "tests/app/TestApp.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/common/Golden.h"
+#include "tests/views/PrivateUserFolder.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/TableView.h"
+#include "views/print/AppPrinter.h"
+#include "windoc/CommandRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::readFile;
+
+struct ScriptedDialogs : ElementDialogs {
+    std::deque<AnnotationChoice> annotations;
+    bool askAnnotation(AnnotationChoice& choice) override {
+        if (annotations.empty()) return false;
+        choice = annotations.front();
+        annotations.pop_front();
+        return true;
+    }
+    bool askComment(std::string&) override { return false; }
+};
+
+class TableViewAsUser : public AppTest {
+protected:
+    PrivateUserFolder user;
+    ScriptedDialogs dialogs;
+    ChildFrame* frame = nullptr;
+    TableView* view = nullptr;
+
+    std::string userTemplate() const { return user.path() + "/tabvane/TABVANE.DFN"; }
+
+    // The program on a copy of SAMPLE.TAB, the shipped global template in the
+    // user folder (where Global Styles keeps the user's own).
+    void startOnSample() {
+        fs::create_directories(user.path() + "/tabvane");
+        fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", userTemplate());
+        const std::string tab = folder.write("SAMPLE.TAB", testsupport::readSample("SAMPLE.TAB"));
+        app = std::make_unique<TestApp>();
+        app->profilePath = folder.file("Tabvane5.INI");
+        const char* argv[] = {"Tabvane5", tab.c_str()};
+        app->start(2, argv);
+        app->mainFrame()->resize(1200, 900);
+        app->mainFrame()->show();
+        app->mainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainFrame()));
+        settle();
+        ASSERT_FALSE(app->documents().empty());
+        frame = app->documents().back()->frames.front();
+        frame->showMaximized();
+        settle();
+        view = frame->tableView();
+        ASSERT_NE(view, nullptr);
+        if (auto* h = view->findChild<DocumentCommandHandlers*>()) h->setDialogs(&dialogs);
+        EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
+    }
+    CTabvane32Doc& doc() { return view->document(); }
+
+    ZunaCellArray* grid() {
+        for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+            if (e->type == ZI_CELL_ARRAY) return static_cast<ZunaCellArray*>(e);
+        return nullptr;
+    }
+    ZunaCell* cellWithText(const char* text, int* row = nullptr, int* column = nullptr) {
+        ZunaCellArray* g = grid();
+        for (int r = 0; g && r < g->rows(); ++r)
+            for (int c = 0; c < g->columns(); ++c)
+                if (std::string(g->cell(r, c)->textOrEmpty()) == text) {
+                    if (row) *row = r;
+                    if (column) *column = c;
+                    return g->cell(r, c);
+                }
+        return nullptr;
+    }
+    QRect deviceRectOf(ZunaCell* cell) {
+        ZunaCellArray* g = grid();
+        platform::Rect d;
+        const platform::Point origin{g->rect.left, g->rect.top};
+        cell->deviceRect(view, d, &origin);
+        return QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
+    }
+    void click(QPoint p) {
+        QTest::mouseMove(view, p);
+        QTest::mousePress(view, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, p);
+        settle();
+    }
+    // The user picks a name in a toolbar box.
+    void choose(QComboBox* box, const char* text) {
+        const int i = box->findText(QString::fromLatin1(text));
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        settle();
+    }
+    QComboBox* styleBox() { return app->mainFrame()->styleBox(); }
+};
+
+// The x of the leftmost and rightmost dark pixel of text inside r: columns
+// dark from top to bottom are rules, not text.
+std::pair<int, int> inkSpan(const QImage& shot, const QRect& r) {
+    int left = r.right() + 1, right = r.left() - 1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        int dark = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y) dark += qGray(shot.pixel(x, y)) < 100;
+        if (dark == 0 || dark >= r.height() - 3) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    return {left, right};
+}
+
+}  // namespace
+
+// Re-applying a style keeps what the shipped template says it holds: figures
+// right, annotations in the middle. The template is the one the build tree
+// holds under the name the program looks it up by.
+TEST_F(TableViewAsUser, ReapplyingAStyleKeepsTheShippedJustification) {
+    startOnSample();
+    int row = 0, column = 0;
+    ZunaCell* cell = cellWithText("88", &row, &column);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->format().justification, 3);
+
+    click(deviceRectOf(cell).center());
+    ASSERT_EQ(view->selectedItem(), grid());
+    choose(styleBox(), "TotalNormal");
+    EXPECT_EQ(std::string(cell->style->name), "TotalNormal");
+    EXPECT_EQ(cell->format().justification, 3);
+    view->clearSelection(true);
+    settle();
+    const QRect r = deviceRectOf(cell);
+    const QImage shot = view->grab().toImage();
+    shot.copy(r.adjusted(-40, -10, 10, 10))
+        .save(QString(TABVANE_TEST_ARTEFACTS) + "/cell-88-after-TotalNormal.png");
+    const auto [inkLeft, inkRight] = inkSpan(shot, r);
+    ASSERT_LE(inkLeft, inkRight) << "no text drawn";
+    EXPECT_GT(inkLeft, r.center().x()) << "the figure moved left";
+
+    // Apply Template with the shipped template: every cell of a style keeps
+    // the side it stands on.
+    prompter.files = {userTemplate()};
+    app->runCommand(cmd::ApplyTemplate);
+    settle();
+    cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->format().justification, 3);
+
+    // A new annotation box takes the annotation style's Middle.
+    dialogs.annotations = {{"Look here", 0, 0}};
+    app->runCommand(cmd::InsertAnnotation);
+    ZunaList* box = nullptr;
+    for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+        if (e->type == ZI_ANNOTATION) box = e;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->format().justification, 0x10);
+}
+
+// The window's own close is File > Close: after an orientation change the
+// changed properties go into the global template.
+TEST_F(TableViewAsUser, ClosingTheWindowRunsTheCloseOffers) {
+    startOnSample();
+    const std::string before = readFile(userTemplate());
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_FALSE(doc().IsModified());
+    ASSERT_GT(doc().propertiesChanged, 0);
+    EXPECT_TRUE(frame->close());
+    settle();
+    EXPECT_TRUE(app->documents().empty());
+    const std::string after = readFile(userTemplate());
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("K27="), std::string::npos);
+}
+
+// An orientation change is a reload: style edits made before it stay.
+TEST_F(TableViewAsUser, AnOrientationChangeKeepsEditedStyles) {
+    startOnSample();
+    ZunaSymbol* style = doc().symbolTable->findStyle("TotalNormal");
+    ASSERT_NE(style, nullptr);
+    style->format->textColour.setRgb(0x0000FF);
+    style->format->font.setWeightNibble(7);
+    doc().stylesChanged = 1;
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_EQ(doc().orientation, 1);
+    style = doc().symbolTable->findStyle("TotalNormal");
+    EXPECT_EQ(style->format->textColour.rgb(), 0x0000FF);
+    ZunaCell* cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->format().textColour.rgb(), 0x0000FF);
+    EXPECT_EQ(cell->format().font.weightNibble(), 7);
+}
+
+// The boxes follow the selection: a click beside the elements empties them;
+// Send to Back lets the element go; a box used while the contents pane has
+// the focus acts on the table pane, which becomes the active pane.
+TEST_F(TableViewAsUser, TheSelectionAndTheToolbarBoxesKeepInStep) {
+    startOnSample();
+    ZunaCell* cell = cellWithText("88");
+    ASSERT_NE(cell, nullptr);
+    click(deviceRectOf(cell).center());
+    ASSERT_EQ(view->selectedItem(), grid());
+    EXPECT_EQ(styleBox()->currentText(), QStringLiteral("TotalNormal"));
+    const QRect page = view->rect();
+    click(QPoint(page.right() - 5, page.bottom() - 5));
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_EQ(styleBox()->currentText(), QString());
+    EXPECT_EQ(app->mainFrame()->fontBox()->currentText(), QString());
+
+    // A free text element: the table's title.
+    ZunaList* title = nullptr;
+    for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+        if (e->type == ZI_TEXT && std::string(e->textOrEmpty()).rfind("Q1.", 0) == 0) title = e;
+    ASSERT_NE(title, nullptr);
+    platform::Rect d;
+    const platform::Point origin{view->shownPage()->rect.left, view->shownPage()->rect.top};
+    title->deviceRect(view, d, &origin);
+    click(QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2));
+    ASSERT_EQ(view->selectedItem(), title);
+    EXPECT_FALSE(styleBox()->currentText().isEmpty());
+    app->runCommand(cmd::SendToBack);
+    settle();
+    EXPECT_EQ(view->shownPage()->items(), title);
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_EQ(styleBox()->currentText(), QString());
+
+    // Select the cell again, click into the contents pane, then choose a size.
+    click(deviceRectOf(cellWithText("88")).center());
+    QWidget* pane = frame->contentsPane()->viewport();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(30, pane->height() - 5));
+    settle();
+    ASSERT_TRUE(frame->contentsActive());
+    choose(app->mainFrame()->sizeBox(), "12");
+    EXPECT_FALSE(frame->contentsActive());
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(cellWithText("88")->format().font.size, -120);
+}
+
+// Adding the first attachment makes the Attachments page: the view shows it,
+// with the contents pane's highlight on its row.
+TEST_F(TableViewAsUser, TheFirstAttachmentShowsTheAttachmentsPage) {
+    startOnSample();
+    const std::string notes = folder.write("notes.txt", "minutes\n");
+    setModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<AddAttachmentDialog&>(d);
+        dialog.pathEdit()->setText(QString::fromStdString(notes));
+        dialog.accept();
+        return d.result();
+    });
+    app->runCommand(cmd::AddAttachment);
+    setModalRunner(nullptr);
+    settle();
+    ASSERT_TRUE(doc().hasAttachments);
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_EQ(view->shownPage(), doc().pageList);
+    ContentsView* pane = frame->contentsPane();
+    EXPECT_EQ(pane->grid().listIndexOfRow(pane->grid().currentRow), 0);
+}
+
+// Lock Table for Reader: a checked command that marks the document modified
+// and is saved with it.
+TEST_F(TableViewAsUser, LockTableForReaderIsACheckedCommandKeptInTheDocument) {
+    startOnSample();
+    ASSERT_FALSE(doc().IsModified());
+    EXPECT_FALSE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+    app->runCommand(cmd::LockTable);
+    EXPECT_EQ(doc().tableLocked, 1);
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+
+    prompter.files = {folder.file("locked.ztv")};
+    app->runCommand(cmd::FileSaveAs);
+    ASSERT_TRUE(fs::exists(folder.file("locked.ztv")));
+    ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+    settle();
+    ASSERT_TRUE(app->OpenDocumentFile(folder.file("locked.ztv")));
+    settle();
+    CTabvane32Doc& reread = *app->documents().back()->doc;
+    EXPECT_EQ(reread.tableLocked, 1);
+    app->documents().back()->frames.front()->tableView()->setFocus();
+    settle();
+    EXPECT_TRUE(routeUpdate(app->activeRoute(), cmd::LockTable, CommandState{}).checked);
+}
+
+// While the contents pane's print preview is open, File > Print prints the
+// contents; after it closes, the tables again.
+TEST_F(TableViewAsUser, FilePrintFollowsTheContentsPreview) {
+    startOnSample();
+    const std::string pdf = folder.file("printed.pdf");
+    QPrinter& printer = applicationPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    prompter.printDialogs.push_back([](PrintRequest&) { return true; });
+    ContentsView* pane = frame->contentsPane();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                      QPoint(30, pane->viewport()->height() - 5));
+    settle();
+    ASSERT_TRUE(frame->contentsActive());
+    app->runCommand(cmd::ContentsPreview);
+    settle();
+    ASSERT_EQ(doc().contentsPrint, 1);
+    view->setFocus();
+    settle();
+    app->runCommand(cmd::FilePrint);
+    settle();
+    resetApplicationPrinter();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("Q1. How often"), std::string::npos);
+    EXPECT_EQ(text.find("Every day"), std::string::npos) << "the tables were printed";
+    pane->preview()->close();
+    settle();
+    EXPECT_EQ(doc().contentsPrint, 0);
+}
+
+// Text clear of the rules: in Grid bordering, at 100 % and 200 %, every text
+// of the first table has a clear pixel row between its ink and the rule
+// under it (a probe of the screen between text and rule).
+TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
+    startOnSample();
+    ASSERT_EQ(doc().renderBorder, 0);
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        frame->setZoom(zoom);
+        settle();
+        const QImage shot = view->grab().toImage();
+        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/sample-grid-%1.png").arg(zoom));
+        const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+        ZunaCellArray* g = grid();
+        int probed = 0;
+        for (int r = 0; r < g->rows(); ++r)
+            for (int c = 0; c < g->columns(); ++c) {
+                ZunaCell* cell = g->cell(r, c);
+                if (!*cell->textOrEmpty()) continue;
+                // Inside the column rules, which grow with the zoom.
+                const QRect box = deviceRectOf(cell).adjusted(6, 0, -6, 0);
+                if (!shot.rect().contains(box)) continue;
+                // Up from the bottom past the rule: rows dark across the box.
+                int y = std::min(box.bottom() + 3, shot.height() - 1);
+                const auto ruleRow = [&](int yy) {
+                    int n = 0;
+                    for (int x = box.left(); x <= box.right(); ++x) n += dark(x, yy);
+                    return n * 10 >= box.width() * 8;
+                };
+                // The rule along the cell's bottom edge; a cell without one
+                // (a heading over another) is not probed.
+                while (y > box.bottom() - 3 && !ruleRow(y)) --y;
+                if (!ruleRow(y)) continue;
+                while (y > box.top() && ruleRow(y)) --y;
+                bool clear = true;
+                for (int x = box.left(); x <= box.right(); ++x) clear = clear && !dark(x, y);
+                EXPECT_TRUE(clear)
+                    << "text on the rule under \"" << cell->textOrEmpty() << "\" at " << y;
+                ++probed;
+            }
+        EXPECT_GT(probed, zoom == 100 ? 20 : 3);  // at 200 % a corner of the table shows
+    }
+}
+
+// A TIFF and an icon placed with Insert Picture, saved as a .ztv and opened
+// again: both are drawn.
+TEST_F(TableViewAsUser, TiffAndIconPicturesArePlacedSavedAndShownAgain) {
+    startOnSample();
+    const std::string tiff = folder.file("green.tif");
+    const std::string icon = folder.file("blue.ico");
+    fs::copy_file(std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/green.tif", tiff);
+    fs::copy_file(std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/blue.ico", icon);
+    const auto pictures = [](ZunaPage* page) {
+        std::vector<ZunaList*> found;
+        for (ZunaList* e = page->items(); e; e = e->next())
+            if (e->type == ZI_PICTURE) found.push_back(e);
+        return found;
+    };
+    for (const std::string& path : {tiff, icon}) {
+        prompter.files = {path};
+        prompter.answers = {platform::IDNO};  // this page only
+        app->runCommand(cmd::InsertPicture);
+        settle();
+    }
+    std::vector<ZunaList*> placed = pictures(view->shownPage());
+    ASSERT_EQ(placed.size(), 2u);
+    // Side by side, so that each shows.
+    for (ZunaList* picture : placed)
+        if (std::string(picture->textOrEmpty()).ends_with(".ico")) {
+            picture->rect.left += 2000;
+            picture->rect.right += 2000;
+        }
+    prompter.files = {folder.file("pictures.ztv")};
+    app->runCommand(cmd::FileSaveAs);
+    ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+    settle();
+    fs::remove(tiff);  // the document keeps what it shows
+    fs::remove(icon);
+    ASSERT_TRUE(app->OpenDocumentFile(folder.file("pictures.ztv")));
+    settle();
+    app->documents().back()->frames.front()->showMaximized();
+    settle();
+    TableView* again = app->documents().back()->frames.front()->tableView();
+    ASSERT_NE(again, nullptr);
+    const std::vector<ZunaList*> shown = pictures(again->shownPage());
+    ASSERT_EQ(shown.size(), 2u);
+    const QImage shot = again->grab().toImage();
+    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/tiff-and-icon-reopened.png");
+    // Each drawn in its own colour: the green TIFF (60 x 40) and the blue icon
+    // (16 x 16), at the screen's 15 twips a pixel.
+    int green = 0, blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            green += shot.pixel(x, y) == qRgb(0, 255, 0);
+            blue += shot.pixel(x, y) == qRgb(0, 0, 255);
+        }
+    EXPECT_GE(green, 60 * 40 / 2);
+    EXPECT_GE(blue, 16 * 16 / 2);
+}
+
+// One notch of the wheel moves its lines in one step; at the end of a page
+// the next notch turns the page, and at the top of a page it turns back.
+TEST_F(TableViewAsUser, TheWheelScrollsAndTurnsPagesAtTheirEnds) {
+    startOnSample();
+    ASSERT_GE(doc().pageCount, 2);
+    frame->setZoom(200);  // taller than the window: the page scrolls
+    settle();
+    ASSERT_TRUE(view->verticalBar()->isEnabled());
+    const QPoint at = view->rect().center();
+    const auto notch = [&](int delta) {
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+        settle();
+    };
+    const int lines = QApplication::wheelScrollLines();
+    notch(-120);
+    EXPECT_EQ(view->geometry.scrollY, lines * 8);
+    EXPECT_EQ(view->currentIndex(), 0);
+    for (int i = 0; i < 1000 && view->currentIndex() == 0; ++i) notch(-120);
+    ASSERT_EQ(view->currentIndex(), 1);
+    EXPECT_EQ(view->geometry.scrollY, 0);
+    notch(120);
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_GT(view->geometry.scrollY, 0);  // the page before, from its bottom
+    // With Ctrl held the wheel is not the view's.
+    const int before = view->geometry.scrollY;
+    QWheelEvent ctrl(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &ctrl);
+    EXPECT_EQ(view->geometry.scrollY, before);
+}
