@@ -182,4 +182,22 @@ TEST_F(OpenInputs, WhatIsNoFileIsRefusedWithItsReasonByEveryWayIn) {
     ::close(sock);
 }
 
+// A picture named for opening goes onto the page, and is read again whenever
+// the page is drawn: a pipe or a device is refused before it is read.
+TEST_F(OpenInputs, APictureThatIsNoFileIsNotInserted) {
+    const std::string tab = folder.write("t.tab", tabPages(2));
+    const std::string fifo = folder.file("logo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    start({tab});
+    ASSERT_EQ(app->documents().size(), 1u);
+    prompter.asked.clear();
+    {
+        Deadline deadline("inserting a FIFO picture", std::chrono::seconds(60));
+        EXPECT_FALSE(app->OpenDocumentFile(fifo));
+        settle();
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>{"Can't insert the picture " + fifo +
+                                                   ": it is a pipe, not a file."});
+}
+
 }  // namespace
