@@ -24,7 +24,7 @@
 #include "app/MainFrame.h"
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
-#include "tests/app/TestApp.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/common/FifoWriter.h"
 #include "windoc/CommandRegistry.h"
 
@@ -62,16 +62,8 @@ private:
     std::thread m_thread;
 };
 
-class OpenInputs : public AppTest {
+class OpenInputs : public Frame {
 protected:
-    void start(std::vector<std::string> args = {}) {
-        app = std::make_unique<TestApp>();
-        app->profilePath = folder.file("Tabvane5.INI");
-        std::vector<const char*> argv = {"Tabvane5"};
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        app->start(static_cast<int>(argv.size()), argv.data());
-        settle();
-    }
     // What the user was told about the file (the test's program folder has
     // no global template, which is told at every document's start).
     std::vector<std::string> messages() const {
