@@ -129,6 +129,14 @@ protected:
         settle();
     }
     QComboBox* styleBox() { return app->mainFrame()->styleBox(); }
+    // The view at a zoom, kept as name-zoom.png among the artefacts.
+    QImage shotAt(int zoom, const char* name) {
+        frame->setZoom(zoom);
+        settle();
+        const QImage shot = view->grab().toImage();
+        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/%1-%2.png").arg(name).arg(zoom));
+        return shot;
+    }
 };
 
 // The x of the leftmost and rightmost dark pixel of text inside r: columns
@@ -357,10 +365,7 @@ TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
     ASSERT_EQ(doc().renderBorder, 0);
     for (int zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
-        frame->setZoom(zoom);
-        settle();
-        const QImage shot = view->grab().toImage();
-        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/sample-grid-%1.png").arg(zoom));
+        const QImage shot = shotAt(zoom, "sample-grid");
         const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
         ZunaCellArray* g = grid();
         int probed = 0;
@@ -404,10 +409,7 @@ TEST_F(TableViewAsUser, FootnoteRowsStayClearOfTheColumnRules) {
     ASSERT_NE(cellWithText("Significance: columns tested at the 95% level.", &row), nullptr);
     for (int zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
-        frame->setZoom(zoom);
-        settle();
-        const QImage shot = view->grab().toImage();
-        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/footnote-rows-%1.png").arg(zoom));
+        const QImage shot = shotAt(zoom, "footnote-rows");
         const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
         ZunaCellArray* g = grid();
         const QRect whole = deviceRectOf(g->cell(0, 0))
