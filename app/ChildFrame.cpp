@@ -56,6 +56,10 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
 }
 
 ChildFrame::~ChildFrame() {
+    // The view outlives this part of the frame: the sub-window's own
+    // destructor takes the focus from it, and the view would then ask a
+    // frame that is half gone whether it is closing.
+    if (m_tableView) m_tableView->frame = nullptr;
     // The panes go before the frame's own connections do.
     disconnect(m_focusWatch);
     if (m_contents) {

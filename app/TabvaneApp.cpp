@@ -26,6 +26,7 @@
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/TableInput.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/TitleMarks.h"
 #include "engine/model/ZunaList.h"
@@ -495,7 +496,20 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     if (isPictureFile(path)) {
         // A picture goes onto the active document's page; with no document
         // window nothing happens.
-        if (ToolbarTarget* t = m_main ? m_main->toolbarTarget() : nullptr) t->insertPicture(path);
+        ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
+        if (!target) return false;
+        // A picture is read again whenever its page is drawn: only a file
+        // will do, never a pipe or a device.
+        if (inputKind(path) != InputKind::Regular) {
+            const std::string reason = inputRefusal(path);
+            if (prompter())
+                prompter()->messageBox("Can't insert the picture " + path + ": " +
+                                           (reason.empty() ? "it is a pipe, not a file" : reason) +
+                                           ".",
+                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+        target->insertPicture(path);
         return false;
     }
 

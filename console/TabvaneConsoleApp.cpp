@@ -1,15 +1,16 @@
 #include "console/TabvaneConsoleApp.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "baselib/Directory.h"
 #include "baselib/FileName.h"
 #include "baselib/PrinterFontList.h"
 #include "console/ConsoleDocument.h"
 #include "console/MakeDirectoryPath.h"
-#include "console/TableInput.h"
 #include "console/TurnOutputs.h"
 #include "engine/ContentsCsv.h"
+#include "engine/TableInput.h"
 #include "engine/model/DocumentProperties.h"
 #include "export/ExcelExportOptions.h"
 #include "export/ExportPageList.h"
@@ -129,20 +130,23 @@ int CTabvaneConsoleApp::run(int argc, const char* const* argv) {
     return anyFailed ? ExitSomeFailed : ExitOk;
 }
 
-bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy,
-                                     std::string& readFrom) {
+bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom,
+                                     PipeCopy::Bytes bytes) {
     readFrom = path;
     switch (inputKind(path)) {
         case InputKind::Regular:
-        case InputKind::Missing:  // found under another case: the reader decides
+        case InputKind::Missing:     // found under another case: the reader decides
+        case InputKind::Folder:      // a table file that cannot be found
+        case InputKind::Unreadable:  // the reader says why
             return true;
-        case InputKind::NotRegular:
+        case InputKind::Device:
+        case InputKind::Socket:
             say(quoted("'%s' is not a regular file\n", path));
             return false;
         case InputKind::Pipe:
             break;
     }
-    if (!copy.take(path)) {
+    if (!copy.take(path, bytes)) {
         say(copy.error() + "\n");
         return false;
     }
@@ -158,7 +162,7 @@ bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& re
         return true;
     }
     auto copy = std::make_unique<PipeCopy>();
-    if (!inputSource(path, *copy, readFrom)) return false;
+    if (!inputSource(path, *copy, readFrom, PipeCopy::Bytes::All)) return false;
     if (readFrom != path) {
         m_templateCopy = std::move(copy);
         m_templateCopyOf = path;
@@ -204,15 +208,20 @@ bool CTabvaneConsoleApp::tableSource(const std::string& tablePath, PipeCopy& cop
         say(quoted("can't find the table file '%s'\n", tablePath));
         return false;
     }
-    return inputSource(tablePath, copy, readFrom);
+    return inputSource(tablePath, copy, readFrom, PipeCopy::Bytes::TabPages);
 }
 
 // Every name the turn writes is known before loading, so a file whose output
 // would replace an earlier one of this run is not even read.
 bool CTabvaneConsoleApp::outputsFree(const TurnOutputs& outputs, const std::string& tablePath) {
-    const std::string clash = m_written.firstClash(outputs.all());
-    if (clash.empty()) return true;
-    say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash, tablePath));
+    const WrittenFiles::Clash clash = m_written.firstClash(outputs.all());
+    if (clash.name.empty()) return true;
+    if (clash.name == clash.written)
+        say(quoted("'%s' was already written by this run; '%s' is not converted\n", clash.name,
+                   tablePath));
+    else
+        say(quoted("'%s' leads to the file of '%s', ", clash.name, clash.written) +
+            quoted("which this run writes; '%s' is not converted\n", tablePath));
     return false;
 }
 
@@ -231,13 +240,9 @@ void CTabvaneConsoleApp::startStreaming(ConsoleDocument& doc, const TurnOutputs&
         const std::string target = fullPath(m_options.htmlTarget, std::string());
         FileName output(target.c_str());
         output.append(table.baseName(), "htm");
-        doc.streamHtmlPages(output.path, [target] { makeDirectoryPath(target.c_str()); });
+        doc.streamHtmlPages(output.path, {});
     } else if (m_options.htmlMode == 2 && m_options.tableFiles.size() == 1) {
-        const std::string target = fullPath(m_options.htmlTarget, std::string());
-        doc.streamHtmlOneFile(target, [target] {
-            FileName output(target.c_str());
-            makeDirectoryPath(output.directory());
-        });
+        doc.streamHtmlOneFile(fullPath(m_options.htmlTarget, std::string()), {});
     } else if (m_options.htmlMode == 0) {
         doc.streamDocument(outputs.main);
     }
@@ -265,14 +270,30 @@ bool CTabvaneConsoleApp::writeOutputs(ConsoleDocument& doc, const TurnOutputs& o
     for (int page = 1; page <= doc.pageCount(); ++page) pages.addPage(page);
     const std::string target = fullPath(m_options.htmlTarget, std::string());
     if (m_options.htmlMode == 1) {
-        makeDirectoryPath(target.c_str());
         FileName output(target.c_str());
         output.append(table.baseName(), "htm");
         return doc.exportPages(EF_HTML, pages, output.path, 1);
     }
-    FileName output(target.c_str());
-    makeDirectoryPath(output.directory());
     return doc.exportPages(EF_HTML, pages, target, 0);
+}
+
+// The folder the HTML goes to (-h), or the folder of the HTML file (-h1),
+// made before the file is read, so a folder that cannot be made is reported
+// with its own reason rather than as a file that cannot be written.
+bool CTabvaneConsoleApp::makeHtmlFolder(std::vector<std::string>& made) {
+    // With several files -h writes nothing: the run ends after the first load.
+    if (m_options.htmlMode == 0 || m_options.tableFiles.size() > 1) return true;
+    const std::string target = fullPath(m_options.htmlTarget, std::string());
+    FileName file(target.c_str());
+    const std::string folder = m_options.htmlMode == 1 ? target : std::string(file.directory());
+    DirectoryPathResult result = makeDirectoryPath(folder.c_str());
+    made = std::move(result.made);
+    if (result.error == 0) return true;
+    say(quoted("can't make the folder '%s': %s\n", result.failedAt,
+               std::string(std::strerror(result.error))));
+    removeEmptyFolders(made);
+    made.clear();
+    return false;
 }
 
 bool CTabvaneConsoleApp::writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
@@ -302,6 +323,20 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     }
 
     FileName table(tablePath.c_str());
+    std::vector<std::string> madeFolders;
+    if (!makeHtmlFolder(madeFolders)) {
+        failed = true;
+        return -1;
+    }
+    // A turn that fails leaves no folder it made for nothing.
+    struct FolderCleanup {
+        const std::vector<std::string>& made;
+        bool keep = false;
+        ~FolderCleanup() {
+            if (!keep) removeEmptyFolders(made);
+        }
+    } folderCleanup{madeFolders};
+
     startStreaming(doc, outputs, table);
     const LoadResult loaded = loadTable(doc, table, tablePath, readFrom);
     if (loaded == LoadResult::Partial) failed = true;
@@ -322,6 +357,9 @@ int CTabvaneConsoleApp::convertFile(const std::string& tablePathGiven, bool& fai
     m_written.record(outputs.all());
     if (m_options.contentsFlag && !writeContents(doc, outputs, tablePath)) failed = true;
 
-    say("done.\n");
+    // "done." only for a turn that did all it was asked: after a failure's
+    // message it would read as success.
+    folderCleanup.keep = !failed;
+    if (!failed) say("done.\n");
     return -1;
 }

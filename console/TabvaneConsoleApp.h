@@ -5,11 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/CommandLine.h"
 #include "console/ConsoleHost.h"
-#include "console/TableInput.h"
 #include "console/TurnOutputs.h"
+#include "engine/TableInput.h"
 #include "windoc/BaseApp.h"
 
 class ConsoleDocument;
@@ -55,6 +56,7 @@ private:
     void startStreaming(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
     LoadResult loadTable(ConsoleDocument& doc, FileName& table, const std::string& tablePath,
                          const std::string& readFrom);
+    bool makeHtmlFolder(std::vector<std::string>& made);
     bool writeOutputs(ConsoleDocument& doc, const TurnOutputs& outputs, FileName& table);
     bool writeContents(ConsoleDocument& doc, const TurnOutputs& outputs,
                        const std::string& tablePath);
@@ -63,7 +65,8 @@ private:
     // The file to read for a table file or template the user named: the
     // path itself, or a copy of a pipe. False, with the reason printed, for a
     // device or socket or a pipe that cannot be read.
-    bool inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom);
+    bool inputSource(const std::string& path, PipeCopy& copy, std::string& readFrom,
+                     PipeCopy::Bytes bytes);
     bool templateSource(const std::string& path, std::string& readFrom);
     void printUsage() const;
 

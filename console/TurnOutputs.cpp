@@ -1,8 +1,11 @@
 #include "console/TurnOutputs.h"
 
+#include <filesystem>
+
 #include "baselib/FileName.h"
 #include "engine/ContentsCsv.h"
 #include "platform/Folders.h"
+#include "platform/SafeSave.h"
 
 namespace {
 
@@ -58,13 +61,30 @@ TurnOutputs turnOutputs(const ConsoleOptions& options, const std::string& tableP
     return out;
 }
 
-std::string WrittenFiles::firstClash(const std::vector<std::string>& names) const {
-    std::set<std::string> seen = m_names;
-    for (const std::string& name : names)
-        if (!seen.insert(name).second) return name;
-    return std::string();
+namespace {
+
+// The file a save to name writes: the end of its links, in its folder with
+// every link and "." or ".." of the folder resolved.
+std::string fileWritten(const std::string& name) {
+    const std::string end = platform::followLinks(name);
+    if (end.empty()) return name;  // an endless chain: no file is written
+    const std::filesystem::path path(end);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(path.parent_path(), ec);
+    return ec ? end : (folder / path.filename()).string();
+}
+
+}  // namespace
+
+WrittenFiles::Clash WrittenFiles::firstClash(const std::vector<std::string>& names) const {
+    std::map<std::string, std::string> seen = m_files;
+    for (const std::string& name : names) {
+        const auto [at, fresh] = seen.emplace(fileWritten(name), name);
+        if (!fresh) return Clash{name, at->second};
+    }
+    return Clash{};
 }
 
 void WrittenFiles::record(const std::vector<std::string>& names) {
-    m_names.insert(names.begin(), names.end());
+    for (const std::string& name : names) m_files.emplace(fileWritten(name), name);
 }

@@ -3,7 +3,7 @@
 // before the file is loaded, and the record of the files the run has written:
 // one output of a run must never replace another.
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,13 +25,20 @@ struct TurnOutputs {
 TurnOutputs turnOutputs(const ConsoleOptions& options, const std::string& tablePath,
                         const std::string& currentFolder);
 
+// Outputs are told apart by the file they end up in, not by their names: a
+// name that is a link to an earlier output, or that reaches it through a
+// linked folder, would replace it all the same.
 class WrittenFiles {
 public:
-    // The first of names that the run wrote already or that an earlier name
-    // of the same list repeats; "" when none would replace another output.
-    std::string firstClash(const std::vector<std::string>& names) const;
+    struct Clash {
+        std::string name;     // the name of this turn that would replace an output
+        std::string written;  // the name that output was written under ("": none)
+    };
+    // The first of names whose file the run wrote already, or that an
+    // earlier name of the same list leads to.
+    Clash firstClash(const std::vector<std::string>& names) const;
     void record(const std::vector<std::string>& names);
 
 private:
-    std::set<std::string> m_names;
+    std::map<std::string, std::string> m_files;  // the file written, by the name written
 };

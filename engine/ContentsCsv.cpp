@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "baselib/FileName.h"
 #include "baselib/TextFields.h"
@@ -35,6 +36,40 @@ std::string withoutLastExtension(std::string name) {
     return name;
 }
 
+// Whether text is a number as a spreadsheet reads one: a sign, digits with
+// at most one decimal point or comma, and a percent sign at the end.
+bool isNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (i < text.size() && text[i] == '%') ++i;
+    return digits && i == text.size();
+}
+
+// A text field that a spreadsheet would take for a formula (its first byte,
+// once the quoting has dropped the CRs, is '=', '+', '-', '@' or a tab, or the
+// field begins with a CR) gets a leading apostrophe, which spreadsheets
+// show as the mark of text; numbers such as -5 stay as they are.
+std::string textField(const std::string& text) {
+    std::string_view written = text;
+    while (!written.empty() && written.front() == '\r') written.remove_prefix(1);
+    const bool risky = (!text.empty() && text.front() == '\r') ||
+                       (!written.empty() &&
+                        std::string_view("=+-@\t").find(written.front()) != std::string_view::npos);
+    if (!risky || isNumber(written)) return text;
+    return "'" + text;
+}
+
 }  // namespace
 
 std::string contentsCsvLine(const ContentsLine& entry, char separator) {
@@ -42,15 +77,14 @@ std::string contentsCsvLine(const ContentsLine& entry, char separator) {
     std::snprintf(page, sizeof page, "%d", entry.page);
     char significant[16];
     std::snprintf(significant, sizeof significant, "%d", entry.significant);
-    const std::string base = decimalCommaBase(entry.base.c_str(), separator);
+    const std::string baseDescription = textField(entry.baseDescription);
+    const std::string title = textField(entry.title);
+    const std::string table = textField(entry.table);
+    const std::string base = textField(decimalCommaBase(entry.base.c_str(), separator));
 
     std::string line;
-    const char* fields[] = {page,
-                            entry.baseDescription.c_str(),
-                            entry.title.c_str(),
-                            entry.table.c_str(),
-                            base.c_str(),
-                            significant};
+    const char* fields[] = {
+        page, baseDescription.c_str(), title.c_str(), table.c_str(), base.c_str(), significant};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         if (i) line.push_back(separator);
         appendQuotedField(line, fields[i], '"', separator, true);

@@ -14,7 +14,9 @@
 
 // One line: six quoted fields (quotes doubled, CRs dropped, LFs kept) joined
 // by separator. With ';' as the separator the base's first '.' becomes ','
-// when a digit follows it, so spreadsheets of that locale read a number.
+// when a digit follows it, so spreadsheets of that locale read a number. A
+// text field that a spreadsheet would run as a formula (beginning with '=',
+// '+', '-', '@', a tab or a CR, and no number) gets a leading apostrophe.
 std::string contentsCsvLine(const ContentsLine& entry, char separator);
 std::string contentsCsvLine(const ContentsObject& entry, char separator);
 

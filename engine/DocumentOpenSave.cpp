@@ -15,6 +15,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/PropertyRecords.h"
 #include "engine/TabLoader.h"
+#include "engine/TableInput.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
@@ -309,13 +310,23 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
     platform::Host& host = platform::host();
     bool streamed = false;
     if (sameNoCase(extension, "ZTV")) {
-        doc.readingPath = path.c_str();
+        // A pipe is read once into a copy; what is no file is refused.
+        InputSource source;
+        const InputSource::Result input = source.open(path);
         std::string error;
-        const bool read = readDocument(doc, path, doc.mainView, 0, &error);
-        doc.readingPath = nullptr;
+        bool read = false;
+        if (input == InputSource::Result::Ready) {
+            doc.readingPath = path.c_str();
+            read = readDocument(doc, source.readFrom(), doc.mainView, 0, &error);
+            doc.readingPath = nullptr;
+            error = "it " + error;
+        } else if (input == InputSource::Result::Refused) {
+            error = source.reason();
+        }
         if (!read) {
-            host.messageBox("Can't open the document " + path + ": it " + error + ".",
-                            platform::MB_OK);
+            if (input != InputSource::Result::Cancelled)
+                host.messageBox("Can't open the document " + path + ": " + error + ".",
+                                platform::MB_OK);
             doc.opening = 0;
             return false;
         }

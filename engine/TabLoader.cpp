@@ -34,6 +34,7 @@
 #include "engine/PageSpanList.h"
 #include "engine/PageStorage.h"
 #include "engine/TabPageCutter.h"
+#include "engine/TableInput.h"
 #include "engine/layout/LayoutEngine.h"
 #include "engine/layout/LayoutText.h"
 #include "engine/model/ZunaCell.h"
@@ -66,6 +67,16 @@ constexpr const char* kNotATableFile = "The table file %s is not in a format Tab
 constexpr const char* kBannerNotEnded =
     "The table file %s has no page: its first line starts a banner block that no form feed "
     "ends.";
+constexpr const char* kBannerLongerThanAPage =
+    "The table file %s has no page: its first line starts a banner block longer than a page.";
+
+// Why a file that gave no page gave none, from how openTabFile found its
+// head.
+const char* noPageMessage(int banner) {
+    if (banner == kBannerUnended) return kBannerNotEnded;
+    if (banner == kBannerTooLong) return kBannerLongerThanAPage;
+    return kNotATableFile;
+}
 
 std::string format(const char* fmt, auto... args) {
     const int n = std::snprintf(nullptr, 0, fmt, args...);
@@ -97,15 +108,6 @@ void readTrnTable(const std::string& path, unsigned char (&table)[256]) {
     for (int i = 0; i < kTrnSize; ++i) table[i] = static_cast<unsigned char>(bytes[i]);
 }
 
-bool canOpen(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 const char* orientationName(int orientation) {
     return orientation == OrientPortrait ? "Portrait" : "Landscape";
 }
@@ -124,11 +126,11 @@ public:
 
     bool open(const std::string& path) {
         const int opened = openTabFile(file_, path, &offset_);
-        bannerUnended_ = opened == kBannerUnended;
+        banner_ = opened;
         return opened == 0;
     }
-    // The file ended inside the banner block that begins it.
-    bool bannerUnended() const { return bannerUnended_; }
+    // openTabFile's result: whether the file's banner block ended.
+    int banner() const { return banner_; }
 
     // 0 when a page was parsed, 1 when the file gives no further page.
     // ownStrings: the page keeps its texts (see ParsedPage::ownStrings).
@@ -166,7 +168,7 @@ private:
     std::unique_ptr<FileBuff> file_;
     std::unique_ptr<ParsedPage> page_;
     int result_ = 1;
-    bool bannerUnended_ = false;
+    int banner_ = 0;
     std::uint64_t offset_ = 0;
     std::uint64_t start_ = 0;
 };
@@ -188,7 +190,7 @@ public:
           pagesHeld_(pagesHeld) {}
 
     bool open(const std::string& path) { return pass_.open(path); }
-    bool bannerUnended() const { return pass_.bannerUnended(); }
+    int banner() const { return pass_.banner(); }
     // Pages whose lines held no table, counted from 1.
     const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
     // Why the last parse ended.
@@ -354,7 +356,7 @@ public:
         }
         return true;
     }
-    bool bannerUnended() const { return pass_.bannerUnended(); }
+    int banner() const { return pass_.banner(); }
 
     // Runs the pass: false when the user cancelled.
     bool run() {
@@ -539,7 +541,12 @@ private:
             awaitDone(lock, slot);
         }
         const bool tookItsSpan = slot.overran ? slot.toEnd : slot.end == slot.start + slot.spanSize;
-        if (!slot.parsed || slot.tableIndex != tablesParsed_ || !tookItsSpan) reparse(slot);
+        // A parse that refused its page before the span's end read only
+        // bytes of the span: where the span runs on does not matter then
+        // (a page's limit ends the span of a file without form feeds).
+        const bool refusedInSpan = slot.result > 0 && !slot.overran;
+        if (!slot.parsed || slot.tableIndex != tablesParsed_ || !(tookItsSpan || refusedInSpan))
+            reparse(slot);
         if (slot.result > 0) {
             stop_ = slot.page->stop;
             abandonAfterFront();
@@ -976,7 +983,7 @@ struct LoadInput {
 // opened.
 struct PassOneResult {
     bool cancelled = false;
-    bool bannerUnended = false;
+    int banner = 0;  // see Pass::banner
     int measured = 0;
     TrialRatios ratios;
     PassOneSpans spans;
@@ -1059,7 +1066,7 @@ PassOneResult measurePages(const LoadInput& in, LoaderWorkers* workers, int thre
             preview->show(page, ratios);
         };
     const bool opened = pass.open(in.path);
-    result.bannerUnended = pass.bannerUnended();
+    result.banner = pass.banner();
     if (!opened) return result;
     result.cancelled = !pass.run();
     result.measured = pass.measured();
@@ -1078,10 +1085,10 @@ void releaseSpareBlocksEverywhere(LoaderWorkers& workers, int threads) {
 // Pass 2 at a fixed scale. Without pass 1 the page ends are not known ahead:
 // the file is read in one line. Gives the pages kept without a table.
 std::vector<int> buildAtFixedScale(const LoadInput& in, int orientation, int pagesHeld,
-                                   PageLoop& loop, TabLoadStatus& status, bool& bannerUnended) {
+                                   PageLoop& loop, TabLoadStatus& status, int& banner) {
     PassTwo pages(in.doc, in.layoutDoc, in.noAutoFirstSpan, orientation, pagesHeld);
     const bool opened = pages.open(in.path);
-    bannerUnended = pages.bannerUnended();
+    banner = pages.banner();
     if (opened) {
         loop.run(pages);
         if (!loop.cancelled() && loop.tablePages() > 0)
@@ -1152,22 +1159,32 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
 
     // A load that gives no pages leaves the document without any, and the
     // user is told why when the file itself is at fault.
-    auto endWithoutPages = [&](TabLoadResult result, const char* message) {
+    auto endWithoutPages = [&](TabLoadResult result, const std::string& message) {
         removeAllPages(doc);
         freeStyleMetrics();
-        if (message)
-            messageBoxPrintf(platform::MB_OK | platform::MB_ICONEXCLAMATION, message, path.c_str());
+        if (!message.empty())
+            messageBoxPrintf(platform::MB_OK | platform::MB_ICONEXCLAMATION, "%s", message.c_str());
         status.result = result;
         status.pages = 0;
         return status;
     };
 
-    if (!canOpen(path))
-        return endWithoutPages(TabLoadResult::CannotOpen, "Can't open the table file %s.");
+    // Both passes read a file: a pipe is read once into a copy, and what is
+    // no file is refused before anything opens it.
+    InputSource source;
+    switch (source.open(path, PipeCopy::Bytes::TabPages)) {
+        case InputSource::Result::Ready:
+            break;
+        case InputSource::Result::Refused:
+            return endWithoutPages(TabLoadResult::CannotOpen, "Can't open the table file " + path +
+                                                                  ": " + source.reason() + ".");
+        case InputSource::Result::Cancelled:
+            return endWithoutPages(TabLoadResult::CancelledPass1, {});
+    }
 
     host.pumpMessages();
     LayoutDocument layoutDoc(props, *doc.symbolTable);
-    const LoadInput in{doc, path, layoutDoc, noAutoFirstSpan};
+    const LoadInput in{doc, source.readFrom(), layoutDoc, noAutoFirstSpan};
 
     const int threads = std::max(1, loaderWorkerCount());
     // Both passes' workers (a fixed scale reads the file in one pass, on
@@ -1188,10 +1205,10 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         preview.reset();
         if (passOne.cancelled || passOne.measured == 0) workers.reset();
         if (workers) releaseSpareBlocksEverywhere(*workers, threads);
-        if (passOne.cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, nullptr);
+        if (passOne.cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, {});
         if (passOne.measured == 0)
             return endWithoutPages(TabLoadResult::NotATableFile,
-                                   passOne.bannerUnended ? kBannerNotEnded : kNotATableFile);
+                                   format(noPageMessage(passOne.banner), path.c_str()));
 
         chosen = chooseOrientation(requested, passOne.ratios);
         props.zoom = chosen == OrientPortrait ? passOne.ratios.portrait : passOne.ratios.landscape;
@@ -1206,11 +1223,11 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     PageLoop loop(doc, sink ? *sink : documentSink,
                   passTwoStyle(passOne.measured, props.zoom, chosen));
     std::vector<int> pagesWithoutTable;
-    bool bannerUnended = passOne.bannerUnended;
+    int banner = passOne.banner;
     if (props.fixedScale) {
-        pagesWithoutTable = buildAtFixedScale(in, chosen, pagesHeld, loop, status, bannerUnended);
+        pagesWithoutTable = buildAtFixedScale(in, chosen, pagesHeld, loop, status, banner);
     } else {
-        SpanPages pages(doc, layoutDoc, passOne.spans, path, noAutoFirstSpan, chosen,
+        SpanPages pages(doc, layoutDoc, passOne.spans, in.path, noAutoFirstSpan, chosen,
                         sink ? *sink : documentSink, workers.get(), threads);
         loop.run(pages);
         pagesWithoutTable = pages.pagesWithoutTable();
@@ -1221,7 +1238,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     const bool cancelled = loop.cancelled();
     if (props.fixedScale && built == 0 && !cancelled) {
         return endWithoutPages(TabLoadResult::NotATableFile,
-                               bannerUnended ? kBannerNotEnded : kNotATableFile);
+                               format(noPageMessage(banner), path.c_str()));
     }
 
     if (!(orientationFlags & kNoOrientationAdvice)) adviseOrientation(requested, passOne.ratios);

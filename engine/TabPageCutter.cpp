@@ -78,61 +78,70 @@ bool FileLines::next(std::string& line) {
 void PageCutter::restartAt(std::uint64_t offset) {
     buf_.clear();
     bufStart_ = offset;
-    pos_ = 0;
+    next_ = offset;
     eof_ = false;
+    atLimit_ = false;
 }
 
-bool PageCutter::more() {
+bool PageCutter::more(std::uint64_t keep) {
     if (eof_) return false;
-    // What was cut already goes; the span being cut moves to the front.
-    buf_.erase(0, pos_);
-    bufStart_ += pos_;
-    pos_ = 0;
-    if (readBlock(fd_, bufStart_ + buf_.size(), buf_) == 0) eof_ = true;
+    const std::uint64_t drop = std::min(keep, bufEnd()) - bufStart_;
+    buf_.erase(0, static_cast<std::size_t>(drop));
+    bufStart_ += drop;
+    if (readBlock(fd_, bufEnd(), buf_) == 0) eof_ = true;
     return !eof_;
 }
 
-bool PageCutter::next(CutSpan& span) {
-    std::size_t scan = 0;  // from pos_: bytes known to hold no form feed
+std::uint64_t PageCutter::pieceEnd(std::uint64_t ff, std::uint64_t lineStart) {
+    const std::uint64_t end = lineStart + ((ff - lineStart) / kTabLinePiece + 1) * kTabLinePiece;
+    std::uint64_t scan = ff;
     for (;;) {
-        const char* base = buf_.data();
-        const std::size_t size = buf_.size();
-        const void* ff = std::memchr(base + pos_ + scan, '\f', size - pos_ - scan);
-        std::size_t end = 0;
-        if (ff) {
-            const std::size_t f = static_cast<std::size_t>(static_cast<const char*>(ff) - base);
-            // The piece of its line the form feed is in ends the page.
-            std::size_t lineStart = pos_;
-            if (f > pos_)
-                if (const void* lf = memrchr(base + pos_, '\n', f - pos_))
-                    lineStart = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
-            const std::size_t pieceEnd =
-                lineStart + ((f - lineStart) / kTabLinePiece + 1) * kTabLinePiece;
-            const std::size_t have = std::min(pieceEnd, size);
-            if (const void* lf = std::memchr(base + f, '\n', have - f))
-                end = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
-            else if (pieceEnd <= size || eof_)
-                end = have;
-            else {
-                scan = f - pos_;
-                more();
-                continue;
-            }
-        } else if (!eof_) {
-            scan = size - pos_;
-            more();
-            continue;
-        } else if (pos_ == size) {
-            return false;
-        } else {
-            end = size;
-        }
-        span.start = bufStart_ + pos_;
-        span.size = end - pos_;
-        pos_ = end;
-        // Whether more bytes follow is known only once a read gave none.
-        if (pos_ == buf_.size() && !eof_) more();
-        span.toEnd = eof_ && pos_ == buf_.size();
-        return true;
+        const std::uint64_t have = std::min(end, bufEnd());
+        if (const void* lf = std::memchr(at(scan), '\n', static_cast<std::size_t>(have - scan)))
+            return scan + static_cast<std::uint64_t>(static_cast<const char*>(lf) - at(scan)) + 1;
+        if (have == end) return end;
+        scan = have;
+        if (!more(scan)) return bufEnd();  // the file ends inside the piece
     }
+}
+
+bool PageCutter::next(CutSpan& span) {
+    if (atLimit_) return false;
+    const std::uint64_t start = next_;
+    const std::uint64_t limit = start + kMaxPageBytes;
+    std::uint64_t lineStart = start;  // where the line being scanned began
+    std::uint64_t scan = start;       // the bytes before it hold no form feed
+    std::uint64_t end = 0;
+    for (;;) {
+        if (scan >= bufEnd() && !more(scan)) {
+            if (scan == start) return false;
+            end = scan;  // the end of the file
+            break;
+        }
+        const std::uint64_t stop = std::min(bufEnd(), limit);
+        const char* from = at(scan);
+        const auto length = static_cast<std::size_t>(stop - scan);
+        const void* ff = std::memchr(from, '\f', length);
+        const std::uint64_t upTo =
+            ff ? scan + static_cast<std::uint64_t>(static_cast<const char*>(ff) - from) : stop;
+        if (const void* lf = memrchr(from, '\n', static_cast<std::size_t>(upTo - scan)))
+            lineStart = scan + static_cast<std::uint64_t>(static_cast<const char*>(lf) - from) + 1;
+        if (ff) {
+            end = pieceEnd(upTo, lineStart);
+            break;
+        }
+        scan = stop;
+        if (scan == limit) {
+            end = limit;
+            atLimit_ = true;
+            break;
+        }
+    }
+    span.start = start;
+    span.size = static_cast<std::size_t>(end - start);
+    next_ = end;
+    // Whether more bytes follow is known only once a read gave none.
+    if (end == bufEnd() && !eof_) more(end);
+    span.toEnd = eof_ && end == bufEnd();
+    return true;
 }

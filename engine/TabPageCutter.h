@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-// The longest line the parser is given; a longer one comes in pieces.
-inline constexpr std::size_t kTabLinePiece = 4095;
+#include "engine/tabread/PageLimits.h"
 
 // Cuts the next line of bytes from pos (moved past it) into line; false when
 // no byte is left.
@@ -48,23 +47,32 @@ struct CutSpan {
 // came (the file ended earlier, or a read failed).
 bool readSpan(int fd, const CutSpan& span, std::string& out);
 
+// A span never runs past a page's limit (kMaxPageBytes): the parser refuses
+// a page that long and reads no further, so a file without form feeds costs
+// one span, and the cutter keeps only the block it reads, not the span.
 class PageCutter {
 public:
     PageCutter(int fd, std::uint64_t start) : fd_(fd) { restartAt(start); }
     // The bytes from where the last span ended to the end of the next line
-    // holding a form feed, or to the end of the file; false when none are
-    // left.
+    // holding a form feed, or to the end of the file, or to a page's limit,
+    // after which no span follows; false when none are left.
     bool next(CutSpan& span);
     // The next span starts at offset.
     void restartAt(std::uint64_t offset);
 
 private:
-    // Reads on; false at the end of the file.
-    bool more();
+    // Drops the bytes before keep and reads on; false at the end of the file.
+    bool more(std::uint64_t keep);
+    // Where the piece of line holding the form feed at ff ends, its line
+    // having begun at lineStart.
+    std::uint64_t pieceEnd(std::uint64_t ff, std::uint64_t lineStart);
+    const char* at(std::uint64_t offset) const { return buf_.data() + (offset - bufStart_); }
+    std::uint64_t bufEnd() const { return bufStart_ + buf_.size(); }
 
     int fd_;
     std::string buf_;
     std::uint64_t bufStart_ = 0;  // the file offset of buf_[0]
-    std::size_t pos_ = 0;         // where the next span starts in buf_
+    std::uint64_t next_ = 0;      // where the next span starts
     bool eof_ = false;
+    bool atLimit_ = false;  // a span ran to a page's limit
 };

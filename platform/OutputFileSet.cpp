@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/OutputFile.h"
 #include "platform/PathParts.h"
@@ -20,6 +23,8 @@ struct OutputFileSet::Folder {
     std::string target;    // where the files go
     std::string private_;  // where they wait
     SignalCleanupPath cleanup;
+    int lock = -1;  // the target folder, locked while the set is written (first folder only)
+    ~Folder();
 };
 
 namespace {
@@ -52,7 +57,45 @@ bool forEachEntry(const std::string& folder, Step step) {
     }
 }
 
+// The folders this process holds locked, by device and inode: a second set
+// of the same process into one of them goes ahead, since waiting for
+// itself would never end.
+std::mutex g_lockedMutex;
+std::set<std::pair<dev_t, ino_t>> g_locked;
+
+// Opens folder and holds an exclusive lock on it until unlockFolder; -1 (and
+// no lock) when it cannot be opened, which the file written there then
+// reports, or when this process holds it already.
+int lockFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        std::lock_guard guard(g_lockedMutex);
+        if (!g_locked.emplace(st.st_dev, st.st_ino).second) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) break;  // a file system without locks: written unlocked
+    return fd;
+}
+
+void unlockFolder(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        std::lock_guard guard(g_lockedMutex);
+        g_locked.erase({st.st_dev, st.st_ino});
+    }
+    ::close(fd);  // and the lock goes with it
+}
+
 }  // namespace
+
+OutputFileSet::Folder::~Folder() {
+    if (lock >= 0) unlockFolder(lock);
+}
 
 OutputFileSet::OutputFileSet() = default;
 
@@ -68,6 +111,11 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
 
     auto folder = std::make_unique<Folder>();
     folder->target = target;
+    // Two sets written into one folder at once (two runs) would leave files
+    // of each under the names of the other: the later one waits until the
+    // earlier is placed or dropped. Only the set's first folder is locked,
+    // so two sets can never wait for each other.
+    if (m_folders.empty()) folder->lock = lockFolder(target);
     // Named after the first file, cut short: a name of the file system's
     // full length leaves no room for the rest.
     std::string pattern = joinedPath(target, "." + leaf.substr(0, 64) + ".XXXXXX");

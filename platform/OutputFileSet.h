@@ -8,6 +8,11 @@
 // nor when a signal ends the program (the private folder is recorded for
 // the signal cleanup).
 //
+// While a set is written its (first) target folder is locked: another set
+// for the same folder, in this process or another, waits in
+// temporaryPathFor until this one is placed or dropped, so two runs into one
+// folder follow one another.
+//
 // A file held costs no memory: the private folder holds it under the name of
 // the file it replaces, so that the folder's own listing says where each
 // goes. A target that is a link to another folder gets a private folder

@@ -175,7 +175,10 @@ std::string Profile::getString(std::string_view section, std::string_view key,
 int Profile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
     const Line* l = findEntry(section, key);
     if (!l || l->value.empty()) return defaultValue;
-    std::string_view v = l->value;
+    return profileNumber(l->value);
+}
+
+int profileNumber(std::string_view v) {
     bool negative = false;
     if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
         negative = v[0] == '-';

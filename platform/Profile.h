@@ -112,4 +112,10 @@ std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
 std::unique_ptr<Profile> openZtcProfile();
 std::unique_ptr<Profile> openZtcProfile(const std::string& userDir);
 
+// A number as getInt reads a value: decimal with an optional sign, or
+// hexadecimal after "0x"; digits end at the first other character; no
+// number gives 0; values beyond the int range are clamped. For numbers of
+// other settings files read as the profile reads its own.
+int profileNumber(std::string_view text);
+
 }  // namespace platform

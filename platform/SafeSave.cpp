@@ -14,6 +14,14 @@
 namespace platform {
 namespace {
 
+// Whether saved files are forced to the disk before they take their names
+// (off only in fuzz builds, whose files nobody keeps).
+#ifdef TABVANE_NO_DISK_SYNC
+constexpr bool kSyncToDisk = false;
+#else
+constexpr bool kSyncToDisk = true;
+#endif
+
 // The mode a new file gets from the process's umask.
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
@@ -60,9 +68,8 @@ int copyFile(const std::string& from, const std::string& to) {
     return err;
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link; the last link's target when that does not exist yet). Empty with
-// errno ELOOP for a chain that never ends.
+}  // namespace
+
 std::string followLinks(const std::string& path) {
     std::string at = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -78,8 +85,6 @@ std::string followLinks(const std::string& path) {
     errno = ELOOP;
     return {};
 }
-
-}  // namespace
 
 SafeSave::SafeSave(std::string target, std::optional<mode_t> mode, LinkTarget links)
     : m_target(std::move(target)), m_mode(mode), m_links(links) {}
@@ -234,7 +239,7 @@ bool SafeSave::finalise(bool sync) {
         ::close(fd);
         return fail(what, err);
     }
-    if (sync && ::fsync(fd) != 0) {
+    if (sync && kSyncToDisk && ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         return fail(what, err);
@@ -282,6 +287,7 @@ void SafeSave::abandon() {
 }
 
 bool syncFileSystemOf(const std::string& path) {
+    if (!kSyncToDisk) return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::syncfs(fd) == 0;

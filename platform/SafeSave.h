@@ -128,6 +128,11 @@ private:
     std::string m_reason;
 };
 
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link; the last link's target when that does not exist yet): where a save
+// to path puts its data. Empty with errno ELOOP for a chain that never ends.
+std::string followLinks(const std::string& path);
+
 // Forces everything written to the file system that holds path (a file or
 // folder) to the disk: one syncfs. False when it could not.
 bool syncFileSystemOf(const std::string& path);

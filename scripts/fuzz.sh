@@ -49,8 +49,15 @@ for target in "$@"; do
   mkdir -p "$corpus" "$findings"
   cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
   log="build/fuzz/$target.log"
+  # The targets that read TAB pages and files get inputs long enough to pass
+  # a page's limits (2000 lines, 200 special lines, and as many dropped
+  # marker lines or banner lines), which short inputs never reach.
+  case "$target" in
+    tab_page | tab_file | stream) max_len=(-max_len=65536) ;;
+    *) max_len=() ;;
+  esac
   echo "== $target: $minutes minute(s), log in $log"
-  if "$exe" -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=3072 \
+  if "$exe" -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=3072 "${max_len[@]}" \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     result="clean"
   else

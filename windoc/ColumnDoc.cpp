@@ -1,12 +1,13 @@
 #include "windoc/ColumnDoc.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "baselib/Directory.h"
 #include "baselib/FileBuff.h"
 #include "baselib/Require.h"
 #include "baselib/TextFields.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "windoc/FieldTable.h"
 
 namespace {
@@ -53,9 +54,13 @@ int CColumnDoc::readSummary(FileBuff& file, FieldTable* fields) {
         if (index < 0 || !fields->field(index)->visible) continue;
         std::string heading = takeField(cursor);
         if (heading.empty()) heading = name;
-        const int width = std::atoi(takeField(cursor).c_str());
+        // Numbers read as the profile reads its own, then widths kept to
+        // what the pane can show.
+        const int width = std::clamp(platform::profileNumber(takeField(cursor)), kMinColumnWidth,
+                                     kMaxColumnWidth);
         auto* column = new CColumnInfo(heading, width, index);
-        column->value = std::atoi(cursor);
+        while (isFieldBlank(*cursor)) ++cursor;
+        column->value = platform::profileNumber(cursor);
         columns.add(column);
     }
     return 0;

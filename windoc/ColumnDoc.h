@@ -12,6 +12,12 @@
 class FieldTable;
 class FileBuff;
 
+// A column is never narrower than a drag can make it, and never wider than
+// a screen could show many times over: a heading file's width outside these
+// is brought to the nearer one, so sums and scaled widths stay in range.
+inline constexpr int kMinColumnWidth = 5;
+inline constexpr int kMaxColumnWidth = 32767;
+
 class CColumnInfo {
 public:
     CColumnInfo(std::string headingText, int widthPixels, int field)

@@ -1,5 +1,7 @@
 #include "windoc/ColumnHeaderModel.h"
 
+#include <algorithm>
+
 bool ColumnHeaderModel::findBorder(int x) {
     if (rowMargin && x < xOrigin) {
         hitColumn = -1;
@@ -29,8 +31,7 @@ int ColumnHeaderModel::columnLeft(int column) const {
 
 void ColumnHeaderModel::dragTo(int x) {
     if (hitColumn < 0 || hitColumn >= m_doc.columns.argc()) return;
-    int width = x - columnLeft(hitColumn);
-    if (width < 5) width = 5;
+    const int width = std::clamp(x - columnLeft(hitColumn), kMinColumnWidth, kMaxColumnWidth);
     m_doc.columns[hitColumn]->width = width;
 }
 

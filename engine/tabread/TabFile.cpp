@@ -1,5 +1,7 @@
 #include "engine/tabread/TabFile.h"
 
+#include "engine/tabread/PageLimits.h"
+
 namespace {
 constexpr int kLineSize = 4096;
 constexpr int kFileBuffer = 8192;
@@ -30,7 +32,10 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path,
     }
     // The banner line's own form feed ends it: the banner is that one line.
     if (line.find('\f') != std::string::npos) return 0;
-    for (;;) {
+    // A banner longer than a page is none a package writes: reading it to
+    // the end of a file of any size would cost what no page may.
+    for (int lines = 1;; ++lines) {
+        if (lines > kMaxPageReads) return kBannerTooLong;
         if (!file->readLine(line, kLineSize, true, false)) return kBannerUnended;
         *firstPage += line.size();
         dropLineEnd(line);

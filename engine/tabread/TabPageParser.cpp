@@ -7,6 +7,7 @@
 #include "baselib/FileBuff.h"
 #include "engine/tabread/HeadingAnalysis.h"
 #include "engine/tabread/LineClassification.h"
+#include "engine/tabread/PageLimits.h"
 #include "engine/tabread/ParserStyleIds.h"
 #include "engine/tabread/RowItems.h"
 #include "engine/tabread/TabText.h"
@@ -16,8 +17,6 @@ using namespace tabtext;
 
 namespace {
 const char ESC = 0x1B;
-const size_t kMaxLines = 2000;
-const size_t kMaxSpecialLines = 200;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -383,6 +382,7 @@ int PageParser::run() {
 int PageParser::read() {
     LineMarks marks;
     std::string raw;
+    int dropped = 0;
     for (;;) {
         raw.clear();
         if (!src_(raw)) return endOfFile();
@@ -392,7 +392,14 @@ int PageParser::read() {
         if (raw.find('\f') != std::string::npos) return 0;
         page_.maxlen = std::max(page_.maxlen, static_cast<int>(raw.size()));
         const LineKind kind = markLine(raw, marks);
-        if (kind == LineKind::Dropped) continue;
+        if (kind == LineKind::Dropped) {
+            // Dropped lines are read all the same: a page of nothing else ends too.
+            if (++dropped + page_.lines.argc() + page_.notelines.argc() > kMaxPageReads) {
+                page_.stop = ParseStop::TooManyLines;
+                return 1;
+            }
+            continue;
+        }
         dropStrayMarks(raw);
         convertChars(raw, doc_);
         marks.flagged = false;
@@ -461,11 +468,11 @@ int PageParser::endOfFile() {
         pg.lines.add(raw, value);
         ++pg.nlines;
     }
-    if (pg.lines.argc() > static_cast<int>(kMaxLines)) {
+    if (pg.lines.argc() > kMaxPageLines) {
         pg.stop = ParseStop::TooManyLines;
         return 1;
     }
-    if (pg.notelines.argc() > static_cast<int>(kMaxSpecialLines)) {
+    if (pg.notelines.argc() > kMaxPageSpecialLines) {
         pg.stop = ParseStop::TooManySpecialLines;
         return 1;
     }

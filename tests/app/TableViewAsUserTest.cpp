@@ -64,12 +64,15 @@ protected:
 
     // The program on a copy of SAMPLE.TAB, the shipped global template in the
     // user folder (where Global Styles keeps the user's own).
-    void startOnSample() {
+    void startOnSample() { startOn("SAMPLE.TAB", testsupport::readSample("SAMPLE.TAB")); }
+    // The program on a copy of a TAB file, with the given profile text.
+    void startOn(const char* name, const std::string& content, const std::string& profile = {}) {
         fs::create_directories(user.path() + "/tabvane");
         fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", userTemplate());
-        const std::string tab = folder.write("SAMPLE.TAB", testsupport::readSample("SAMPLE.TAB"));
+        const std::string tab = folder.write(name, content);
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");
+        if (!profile.empty()) folder.write("Tabvane5.INI", profile);
         const char* argv[] = {"Tabvane5", tab.c_str()};
         app->start(2, argv);
         app->mainFrame()->resize(1200, 900);
@@ -126,6 +129,14 @@ protected:
         settle();
     }
     QComboBox* styleBox() { return app->mainFrame()->styleBox(); }
+    // The view at a zoom, kept as name-zoom.png among the artefacts.
+    QImage shotAt(int zoom, const char* name) {
+        frame->setZoom(zoom);
+        settle();
+        const QImage shot = view->grab().toImage();
+        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/%1-%2.png").arg(name).arg(zoom));
+        return shot;
+    }
 };
 
 // The x of the leftmost and rightmost dark pixel of text inside r: columns
@@ -354,10 +365,7 @@ TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
     ASSERT_EQ(doc().renderBorder, 0);
     for (int zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
-        frame->setZoom(zoom);
-        settle();
-        const QImage shot = view->grab().toImage();
-        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/sample-grid-%1.png").arg(zoom));
+        const QImage shot = shotAt(zoom, "sample-grid");
         const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
         ZunaCellArray* g = grid();
         int probed = 0;
@@ -387,6 +395,65 @@ TEST_F(TableViewAsUser, TextStaysClearOfTheRules) {
                 ++probed;
             }
         EXPECT_GT(probed, zoom == 100 ? 20 : 3);  // at 200 % a corner of the table shows
+    }
+}
+
+// Footnote lines kept in the table (smart footers off) hold their only text in
+// the stub. One is wider than the stub: it runs over the empty cells after
+// it, whose rules give way, and no text crosses or touches a rule that is
+// drawn (a probe of the screen along each such row).
+TEST_F(TableViewAsUser, FootnoteRowsStayClearOfTheColumnRules) {
+    startOn("FOOTNOTES.TAB", readFile(std::string(TABVANE_TEST_DATA) + "/app/data/footnotes.tab"),
+            "[Settings]\nSmartFooters=0\n");
+    int row = 0;
+    ASSERT_NE(cellWithText("Significance: columns tested at the 95% level.", &row), nullptr);
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        const QImage shot = shotAt(zoom, "footnote-rows");
+        const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+        ZunaCellArray* g = grid();
+        const QRect whole = deviceRectOf(g->cell(0, 0))
+                                .united(deviceRectOf(g->cell(g->rows() - 1, g->columns() - 1)));
+        int probed = 0;
+        for (int r = 0; r < g->rows(); ++r) {
+            bool onlyStub = *g->cell(r, 0)->textOrEmpty();
+            for (int c = 1; c < g->columns(); ++c)
+                onlyStub = onlyStub && !*g->cell(r, c)->textOrEmpty();
+            if (!onlyStub) continue;
+            SCOPED_TRACE(g->cell(r, 0)->textOrEmpty());
+            const QRect stub = deviceRectOf(g->cell(r, 0));
+            // Between the row's edges, clear of the horizontal rules.
+            const int top = stub.top() + 2, bottom = stub.bottom() - 2;
+            const auto ruleAt = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (!dark(x, y)) return false;
+                return true;
+            };
+            // The row's other cells are empty: any ink in it that is not a
+            // rule is the stub's text.
+            int inkRight = -1, firstRule = -1, crossedAt = -1;
+            for (int x = stub.left() + 3; x <= std::min(whole.right(), shot.width() - 1); ++x) {
+                if (ruleAt(x)) {
+                    if (firstRule < 0) firstRule = x;
+                    continue;
+                }
+                for (int y = top; y <= bottom; ++y)
+                    if (dark(x, y)) {
+                        inkRight = x;
+                        if (firstRule >= 0 && crossedAt < 0) crossedAt = x;
+                    }
+            }
+            ASSERT_GE(inkRight, 0);
+            EXPECT_LT(crossedAt, 0) << "text right of the rule at " << firstRule;
+            if (firstRule >= 0) {
+                EXPECT_GE(firstRule - inkRight, 2) << "text on the rule";
+            }
+            if (r == row) {
+                EXPECT_GT(inkRight, stub.right()) << "the footnote fits its stub";
+            }
+            ++probed;
+        }
+        EXPECT_EQ(probed, 2);
     }
 }
 

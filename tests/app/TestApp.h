@@ -26,6 +26,23 @@ protected:
     }
 };
 
+// A TAB file of `pages` pages, each a small table.
+inline std::string tabPages(int pages) {
+    std::string out;
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) out += "\f";
+        out += "TABLE " + std::to_string(p) + "\r\nQ1. Overall satisfaction\r\nBASE: ALL\r\n\r\n";
+        out += "                     Total    Male  Female\r\n";
+        out += "                     -----    ----  ------\r\n";
+        out += "Base                   200     100     100\r\n";
+        out += "Satisfied              120      70      50\r\n";
+        out += "                       60%     70%     50%\r\n";
+        out += "Not satisfied           80      30      50\r\n";
+        out += "                       40%     30%     50%\r\n";
+    }
+    return out;
+}
+
 // Lets queued events (first page, activations, deferred layouts) run.
 inline void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -13,12 +14,14 @@
 #include <thread>
 
 // The child's wait status. Past the limit the test fails, the child is
-// killed, and the status is that of its death by SIGKILL.
-inline int waitForChild(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120)) {
+// killed, and the status is that of its death by SIGKILL. usage, when
+// given, receives what the child used (its peak memory among it).
+inline int waitForChild(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120),
+                        struct rusage* usage = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        const pid_t ended = ::wait4(pid, &status, WNOHANG, usage);
         if (ended == pid) return status;
         if (ended < 0 && errno != EINTR) {
             ADD_FAILURE() << "waiting for child " << pid << ": " << std::strerror(errno);
@@ -28,7 +31,7 @@ inline int waitForChild(pid_t pid, std::chrono::seconds limit = std::chrono::sec
             ADD_FAILURE() << "child " << pid << " still running after " << limit.count()
                           << " s: killed";
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            ::wait4(pid, &status, 0, usage);
             return status;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -57,6 +57,33 @@ TEST(ContentsCsvLine, QuotesAreDoubledAndLineBreaksKeptInsideTheField) {
         "\"12\",\"Base: all, men\",\"Say \"\"yes\"\"\nSecond line\",\"Table 7\",\"80\",\"0\"");
 }
 
+// A text that a spreadsheet would run as a formula is marked as text with a
+// leading apostrophe, in every text field; numbers and other texts are not.
+TEST(ContentsCsvLine, TextsThatWouldBeFormulasGetAnApostrophe) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"=1+1", "\"'=1+1\""},
+        {"+SUM(A1)", "\"'+SUM(A1)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@A1", "\"'@A1\""},
+        {"\tcmd", "\"'\tcmd\""},
+        {"\r=2", "\"'=2\""},  // the quoting drops the CR; the '=' would lead
+        {"-5", "\"-5\""},
+        {"+12.5%", "\"+12.5%\""},
+        {"-0,5", "\"-0,5\""},
+        {"Q1 = 2", "\"Q1 = 2\""},
+        {"", "\"\""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = contentsCsvLine(entry(2, c.text, c.text, c.text, c.text, 0), ',');
+        const std::string f = c.field;
+        EXPECT_EQ(line, "\"2\"," + f + "," + f + "," + f + "," + f + ",\"0\"") << c.text;
+    }
+}
+
 TEST(ContentsCsvLine, LongTitlesAreWrittenWhole) {
     const std::string title(5119, 'x');
     const std::string line = contentsCsvLine(entry(1, "1", title.c_str(), "", "", 0), ',');

@@ -136,7 +136,7 @@ TEST_F(ZtcConversion, FailedWritesFailTheRun) {
     r = dir.run({"-c", "-inowhere/c.csv", "two_tables.tab"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, ztcBanner() + "parsing 'two_tables.tab' ... can't write the contents file '" +
-                         dir.at("nowhere/c.csv") + "': No such file or directory\ndone.\n");
+                         dir.at("nowhere/c.csv") + "': No such file or directory\n");
     EXPECT_TRUE(dir.exists("two_tables.csv"));
 }
 
@@ -261,7 +261,7 @@ TEST_F(ZtcConversion, LoadStoppedEarlyWritesWhatWasReadAndFails) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, ztcBanner() +
                          "parsing 'three.tab' ... stopped at page 3: the page has no column "
-                         "headings; the pages before it are converted\ndone.\n");
+                         "headings; the pages before it are converted\n");
     const std::string csv = dir.read("three.csv");
     EXPECT_NE(csv.find("TABLE 2"), std::string::npos);
     EXPECT_EQ(csv.find("TABLE 3"), std::string::npos);

@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ZtcRun.h"
+#include "engine/tabread/PageLimits.h"
 
 namespace {
 
@@ -131,8 +134,7 @@ TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
     ASSERT_EQ(::mkfifo(dir.at("fifo.htm").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(dir.at("empty.csv").c_str(), 0700), 0);
     const auto refusal = [&](const std::string& name, const std::string& reason) {
-        return bannerAndParsing() + "Cannot write the file " + dir.at(name) + ".\n" + reason +
-               "\ndone.\n";
+        return bannerAndParsing() + "Cannot write the file " + dir.at(name) + ".\n" + reason + "\n";
     };
     struct Case {
         std::vector<std::string> args;
@@ -146,7 +148,7 @@ TEST_F(ZtcHostile, OutputsThatCannotBeReplacedAreRefusedAndKept) {
         {{"-h1", "fifo.htm"}, refusal("fifo.htm", "Not a regular file")},
         {{"-oro.ztv"},
          bannerAndParsing() + "can't write the document: cannot save " + dir.at("ro.ztv") +
-             ": Permission denied\ndone.\n"},
+             ": Permission denied\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -205,7 +207,7 @@ TEST_F(ZtcHostile, AFailedWriteKeepsTheOldOutput) {
         dir.write(c.output, "old");
         const ZtcRun r = dir.shell("ulimit -f 4; $ZTC " + c.switches + " big.tab");
         EXPECT_EQ(r.exitCode, 2) << c.switches << r.out << r.err;
-        EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message + "done.\n");
+        EXPECT_EQ(r.out, ztcBanner() + "parsing 'big.tab' ... " + c.message);
         EXPECT_TRUE(dir.read(c.output) == "old") << c.output;
         std::vector<std::string> expected{c.output, "big.tab", "two_tables.tab"};
         std::sort(expected.begin(), expected.end());
@@ -338,4 +340,176 @@ TEST_F(ZtcHostile, AFailedPageFileLeavesTheOldSetWhole) {
         if (name.rfind("site/", 0) == 0) after.push_back(name);
     EXPECT_EQ(after, set);
     EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
+// A file or pipe that runs on without a form feed costs what one page costs:
+// the reading stops at a page's limit, in memory of a few pages, and the
+// pages before it are converted. The inputs are 200 MB each: a sparse file
+// that is one line of NULs, a table page followed by such a line, and a
+// pipe of short lines. The peak memory of each run is printed.
+TEST_F(ZtcHostile, UnbrokenInputsStopAtAPagesLimitInTheMemoryOfAFewPages) {
+    constexpr off_t k200MB = 200'000'000;
+    const auto sparse = [&](const std::string& name, const std::string& head) {
+        dir.write(name, head);
+        ASSERT_EQ(::truncate(dir.at(name).c_str(), k200MB), 0);
+    };
+    sparse("line.tab", "");
+    sparse("after.tab", fixture("two_tables.tab") + "\f\n");
+    const ZtcRun small = dir.run({"-c", "-osmall.csv", "two_tables.tab"});
+    ASSERT_EQ(small.exitCode, 0);
+    const long boundKb = small.peakKb + static_cast<long>(4 * kMaxPageBytes / 1024);
+    std::printf("peak resident memory: %ld KB converting a small file; bound %ld KB\n",
+                small.peakKb, boundKb);
+    struct Case {
+        std::string label;
+        std::string command;
+        std::string out;
+        std::string output;  // the file the pages before the limit go to ("": none)
+    };
+    const std::string notATable = " is not in a format Tabvane can read.\n";
+    const Case cases[] = {
+        {"a 200 MB line", "$ZTC -c -oline.csv line.tab",
+         "parsing 'line.tab' ... The table file " + dir.at("line.tab") + notATable, ""},
+        {"a table page, then a 200 MB line", "$ZTC -c -oafter.csv after.tab",
+         "parsing 'after.tab' ... stopped at page 3: the page has more than 2000 lines; the "
+         "pages before it are converted\n",
+         "after.csv"},
+        {"a 200 MB pipe of lines without a form feed",
+         "$ZTC -c -opipe.csv <(yes '   Total   120   70' | head -c 200000000)",
+         "parsing '63' ... The table file /dev/fd/63" + notATable, ""},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.shell(c.command);
+        std::printf("peak resident memory: %ld KB for %s\n", r.peakKb, c.label.c_str());
+        EXPECT_EQ(r.exitCode, 2) << c.label << r.err;
+        EXPECT_EQ(r.out, ztcBanner() + c.out) << c.label;
+        EXPECT_LE(r.peakKb, boundKb) << c.label;
+        if (!c.output.empty()) {
+            EXPECT_NE(dir.read(c.output).find("TABLE 2"), std::string::npos) << c.label;
+        }
+        EXPECT_TRUE(dir.tempLeftovers().empty()) << c.label;
+    }
+}
+
+// One run never writes one of its outputs over another through a link: the
+// files are told apart by where the writes end up, not by their names. The
+// later output is refused and the earlier one kept.
+TEST_F(ZtcHostile, AnOutputLinkedToAnotherOfTheRunIsNotWrittenOverIt) {
+    std::string other = fixture("two_tables.tab");
+    other.replace(other.find("TABLE 2"), 7, "TABLE 9");
+    dir.write("x.tab", fixture("two_tables.tab"));
+    dir.write("y.tab", other);
+    ASSERT_EQ(::symlink("x.csv", dir.at("y.csv").c_str()), 0);           // not there yet
+    ASSERT_EQ(::symlink("out.csv", dir.at("contents.csv").c_str()), 0);  // likewise
+    ASSERT_EQ(::symlink(".", dir.at("here").c_str()), 0);
+    const auto clash = [&](const std::string& name, const std::string& written,
+                           const std::string& table) {
+        return "'" + dir.at(name) + "' leads to the file of '" + dir.at(written) +
+               "', which this run writes; '" + dir.at(table) + "' is not converted\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string kept;  // the earlier output, which must hold x.tab's tables
+    };
+    const Case cases[] = {
+        {{"-c", "x.tab", "y.tab"},
+         "parsing 'x.tab' ... done.\n" + clash("y.csv", "x.csv", "y.tab"),
+         "x.csv"},
+        {{"-c", "x.tab", "here/x.tab"},
+         "parsing 'x.tab' ... done.\n" + clash("here/x.csv", "x.csv", "here/x.tab"),
+         "x.csv"},
+        {{"-c", "-oout.csv", "-icontents.csv", "x.tab"},
+         clash("contents.csv", "out.csv", "x.tab"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        const ZtcRun r = dir.run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.back();
+        EXPECT_EQ(r.out, ztcBanner() + c.out);
+        if (!c.kept.empty()) {
+            EXPECT_NE(dir.read(c.kept).find("TABLE 2"), std::string::npos);
+            EXPECT_EQ(dir.read(c.kept).find("TABLE 9"), std::string::npos);
+        }
+        std::remove(dir.at("x.csv").c_str());
+    }
+    EXPECT_FALSE(dir.exists("out.csv"));
+}
+
+// Two -h runs into one folder follow one another: the later one waits until
+// the earlier has put its set in place, so the index and the pages it links
+// come from one run (here the later one), never from both.
+TEST_F(ZtcHostile, TwoHtmlRunsIntoOneFolderFollowOneAnother) {
+    dir.write("a/big.tab", manyTables(400));
+    std::string later = fixture("two_tables.tab");
+    later.replace(later.find("TABLE 1"), 7, "LATER 1");
+    later.replace(later.find("TABLE 2"), 7, "LATER 2");
+    dir.write("b/big.tab", later);
+    std::filesystem::create_directories(dir.at("site"));
+
+    const pid_t first = dir.start({"-h", "site", "a/big.tab"});
+    // The first run holds its set once its page files wait in the folder.
+    const auto running = [first] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    bool held = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!held && running() && std::chrono::steady_clock::now() < deadline) {
+        held = holdsName(dir.at("site"), ".");
+        if (!held) ::usleep(500);
+    }
+    ASSERT_TRUE(held) << "the first run ended before it held its set";
+    const ZtcRun second = dir.run({"-h", "site", "b/big.tab"});
+    const ZtcRun firstRun = dir.finish(first);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.out;
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+
+    const std::string index = dir.read("site/big-Index.htm");
+    EXPECT_NE(index.find("LATER 1"), std::string::npos);
+    EXPECT_EQ(index.find("TABLE 1"), std::string::npos);
+    EXPECT_EQ(index.find("big-Page%203.htm"), std::string::npos);
+    for (int page : {1, 2}) {
+        const std::string number = std::to_string(page);
+        EXPECT_NE(index.find("big-Page%20" + number + ".htm"), std::string::npos) << page;
+        EXPECT_NE(dir.read("site/big-Page " + number + ".htm").find("LATER " + number),
+                  std::string::npos)
+            << page;
+    }
+    EXPECT_FALSE(holdsName(dir.at("site"), "."));
+}
+
+// An HTML folder that cannot be made is named with the system's reason for
+// the first folder of its path that failed; the run writes nothing, leaves
+// none of the folders it made, and says no "done.".
+TEST_F(ZtcHostile, AnHtmlFolderThatCannotBeMadeSaysWhyAndLeavesNothing) {
+    dir.write("file.txt", "not a folder");
+    // A folder the system refuses for any user: sysfs takes no new folders.
+    const std::string refused = "/sys/tabvane-test-folder";
+    const std::string refusedReason =
+        ::mkdir(refused.c_str(), 0700) == 0 ? "" : std::strerror(errno);
+    ASSERT_FALSE(refusedReason.empty());
+    const std::string tooLong(300, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;  // the folder named
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"-h", refused + "/site"}, refused, refusedReason},
+        {{"-h", "made/" + tooLong}, dir.at("made/" + tooLong), "File name too long"},
+        {{"-h", "file.txt/site"}, dir.at("file.txt"), "Not a directory"},
+        {{"-h1", "made/" + tooLong + "/one.htm"}, dir.at("made/" + tooLong), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("two_tables.tab");
+        const ZtcRun r = dir.run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[1];
+        EXPECT_EQ(r.out,
+                  ztcBanner() + "can't make the folder '" + c.folder + "': " + c.reason + "\n");
+        EXPECT_FALSE(dir.exists("made")) << c.args[1];
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"file.txt", "two_tables.tab"}));
+    }
 }

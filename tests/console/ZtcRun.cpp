@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,8 +149,10 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
 }
 
 ZtcRun ZtcFolder::finish(pid_t pid) const {
-    const int status = waitForChild(pid);
+    struct rusage usage {};
+    const int status = waitForChild(pid, std::chrono::seconds(120), &usage);
     ZtcRun result;
+    result.peakKb = usage.ru_maxrss;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read("stdout.txt");

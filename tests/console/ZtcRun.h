@@ -14,6 +14,9 @@ struct ZtcRun {
     int signal = 0;  // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;
+    // The largest resident memory the process (with the processes it waited
+    // for) held, in kilobytes.
+    long peakKb = 0;
 };
 
 // A scratch folder under the system's temporary folder, removed with the

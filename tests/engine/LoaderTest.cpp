@@ -12,6 +12,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "engine/tabread/PageLimits.h"
 #include "engine/tabread/TabPageParser.h"
 #include "platform/Host.h"
 #include "platform/TextMeasure.h"
@@ -190,6 +191,10 @@ TEST_F(LoaderTest, APageTheParserRefusesEndsTheFileAndKeepsThePagesBefore) {
 
 TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
     TestFolder tmp;
+    // A banner that runs on for more lines than a page may have, then ends.
+    std::string longBanner = "Quantum\n";
+    for (int i = 0; i <= kMaxPageReads; ++i) longBanner += "banner line\n";
+    longBanner += "^L\n" + readFile(fixture("survey.tab"));
     struct Case {
         std::string path;
         TabLoadResult result;
@@ -201,8 +206,15 @@ TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
          "feed ends."},
         {fixture("empty.tab"), TabLoadResult::NotATableFile,
          "The table file %s is not in a format Tabvane can read."},
-        {tmp.file("missing.tab"), TabLoadResult::CannotOpen, "Can't open the table file %s."},
-        {tmp.path(), TabLoadResult::CannotOpen, "Can't open the table file %s."},
+        {tmp.write("long_banner.tab", longBanner), TabLoadResult::NotATableFile,
+         "The table file %s has no page: its first line starts a banner block longer than a "
+         "page."},
+        {tmp.file("missing.tab"), TabLoadResult::CannotOpen,
+         "Can't open the table file %s: there is no such file."},
+        {tmp.path(), TabLoadResult::CannotOpen,
+         "Can't open the table file %s: it is a folder, not a file."},
+        {"/dev/zero", TabLoadResult::CannotOpen,
+         "Can't open the table file %s: it is a device, not a file."},
     };
     for (const Case& c : cases) {
         RecordingHost quiet;
@@ -219,6 +231,22 @@ TEST_F(LoaderTest, FilesWithoutPagesSayWhy) {
         EXPECT_EQ(quiet.count("Pass 2: "), 0);
     }
     platform::setHost(&host);
+}
+
+// The marker lines the parser drops count towards a page's limit: a page of
+// nothing else ends the pages as any page past the limit does.
+TEST_F(LoaderTest, APageOfDroppedMarkerLinesEndsAtThePageLimit) {
+    const std::string survey = readFile(fixture("survey.tab"));
+    const std::size_t start = survey.find("TABLE 1");
+    std::string bytes = survey.substr(start, survey.find('\f', start) - start) + "\f\n";
+    for (int i = 0; i <= kMaxPageReads; ++i) bytes += "TITLERIGHT\n";
+    bytes += "\f" + survey.substr(start);
+    TestFolder tmp;
+    const TabLoadStatus s = load(tmp.write("markers.tab", bytes));
+    EXPECT_EQ(s.result, TabLoadResult::StoppedEarly);
+    EXPECT_EQ(s.pages, 1);
+    EXPECT_EQ(s.stoppedAtPage, 2);
+    EXPECT_EQ(s.reason, parseStopText(ParseStop::TooManyLines));
 }
 
 TEST_F(LoaderTest, RequestedOrientationAndItsAdvice) {

@@ -43,6 +43,21 @@ TEST_F(ColumnDocTest, ReadsHeadingLines) {
     EXPECT_EQ(doc.fileName, path);
 }
 
+// Widths a damaged or hand-edited file gives are brought into the pane's
+// range; numbers past the int range are clamped as the profile clamps them.
+TEST_F(ColumnDocTest, WidthsOutsideThePanesRangeAreClamped) {
+    const std::string path = dir.write("W.HDG",
+                                       "Page,Negative,-40,0\r\n"
+                                       "Table,Huge,99999999999999999999,99999999999999999999\r\n"
+                                       "Page,Large,2147483647,-99999999999999999999\r\n"
+                                       "Table,Zero,0,1\r\n");
+    CColumnDoc doc;
+    ASSERT_EQ(doc.load(path, &fields), 0);
+    EXPECT_EQ(columnsOf(doc),
+              "Negative|5|0|0;Huge|32767|1|2147483647;Large|32767|0|-2147483648;"
+              "Zero|5|1|1;");
+}
+
 TEST_F(ColumnDocTest, RoundTripKeepsHeadingsWithCommasQuotesAndLeadingBlanks) {
     CColumnDoc doc;
     doc.fieldList = &fields;

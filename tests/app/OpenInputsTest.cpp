@@ -1,0 +1,195 @@
+// What the windowed program is handed to open, by every way a user hands it
+// a file: a pipe is read once while the window goes on, and a device, a
+// folder or a missing file is refused with its own reason. Each open runs
+// under a deadline: a reading that never ends fails the test instead of
+// hanging it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/CLoadingDialog.h"
+#include "app/MainFrame.h"
+#include "app/TabvaneApp.h"
+#include "engine/CTabvane32Doc.h"
+#include "tests/app/FrameFixture.h"
+#include "tests/common/FifoWriter.h"
+#include "windoc/CommandRegistry.h"
+
+namespace {
+
+// Ends the test program when what it guards has not finished in time: an
+// open that blocks would otherwise hang the run.
+class Deadline {
+public:
+    Deadline(std::string what, std::chrono::seconds limit) : m_what(std::move(what)) {
+        m_thread = std::thread([this, limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAILED: %s did not finish within %lld s\n", m_what.c_str(),
+                             static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Deadline() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::string m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+class OpenInputs : public Frame {
+protected:
+    // What the user was told about the file (the test's program folder has
+    // no global template, which is told at every document's start).
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& a : prompter.asked)
+            if (a.kind == "message" && a.text.find("global TABVANE.DFN") == std::string::npos)
+                out.push_back(a.text);
+        return out;
+    }
+};
+
+// A FIFO named on the command line whose writer comes only after the window
+// has gone on for a while: it opens with every page, and no question.
+TEST_F(OpenInputs, APipeIsReadOnceWhileTheWindowGoesOn) {
+    const std::string fifo = folder.file("survey.tab");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::unique_ptr<FifoWriter> writer;
+    int waiting = 0;  // times the window was served while the pipe had no writer
+    prompter.onPump = [&] {
+        auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
+        if (writer || !dialog || !dialog->progressLabel()->text().startsWith("Reading ")) return;
+        // The writer comes only once the window has been served a few times
+        // while the open waited for it.
+        if (++waiting == 3) writer = std::make_unique<FifoWriter>(fifo, tabPages(2));
+    };
+    {
+        Deadline deadline("opening a FIFO", std::chrono::seconds(60));
+        start({fifo});
+    }
+    prompter.onPump = nullptr;
+    writer.reset();
+    EXPECT_EQ(waiting, 3);
+    ASSERT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(app->documents().front()->doc->pageCount, 2);
+    EXPECT_EQ(app->documents().front()->doc->GetPathName(), fifo);
+    EXPECT_TRUE(messages().empty());
+}
+
+// Cancel in the loading dialog while a pipe has no writer ends the open: no
+// window, no message.
+TEST_F(OpenInputs, APipeWithNoWriterCanBeCancelled) {
+    const std::string fifo = folder.file("silent.tab");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    start();
+    auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    bool cancelled = false;
+    prompter.onPump = [&] {
+        if (cancelled || prompter.pumps < 3 || !dialog->isVisible()) return;
+        cancelled = true;
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    };
+    {
+        Deadline deadline("cancelling a FIFO with no writer", std::chrono::seconds(60));
+        EXPECT_FALSE(app->OpenDocumentFile(fifo));
+    }
+    prompter.onPump = nullptr;
+    settle();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(app->documents().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+// Whatever way a name comes in, what is no file is refused before anything
+// opens it, with the reason of its kind; no window stays.
+TEST_F(OpenInputs, WhatIsNoFileIsRefusedWithItsReasonByEveryWayIn) {
+    const std::string socketPath = folder.file("s.sock");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    start();
+    struct Case {
+        std::string way;
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"open dialog", "/dev/zero", "it is a device, not a file"},
+        {"recent files", folder.path(), "it is a folder, not a file"},
+        {"command line", folder.file("missing.tab"), "there is no such file"},
+        {"open", socketPath, "it is a socket, not a file"},
+    };
+    for (const Case& c : cases) {
+        prompter.asked.clear();
+        {
+            Deadline deadline("opening " + c.path, std::chrono::seconds(60));
+            if (c.way == "open dialog") {
+                prompter.fileLists.push_back({c.path});
+                app->runCommand(cmd::FileOpen);
+            } else if (c.way == "recent files") {
+                app->recentFiles().add(c.path);
+                app->runCommand(cmd::FileMruFirst);
+            } else if (c.way == "command line") {
+                app->queueFile(c.path);
+            } else {
+                app->OpenDocumentFile(c.path);
+            }
+            settle();
+        }
+        EXPECT_EQ(messages(), std::vector<std::string>{"Can't open the table file " + c.path +
+                                                       ": " + c.reason + "."})
+            << c.way;
+        EXPECT_TRUE(app->documents().empty()) << c.way;
+    }
+    ::close(sock);
+}
+
+// A picture named for opening goes onto the page, and is read again whenever
+// the page is drawn: a pipe or a device is refused before it is read.
+TEST_F(OpenInputs, APictureThatIsNoFileIsNotInserted) {
+    const std::string tab = folder.write("t.tab", tabPages(2));
+    const std::string fifo = folder.file("logo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    start({tab});
+    ASSERT_EQ(app->documents().size(), 1u);
+    prompter.asked.clear();
+    {
+        Deadline deadline("inserting a FIFO picture", std::chrono::seconds(60));
+        EXPECT_FALSE(app->OpenDocumentFile(fifo));
+        settle();
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>{"Can't insert the picture " + fifo +
+                                                   ": it is a pipe, not a file."});
+}
+
+}  // namespace
