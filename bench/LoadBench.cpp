@@ -6,32 +6,19 @@
 // which the view shows. Usage: load_bench FILE [RUNS] [whole]: "whole" holds
 // every page whole, as before parking.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/ResidentMemory.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/TabLoader.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/MemoryReuse.h"
-
-namespace {
-
-// Resident memory of this process in bytes, from /proc/self/statm (pages).
-long long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return -1;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -4,6 +4,13 @@
 
 #include "engine/CTabvane32Doc.h"
 
+namespace {
+// The page a row opens: -1 for the Attachments entry.
+int tablePageOf(const ContentsObject* entry) {
+    return ContentsGrid::isAttachmentsEntry(entry) ? -1 : entry->pageIndex;
+}
+}  // namespace
+
 int ContentsRecords::recordCount() const {
     return m_doc.contents.argc();
 }
@@ -98,7 +105,7 @@ void ContentsGrid::sortContents(int column, int mode) {
 int ContentsGrid::listIndexOfRow(int row) const {
     const ContentsObject* entry = entryOfRow(row);
     if (!entry) return -1;
-    const int page = isAttachmentsEntry(entry) ? -1 : entry->pageIndex;
+    const int page = tablePageOf(entry);
     const int index = m_doc.hasAttachments ? page + 1 : page;
     return index < 0 ? 0 : index;
 }
@@ -107,7 +114,7 @@ bool ContentsGrid::selectPage(int tablePage) {
     for (int i = 0; i < rowCount(); ++i) {
         const ContentsObject* entry = entryOfRow(i);
         if (!entry) continue;
-        const int page = isAttachmentsEntry(entry) ? -1 : entry->pageIndex;
+        const int page = tablePageOf(entry);
         if (page == tablePage) {
             selectRow(i);
             return true;
@@ -117,10 +124,28 @@ bool ContentsGrid::selectPage(int tablePage) {
     return false;
 }
 
+bool ContentsGrid::appendEntries(const platform::RunWidth& measure) {
+    const int from = rowCount();
+    if (sortColumn != -2 || from > m_doc.contents.argc()) {
+        refresh();
+        measureRows(measure);
+        return false;
+    }
+    appendRows(measure);
+    if (currentRow >= 0) return true;
+    // Nothing was selected yet: what refresh selects, among the new rows.
+    const int page = m_doc.hasAttachments ? -1 : 0;
+    for (int i = from; i < rowCount(); ++i)
+        if (const ContentsObject* entry = entryOfRow(i); entry && tablePageOf(entry) == page) {
+            selectRow(i);
+            break;
+        }
+    return true;
+}
+
 void ContentsGrid::refresh() {
     int page = m_doc.hasAttachments ? -1 : 0;
-    if (const ContentsObject* entry = entryOfRow(currentRow))
-        page = isAttachmentsEntry(entry) ? -1 : entry->pageIndex;
+    if (const ContentsObject* entry = entryOfRow(currentRow)) page = tablePageOf(entry);
     resetRows();
     sortColumn = -2;
     sortDescending = false;

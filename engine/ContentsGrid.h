@@ -51,6 +51,11 @@ public:
     // selection stays on the page it was on (the Attachments entry, or the
     // first table page, when nothing was selected).
     void refresh();
+    // The entries added since the rows were made, while a document loads:
+    // rows in contents order gain a row each, measured alone, and nothing
+    // else moves; rows sorted, or more rows than entries, are rebuilt and
+    // measured whole (false). Returns true when rows were only added.
+    bool appendEntries(const platform::RunWidth& measure);
     // Selects the row of the table page (-1 the Attachments page); none when
     // no row shows it. False when nothing was selected.
     bool selectPage(int tablePage);

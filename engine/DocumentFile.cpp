@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,9 +21,11 @@
 #include "baselib/PrinterFontList.h"
 #include "baselib/TextFields.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentParking.h"
 #include "engine/LoaderWorkers.h"
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
+#include "engine/PageStorage.h"
 #include "engine/PropertyRecords.h"
 #include "engine/RecordLineSource.h"
 #include "engine/model/ParkedPage.h"
@@ -120,29 +126,231 @@ void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
+// A line that holds nothing but the end code of a page: where every page
+// this program writes ends, since each of its elements ends its own line.
+bool endsPage(std::string_view line) {
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.size() == 1 && static_cast<unsigned char>(line[0]) == 0x4E;
+}
+
+bool startsWith(const std::string& line, unsigned char code) {
+    return !line.empty() && static_cast<unsigned char>(line[0]) == code;
+}
+
+// The lines of one page as a worker reads them: the first line is the
+// page's own, the others come from here, and a read that asks for more than
+// there are is no page of these lines.
+class PageLines : public LineSource {
+public:
+    explicit PageLines(const std::vector<std::string>& lines) : m_lines(lines) {}
+    bool nextLine(std::string& line) override {
+        if (m_next >= m_lines.size()) {
+            m_beyond = true;
+            return false;
+        }
+        line = m_lines[m_next++];
+        return true;
+    }
+    int readBytes(void*, int) override { return -1; }
+    // The page took every line and no more.
+    bool tookAll() const { return m_next == m_lines.size() && !m_beyond; }
+
+private:
+    const std::vector<std::string>& m_lines;
+    std::size_t m_next = 1;
+    bool m_beyond = false;
+};
+
 // The lines of a document as the page loop reads them: every record line is
 // applied on the way to the next page line (L), embedded files are copied
 // out, and a page line is read as byte-code.
+//
+// With a parking sink each page is built in storage of its own and parked.
+// With workers too, the pages are read ahead of the loop on the workers: the
+// reading thread takes the lines up to a line that ends a page (endsPage)
+// and a worker builds and parks the page from them, while the next lines are
+// read. Lines that turn out to be no page of their own, or a page the
+// worker cannot build without changing the symbol table, are read again
+// here one page at a time, as without workers, with every page queued after
+// them. A record line waits until the pages before it are handed over, and
+// a page that may become the Attachments page goes alone, so that the loop
+// meets pages and records in the order of the file.
 class DocumentLines : public RecordLineSource {
 public:
-    using RecordLineSource::RecordLineSource;
+    DocumentLines(CTabvane32Doc& doc, FileLineSource& source, int templateOnly,
+                  WholePageParkingSink* parking, LoaderWorkers* workers)
+        : RecordLineSource(doc, source, templateOnly), parking_(parking), lines_(*this) {
+        if (parking && workers) ahead_ = std::make_unique<PagesParkedAhead>(*parking, *workers);
+    }
+
+    bool nextPage(PageLoop& loop) override {
+        if (!ahead_ || failedGroups_ >= kMostFailedGroups) {
+            while (failure_.empty() && !loop.stopRequested() && nextLine(line_))
+                if (takeLine()) return true;
+            return false;
+        }
+        while (ahead_->size() < kPagesAhead) {
+            if (ahead_->size() > 0 && (stoppedAtFile_ || mayBeAttachmentsPage(loop))) break;
+            stoppedAtFile_ = false;
+            if (!held_ && (!failure_.empty() || loop.stopRequested() || !nextLine(line_))) break;
+            held_ = ahead_->size() > 0 && !startsPage();
+            if (held_) break;
+            if (takeLine()) readAhead();
+        }
+        return ahead_->size() > 0;
+    }
 
     ZunaPage* buildPage() override {
-        CodeInput code(line_, &source_);
+        if (!ahead_ || ahead_->size() == 0)
+            return readPage(parking_ ? &parking_->pageStorage() : nullptr);
+        PagesParkedAhead::Parked parked = ahead_->take();
+        std::shared_ptr<const std::vector<std::string>> lines = std::move(groups_.front());
+        groups_.pop_front();
+        if (!parked.built) {
+            // Read again one page at a time, from these lines on. A file
+            // whose pages keep ending elsewhere than the lines say is read
+            // so to its end.
+            ++failedGroups_;
+            ahead_->clear();
+            std::deque<std::string> again(lines->begin(), lines->end());
+            for (const auto& group : groups_)
+                again.insert(again.end(), group->begin(), group->end());
+            groups_.clear();
+            // The record read after them waits no more.
+            if (std::exchange(held_, false)) again.push_back(std::move(line_));
+            again.insert(again.end(), std::make_move_iterator(replay_.begin()),
+                         std::make_move_iterator(replay_.end()));
+            replay_ = std::move(again);
+            nextLine(line_);
+            return readPage(&parking_->pageStorage());
+        }
+        texts_ = std::move(parked.texts);
+        if (parked.prepared) {
+            prepared_ = std::move(parked.prepared);
+            return &standIn();
+        }
+        parking_->adoptPageStorage(std::move(parked.storage));
+        return parked.page;
+    }
+    std::unique_ptr<PreparedPage> takePrepared() override { return std::move(prepared_); }
+    std::optional<ContentsEntryTexts> takeContentsTexts() override {
+        return std::exchange(texts_, std::nullopt);
+    }
+
+    ~DocumentLines() override {
+        ahead_.reset();  // the workers are done with the pages before the stand-in goes
+        if (standIn_) destroyElement(standIn_);
+    }
+
+private:
+    static constexpr std::size_t kPagesAhead = 16;
+    // Lines gathered for one page beyond this are read one page at a time.
+    static constexpr std::size_t kMostPageBytes = 64 << 20;
+    static constexpr int kMostFailedGroups = 4;
+
+    // The lines read again first, then the file's.
+    class Lines : public LineSource {
+    public:
+        explicit Lines(DocumentLines& owner) : m_owner(owner) {}
+        bool nextLine(std::string& line) override { return m_owner.nextLine(line); }
+        int readBytes(void* dst, int n) override { return m_owner.source_.readBytes(dst, n); }
+
+    private:
+        DocumentLines& m_owner;
+    };
+
+    bool nextLine(std::string& line) {
+        if (replay_.empty()) return source_.nextLine(line);
+        line = std::move(replay_.front());
+        replay_.pop_front();
+        return true;
+    }
+
+    // The page at line_, built in storage (null: the document's pools).
+    ZunaPage* readPage(PageStorage* storage) {
+        CodeInput code(line_, &lines_);
         context_.hasAttachments = doc_.hasAttachments;
-        ZunaPage* page = readPageCode(code, context_);
+        ZunaPage* page = nullptr;
+        if (storage) {
+            ElementReadContext context{storage->cells,          storage->arrays,
+                                       storage->pages,          storage->strings,
+                                       context_.symbolTable,    context_.localStyles,
+                                       context_.installedFaces, context_.hasAttachments};
+            page = readPageCode(code, context);
+        } else {
+            page = readPageCode(code, context_);
+        }
         if (!page)
             failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
                        (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
         return page;
     }
 
-private:
+    // The lines from the page line in line_ to the line that ends the page,
+    // queued for a worker to build and park the page from. Lines are
+    // gathered no further than the line of an embedded file, whose bytes
+    // follow it raw: the pages go on after the pages before it are handed
+    // over.
+    void readAhead() {
+        auto lines = std::make_shared<std::vector<std::string>>();
+        std::size_t bytes = line_.size();
+        lines->push_back(std::move(line_));
+        std::string line;
+        while (!endsPage(lines->back()) && bytes < kMostPageBytes && nextLine(line)) {
+            bytes += line.size();
+            lines->push_back(std::move(line));
+            if (startsWith(lines->back(), kEmbeddedFileCode)) {
+                stoppedAtFile_ = true;
+                break;
+            }
+        }
+        groups_.push_back(lines);
+        const int hasAttachments = doc_.hasAttachments;
+        ahead_->add([this, lines, hasAttachments] {
+            PagesParkedAhead::Built built;
+            built.storage = std::make_unique<PageStorage>();
+            PageStorage& s = *built.storage;
+            PageLines more(*lines);
+            CodeInput code(lines->front(), &more);
+            // Others read the symbol table meanwhile: it is only read here.
+            ElementReadContext context{s.cells,
+                                       s.arrays,
+                                       s.pages,
+                                       s.strings,
+                                       context_.symbolTable,
+                                       context_.localStyles,
+                                       context_.installedFaces,
+                                       hasAttachments,
+                                       false,
+                                       true};
+            built.page = readPageCode(code, context);
+            if (built.page && !more.tookAll()) destroyElement(std::exchange(built.page, nullptr));
+            if (built.page) built.texts = contentsEntryTexts(doc_, *doc_.symbolTable, *built.page);
+            return built;
+        });
+    }
+
+    bool startsPage() const { return !templateOnly_ && startsWith(line_, 'L'); }
+    // The loop takes the next page for the Attachments page: it reads with
+    // the record's flag as the loop leaves it, so the pages after it wait.
+    bool mayBeAttachmentsPage(const PageLoop& loop) const {
+        return doc_.hasAttachments > 0 && doc_.pageCount == 0 && !loop.tookAttachmentsPage();
+    }
+    // What buildPage gives for a page that was parked on a worker: an empty
+    // page nothing reads (see PageSource::buildPage).
+    ZunaPage& standIn() {
+        if (!standIn_) {
+            standInStorage_ = std::make_unique<PageStorage>();
+            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
+        }
+        return *standIn_;
+    }
+
     bool takeLine() override {
         if (line_.empty()) return false;
         const unsigned char kind = static_cast<unsigned char>(line_[0]);
         if (kind == kEmbeddedFileCode) {
-            CodeInput code(line_, &source_);
+            CodeInput code(line_, &lines_);
             if (!readEmbeddedFile(code, nullptr, &failure_))
                 failure_ = "is damaged (a stored file: " + failure_ + ")";
             return false;
@@ -163,6 +371,19 @@ private:
     }
     void applyRecord(unsigned char kind, const char* p);
 
+    WholePageParkingSink* parking_;
+    std::unique_ptr<PagesParkedAhead> ahead_;
+    // The lines of each page queued, for reading them again.
+    std::deque<std::shared_ptr<const std::vector<std::string>>> groups_;
+    std::deque<std::string> replay_;  // lines to read again before the file's
+    Lines lines_;
+    int failedGroups_ = 0;        // lines read again one page at a time
+    bool held_ = false;           // line_ is a record waiting for the pages before it
+    bool stoppedAtFile_ = false;  // the last lines gathered end at an embedded file
+    std::unique_ptr<PreparedPage> prepared_;
+    std::optional<ContentsEntryTexts> texts_;
+    std::unique_ptr<PageStorage> standInStorage_;
+    ZunaPage* standIn_ = nullptr;
     bool firstPageLine_ = true;
 };
 
@@ -442,11 +663,19 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     doc.pageCount = 0;
     doc.logoBorder = doc.margins[MarginBottom];
     doc.logoBorderOn = 0;
-    DocumentLines lines(doc, source, templateOnly);
-    DocumentPageSink sink(doc);
+    // A document held parked gets its pages parked as they come, as a TAB
+    // load parks its own.
+    DocumentPageSink documentSink(doc);
+    WholePageParkingSink parkingSink(doc);
+    const bool park = doc.parkPages && !templateOnly;
+    // Parked pages are made on workers while the next ones are read.
+    const int threads = park ? loaderWorkerCount() : 1;
+    std::unique_ptr<LoaderWorkers> workers =
+        threads > 1 ? std::make_unique<LoaderWorkers>(threads) : nullptr;
+    DocumentLines lines(doc, source, templateOnly, park ? &parkingSink : nullptr, workers.get());
     PageLoopStyle style = readingLoopStyle(doc, !templateOnly);
     style.attachmentsFirst = true;
-    PageLoop loop(doc, sink, std::move(style));
+    PageLoop loop(doc, park ? static_cast<PageSink&>(parkingSink) : documentSink, std::move(style));
     loop.run(lines);
     std::string failure = lines.failure();
     // A stream that stopped on a bad block reads as -1 from here on; the end

@@ -1,5 +1,7 @@
 #include "engine/DocumentPageList.h"
 
+#include <algorithm>
+
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
 
@@ -10,9 +12,20 @@ void collectPages(paint::PageList& list, const CTabvane32Doc& doc) {
         list.pages.push_back(static_cast<ZunaPage*>(p));
 }
 
+int collectArrivedPages(paint::PageList& list) {
+    if (list.pages.empty()) return 0;
+    int added = 0;
+    for (ZunaList* p = list.pages.back()->next(); p; p = p->next(), ++added)
+        list.pages.push_back(static_cast<ZunaPage*>(p));
+    return added;
+}
+
 void takeSheetLayout(paint::PageList& list, const CTabvane32Doc& doc) {
     list.hasAttachments = doc.hasAttachments != 0;
-    list.tablePages = doc.pageCount;
+    // The first page a window shows while its file is still measured is
+    // counted before the load counts any.
+    const int listed = static_cast<int>(list.pages.size()) - (list.hasAttachments ? 1 : 0);
+    list.tablePages = std::max(doc.pageCount, listed);
     list.paper = platform::Rect{0, 0, doc.pageWidth, doc.pageHeight};
     list.content = doc.printArea;
     list.twoTablesPerPage = doc.twoPage != 0;

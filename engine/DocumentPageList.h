@@ -11,6 +11,9 @@ class CTabvane32Doc;
 
 // The pages, in the document's order.
 void collectPages(paint::PageList& list, const CTabvane32Doc& doc);
+// Adds the pages linked after the last page of a list collected before:
+// those a load linked at the end since. Returns how many.
+int collectArrivedPages(paint::PageList& list);
 // Everything else the painter reads, which may change at any command.
 void takeSheetLayout(paint::PageList& list, const CTabvane32Doc& doc);
 // Both, for a job that reads the list once.

@@ -1,20 +1,23 @@
 #include "engine/DocumentParking.h"
 
 #include <utility>
+#include <vector>
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/LoaderWorkers.h"
+#include "engine/PageStorage.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Host.h"
 
-void DocumentParking::unpark(ZunaPage& page, StringHeader* strings) {
+void DocumentParking::unpark(ZunaPage& page, StringHeader* strings, std::string* kept) {
     if (!page.parked()) return;
     CTabvane32Doc& doc = *m_doc;
     ParkedPools pools{*doc.cellPool, *doc.arrayPool, strings ? *strings : *doc.strings,
                       *doc.symbolTable};
-    const std::string code = page.takeParked();
+    std::string code = page.takeParked();
     ZunaList* items = nullptr;
     ZunaList* pictures = nullptr;
     // The code was made by this process from this page: it always reads.
@@ -23,6 +26,7 @@ void DocumentParking::unpark(ZunaPage& page, StringHeader* strings) {
                                     platform::MB_OK | platform::MB_ICONSTOP);
     page.setItems(items);
     page.setPictures(pictures);
+    if (kept) *kept = std::move(code);
 }
 
 bool DocumentParking::park(ZunaPage& page, std::string* code) {
@@ -113,4 +117,102 @@ void ParkingPageSink::takePrepared(int index, std::unique_ptr<PreparedPage> prep
     page->shrinkStopped = head.shrinkStopped;
     page->setParked(std::move(head.code), documentParking(m_doc));
     DocumentPageSink::takePage(page, index);
+}
+
+WholePageParkingSink::WholePageParkingSink(CTabvane32Doc& doc) : ParkingPageSink(doc), m_doc(doc) {}
+
+WholePageParkingSink::~WholePageParkingSink() = default;
+
+PageStorage& WholePageParkingSink::pageStorage() {
+    if (!m_storage) m_storage = std::make_unique<PageStorage>();
+    return *m_storage;
+}
+
+void WholePageParkingSink::adoptPageStorage(std::unique_ptr<PageStorage> storage) {
+    m_storage = std::move(storage);
+}
+
+void WholePageParkingSink::takePage(ZunaPage* page, int index) {
+    const std::unique_ptr<PageStorage> storage = std::move(m_storage);
+    if (!page) return;
+    if (std::unique_ptr<PreparedPage> head = prepare(*page)) {
+        destroyElement(page);  // the storage goes with it
+        takePrepared(index, std::move(head));
+        return;
+    }
+    // What the code cannot carry (a page's own text, say) keeps the page whole.
+    if (storage) storage->giveTo(m_doc);
+    DocumentPageSink::takePage(page, index);
+}
+
+// ---------------------------------------------------------------------------
+
+struct PagesParkedAhead::Slot {
+    std::function<Built()> build;
+    Built built;
+    std::unique_ptr<PreparedPage> prepared;
+    bool done = false;  // under the mutex
+};
+
+PagesParkedAhead::PagesParkedAhead(const ParkingPageSink& sink, LoaderWorkers& workers)
+    : m_sink(sink), m_workers(workers) {}
+
+PagesParkedAhead::~PagesParkedAhead() {
+    clear();
+}
+
+void PagesParkedAhead::clear() {
+    m_workers.waitIdle();
+    for (const auto& slot : m_queue)
+        if (slot->built.page) destroyElement(slot->built.page);
+    m_queue.clear();
+    m_waiting = 0;
+}
+
+void PagesParkedAhead::add(std::function<Built()> build) {
+    auto slot = std::make_unique<Slot>();
+    slot->build = std::move(build);
+    m_queue.push_back(std::move(slot));
+    if (++m_waiting >= kPagesAJob) giveWaiting();
+}
+
+void PagesParkedAhead::giveWaiting() {
+    std::vector<Slot*> slots;
+    for (std::size_t i = m_queue.size() - m_waiting; i < m_queue.size(); ++i)
+        slots.push_back(m_queue[i].get());
+    m_waiting = 0;
+    m_workers.submit([this, slots = std::move(slots)] {
+        for (Slot* s : slots) {
+            Built built = s->build();
+            // The code reads only the page; freeing it touches only its
+            // storage and the formats' store, which any thread may use.
+            std::unique_ptr<PreparedPage> prepared;
+            if (built.page) prepared = m_sink.prepare(*built.page);
+            if (prepared) {
+                destroyElement(std::exchange(built.page, nullptr));
+                built.storage.reset();
+            }
+            std::lock_guard lock(m_mutex);
+            s->built = std::move(built);
+            s->prepared = std::move(prepared);
+            s->done = true;
+            m_done.notify_all();
+        }
+    });
+}
+
+PagesParkedAhead::Parked PagesParkedAhead::take() {
+    // The oldest page is among those not given to a worker yet only when
+    // all are.
+    if (m_waiting == m_queue.size()) giveWaiting();
+    Slot& s = *m_queue.front();
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return s.done; });
+    }
+    const bool built = s.prepared || s.built.page;
+    Parked out{std::move(s.prepared), s.built.page, std::move(s.built.storage),
+               std::move(s.built.texts), built};
+    m_queue.pop_front();
+    return out;
 }

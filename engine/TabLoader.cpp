@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@
 #include "engine/PageLoop.h"
 #include "engine/PageSink.h"
 #include "engine/PageSpanList.h"
+#include "engine/PageStorage.h"
 #include "engine/TabPageCutter.h"
 #include "engine/TableInput.h"
 #include "engine/layout/LayoutEngine.h"
@@ -169,16 +171,6 @@ private:
     int banner_ = 0;
     std::uint64_t offset_ = 0;
     std::uint64_t start_ = 0;
-};
-
-// Where one page is built when it is not kept: the document's pools in
-// small.
-struct PageStorage {
-    FreeList cells{CTabvane32Doc::CellsPerBlock, sizeof(ZunaCell)};
-    FreeList arrays{CTabvane32Doc::ArraysPerBlock, sizeof(ZunaCellArray)};
-    FreeList pages{1, sizeof(ZunaPage)};
-    ZunaStrings strings{CTabvane32Doc::StringBlockBytes};
-    int builtOn = -1;  // the worker whose allocator it came from (LoaderWorkers::current)
 };
 
 // Pass 2 as the page loop reads it: each page parsed, then laid out with
@@ -382,6 +374,7 @@ public:
             if (slot.result == 0) {
                 ratios_ = settle(slot);
                 ++measured_;
+                if (measured_ == 1 && firstPageMeasured) firstPageMeasured(*slot.page, ratios_);
                 if constexpr (kKeptParseBytes > 0) {
                     const std::size_t bytes = slot.page->heldBytes();
                     if (keptBytes_ + bytes <= kKeptParseBytes) {
@@ -403,6 +396,10 @@ public:
         }
         return true;
     }
+
+    // Called on the calling thread once the first page is measured, with its
+    // parse and the ratios after it.
+    std::function<void(ParsedPage&, TrialRatios)> firstPageMeasured;
 
     int measured() const { return measured_; }
     TrialRatios ratios() const { return ratios_; }
@@ -741,10 +738,7 @@ public:
             handedStorage_ = std::move(storage);
         } else if (storage) {
             if (pagesHeld_ == PageSink::kAllPages) {
-                doc_.cellPool->adopt(storage->cells);
-                doc_.arrayPool->adopt(storage->arrays);
-                doc_.pagePool->adopt(storage->pages);
-                doc_.strings->adopt(storage->strings);
+                storage->giveTo(doc_);
             } else {
                 storage_.push_back(std::move(storage));
             }
@@ -995,13 +989,82 @@ struct PassOneResult {
     PassOneSpans spans;
 };
 
+// Landscape when its trial fits kept a scale at least as large as
+// portrait's, else portrait; an orientation the user asked for wins.
+int chooseOrientation(int requested, TrialRatios ratios) {
+    if (ratios.portrait <= ratios.landscape)
+        return requested == OrientPortrait ? OrientPortrait : OrientLandscape;
+    return requested == OrientLandscape ? OrientLandscape : OrientPortrait;
+}
+
+// While pass 1 measures the whole file, which fixes the zoom every page is
+// laid out at, the window shows the first page as the pages measured so far
+// would have it laid out: a large file shows a page at once rather than
+// after a pass over all its pages. Pass 2's first page takes its place; the
+// two differ only when a later page made every page smaller or turned it.
+class FirstPagePreview {
+public:
+    FirstPagePreview(CTabvane32Doc& doc, const LayoutDocument& layoutDoc, int requested)
+        : doc_(doc), layoutDoc_(layoutDoc), requested_(requested) {}
+    ~FirstPagePreview() { withdraw(); }
+    FirstPagePreview(const FirstPagePreview&) = delete;
+    FirstPagePreview& operator=(const FirstPagePreview&) = delete;
+
+    // Lays the page out in storage of its own, as pass 2 would with these
+    // ratios, and shows it.
+    void show(ParsedPage& parsed, TrialRatios ratios) {
+        if (page_ || doc_.pageList) return;
+        int orientation = chooseOrientation(requested_, ratios);
+        double scale = orientation == OrientPortrait ? ratios.portrait : ratios.landscape;
+        LayoutDocument own(layoutDoc_);
+        LayoutTextState state = layoutTextState();
+        state.startPage();
+        own.textState = &state;
+        storage_ = std::make_unique<PageStorage>();
+        parsed.clearLayoutMarks();
+        page_ = layoutPage(parsed, own, storage_->cells, storage_->pages, storage_->arrays,
+                           storage_->strings, &scale, 0, &orientation);
+        parsed.clearLayoutMarks();
+        if (!page_) {
+            storage_.reset();
+            return;
+        }
+        doc_.printArea = own.printArea;
+        doc_.pageWidth = own.pageWidth;
+        doc_.pageHeight = own.pageHeight;
+        doc_.addLoadedPage(page_);
+        doc_.observers.notify(DocumentChange::FirstPageReady);
+        platform::host().pumpMessages();
+    }
+
+    // Takes the page out of the document again, its views told first.
+    void withdraw() {
+        if (!page_) return;
+        doc_.observers.notify(DocumentChange::Everything);
+        doc_.deletePages();
+        page_ = nullptr;
+        storage_.reset();
+    }
+
+private:
+    CTabvane32Doc& doc_;
+    const LayoutDocument& layoutDoc_;
+    const int requested_;
+    std::unique_ptr<PageStorage> storage_;
+    ZunaPage* page_ = nullptr;
+};
+
 PassOneResult measurePages(const LoadInput& in, LoaderWorkers* workers, int threads,
-                           TabLoadStatus& status) {
+                           TabLoadStatus& status, FirstPagePreview* preview) {
     PassOneResult result;
     // Its workers may still be fitting pages ahead when a cancel stops the
     // pass: they are done with them when it goes, at this step's end, before
     // anything they read (the style metrics) is freed.
     PassOne pass(in.doc, in.noAutoFirstSpan, in.layoutDoc, workers, threads);
+    if (preview)
+        pass.firstPageMeasured = [preview](ParsedPage& page, TrialRatios ratios) {
+            preview->show(page, ratios);
+        };
     const bool opened = pass.open(in.path);
     result.banner = pass.banner();
     if (!opened) return result;
@@ -1017,14 +1080,6 @@ PassOneResult measurePages(const LoadInput& in, LoaderWorkers* workers, int thre
 void releaseSpareBlocksEverywhere(LoaderWorkers& workers, int threads) {
     for (int i = 0; i < threads; ++i) workers.submitAfter(i, [] { Arena::releaseSpareBlocks(); });
     Arena::releaseSpareBlocks();
-}
-
-// Landscape when its trial fits kept a scale at least as large as
-// portrait's, else portrait; an orientation the user asked for wins.
-int chooseOrientation(int requested, TrialRatios ratios) {
-    if (ratios.portrait <= ratios.landscape)
-        return requested == OrientPortrait ? OrientPortrait : OrientLandscape;
-    return requested == OrientLandscape ? OrientLandscape : OrientPortrait;
 }
 
 // Pass 2 at a fixed scale. Without pass 1 the page ends are not known ahead:
@@ -1090,7 +1145,6 @@ void buildCharacterTables(const DocumentProperties& doc, const platform::Profile
 
 TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool withWindow,
                           int orientationFlags, PageSink* sink) {
-    (void)withWindow;  // the first page is announced whether a window shows it or not
     DocumentProperties& props = doc;
     platform::Host& host = platform::host();
     TabLoadStatus status;
@@ -1139,10 +1193,16 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     std::unique_ptr<LoaderWorkers> workers =
         threads > 1 && !props.fixedScale ? std::make_unique<LoaderWorkers>(threads) : nullptr;
     PassOneResult passOne;
+    // Only a window shows the first page early, and only of pages the
+    // document keeps: a sink of the caller's takes pages it writes.
+    std::optional<FirstPagePreview> preview;
+    if (withWindow && !sink && !doc.pageList) preview.emplace(doc, layoutDoc, requested);
     if (props.fixedScale) {
         props.zoom = props.zoomFactor;
     } else {
-        passOne = measurePages(in, workers.get(), threads, status);
+        passOne = measurePages(in, workers.get(), threads, status, preview ? &*preview : nullptr);
+        // Pass 2's pages come instead; a pass that gave none leaves none.
+        preview.reset();
         if (passOne.cancelled || passOne.measured == 0) workers.reset();
         if (workers) releaseSpareBlocksEverywhere(*workers, threads);
         if (passOne.cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, {});

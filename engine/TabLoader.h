@@ -59,8 +59,10 @@ void buildCharacterTables(const DocumentProperties& doc,
 
 // Loads the pages of the TAB file at path into the document. The first page
 // is announced to the host (and the document's observers) as soon as it is
-// handed over; withWindow, which once chose whether it was, is no longer
-// looked at. orientationFlags: see kNoOrientationAdvice. Messages go through
+// handed over. withWindow: a window shows the document, and it is shown the
+// first page already while pass 1 measures the file (laid out with the
+// ratios of that page alone; pass 2's first page replaces it, with an
+// Everything before). orientationFlags: see kNoOrientationAdvice. Messages go through
 // the host: the orientation advice, and the reason when the file cannot be
 // opened or is not a table file. Pass 2's pages go to sink when one is given
 // (the document still gets their contents entries and count), else into the

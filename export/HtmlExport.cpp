@@ -26,6 +26,7 @@
 #include "export/PagePreparation.h"
 #include "export/StyleKind.h"
 #include "platform/Host.h"
+#include "platform/OutputFile.h"
 #include "platform/TempFolder.h"
 
 HtmlPageSettings HtmlPageSettings::current() {
@@ -778,18 +779,28 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
         return ExportResult{true, index};
     }
 
+    // One file of every page is written as its pages are made, whole or
+    // not at all: it may take gigabytes.
     HTMLGen gen;
     gen.open(out.path, folder, "", settings.ColWidth);
-    writeHtmlAnchoredIndex(gen, entries, [&](const ExportContentsEntry& entry) {
-        return pageOfEntry(pages, entry, attachments) >= 0;
-    });
-    const int shift = attachments ? 1 : 0;
-    for (int i = 0; i < pages.argc(); ++i) {
-        const int n = pages.number(i);
-        writeHtmlAnchoredPage(document, gen, n - 1, n - shift,
-                              i > 0 ? pages.number(i - 1) - shift : -1,
-                              i + 1 < pages.argc() ? pages.number(i + 1) - shift : -1, settings);
+    platform::OutputFile file(gen.path());
+    if (file.open()) {
+        writeHtmlAnchoredIndex(gen, entries, [&](const ExportContentsEntry& entry) {
+            return pageOfEntry(pages, entry, attachments) >= 0;
+        });
+        file.write(gen.takeText());
+        const int shift = attachments ? 1 : 0;
+        for (int i = 0; i < pages.argc() && file.ok(); ++i) {
+            const int n = pages.number(i);
+            writeHtmlAnchoredPage(
+                document, gen, n - 1, n - shift, i > 0 ? pages.number(i - 1) - shift : -1,
+                i + 1 < pages.argc() ? pages.number(i + 1) - shift : -1, settings);
+            file.write(gen.takeText());
+        }
+        file.write(gen.closeToText());
+        if (file.commit()) return ExportResult{true, out.path};
     }
-    if (!finish(gen)) return ExportResult{false, out.path};
-    return ExportResult{true, out.path};
+    gen.closeToText();
+    writeFailed(gen.path(), file.reason());
+    return ExportResult{false, out.path};
 }

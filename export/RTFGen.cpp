@@ -430,3 +430,16 @@ bool RTFGen::close() {
     m_lines.clear();
     return !m_writeFailed;
 }
+
+std::string RTFGen::takeText() {
+    std::string text = crLfText(m_lines);
+    m_lines.clear();
+    return text;
+}
+
+std::string RTFGen::closeToText() {
+    if (!m_opened || m_closed) return {};
+    m_closed = true;
+    push("}");
+    return takeText();
+}

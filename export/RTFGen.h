@@ -104,6 +104,12 @@ public:
     // false when the file could not be written. A generator never opened
     // writes nothing.
     bool close();
+    // For a file written as it is made: the lines pushed so far as the file
+    // holds them (each ended by CR LF), taken out of the generator (the
+    // current line stays); and the rest once the document is ended, as
+    // close() would write it.
+    std::string takeText();
+    std::string closeToText();
     bool writeFailed() const { return m_writeFailed; }
     // Why the file could not be written, as the system words it.
     const std::string& writeFailure() const { return m_writeFailure; }

@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
+#include "platform/OutputFile.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
@@ -611,6 +612,8 @@ std::string authorOf(FileName& path) {
     return platform::utf8ToCp1252(path.directory());
 }
 
+// The file is written as its pages are made, whole or not at all: a
+// document of thousands of pages makes an RTF file of gigabytes.
 bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPageList& pages,
                   int from, int to, int small, const RtfSettings& settings, RowGroupState& groups) {
     FileName name(path.c_str());
@@ -619,11 +622,18 @@ bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPage
     const platform::Rect& pa = paper.printArea;
     gen.open(path, authorOf(name), "", paper.width, paper.height, pa.left, pa.top, pa.right,
              pa.bottom);
-    for (int i = from; i < to; ++i)
-        writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, groups);
-    if (gen.close()) return true;
+    platform::OutputFile file(gen.path());
+    if (file.open()) {
+        for (int i = from; i < to && file.ok(); ++i) {
+            writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, groups);
+            file.write(gen.takeText());
+        }
+        file.write(gen.closeToText());
+        if (file.commit()) return true;
+    }
+    gen.closeToText();
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     gen.path().c_str(), gen.writeFailure().c_str());
+                     gen.path().c_str(), file.reason().c_str());
     return false;
 }
 

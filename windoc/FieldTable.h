@@ -93,6 +93,8 @@ public:
     // One zeroed start line per row. Start lines are 32-bit: a long contents
     // of rows of several lines passes 32,767 lines.
     void resetStartLines() { m_startLines.assign(static_cast<std::size_t>(argc()), 0); }
+    // The start line of a row just added after the rows that have theirs.
+    void addStartLine(int line) { m_startLines.push_back(line); }
     void setStartLine(int i, int line);
     int startLine(int i) const;
 

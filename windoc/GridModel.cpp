@@ -38,6 +38,15 @@ void GridModel::resetRows() {
     recomputeStartLines();
 }
 
+void GridModel::appendRows(const platform::RunWidth& measure) {
+    const int n = m_records.recordCount();
+    for (int i = rowCount(); i < n; ++i) {
+        m_rows.add(nullptr, (i << 8) | 1);
+        m_rows.addStartLine(m_lineCount);
+        m_lineCount += measureRow(i, measure);
+    }
+}
+
 int GridModel::recordOfRow(int row) const {
     if (row < 0 || row >= rowCount()) return -1;
     return m_rows.recordIndex(row);

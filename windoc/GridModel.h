@@ -55,6 +55,10 @@ public:
     // ---- rows and lines -----------------------------------------------------
     // One row per record in record order, one line each, no keys.
     void resetRows();
+    // Adds a row for each record past the last row, in record order, and
+    // measures only those: a list that grows while the rows before keep
+    // their lines and their order.
+    void appendRows(const platform::RunWidth& measure);
     int rowCount() const { return m_rows.argc(); }
     int lineCount() const { return m_lineCount; }
     int recordOfRow(int row) const;

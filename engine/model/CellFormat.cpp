@@ -120,13 +120,12 @@ void CellFormat::copyFrom(const CellFormat& source, std::int32_t keepSizes) {
 // ---------------------------------------------------------------------------
 
 std::size_t CellFormatHash::operator()(const CellFormat& f) const {
-    // FNV-1a over the fields (not the bytes: the padding is undefined).
+    // Over the fields (not the bytes: the padding is undefined), a word at a
+    // time: parking a page hashes the format of every cell it holds.
     std::uint64_t h = 14695981039346656037ull;
     auto mix = [&h](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     };
     mix(reinterpret_cast<std::uintptr_t>(f.font.face));
     mix(static_cast<std::uint32_t>(f.font.size) |

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "platform/Implode.h"
 
 static_assert(std::is_trivially_copyable_v<CellFormat>, "formats are kept as their bytes");
 
@@ -139,9 +141,12 @@ private:
     // dictionary from 1.
     std::size_t formatIndex(const CellFormat& f) {
         if (&f == &defaultCellFormat()) return 0;
-        auto [it, added] = m_formatIndexes.emplace(f, m_formats.size() + 1);
+        // Cells in a row mostly share one record, or hold equal copies.
+        if (&f == m_lastFormat) return m_lastFormatIndex;
+        auto [it, added] = m_formatIndexes.try_emplace(f, m_formats.size() + 1);
         if (added) m_formats.push_back(f);
-        return it->second;
+        m_lastFormat = &f;
+        return m_lastFormatIndex = it->second;
     }
 
     void text(const ZunaList& e) {
@@ -279,6 +284,8 @@ private:
     std::size_t m_lastStyleIndex = 0;
     std::vector<CellFormat> m_formats;
     std::unordered_map<CellFormat, std::size_t, CellFormatHash> m_formatIndexes;
+    const CellFormat* m_lastFormat = nullptr;
+    std::size_t m_lastFormatIndex = 0;
     std::string m_body;
 };
 
@@ -482,14 +489,58 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The code is kept imploded, behind the size it has unpacked: a document
+// holds the codes of all its pages, and reads one back only when the page
+// is shown or visited. The buffers and the imploder's tables are each
+// thread's own, kept from one page to the next.
+struct PackingScratch {
+    std::string plain;
+    std::vector<std::uint8_t> packed;
+    platform::Imploder imploder;
+};
+
+PackingScratch& packingScratch() {
+    thread_local PackingScratch scratch;
+    return scratch;
+}
+
+std::span<const std::uint8_t> bytesOf(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace
+
 bool writeParkedCode(const ZunaList* items, const ZunaList* pictures, std::string& out) {
-    return Writer().page(items, pictures, out);
+    PackingScratch& scratch = packingScratch();
+    if (!Writer().page(items, pictures, scratch.plain)) return false;
+    scratch.packed.resize(platform::implodeBound(scratch.plain.size()));
+    const std::size_t n = scratch.imploder.compress(bytesOf(scratch.plain), scratch.packed.data());
+    std::string code;
+    code.reserve(kPackedNumberBytes + n);
+    appendPackedNumber(code, scratch.plain.size());
+    code.append(reinterpret_cast<const char*>(scratch.packed.data()), n);
+    out = std::move(code);
+    return true;
 }
 
 bool readParkedCode(std::string_view code, ParkedPools& pools, ZunaList*& items,
                     ZunaList*& pictures) {
     items = pictures = nullptr;
-    return Loader(pools).page(code, items, pictures);
+    std::uint64_t size = 0;
+    const char* const end = code.data() + code.size();
+    const char* const stream = getPackedNumber(code.data(), end, size);
+    if (!stream || size > (std::uint64_t{1} << 40)) return false;
+    std::vector<std::uint8_t>& plain = packingScratch().packed;
+    plain.resize(static_cast<std::size_t>(size));
+    const platform::ExplodeResult r =
+        platform::explode(bytesOf(std::string_view(stream, static_cast<std::size_t>(end - stream))),
+                          std::span<std::uint8_t>(plain));
+    if (r.status != platform::ExplodeStatus::Ok || r.size != size) return false;
+    return Loader(pools).page(
+        std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()), items,
+        pictures);
 }
 
 void freeParkedElements(ZunaList* items, FreeList& cells, FreeList& arrays) {
@@ -518,9 +569,12 @@ PageVisit::PageVisit(ZunaPage* page, Kind kind) : m_kind(kind) {
     if (!page || !page->parked()) return;
     m_page = page;
     m_parking = page->parking();
-    if (kind == Kind::Reads) m_code = page->parkedCode();
     m_strings = std::make_unique<ZunaStrings>();
-    m_parking->unpark(*page, m_strings.get());
+    // A visit that only reads parks the page again with the code it had,
+    // moved out and back: a walk over every page copies no code, which
+    // would leave each copy in new room while the print or export of the
+    // page fills and frees the room around it.
+    m_parking->unpark(*page, m_strings.get(), kind == Kind::Reads ? &m_code : nullptr);
 }
 
 PageVisit::~PageVisit() {

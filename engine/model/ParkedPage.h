@@ -24,10 +24,11 @@ class ZunaTable;
 class PageParking {
 public:
     virtual ~PageParking() = default;
-    // Reads page's code back into its elements and forgets the code. Their
-    // texts go into `strings` when given (a visit's own arena), else into the
-    // document's.
-    virtual void unpark(ZunaPage& page, StringHeader* strings) = 0;
+    // Reads page's code back into its elements and forgets the code, or
+    // moves it to `code` when given (a visit that parks the page again with
+    // it). Their texts go into `strings` when given (a visit's own arena),
+    // else into the document's.
+    virtual void unpark(ZunaPage& page, StringHeader* strings, std::string* code = nullptr) = 0;
     // Parks page (whole) again: with `code` given its elements are known to
     // be what that code says and are simply dropped; otherwise they are
     // written anew. False when the page cannot be parked (it stays whole).

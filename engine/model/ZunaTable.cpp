@@ -222,6 +222,15 @@ ZunaSymbol* ZunaTable::fontFaceSymbol(const char* name) {
     return defaultFaceSymbol();
 }
 
+ZunaSymbol* ZunaTable::knownFontFaceSymbol(const char* name) const {
+    if (!name) name = "";
+    ZunaSymbol* s = find(name);
+    if (!s || s->number == 0 || s->type == SY_UNTYPED) return nullptr;
+    if (s->type == SY_FONT_FACE_NAME) return s;
+    if (std::strcmp(name, "Arial") != 0) return knownFontFaceSymbol("Arial");
+    return defaultFaceSymbol();
+}
+
 ZunaSymbol* ZunaTable::findStyle(const char* name) const {
     ZunaSymbol* s = find(name);
     return s && s->type == SY_STYLE_ID ? s : nullptr;

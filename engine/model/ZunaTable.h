@@ -31,6 +31,9 @@ public:
     // face stands in for it (the process-wide one when even "Arial" is taken),
     // so a format's face is always a face.
     ZunaSymbol* fontFaceSymbol(const char* name);
+    // What fontFaceSymbol gives, when it gives it without changing the
+    // table; else null. Only reads, so other threads may read meanwhile.
+    ZunaSymbol* knownFontFaceSymbol(const char* name) const;
 
     // The style of that name, or null when the name is no style.
     ZunaSymbol* findStyle(const char* name) const;

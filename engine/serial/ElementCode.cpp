@@ -422,7 +422,7 @@ namespace {
 // A style reference of the file: a style record must have named it.
 ZunaSymbol* fileStyle(int n, const ElementReadContext& ctx) {
     if (n <= 0) return nullptr;
-    ZunaSymbol* s = ctx.localStyles.find(StyleNumbers::codeName(n));
+    ZunaSymbol* s = ctx.localStyles.findCode(n);
     return s && s->type == SY_STYLE_ID && s->format ? s : nullptr;
 }
 
@@ -434,7 +434,7 @@ bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreak
     // A file name never takes the break mark: it would no longer name the file.
     body.text = readCodeString(in, noBreakMark || isPath);
     if (body.style) body.format.copyFrom(*body.style->format, 0);
-    readFormatCode(body.format, in, ctx.symbolTable, ctx.installedFaces);
+    readFormatCode(body.format, in, ctx.symbolTable, ctx.installedFaces, ctx.knownFacesOnly);
     if (in.failed()) return false;
     // The document's files were extracted into the temporary folder under
     // their last name component.
@@ -658,11 +658,20 @@ ZunaCellArray* readGridCode(CodeInput& in, ElementReadContext& ctx) {
     return grid;
 }
 
+namespace {
+void setCellFormat(ElementReadContext& ctx, ZunaCell& cell, const CellFormat& format) {
+    if (ctx.shareFormats)
+        cell.useSharedFormat(ctx.symbolTable.sharedFormat(format));
+    else
+        cell.editFormat() = format;
+}
+}  // namespace
+
 ZunaCell* makeCellFromBody(ElementReadContext& ctx, int type, const platform::Rect& rect,
                            const CellBody& body) {
     ZunaCell* cell = ZunaCell::create(ctx.cellPool, rect, ctx.strings, body.text.c_str(), type,
                                       body.style, nullptr);
-    if (cell) cell->editFormat() = body.format;
+    if (cell) setCellFormat(ctx, *cell, body.format);
     return cell;
 }
 
@@ -681,7 +690,7 @@ ZunaCellArray* makeGridFromRecords(ElementReadContext& ctx, const platform::Rect
             cell->type = ZI_TEXT;
             cell->setText(rec.body.text.c_str(), ctx.strings);
             cell->style = rec.body.style;
-            cell->editFormat() = rec.body.format;
+            setCellFormat(ctx, *cell, rec.body.format);
             cell->rect = rec.rect;
             cell->indentWord = rec.indentWord;
             cell->addFlags(rec.flags);

@@ -195,6 +195,12 @@ struct ElementReadContext {
     const ArgcArgv* installedFaces = nullptr;
     // The document's hasAttachments as read so far (record C50).
     int hasAttachments = 0;
+    // Cells take the symbol table's shared record of their format; off, a
+    // copy of their own (a page built apart from the table's thread).
+    bool shareFormats = true;
+    // A face the table does not know yet fails the page rather than joining
+    // the table (a page built while others read the table).
+    bool knownFacesOnly = false;
 };
 
 // What a grid reader holds of one cell before the grid is made: both stored

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "baselib/ArgcArgv.h"
@@ -16,22 +17,18 @@
 
 bool FileLineSource::nextLine(std::string& line) {
     // Pieces of 8 KB until the line feed: rows of wide grids are longer than
-    // any fixed buffer, and cutting one would split a code in two.
-    line.clear();
-    char chunk[8192];
-    bool any = false;
-    for (;;) {
-        int n = 0;
-        if (!m_in.readLine(chunk, sizeof chunk, &n, true, false)) break;
-        any = true;
-        line.append(chunk, static_cast<std::size_t>(n));
-        if (n > 0 && chunk[n - 1] == '\n') {
-            line.pop_back();
-            break;
-        }
-        if (n < static_cast<int>(sizeof chunk) - 1) break;  // the end of the file
+    // any fixed buffer, and cutting one would split a code in two. A piece
+    // shorter than that without a line feed is the end of the file.
+    constexpr int kPiece = 8192;
+    if (!m_in.readLine(line, kPiece, true, false)) return false;
+    std::size_t piece = line.size();
+    while (line.back() != '\n' && piece == kPiece - 1) {
+        if (!m_in.readLine(m_piece, kPiece, true, false)) break;
+        line += m_piece;
+        piece = m_piece.size();
     }
-    return any;
+    if (line.back() == '\n') line.pop_back();
+    return true;
 }
 
 int FileLineSource::readBytes(void* dst, int n) {
@@ -107,9 +104,24 @@ bool CodeInput::fail(const char* what) {
     return false;
 }
 
+void StyleNumbers::define(std::string_view name, ZunaSymbol* style) {
+    m_map[std::string(name)] = style;
+    // Only the names codeName gives: "G05" is no code name of 5.
+    if (name.size() < 2 || name.size() > 10 || name[0] != 'G') return;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec == std::errc() && end == name.data() + name.size() && codeName(n) == name)
+        m_codes[n] = style;
+}
+
 ZunaSymbol* StyleNumbers::find(std::string_view name) const {
     auto it = m_map.find(std::string(name));
     return it == m_map.end() ? nullptr : it->second;
+}
+
+ZunaSymbol* StyleNumbers::findCode(int n) const {
+    auto it = m_codes.find(n);
+    return it == m_codes.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -350,13 +362,14 @@ int readStyleCode(CodeInput& in) {
 }
 
 ZunaSymbol* installedFaceSymbol(std::string_view name, ZunaTable& table,
-                                const ArgcArgv* installedFaces) {
+                                const ArgcArgv* installedFaces, bool knownOnly) {
     std::string face(name.substr(0, name.find('\0')));
     if (face.empty() || (installedFaces && !installedFaces->find(face.c_str()))) face = "Arial";
-    return table.fontFaceSymbol(face.c_str());
+    return knownOnly ? table.knownFontFaceSymbol(face.c_str()) : table.fontFaceSymbol(face.c_str());
 }
 
-int readFormatCode(CellFormat& f, CodeInput& in, ZunaTable& table, const ArgcArgv* installedFaces) {
+int readFormatCode(CellFormat& f, CodeInput& in, ZunaTable& table, const ArgcArgv* installedFaces,
+                   bool knownFacesOnly) {
     for (;;) {
         if (in.failed()) return -1;
         int code = in.peek();
@@ -413,7 +426,11 @@ int readFormatCode(CellFormat& f, CodeInput& in, ZunaTable& table, const ArgcArg
             int b = in.get();
             std::string name;
             if (in.failed() || !in.take(static_cast<std::size_t>(b & 0x7F), name)) return -1;
-            f.font.face = installedFaceSymbol(name, table, installedFaces);
+            f.font.face = installedFaceSymbol(name, table, installedFaces, knownFacesOnly);
+            if (!f.font.face) {
+                in.fail("a face the document does not know yet");
+                return -1;
+            }
         } else if (code >= 0x90 && code <= 0x93) {
             in.get();
             f.border = readCodeNumber(in, code);

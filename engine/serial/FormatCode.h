@@ -53,6 +53,7 @@ public:
 
 private:
     FileBuff& m_in;
+    std::string m_piece;  // of a line longer than a piece
 };
 
 // Lines of a text held in memory (tests, fuzzing); the text must outlive it.
@@ -114,13 +115,17 @@ private:
 // name "G<n>" (documents) or "S<n>" (templates) of every style record.
 class StyleNumbers {
 public:
-    void define(std::string_view name, ZunaSymbol* style) { m_map[std::string(name)] = style; }
+    void define(std::string_view name, ZunaSymbol* style);
     // The style of that name, or null.
     ZunaSymbol* find(std::string_view name) const;
+    // The style named codeName(n), or null: found by its number, since a page
+    // code names a style for every cell.
+    ZunaSymbol* findCode(int n) const;
     static std::string codeName(int n) { return "G" + std::to_string(n); }
 
 private:
     std::unordered_map<std::string, ZunaSymbol*> m_map;
+    std::unordered_map<int, ZunaSymbol*> m_codes;  // the names codeName gives, by number
 };
 
 // ---------------------------------------------------------------------------
@@ -295,15 +300,18 @@ int readStyleCode(CodeInput& in);
 
 // Applies format codes (CellFormat::readCode) until a byte that is not one,
 // left under the cursor, or the end of the line. Faces are checked against
-// `installedFaces` (none: every face is taken) and interned in `table`.
+// `installedFaces` (none: every face is taken) and interned in `table`; with
+// knownFacesOnly a face the table would have to change for fails the input,
+// and the table is only read.
 // Returns the byte that stopped it, -1 at the end of the line.
 int readFormatCode(CellFormat& format, CodeInput& in, ZunaTable& table,
-                   const ArgcArgv* installedFaces);
+                   const ArgcArgv* installedFaces, bool knownFacesOnly = false);
 
 // The face symbol for a name read from a file: a face the installed list
-// does not hold (and an empty name) becomes "Arial".
+// does not hold (and an empty name) becomes "Arial". With knownOnly the
+// table is only read: null when it would have to change.
 ZunaSymbol* installedFaceSymbol(std::string_view name, ZunaTable& table,
-                                const ArgcArgv* installedFaces);
+                                const ArgcArgv* installedFaces, bool knownOnly = false);
 
 // The break mark of titles: a title that ends in a parenthesised figure
 // ("Total (  45%)") gets the byte 0x01 before the '(' and loses the blanks

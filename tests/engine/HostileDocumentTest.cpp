@@ -8,6 +8,9 @@
 #include "DocFileFixture.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/serial/ElementText.h"
+#include "engine/serial/FormatCode.h"
 #include "platform/Folders.h"
 
 using namespace docfiles_test;
@@ -158,6 +161,61 @@ TEST_F(HostileDocumentTest, DocumentCutShortSaysItIsDamaged) {
                       "Can't open the document " + path + ": it is damaged (page 1: ", 0),
                   0u)
             << host.messages[0];
+    }
+}
+
+// A document held parked reads its pages ahead of the loop: records between
+// pages, the Attachments page and a damaged page must still meet the loop in
+// the order of the file, as when the pages are read one at a time.
+TEST_F(HostileDocumentTest, PagesReadAheadMeetRecordsAndDamageInFileOrder) {
+    const std::string late = hostileFixture("c50-after-page.ztv");
+    const std::string page = late.substr(0, late.size() - 6);
+    auto pages = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += page;
+        return out;
+    };
+    // A stored file between pages, whose bytes follow its line raw.
+    std::string stored = "\n\x8C";
+    writeCodeString(stored, "notes.txt");
+    writeCodePair(stored, 10, 0);
+    stored += "\nthe\nnotes\n\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"attachments flag between pages", "\nC50=5" + pages(2) + "\nC50=0" + pages(2)},
+        {"a stored file between pages", pages(3) + stored + pages(2)},
+        {"more pages than are read ahead", pages(40) + "\nC50=5" + pages(3)},
+        {"a damaged page after others", pages(20) + "\nC15=1\nL" + page.substr(2, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("ahead.ztv", c.bytes);
+        struct Read {
+            bool ok = false;
+            std::string error;
+            int pages = 0, attachments = 0;
+            std::vector<std::string> texts;
+        } read[2];
+        for (bool park : {false, true}) {
+            CTabvane32Doc doc("*");
+            doc.parkPages = park;
+            Read& r = read[park];
+            r.ok = readDocument(doc, path, nullptr, 0, &r.error);
+            r.pages = doc.pageCount;
+            r.attachments = doc.hasAttachments;
+            for (ZunaList* p = doc.pageList; p; p = p->next()) {
+                EXPECT_EQ(static_cast<ZunaPage*>(p)->parked(), park);
+                r.texts.emplace_back();
+                writeElementText(r.texts.back(), *p);
+            }
+        }
+        EXPECT_EQ(read[1].ok, read[0].ok);
+        EXPECT_EQ(read[1].error, read[0].error);
+        EXPECT_EQ(read[1].pages, read[0].pages);
+        EXPECT_EQ(read[1].attachments, read[0].attachments);
+        EXPECT_EQ(read[1].texts, read[0].texts);
     }
 }
 

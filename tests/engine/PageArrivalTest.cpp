@@ -38,8 +38,29 @@ struct PageRecorder : DocumentObserver {
 
 struct SignallingHost : AnsweringHost {
     void firstPageReady() override { ++firstPages; }
+    void progress(const std::string& text) override { lastProgress = text; }
     int firstPages = 0;
+    std::string lastProgress;
 };
+
+// A TAB file of small tables, one a page, each `columns` wide.
+std::string tablesOfWidths(const std::vector<int>& columns) {
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) text += "\f";
+        text += "TABLE " + std::to_string(i + 1) + "\r\nBrands bought\r\n\r\n";
+        std::string head = std::string(25, ' '), rule = head, base = "BASE" + std::string(21, ' '),
+                    row = "Brand A" + std::string(18, ' ');
+        for (int c = 0; c < columns[i]; ++c) {
+            head += "   COL" + std::to_string(c % 10) + " ";
+            rule += "  ----- ";
+            base += "    500 ";
+            row += "    120 ";
+        }
+        text += head + "\r\n" + rule + "\r\n\r\n" + base + "\r\n" + row + "\r\n";
+    }
+    return text;
+}
 
 // What a load must send: the Attachments page when there is one, page 0,
 // the first-page signal, then the other pages in order.
@@ -256,4 +277,69 @@ TEST_F(PageArrivalTest, PagesLinkAtTheTailAfterAnAttachmentsPageWentToTheHead) {
     doc.addLoadedPage(fresh);
     EXPECT_EQ(doc.pageList, fresh);
     EXPECT_EQ(doc.pageListSize(), 1);
+}
+
+// A window shows the first page while pass 1 still measures the file, laid
+// out as the pages measured so far would have it; pass 2's first page takes
+// its place, and the document ends as a load without a window leaves it.
+TEST_F(PageArrivalTest, AWindowIsShownTheFirstPageWhileTheFileIsStillMeasured) {
+    struct Window : DocumentObserver {
+        Window(CTabvane32Doc& d, SignallingHost& h) : doc(d), host(h) {}
+        void documentChanged(DocumentChange change, int page) override {
+            if (change == DocumentChange::FirstPageReady) {
+                // What the view would draw now, and while which pass.
+                std::string text;
+                writeElementText(text, *doc.pageAt(0));
+                shown.push_back(text);
+                passes.push_back(host.lastProgress.substr(0, 6));
+                listed.push_back(doc.pageListSize());
+            }
+            if (change != DocumentChange::Title && change != DocumentChange::Contents)
+                seen.emplace_back(change, page);
+        }
+        CTabvane32Doc& doc;
+        SignallingHost& host;
+        std::vector<Change> seen;
+        std::vector<std::string> shown, passes;
+        std::vector<int> listed;
+    };
+    // Narrow tables throughout; then a wide one after the first, which makes
+    // every page smaller than the first alone would.
+    const struct {
+        const char* name;
+        std::vector<int> columns;
+        bool previewIsFinal;
+    } cases[] = {{"same widths", {4, 4, 4}, true}, {"a wider page later", {4, 30, 4}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("tables.tab", tablesOfWidths(c.columns));
+        CTabvane32Doc windowless("*");
+        ASSERT_TRUE(openDocument(windowless, "*" + path));
+
+        CTabvane32Doc doc("*");
+        Window window(doc, host);
+        doc.mainView = &window;
+        doc.observers.add(&window);
+        ASSERT_TRUE(openDocument(doc, "*" + path));
+        using C = DocumentChange;
+        EXPECT_EQ(window.seen, (std::vector<Change>{{C::Everything, -1},
+                                                    {C::FirstPageReady, -1},
+                                                    {C::Everything, -1},
+                                                    {C::PageAdded, 0},
+                                                    {C::FirstPageReady, -1},
+                                                    {C::PageAdded, 1},
+                                                    {C::PageAdded, 2}}));
+        EXPECT_EQ(window.passes, (std::vector<std::string>{"Pass 1", "Pass 2"}));
+        EXPECT_EQ(window.listed, (std::vector<int>{1, 1}));
+        ASSERT_EQ(window.shown.size(), 2u);
+        EXPECT_EQ(window.shown[0] == window.shown[1], c.previewIsFinal);
+        ASSERT_EQ(doc.pageListSize(), 3);
+        for (int i = 0; i < 3; ++i) {
+            std::string a, b;
+            writeElementText(a, *doc.pageAt(i));
+            writeElementText(b, *windowless.pageAt(i));
+            EXPECT_EQ(a, b) << "page " << i;
+        }
+        doc.mainView = nullptr;
+    }
 }

@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "baselib/PrinterFontList.h"
+#include "engine/AnnotationCommands.h"
+#include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/DocumentFile.h"
@@ -28,8 +31,10 @@
 #include "export/ExportPageList.h"
 #include "export/RunExport.h"
 #include "export/TableDocumentExport.h"
+#include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "tests/common/TestFolder.h"
+#include "tests/engine/DocFileFixture.h"
 
 namespace {
 
@@ -163,10 +168,14 @@ void expectSamePage(const ZunaPage& a, const ZunaPage& b, const std::string& whe
     }
 }
 
+// Reading a document rewrites the contents pane's columns in the user
+// folder: each test has a folder of its own, so that tests running side by
+// side do not read the columns another is writing.
 class ParkedPages : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { platform::makeTempFolder(); }
     void TearDown() override { platform::removeTempFolder(); }
+    docfiles_test::PrivateUserFolder user;
 };
 
 TEST_P(ParkedPages, ExportsSaveAndPagesMatchTheWholeDocument) {
@@ -202,12 +211,51 @@ TEST_P(ParkedPages, ExportsSaveAndPagesMatchTheWholeDocument) {
         expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
 }
 
+// A .ztv document held parked, as the windowed program holds it, is the
+// document read whole: the same pages, the same bytes from every export and
+// a save.
+void expectParkedReadMatchesWholeRead(const std::string& ztv) {
+    auto read = [&](bool park) {
+        auto doc = std::make_unique<CTabvane32Doc>("*");
+        doc->parkPages = park;
+        std::string error;
+        EXPECT_TRUE(readDocument(*doc, ztv, nullptr, 0, &error))
+            << (park ? "parked: " : "") << error;
+        return doc;
+    };
+    auto whole = read(false);
+    auto parked = read(true);
+    ASSERT_EQ(whole->pageListSize(), parked->pageListSize());
+    ASSERT_EQ(whole->hasAttachments, parked->hasAttachments);
+    for (int i = 0; i < parked->pageListSize(); ++i)
+        EXPECT_TRUE(parked->pageAt(i)->parked()) << "page " << i;
+    EXPECT_EQ(whole->contents.argc(), parked->contents.argc());
+
+    TestFolder folder;
+    writeEverything(*whole, folder.file("out"));
+    const auto a = takeFiles(folder.file("out"));
+    writeEverything(*parked, folder.file("out"));
+    EXPECT_EQ(a, takeFiles(folder.file("out")));
+    for (int i = 0; i < parked->pageListSize(); ++i) {
+        EXPECT_TRUE(parked->pageAt(i)->parked()) << "page " << i << " after the exports";
+        expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
+    }
+}
+
+TEST_P(ParkedPages, ADocumentFileReadParkedMatchesItReadWhole) {
+    TestFolder folder;
+    const std::string ztv = folder.file("doc.ztv");
+    ASSERT_EQ(writeDocument(*load(GetParam(), false), ztv, 1), DocumentWritten);
+    expectParkedReadMatchesWholeRead(ztv);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, ParkedPages, ::testing::ValuesIn(kSamples));
 
 class ParkedPage : public ::testing::Test {
 protected:
     void SetUp() override { platform::makeTempFolder(); }
     void TearDown() override { platform::removeTempFolder(); }
+    docfiles_test::PrivateUserFolder user;
 };
 
 TEST_F(ParkedPage, AccessBringsItBackForGoodWithStablePointers) {
@@ -316,6 +364,37 @@ TEST_F(ParkedPage, WalksOverEveryPageLeaveThePagesParked) {
             expectSamePage(*whole->pageAt(i), *parked->pageAt(i), "page " + std::to_string(i));
         }
     }
+}
+
+// The pages read ahead on the workers meet what only the reading thread
+// may do: a face no style has named yet, which joins the symbol table, and
+// a stored file.
+TEST_F(ParkedPage, ADocumentFileWithAttachmentsAnnotationsAndPicturesReadsParked) {
+    TestFolder folder;
+    const std::string ztv = folder.file("notes.ztv");
+    {
+        auto doc = load("samples/demo.tab", false);
+        ASSERT_EQ(addAttachment(*doc, folder.write("notes.txt", "the notes\n").c_str(), "notes"),
+                  0);
+        // A face the reader keeps: any, without a list of installed faces.
+        const ArgcArgv* faces = printerFontListForReading();
+        std::string face = faces ? "" : "Unnamed Test Face";
+        for (int i = 0; faces && i < faces->argc() && face.empty(); ++i)
+            if (!doc->symbolTable->find(faces->argv(i))) face = faces->argv(i);
+        ASSERT_FALSE(face.empty());
+        auto* grid = dynamic_cast<ZunaCellArray*>(doc->pageAt(3)->items());
+        for (ZunaList* e = doc->pageAt(3)->items(); !grid && e; e = e->next())
+            grid = dynamic_cast<ZunaCellArray*>(e);
+        ASSERT_NE(grid, nullptr);
+        grid->cell(0, 0)->editFormat().font.face = doc->symbolTable->fontFaceSymbol(face.c_str());
+        platform::Profile profile;
+        ASSERT_NE(insertAnnotation(*doc, doc->pageAt(1), {"Look here", 1, 2}, profile), nullptr);
+        pictureSequenceNumber() = 3;
+        placePictureElements(*doc, doc->pageAt(2), platform::Rect{10, 10, 200, 100}, "logo.bmp",
+                             true);
+        ASSERT_EQ(writeDocument(*doc, ztv, 1), DocumentWritten);
+    }
+    expectParkedReadMatchesWholeRead(ztv);
 }
 
 TEST_F(ParkedPage, DamagedCodeReadsNothing) {

@@ -259,8 +259,8 @@ TEST_F(TableViewTest, TheFirstPageIsPaintedWhileTheRestLoads) {
     ASSERT_TRUE(doc->OnOpenDocument(path));
     prompter.onPump = nullptr;
     EXPECT_EQ(doc->pageCount, 60);
-    EXPECT_GE(pagesAtFirstPaint, 1);
-    EXPECT_LT(pagesAtFirstPaint, 60);
+    // Already while the file was measured, before pass 2 counted a page.
+    EXPECT_EQ(pagesAtFirstPaint, 0);
 }
 
 }  // namespace

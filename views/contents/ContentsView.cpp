@@ -192,7 +192,7 @@ void ContentsView::documentChanged(DocumentChange change, int) {
             break;
         case DocumentChange::PageAdded:
         case DocumentChange::FirstPageReady:
-            if (m_grid.rowCount() != m_doc.contents.argc()) refreshContents();
+            if (m_grid.rowCount() != m_doc.contents.argc()) appendContents();
             break;
         default:
             viewport()->update();
@@ -226,14 +226,28 @@ void ContentsView::applySettings() {
     remeasure();
 }
 
-void ContentsView::remeasure() {
+platform::RunWidth ContentsView::rowMeasure() const {
     // Rows wrap where they wrap on paper: measured at ten times the pane font.
     const platform::LogFont f = paneFont(emPixels(m_doc.contentsFont.lfHeight, 960));
     const platform::FontKey key{f.faceName(), -f.lfHeight, f.lfWeight, f.lfItalic != 0};
-    m_grid.measureRows(
-        [key](std::string_view s) { return platform::textMeasurer().textWidth(key, s); });
+    return [key](std::string_view s) { return platform::textMeasurer().textWidth(key, s); };
+}
+
+void ContentsView::remeasure() {
+    m_grid.measureRows(rowMeasure());
     updateScrollBars();
     viewport()->update();
+}
+
+void ContentsView::appendContents() {
+    // A page arrives at a time: its row alone is measured, so a load costs
+    // the same for each page however many came before it.
+    const int firstNewLine = m_grid.lineCount();
+    const bool onlyAdded = m_grid.appendEntries(rowMeasure());
+    updateScrollBars();
+    syncScroll();
+    // Rows added below the last line shown change nothing the pane shows.
+    if (!onlyAdded || firstNewLine <= m_grid.firstLine + m_grid.linesPerPage) viewport()->update();
 }
 
 void ContentsView::refreshContents() {

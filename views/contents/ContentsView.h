@@ -147,6 +147,9 @@ private:
     void syncForwarded();
     struct RowPaint;
     void remeasure();
+    // The rows of the entries that arrived while the document loads.
+    void appendContents();
+    platform::RunWidth rowMeasure() const;
     void updateScrollBars();
     void syncScroll();
     void paintHeader(platform::DeviceContext& dc, int width);

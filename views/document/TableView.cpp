@@ -137,6 +137,7 @@ void TableView::syncSettings() {
 const paint::PageList& TableView::pageList() const {
     if (m_pagesDirty) {
         collectPages(m_pages, m_doc);
+        pagesListed += static_cast<int>(m_pages.pages.size());
         m_pagesDirty = false;
     }
     takeSheetLayout(m_pages, m_doc);
@@ -173,8 +174,33 @@ void TableView::dropElementPointers() {
     if (hasMouseTracking() && QWidget::mouseGrabber() == this) releaseMouse();
 }
 
+void TableView::takeArrivedPages() {
+    // Pages arrive at the end of the list, so the list grows by what follows
+    // its last page; walking the whole list for each would make a load's
+    // cost grow with the square of its pages.
+    if (m_pagesDirty || m_pages.pages.empty()) {
+        m_pagesDirty = true;
+        return;
+    }
+    pagesListed += collectArrivedPages(m_pages);
+}
+
+void TableView::updateStatusSoon() {
+    // Pages arrive faster than anyone reads a count: it is shown once at the
+    // next turn of the event loop, for all that arrived meanwhile.
+    if (m_statusPending) return;
+    m_statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusPending = false;
+        updateStatus();
+    });
+}
+
 void TableView::documentChanged(DocumentChange change, int) {
-    m_pagesDirty = true;
+    if (change == DocumentChange::PageAdded)
+        takeArrivedPages();
+    else
+        m_pagesDirty = true;
     switch (change) {
         case DocumentChange::Everything:
             // Sent before the storage goes: nothing may point into it any more.
@@ -191,7 +217,7 @@ void TableView::documentChanged(DocumentChange change, int) {
             break;
         case DocumentChange::PageAdded:
             // The count grows; a page kept from before a reload waits for its turn.
-            if (currentPage < pageListSize()) updateStatus();
+            if (currentPage < pageListSize()) updateStatusSoon();
             break;
         case DocumentChange::AttachmentsPageAdded:
             // The table page shown moved up by one: keep it in view.

@@ -51,9 +51,10 @@ public:
     CTabvane32Doc& document() const { return m_doc; }
     TableViewHooks hooks;
     ChildFrameLink* frame = nullptr;
-    int repaints = 0;       // repaints the document asked for
-    int paints = 0;         // paint events that drew the page
-    bool printing = false;  // a print job runs: the screen is not painted
+    int repaints = 0;             // repaints the document asked for
+    int paints = 0;               // paint events that drew the page
+    mutable int pagesListed = 0;  // pages put into the painter's page list, one at a time
+    bool printing = false;        // a print job runs: the screen is not painted
     // Shows the context menu at a global position (the window sets it).
     std::function<void(const QPoint&)> contextMenu;
 
@@ -178,6 +179,8 @@ private:
     void syncSettings();
     void afterPageChange(bool invalidateSelection);
     void dropElementPointers();
+    void takeArrivedPages();
+    void updateStatusSoon();
     // The wheel at the end of a page turns the page; true when it did.
     bool wheelPastPageEnd(int lines);
     void scrollAxis(bool vertical, int code, int pos);
@@ -194,6 +197,7 @@ private:
     bool m_findPending = false;
     bool m_appActive = true;
     bool m_layoutPending = false;  // the document was replaced: lay out before drawing
+    bool m_statusPending = false;  // the status text waits for the event loop
     QTimer m_timer;
     void onTimer();
     int m_cursorCode = 0;
