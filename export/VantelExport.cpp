@@ -20,6 +20,7 @@
 #include "export/PagePreparation.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
+#include "platform/OutputFile.h"
 #include "platform/TempFolder.h"
 
 VantelPageSettings VantelPageSettings::current() {
@@ -309,21 +310,23 @@ std::vector<std::string> vantelPageLines(ExportDocument& document, int pageIndex
 }
 
 void renumberVantelTables(std::vector<std::string>& lines) {
-    std::string last;
-    int counter = 0;
+    VantelTableNumbering().renumber(lines);
+}
+
+void VantelTableNumbering::renumber(std::vector<std::string>& lines) {
     for (std::string& line : lines) {
         if (line.compare(0, 3, "TB,") != 0) continue;
         ArgcArgv fields;
         fields.split(line.c_str(), '"', ',', false);
         const std::string read = fields.argc() > 1 ? fields.argv(1) : "";
-        if (fields.argc() > 1 && read == last) {
-            ++counter;
-            fields.set((read + "_" + std::to_string(counter)).c_str(), 1);
+        if (fields.argc() > 1 && read == m_last) {
+            ++m_counter;
+            fields.set((read + "_" + std::to_string(m_counter)).c_str(), 1);
             line = fields.join(0, '"', ',');
         } else {
-            counter = 0;
+            m_counter = 0;
         }
-        last = read;
+        m_last = read;
     }
 }
 
@@ -368,8 +371,23 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
         return ExportResult{true, first};
     }
 
+    // One file of every page is written as the pages are made, whole or not
+    // at all: it may take hundreds of megabytes.
     out.setExtension("csv");
-    std::vector<std::string> lines = framed(document, run, pages, 0, pages.argc());
-    renumberVantelTables(lines);
-    return writeLines(out.path, lines);
+    platform::OutputFile file(out.path);
+    if (file.open()) {
+        file.write(crLfText({kVantelBegin}));
+        VantelTableNumbering numbering;
+        for (int i = 0; i < pages.argc() && file.ok(); ++i) {
+            std::vector<std::string> block =
+                vantelPageLines(document, pages.number(i) - 1, run.separator, run.settings);
+            numbering.renumber(block);
+            file.write(crLfText(block));
+        }
+        file.write(crLfText({kVantelEnd}));
+        if (file.commit()) return ExportResult{true, out.path};
+    }
+    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
+                     out.path.c_str(), file.reason().c_str());
+    return ExportResult{false, out.path};
 }

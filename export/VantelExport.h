@@ -39,6 +39,16 @@ std::vector<std::string> vantelPageLines(ExportDocument& document, int pageIndex
 // whose table text equals the one before it (case counts) is renumbered, and
 // any other text restarts the count.
 void renumberVantelTables(std::vector<std::string>& lines);
+// The same over lines that come a block at a time: the count goes on from
+// the blocks before.
+class VantelTableNumbering {
+public:
+    void renumber(std::vector<std::string>& lines);
+
+private:
+    std::string m_last;
+    int m_counter = 0;
+};
 
 // Writes one page's block to tempName made full against the private
 // temporary folder, with the extension "csv"; the path is returned beside the
