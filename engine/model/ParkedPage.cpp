@@ -517,11 +517,23 @@ bool writeParkedCode(const ZunaList* items, const ZunaList* pictures, std::strin
     if (!Writer().page(items, pictures, scratch.plain)) return false;
     scratch.packed.resize(platform::implodeBound(scratch.plain.size()));
     const std::size_t n = scratch.imploder.compress(bytesOf(scratch.plain), scratch.packed.data());
-    std::string code;
-    code.reserve(kPackedNumberBytes + n);
-    appendPackedNumber(code, scratch.plain.size());
-    code.append(reinterpret_cast<const char*>(scratch.packed.data()), n);
-    out = std::move(code);
+    char head[kPackedNumberBytes];
+    char* const headEnd = putPackedNumber(head, scratch.plain.size());
+    // Into the room out has when the code fits there (a page's code written
+    // anew after an edit), else into new room a little larger than the code,
+    // where the code of the same page edited again mostly fits: room a code
+    // outgrew would be left a hole between codes. Growing out itself would
+    // double its room.
+    constexpr std::size_t kRoomStep = 64;
+    const std::size_t size = static_cast<std::size_t>(headEnd - head) + n;
+    if (out.capacity() < size) {
+        std::string room;
+        room.reserve((size + kRoomStep - 1) / kRoomStep * kRoomStep);
+        out.swap(room);
+    }
+    out.clear();
+    out.append(head, static_cast<std::size_t>(headEnd - head));
+    out.append(reinterpret_cast<const char*>(scratch.packed.data()), n);
     return true;
 }
 
@@ -570,17 +582,20 @@ PageVisit::PageVisit(ZunaPage* page, Kind kind) : m_kind(kind) {
     m_page = page;
     m_parking = page->parking();
     m_strings = std::make_unique<ZunaStrings>();
-    // A visit that only reads parks the page again with the code it had,
-    // moved out and back: a walk over every page copies no code, which
-    // would leave each copy in new room while the print or export of the
-    // page fills and frees the room around it.
-    m_parking->unpark(*page, m_strings.get(), kind == Kind::Reads ? &m_code : nullptr);
+    // The page's code is moved out and back: a visit that only reads parks
+    // the page again with it, one that edits writes the new code into its
+    // room. A walk over every page then leaves no code in new room while the
+    // print, export or restyling of each page fills and frees the room
+    // around it, which would leave the heap full of holes.
+    m_parking->unpark(*page, m_strings.get(), &m_code);
 }
 
 PageVisit::~PageVisit() {
     if (!m_parking) return;
     if (!m_page->parked() && !m_page->pinned() &&
-        m_parking->park(*m_page, m_kind == Kind::Reads ? &m_code : nullptr))
+        (m_kind == Kind::Reads ||
+         writeParkedCode(m_page->heldItems(), m_page->heldPictures(), m_code)) &&
+        m_parking->park(*m_page, &m_code))
         return;  // the visit's texts go with its arena
     m_parking->keepStrings(std::move(m_strings));
 }
