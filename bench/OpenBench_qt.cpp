@@ -89,8 +89,10 @@ void runCommands(TableView& view, ScriptedPrompter& host, const std::string& fol
         const auto start = Clock::now();
         command();
         const double seconds = msSince(start) / 1000;
+        // The peak is read after a reset that can land below the resident
+        // figure taken just before it, so a command that added nothing reads 0.
         std::printf("command=%s seconds=%.1f over=%.0f\n", name, seconds,
-                    (peakBytes() - before) / 1e6);
+                    std::max(0.0, (peakBytes() - before) / 1e6));
         std::fflush(stdout);
     };
     timed("pdf", [&] {

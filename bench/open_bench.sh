@@ -30,7 +30,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 # The global template, where an installed program finds it.
 mkdir -p "$XDG_CONFIG_HOME/tabvane"
-cp build/bench/bin/GlobalTemplate.DFN "$XDG_CONFIG_HOME/tabvane/TABVANE.DFN"
+cp build/bench/bin/TABVANE.DFN "$XDG_CONFIG_HOME/tabvane/TABVANE.DFN"
 
 now() { date +%s.%N; }
 field() { sed -n "s/.*\b$1=\([0-9.-]*\).*/\1/p" <<<"$2"; }

@@ -40,10 +40,19 @@ run() {  # ztc outdir switches tabfile
   (cd "$out" && HOME="$out" XDG_CONFIG_HOME="$out/.config" "$ztc" $sw "$(basename "$tab")" >"$out/stdout.txt" 2>&1; echo "exit $?" >>"$out/stdout.txt")
 }
 
-write_before="$(dirname "$before")/export_write"
-write_after="$(dirname "$after")/export_write"
+# A .ztv names the folder of the program that wrote it (its templates'
+# folder), so both builds run from one place: each build's bin/ is copied in
+# turn to the same folder and every output of that build made from there.
+prog="$work/program"
+stage() {  # bin folder
+  rm -rf "$prog"
+  cp -a "$1" "$prog"
+}
+
 writes=0
-if [ -x "$write_before" ] && [ -x "$write_after" ]; then writes=1; else
+if [ -x "$(dirname "$before")/export_write" ] && [ -x "$(dirname "$after")/export_write" ]; then
+  writes=1
+else
   echo "note: no export_write beside both ZTCs; RTF and the reporting tool's CSV not compared"
 fi
 
@@ -55,36 +64,44 @@ run_write() {  # program outdir tabfile
     >"$out/stdout.txt" 2>&1; echo "exit $?" >>"$out/stdout.txt")
 }
 
-status=0
-for tab in "$work"/in/*.tab; do
-  if [ $writes = 1 ]; then
-    b="$work/before/$(basename "$tab")/write" a="$work/after/$(basename "$tab")/write"
-    run_write "$write_before" "$b" "$tab"
-    run_write "$write_after" "$a" "$tab"
-    # The RTF names its folder as author and its minute of writing: the
-    # same words in both.
-    stamp='s/\\yr[0-9]+\\mo[0-9]+\\dy[0-9]+\\hr[0-9]+\\min[0-9]+/\\yrWHEN/g'
-    find "$b" -type f -exec sed -i -E "s|$b|OUT|g; $stamp" {} +
-    find "$a" -type f -exec sed -i -E "s|$a|OUT|g; $stamp" {} +
-    if diff -r "$b" "$a" >/dev/null; then
-      echo "same: $(basename "$tab") rtf+tool ($(find "$a" -type f | wc -l) files)"
-    else
-      echo "DIFFERENT: $(basename "$tab") rtf+tool"; diff -rq "$b" "$a" | head -5 || true
-      status=1
+# Every output of one build, under $work/<side>.
+make_outputs() {  # side ztc
+  local side=$1
+  stage "$(dirname "$2")"
+  for tab in "$work"/in/*.tab; do
+    local dir="$work/$side/$(basename "$tab")"
+    if [ $writes = 1 ]; then
+      run_write "$prog/export_write" "$dir/write" "$tab"
+      # The RTF names its folder as author and its minute of writing: the
+      # same words in both.
+      local stamp='s/\\yr[0-9]+\\mo[0-9]+\\dy[0-9]+\\hr[0-9]+\\min[0-9]+/\\yrWHEN/g'
+      find "$dir/write" -type f -exec sed -i -E "s|$dir/write|OUT|g; $stamp" {} +
     fi
-  fi
-  for m in "${modes[@]}"; do
-    name=${m%%|*} sw=${m#*|}
-    b="$work/before/$(basename "$tab")/$name" a="$work/after/$(basename "$tab")/$name"
-    run "$before" "$b" "$sw" "$tab"
-    run "$after" "$a" "$sw" "$tab"
-    sed -i "s|$b|OUT|g" "$b/stdout.txt"; sed -i "s|$a|OUT|g" "$a/stdout.txt"
-    if diff -r "$b" "$a" >/dev/null; then
-      echo "same: $(basename "$tab") $name ($(find "$a" -type f | wc -l) files)"
-    else
-      echo "DIFFERENT: $(basename "$tab") $name"; diff -rq "$b" "$a" | head -5 || true
-      status=1
-    fi
+    for m in "${modes[@]}"; do
+      local name=${m%%|*} sw=${m#*|}
+      run "$prog/ZTC" "$dir/$name" "$sw" "$tab"
+      sed -i "s|$dir/$name|OUT|g" "$dir/$name/stdout.txt"
+    done
   done
+}
+
+make_outputs before "$before"
+make_outputs after "$after"
+
+status=0
+compare() {  # tab name
+  local b="$work/before/$1/$2" a="$work/after/$1/$2"
+  if diff -r "$b" "$a" >/dev/null; then
+    echo "same: $1 $3 ($(find "$a" -type f | wc -l) files)"
+  else
+    echo "DIFFERENT: $1 $3"
+    diff -rq "$b" "$a" | head -5 || true
+    status=1
+  fi
+}
+for tab in "$work"/in/*.tab; do
+  t=$(basename "$tab")
+  if [ $writes = 1 ]; then compare "$t" write rtf+tool; fi
+  for m in "${modes[@]}"; do compare "$t" "${m%%|*}" "${m%%|*}"; done
 done
 exit $status
