@@ -227,7 +227,7 @@ public:
         texts_ = std::move(parked.texts);
         if (parked.prepared) {
             prepared_ = std::move(parked.prepared);
-            return &standIn();
+            return &standIn_.page();
         }
         parking_->adoptPageStorage(std::move(parked.storage));
         return parked.page;
@@ -238,8 +238,7 @@ public:
     }
 
     ~DocumentLines() override {
-        ahead_.reset();  // the workers are done with the pages before the stand-in goes
-        if (standIn_) destroyElement(standIn_);
+        ahead_.reset();  // the workers are done with this source before any of it goes
     }
 
 private:
@@ -336,15 +335,6 @@ private:
     bool mayBeAttachmentsPage(const PageLoop& loop) const {
         return doc_.hasAttachments > 0 && doc_.pageCount == 0 && !loop.tookAttachmentsPage();
     }
-    // What buildPage gives for a page that was parked on a worker: an empty
-    // page nothing reads (see PageSource::buildPage).
-    ZunaPage& standIn() {
-        if (!standIn_) {
-            standInStorage_ = std::make_unique<PageStorage>();
-            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
-        }
-        return *standIn_;
-    }
 
     bool takeLine() override {
         if (line_.empty()) return false;
@@ -382,8 +372,7 @@ private:
     bool stoppedAtFile_ = false;  // the last lines gathered end at an embedded file
     std::unique_ptr<PreparedPage> prepared_;
     std::optional<ContentsEntryTexts> texts_;
-    std::unique_ptr<PageStorage> standInStorage_;
-    ZunaPage* standIn_ = nullptr;
+    StandInPage standIn_;  // what buildPage gives for a page that was parked on a worker
     bool firstPageLine_ = true;
 };
 

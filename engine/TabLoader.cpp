@@ -695,7 +695,6 @@ public:
         }
         for (auto& [index, slot] : slots_)
             if (slot->page) destroyElement(slot->page);
-        if (standIn_) destroyElement(standIn_);
     }
 
     const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
@@ -729,7 +728,7 @@ public:
         }
         if (!page) return nullptr;
         ++built_;
-        if (page == &standIn()) {
+        if (page == &standIn_.page()) {
             // The page went on its worker; the sink takes what it prepared.
         } else if (prepared_) {
             // The sink takes what it prepared; the page stays here until the
@@ -765,16 +764,6 @@ private:
         bool done = false;
         explicit Slot(const LayoutDocument& d) : layoutDoc(d) {}
     };
-
-    // What buildPage gives for a page that went on its worker: an empty
-    // page nothing reads (see PageSource::buildPage).
-    ZunaPage& standIn() {
-        if (!standIn_) {
-            standInStorage_ = std::make_unique<PageStorage>();
-            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
-        }
-        return *standIn_;
-    }
 
     // Null when the page cannot be read again.
     std::unique_ptr<ParsedPage> parsedPage(std::size_t index) {
@@ -881,7 +870,7 @@ private:
             if (std::unique_ptr<ParsedPage> parsed = parsedPage(index)) build(s, *parsed);
         }
         ZunaPage* page = std::exchange(s.page, nullptr);
-        if (!page && s.built) page = &standIn();
+        if (!page && s.built) page = &standIn_.page();
         if (page) {
             carried_.takeWritten(s.out);
             geometry(s.layoutDoc);
@@ -935,8 +924,7 @@ private:
     std::deque<std::unique_ptr<PageStorage>> storage_;
     std::unique_ptr<PreparedPage> prepared_;   // of the page buildPage gave last
     std::optional<ContentsEntryTexts> texts_;  // of the same page, when it went
-    std::unique_ptr<PageStorage> standInStorage_;
-    ZunaPage* standIn_ = nullptr;
+    StandInPage standIn_;             // what buildPage gives for a page that went on its worker
     ZunaPage* handedPage_ = nullptr;  // given with what was prepared of it
     std::unique_ptr<PageStorage> handedStorage_;
     std::vector<int> pagesWithoutTable_;
