@@ -297,6 +297,10 @@ struct TrialRatios {
     double landscape = 1.0;
     double portrait = 1.0;
     bool operator==(const TrialRatios&) const = default;
+    // The scale pages are laid out at in that orientation.
+    double of(int orientation) const {
+        return orientation == OrientPortrait ? portrait : landscape;
+    }
 };
 
 // Pass 1's trial fits of one page from the ratios of the pages before it:
@@ -1003,7 +1007,7 @@ public:
     void show(ParsedPage& parsed, TrialRatios ratios) {
         if (page_ || doc_.pageList) return;
         int orientation = chooseOrientation(requested_, ratios);
-        double scale = orientation == OrientPortrait ? ratios.portrait : ratios.landscape;
+        double scale = ratios.of(orientation);
         LayoutDocument own(layoutDoc_);
         LayoutTextState state = layoutTextState();
         state.startPage();
@@ -1199,7 +1203,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                                    format(noPageMessage(passOne.banner), path.c_str()));
 
         chosen = chooseOrientation(requested, passOne.ratios);
-        props.zoom = chosen == OrientPortrait ? passOne.ratios.portrait : passOne.ratios.landscape;
+        props.zoom = passOne.ratios.of(chosen);
         props.zoomFactor = props.zoom;
     }
 
