@@ -112,6 +112,20 @@ const char* orientationName(int orientation) {
     return orientation == OrientPortrait ? "Portrait" : "Landscape";
 }
 
+// layoutPage into storage other than the document's pools.
+ZunaPage* layoutPageIn(PageStorage& storage, ParsedPage& page, LayoutDocument& layoutDoc,
+                       double* scale, int trial, int* orientation) {
+    return layoutPage(page, layoutDoc, storage.cells, storage.pages, storage.arrays,
+                      storage.strings, scale, trial, orientation);
+}
+
+// The paper and print area of the page laid out last become the document's.
+void takeGeometry(CTabvane32Doc& doc, const LayoutDocument& layoutDoc) {
+    doc.printArea = layoutDoc.printArea;
+    doc.pageWidth = layoutDoc.pageWidth;
+    doc.pageHeight = layoutDoc.pageHeight;
+}
+
 // One reading pass over the file: its file object and the page being parsed.
 // The parser's items and strings are given back after every page.
 class Pass {
@@ -212,16 +226,13 @@ public:
                 // The oldest storage holds a page the sink is done with.
                 while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
                 PageStorage& s = *storage_.emplace_back(std::make_unique<PageStorage>());
-                page = layoutPage(pass_.page(), layoutDoc_, s.cells, s.pages, s.arrays, s.strings,
-                                  &scale, 0, &orientation);
+                page = layoutPageIn(s, pass_.page(), layoutDoc_, &scale, 0, &orientation);
                 if (!page) storage_.pop_back();  // nothing of it reaches the sink
             }
             if (page) {
                 ++built_;
                 if (pass_.page().noTable) pagesWithoutTable_.push_back(built_);
-                doc_.printArea = layoutDoc_.printArea;
-                doc_.pageWidth = layoutDoc_.pageWidth;
-                doc_.pageHeight = layoutDoc_.pageHeight;
+                takeGeometry(doc_, layoutDoc_);
             }
         }
         pass_.release();
@@ -310,11 +321,9 @@ TrialRatios trialFits(ParsedPage& page, const LayoutDocument& layoutDoc, TrialRa
     PageStorage scratch;  // a trial builds nothing
     page.clearLayoutMarks();
     int orientation = OrientLandscape;
-    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
-               &from.landscape, 1, &orientation);
+    layoutPageIn(scratch, page, own, &from.landscape, 1, &orientation);
     orientation = OrientPortrait;
-    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
-               &from.portrait, 1, &orientation);
+    layoutPageIn(scratch, page, own, &from.portrait, 1, &orientation);
     return from;
 }
 
@@ -725,7 +734,7 @@ public:
             std::unique_ptr<ParsedPage> parsed = parsedPage(index);
             if (!parsed) return nullptr;
             page = layout(*parsed, layoutDoc_, storage.get());
-            if (page) geometry(layoutDoc_);
+            if (page) takeGeometry(doc_, layoutDoc_);
             if (page && parsed->noTable) pagesWithoutTable_.push_back(built_ + 1);
         } else {
             page = handOver(index, storage);
@@ -785,14 +794,7 @@ private:
         if (!storage)
             return layoutPage(parsed, layoutDoc, *doc_.cellPool, *doc_.pagePool, *doc_.arrayPool,
                               *doc_.strings, &scale, 0, &orientation);
-        return layoutPage(parsed, layoutDoc, storage->cells, storage->pages, storage->arrays,
-                          storage->strings, &scale, 0, &orientation);
-    }
-
-    void geometry(const LayoutDocument& layoutDoc) {
-        doc_.printArea = layoutDoc.printArea;
-        doc_.pageWidth = layoutDoc.pageWidth;
-        doc_.pageHeight = layoutDoc.pageHeight;
+        return layoutPageIn(*storage, parsed, layoutDoc, &scale, 0, &orientation);
     }
 
     // Gives the workers the pages up to the window's end.
@@ -877,7 +879,7 @@ private:
         if (!page && s.built) page = &standIn_.page();
         if (page) {
             carried_.takeWritten(s.out);
-            geometry(s.layoutDoc);
+            takeGeometry(doc_, s.layoutDoc);
             if (s.noTable) pagesWithoutTable_.push_back(built_ + 1);
             storage = std::move(s.storage);
             prepared_ = std::move(s.prepared);
@@ -1014,16 +1016,13 @@ public:
         own.textState = &state;
         storage_ = std::make_unique<PageStorage>();
         parsed.clearLayoutMarks();
-        page_ = layoutPage(parsed, own, storage_->cells, storage_->pages, storage_->arrays,
-                           storage_->strings, &scale, 0, &orientation);
+        page_ = layoutPageIn(*storage_, parsed, own, &scale, 0, &orientation);
         parsed.clearLayoutMarks();
         if (!page_) {
             storage_.reset();
             return;
         }
-        doc_.printArea = own.printArea;
-        doc_.pageWidth = own.pageWidth;
-        doc_.pageHeight = own.pageHeight;
+        takeGeometry(doc_, own);
         doc_.addLoadedPage(page_);
         doc_.observers.notify(DocumentChange::FirstPageReady);
         platform::host().pumpMessages();
