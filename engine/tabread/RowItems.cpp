@@ -259,9 +259,8 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
 }
 
 bool holdsText(const std::string& buf, int from, int to) {
-    for (int p = from; p < to; ++p)
-        if (buf[static_cast<size_t>(p)] != ' ') return true;
-    return false;
+    return from < to && skipBlanks(buf.data(), static_cast<size_t>(from), static_cast<size_t>(to)) <
+                            static_cast<size_t>(to);
 }
 
 // The cell keeps only its text before x; a cell left with blanks takes none.
