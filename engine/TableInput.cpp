@@ -71,16 +71,10 @@ std::size_t tabBytesToKeep(const char* block, std::size_t size, std::uint64_t& s
     return keep;
 }
 
-}  // namespace
-
-InputKind inputKind(const std::string& path) {
-    int err = 0;
-    return classify(path, err);
-}
-
-std::string inputRefusal(const std::string& path) {
-    int err = 0;
-    switch (classify(path, err)) {
+// Why a name of that kind cannot be read, as the end of a sentence; "" for
+// a file or pipe that can be.
+std::string refusalFor(InputKind kind, int err) {
+    switch (kind) {
         case InputKind::Regular:
         case InputKind::Pipe:
             return {};
@@ -97,6 +91,19 @@ std::string inputRefusal(const std::string& path) {
             return "you have no permission to read it";
     }
     return {};
+}
+
+}  // namespace
+
+InputKind inputKind(const std::string& path) {
+    int err = 0;
+    return classify(path, err);
+}
+
+std::string inputRefusal(const std::string& path) {
+    int err = 0;
+    const InputKind kind = classify(path, err);
+    return refusalFor(kind, err);
 }
 
 PipeCopy::~PipeCopy() {
@@ -207,9 +214,12 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
 
 InputSource::Result InputSource::open(const std::string& path, PipeCopy::Bytes bytes) {
     m_readFrom = path;
-    m_reason = inputRefusal(path);
+    // One look decides both: a name looked up twice could change between.
+    int err = 0;
+    const InputKind kind = classify(path, err);
+    m_reason = refusalFor(kind, err);
     if (!m_reason.empty()) return Result::Refused;
-    if (inputKind(path) != InputKind::Pipe) return Result::Ready;
+    if (kind != InputKind::Pipe) return Result::Ready;
     if (m_copy.take(path, bytes)) {
         m_readFrom = m_copy.path();
         return Result::Ready;
