@@ -42,6 +42,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "engine/tabread/PageLimits.h"
 #include "engine/tabread/ParsedPage.h"
 #include "engine/tabread/TabFile.h"
 #include "engine/tabread/TabPageParser.h"
@@ -55,7 +56,6 @@ namespace {
 constexpr const char* kDefaultMapping = "<default>";
 constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
-constexpr int kLineSize = 4096;
 // Pass 1's parses kept for pass 2, from the first page on, up to this many
 // bytes. Measured on the generated bench files with 64 MiB, keeping them cost
 // more than parsing again saves (the kept pages scatter the heap that every
@@ -155,7 +155,7 @@ public:
         start_ = offset_;
         // The lines as parseTabPage(FileBuff&) reads them, counted.
         const TabLineSource source = [this](std::string& line) {
-            if (!file_->readLine(line, kLineSize, true, false)) return false;
+            if (!file_->readLine(line, kTabLineSize, true, false)) return false;
             offset_ += line.size();
             return true;
         };
