@@ -260,28 +260,10 @@ TEST_F(FormatCommandsTest, TypedStyleNamesDefineReapplyOrRedefine) {
         {"a face name", Text, "Arial", true, 1, {}, {}, 0, blue, red, false},
         {"a keyword", Text, "BorderNone", true, 1, {}, {}, 0, blue, red, false},
         {"grid range, redefine", GridCells, "Body", true, 1, {0}, {}, 1, red, red, false},
-        {"column selection from the last row",
-         GridBeyondLastRow,
-         "Body",
-         true,
-         1,
-         {0},
-         {},
-         0,
-         blue,
-         red,
-         false},
-        {"row selection in a one-column grid",
-         OneColumnRow,
-         "Body",
-         true,
-         1,
-         {0},
-         {},
-         0,
-         blue,
-         red,
-         false},
+        // clang-format off
+        {"column selection from the last row", GridBeyondLastRow, "Body", true, 1, {0}, {}, 0, blue, red, false},
+        {"row selection in a one-column grid", OneColumnRow, "Body", true, 1, {0}, {}, 0, blue, red, false},
+        // clang-format on
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
