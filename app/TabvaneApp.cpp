@@ -642,11 +642,7 @@ ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
 bool TabvaneApp::closeDocument(OpenDocument& document) {
     if (!document.doc->SaveModified()) return false;
     WaitCursor wait;
-    // The last frame's close removes the document.
-    document.offersMade = true;
-    document.doc->SetModifiedFlag(false);
-    std::vector<ChildFrame*> frames = document.frames;
-    for (ChildFrame* f : frames) f->close();
+    closeWindowsAfterOffers(document);
     return true;
 }
 
@@ -656,12 +652,17 @@ bool TabvaneApp::closeAllDocuments() {
     WaitCursor wait;
     std::vector<OpenDocument*> documents;
     for (const auto& d : m_documents) documents.push_back(d.get());
-    for (OpenDocument* d : documents) {
-        d->doc->SetModifiedFlag(false);
-        std::vector<ChildFrame*> frames = d->frames;
-        for (ChildFrame* f : frames) f->close();
-    }
+    for (OpenDocument* d : documents) closeWindowsAfterOffers(*d);
     return true;
+}
+
+void TabvaneApp::closeWindowsAfterOffers(OpenDocument& document) {
+    // The offers were made and answered: the last window's close must not
+    // make them again. That close removes the document.
+    document.offersMade = true;
+    document.doc->SetModifiedFlag(false);
+    std::vector<ChildFrame*> frames = document.frames;
+    for (ChildFrame* f : frames) f->close();
 }
 
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {

@@ -112,6 +112,9 @@ private:
     // Closes the windows of a document whose read failed.
     void discardDocument(OpenDocument& document);
     ChildFrame* createFrame(OpenDocument& document);
+    // After the document's close-time offers were answered: closes its
+    // windows without making them again.
+    void closeWindowsAfterOffers(OpenDocument& document);
     void frameClosing(ChildFrame* frame, bool& allowed);
     void childActivated();
     void mainClosing(bool& allowed);

@@ -290,6 +290,25 @@ TEST_F(ShellWindows, CloseAllAsksOnceForEachDocumentAndClosesThemAll) {
     EXPECT_FALSE(action(cmd::CloseAll)->isEnabled());
 }
 
+// The offers of Close All are answered once: the windows it then closes do
+// not ask again, also for properties the user chose not to keep.
+TEST_F(ShellWindows, CloseAllDoesNotAskAgainAsItsWindowsClose) {
+    open({"a.tab", "b.tab"});
+    ASSERT_EQ(main().children().size(), 2);
+    CTabvane32Doc& doc = *main().children().front()->document().doc;
+    doc.templateIsGlobal = 0;
+    doc.propertiesChanged = 1;
+    prompter.asked.clear();
+    const int unexpectedBefore = prompter.unexpected;
+
+    prompter.answers.push_back(platform::IDNO);  // the properties are not kept
+    clickItem(openMenu(main().menuBar(), "Window"), cmd::CloseAll);
+    EXPECT_TRUE(main().children().isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find("document properties"), std::string::npos);
+    EXPECT_EQ(prompter.unexpected, unexpectedBefore);
+}
+
 TEST_F(ShellWindows, TileHorizontallyStacksTheWindowsAndTileVerticallyPutsThemSideBySide) {
     open({"a.tab", "b.tab", "c.tab"});
     const QList<ChildFrame*> windows = main().children();
