@@ -29,6 +29,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
 #include "views/controls/ColorCombo.h"
+#include "views/controls/DialogHelp.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/dialogs/FindDialog.h"
 #include "views/document/EditingTableView.h"
@@ -420,10 +421,8 @@ void MainFrame::addCommandHandlers() {
         platform::profile().writeInt("General", "Toolbars", appSettings().toolbars);
         for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
     });
-    for (int id : {cmd::Help, cmd::HelpFinder})
-        target.onCommand(id, [this] {
-            if (onHelp) onHelp(0);
-        });
+    // Help: the page's top, through the help every Help button uses.
+    for (int id : {cmd::Help, cmd::HelpFinder}) target.onCommand(id, [] { showHelpTopic(0); });
     target.onUpdate(cmd::Toolbars, [this](CommandUpdate& u) { u.check(m_showToolbars); });
     target.onCommand(cmd::ViewStatusBar,
                      [this] { statusBar()->setVisible(!statusBar()->isVisible()); });

@@ -189,7 +189,6 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main = std::make_unique<MainFrame>(m_actions);
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
-    m_main->onHelp = [this](int id) { showHelp(id); };
     setHelpHandler([this](int topic) { showHelp(topic); });
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
