@@ -493,22 +493,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     platform::makeTempFolder();
 
     if (isPictureFile(path)) {
-        // A picture goes onto the active document's page; with no document
-        // window nothing happens.
-        ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
-        if (!target) return false;
-        // A picture is read again whenever its page is drawn: only a file
-        // will do, never a pipe or a device.
-        if (inputKind(path) != InputKind::Regular) {
-            const std::string reason = inputRefusal(path);
-            if (prompter())
-                prompter()->messageBox("Can't insert the picture " + path + ": " +
-                                           (reason.empty() ? "it is a pipe, not a file" : reason) +
-                                           ".",
-                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            return false;
-        }
-        target->insertPicture(path);
+        insertPictureFile(path);
         return false;
     }
 
@@ -545,6 +530,40 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         return false;
     }
     d.doc->SetPathName(path);
+    addDocumentCommands(d);
+    addDocument(d.doc.get());
+    recentFiles().add(path);
+    // The window was activated before it had a file: its folder and the main
+    // window's title follow now.
+    childActivated();
+    if (auto* view = dynamic_cast<TableView*>(frame->view())) {
+        // A document file brings its pages at once, without a first-page signal.
+        view->layoutView();
+        view->updateStatus();
+    }
+    armIdle();
+    return true;
+}
+
+void TabvaneApp::insertPictureFile(const std::string& path) {
+    // A picture goes onto the active document's page; with no document
+    // window nothing happens.
+    ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
+    if (!target) return;
+    // A picture is read again whenever its page is drawn: only a file will
+    // do, never a pipe or a device.
+    if (inputKind(path) != InputKind::Regular) {
+        const std::string reason = inputRefusal(path);
+        if (prompter())
+            prompter()->messageBox("Can't insert the picture " + path + ": " +
+                                       (reason.empty() ? "it is a pipe, not a file" : reason) + ".",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    target->insertPicture(path);
+}
+
+void TabvaneApp::addDocumentCommands(OpenDocument& d) {
     d.target.onCommand(cmd::FileClose, [this, &d] { closeDocument(d); });
     d.target.onCommand(cmd::FileSave, [&d] {
         WaitCursor wait;
@@ -559,18 +578,6 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
             runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}},
                                   id == cmd::FormatStyles);
         });
-    addDocument(d.doc.get());
-    recentFiles().add(path);
-    // The window was activated before it had a file: its folder and the main
-    // window's title follow now.
-    childActivated();
-    if (auto* view = dynamic_cast<TableView*>(frame->view())) {
-        // A document file brings its pages at once, without a first-page signal.
-        view->layoutView();
-        view->updateStatus();
-    }
-    armIdle();
-    return true;
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
