@@ -110,18 +110,25 @@ int ContentsGrid::listIndexOfRow(int row) const {
     return index < 0 ? 0 : index;
 }
 
+int ContentsGrid::firstPage() const {
+    return m_doc.hasAttachments ? -1 : 0;
+}
+
+int ContentsGrid::rowOfPage(int tablePage, int from) const {
+    for (int i = from; i < rowCount(); ++i)
+        if (const ContentsObject* entry = entryOfRow(i); entry && tablePageOf(entry) == tablePage)
+            return i;
+    return -1;
+}
+
 bool ContentsGrid::selectPage(int tablePage) {
-    for (int i = 0; i < rowCount(); ++i) {
-        const ContentsObject* entry = entryOfRow(i);
-        if (!entry) continue;
-        const int page = tablePageOf(entry);
-        if (page == tablePage) {
-            selectRow(i);
-            return true;
-        }
+    const int row = rowOfPage(tablePage, 0);
+    if (row < 0) {
+        currentRow = -1;
+        return false;
     }
-    currentRow = -1;
-    return false;
+    selectRow(row);
+    return true;
 }
 
 bool ContentsGrid::appendEntries(const platform::RunWidth& measure) {
@@ -134,17 +141,12 @@ bool ContentsGrid::appendEntries(const platform::RunWidth& measure) {
     appendRows(measure);
     if (currentRow >= 0) return true;
     // Nothing was selected yet: what refresh selects, among the new rows.
-    const int page = m_doc.hasAttachments ? -1 : 0;
-    for (int i = from; i < rowCount(); ++i)
-        if (const ContentsObject* entry = entryOfRow(i); entry && tablePageOf(entry) == page) {
-            selectRow(i);
-            break;
-        }
+    if (const int row = rowOfPage(firstPage(), from); row >= 0) selectRow(row);
     return true;
 }
 
 void ContentsGrid::refresh() {
-    int page = m_doc.hasAttachments ? -1 : 0;
+    int page = firstPage();
     if (const ContentsObject* entry = entryOfRow(currentRow)) page = tablePageOf(entry);
     resetRows();
     sortColumn = -2;

@@ -68,6 +68,11 @@ public:
 
 private:
     int columnHeaded(const char* heading) const;
+    // The page selected when no row was: the Attachments page, else the
+    // first table page.
+    int firstPage() const;
+    // The first row from `from` on that opens the table page, or -1.
+    int rowOfPage(int tablePage, int from) const;
     CTabvane32Doc& m_doc;
     ContentsRecords m_records;
 };

@@ -71,16 +71,10 @@ std::size_t tabBytesToKeep(const char* block, std::size_t size, std::uint64_t& s
     return keep;
 }
 
-}  // namespace
-
-InputKind inputKind(const std::string& path) {
-    int err = 0;
-    return classify(path, err);
-}
-
-std::string inputRefusal(const std::string& path) {
-    int err = 0;
-    switch (classify(path, err)) {
+// Why a name of that kind cannot be read, as the end of a sentence; "" for
+// a file or pipe that can be.
+std::string refusalFor(InputKind kind, int err) {
+    switch (kind) {
         case InputKind::Regular:
         case InputKind::Pipe:
             return {};
@@ -97,6 +91,19 @@ std::string inputRefusal(const std::string& path) {
             return "you have no permission to read it";
     }
     return {};
+}
+
+}  // namespace
+
+InputKind inputKind(const std::string& path) {
+    int err = 0;
+    return classify(path, err);
+}
+
+std::string inputRefusal(const std::string& path) {
+    int err = 0;
+    const InputKind kind = classify(path, err);
+    return refusalFor(kind, err);
 }
 
 PipeCopy::~PipeCopy() {
@@ -119,30 +126,19 @@ bool PipeCopy::fail(bool reading, const std::string& from, int err) {
     return false;
 }
 
-bool PipeCopy::take(const std::string& from, Bytes bytes) {
-    remove();
-    m_error.clear();
-    m_cancelled = false;
+bool PipeCopy::makeFolder(const std::string& from) {
     const std::string temp = platform::tempFolder();
-    std::string leaf = platform::documentLeafName(from);
-    if (leaf.empty()) leaf = "input";
     std::string pattern = temp + "/pipe-XXXXXX";
     if (temp.empty() || !::mkdtemp(pattern.data()))
         return fail(false, from, temp.empty() ? ENOENT : errno);
+    std::string leaf = platform::documentLeafName(from);
+    if (leaf.empty()) leaf = "input";
     m_folder = pattern;
     m_path = m_folder + "/" + leaf;
+    return true;
+}
 
-    // Not blocking: opening a FIFO with no writer would wait for one, and
-    // the window must go on meanwhile.
-    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return fail(true, from, errno);
-    const int out = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return fail(false, from, err);
-    }
-
+PipeCopy::CopyEnd PipeCopy::copyBlocks(int in, int out, const std::string& from, Bytes bytes) {
     platform::Host& host = platform::host();
     std::vector<char> buffer(kCopyBlock);
     std::uint64_t sinceFormFeed = 0, copied = 0;
@@ -154,12 +150,10 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
         host.pumpMessages();
         lastPump = std::chrono::steady_clock::now();
     };
-    int err = 0;
-    bool reading = true;
     for (;;) {
         if (host.cancelRequested()) {
             m_cancelled = true;
-            break;
+            return {};
         }
         if (std::chrono::steady_clock::now() - lastPump > kPumpInterval) pump();
         // A FIFO that no writer has opened yet reports nothing: poll waits
@@ -170,46 +164,58 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
             pump();
             continue;
         }
-        if (polled < 0) {
-            err = errno;
-            break;
-        }
+        if (polled < 0) return {errno, true};
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n == 0) break;
+        if (n == 0) return {};
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            err = errno;
-            break;
+            return {errno, true};
         }
         auto keep = static_cast<std::size_t>(n);
         if (bytes == Bytes::TabPages) keep = tabBytesToKeep(buffer.data(), keep, sinceFormFeed);
-        if ((err = writeAll(out, buffer.data(), keep)) != 0) {
-            reading = false;
-            break;
-        }
+        if (const int err = writeAll(out, buffer.data(), keep); err != 0) return {err, false};
         copied += keep;
         // Past the limit the reading of the copy stops anyway: the rest of
         // the pipe is left unread.
-        if (keep < static_cast<std::size_t>(n)) break;
+        if (keep < static_cast<std::size_t>(n)) return {};
     }
+}
+
+bool PipeCopy::take(const std::string& from, Bytes bytes) {
+    remove();
+    m_error.clear();
+    m_cancelled = false;
+    if (!makeFolder(from)) return false;
+
+    // Not blocking: opening a FIFO with no writer would wait for one, and
+    // the window must go on meanwhile.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return fail(true, from, errno);
+    const int out = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return fail(false, from, err);
+    }
+    CopyEnd end = copyBlocks(in, out, from, bytes);
     ::close(in);
-    if (::close(out) != 0 && err == 0 && !m_cancelled) {
-        err = errno;
-        reading = false;
-    }
+    if (::close(out) != 0 && end.err == 0 && !m_cancelled) end = {errno, false};
     if (m_cancelled) {
         remove();
         return false;
     }
-    if (err != 0) return fail(reading, from, err);
+    if (end.err != 0) return fail(end.reading, from, end.err);
     return true;
 }
 
 InputSource::Result InputSource::open(const std::string& path, PipeCopy::Bytes bytes) {
     m_readFrom = path;
-    m_reason = inputRefusal(path);
+    // One look decides both: a name looked up twice could change between.
+    int err = 0;
+    const InputKind kind = classify(path, err);
+    m_reason = refusalFor(kind, err);
     if (!m_reason.empty()) return Result::Refused;
-    if (inputKind(path) != InputKind::Pipe) return Result::Ready;
+    if (kind != InputKind::Pipe) return Result::Ready;
     if (m_copy.take(path, bytes)) {
         m_readFrom = m_copy.path();
         return Result::Ready;

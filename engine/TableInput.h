@@ -54,8 +54,19 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
+    // How a copy's loop ended: err 0 at the pipe's end (or the page limit,
+    // or a cancel), else the errno of reading the pipe or of writing the copy.
+    struct CopyEnd {
+        int err = 0;
+        bool reading = true;
+    };
+
     void remove();
     bool fail(bool reading, const std::string& from, int err);
+    // The copy's own folder and path, named after the pipe's leaf.
+    bool makeFolder(const std::string& from);
+    // Copies blocks from in to out while the host is served.
+    CopyEnd copyBlocks(int in, int out, const std::string& from, Bytes bytes);
 
     std::string m_folder;
     std::string m_path;

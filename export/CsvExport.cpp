@@ -9,7 +9,6 @@
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
-#include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
 #include "engine/model/HeadingText.h"
 #include "engine/model/ZunaCellArray.h"
@@ -21,6 +20,7 @@
 #include "export/ExportFileNames.h"
 #include "export/ExportPageList.h"
 #include "export/PagePreparation.h"
+#include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/OutputFile.h"
@@ -413,8 +413,7 @@ private:
 
 // The old file of that name is as it was: nothing is removed.
 ExportResult failed(const std::string& path, const std::string& reason) {
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), reason.c_str());
+    tellWriteFailure(path, reason);
     return ExportResult{false, path};
 }
 

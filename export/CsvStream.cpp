@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/model/ZunaTable.h"
 #include "export/GeneratorOutput.h"
 #include "export/WriteBehind.h"
+#include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 
@@ -66,8 +66,7 @@ ExportResult CsvStream::finish() {
     if (m_behind) m_behind->finish();
     if (m_smart) m_file.write(kSmartEndOfFile);
     if (!m_file.commit()) {
-        messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                         m_file.target().c_str(), m_file.reason().c_str());
+        tellWriteFailure(m_file.target(), m_file.reason());
         return ExportResult{false, m_file.target()};
     }
     return ExportResult{true, m_file.target()};

@@ -11,7 +11,6 @@
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/RowShading.h"
 #include "engine/model/ZunaCellArray.h"
@@ -25,6 +24,7 @@
 #include "export/HtmlEscape.h"
 #include "export/PagePreparation.h"
 #include "export/StyleKind.h"
+#include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
 #include "platform/TempFolder.h"
@@ -546,8 +546,7 @@ void writeHtmlTable(ExportDocument& document, HTMLGen& gen, const std::vector<Zu
 namespace {
 
 ExportResult writeFailed(const std::string& path, const std::string& reason) {
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), reason.c_str());
+    tellWriteFailure(path, reason);
     return ExportResult{false, path};
 }
 

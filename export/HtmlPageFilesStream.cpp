@@ -12,11 +12,11 @@
 #include <thread>
 #include <utility>
 
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaPage.h"
 #include "export/HTMLGen.h"
 #include "export/TableDocumentExport.h"
+#include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
 #include "platform/OutputFileSet.h"
@@ -294,8 +294,7 @@ ExportResult HtmlPageFilesStream::finish() {
     }
     m_files->abandonAll();
     if (m_failedPath.empty()) return ExportResult{false, {}};
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     m_failedPath.c_str(), m_failure.c_str());
+    tellWriteFailure(m_failedPath, m_failure);
     return ExportResult{false, {}};
 }
 
@@ -429,7 +428,6 @@ ExportResult HtmlOneFileStream::finish() {
         if (reason.empty() && file.commit()) return ExportResult{true, m_gen->path()};
     }
     if (reason.empty()) reason = file.reason();
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     m_gen->path().c_str(), reason.c_str());
+    tellWriteFailure(m_gen->path(), reason);
     return ExportResult{false, m_gen->path()};
 }

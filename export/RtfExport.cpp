@@ -10,7 +10,6 @@
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/RowShading.h"
 #include "engine/model/ZunaCellArray.h"
@@ -21,6 +20,7 @@
 #include "export/ExportPageList.h"
 #include "export/PagePreparation.h"
 #include "export/RtfContentsTable.h"
+#include "export/WriteFailure.h"
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
@@ -632,8 +632,7 @@ bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPage
         if (file.commit()) return true;
     }
     gen.closeToText();
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     gen.path().c_str(), file.reason().c_str());
+    tellWriteFailure(gen.path(), file.reason());
     return false;
 }
 

@@ -6,7 +6,6 @@
 
 #include "baselib/ArgcArgv.h"
 #include "baselib/FileName.h"
-#include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/ZunaCellArray.h"
@@ -18,6 +17,7 @@
 #include "export/ExportPageList.h"
 #include "export/GeneratorOutput.h"
 #include "export/PagePreparation.h"
+#include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/OutputFile.h"
@@ -274,8 +274,7 @@ private:
 ExportResult writeLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string reason;
     if (!writeCrLfLines(path, lines, &reason)) {
-        messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                         path.c_str(), reason.c_str());
+        tellWriteFailure(path, reason);
         return ExportResult{false, path};
     }
     return ExportResult{true, path};
@@ -387,7 +386,6 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
         file.write(crLfText({kVantelEnd}));
         if (file.commit()) return ExportResult{true, out.path};
     }
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     out.path.c_str(), file.reason().c_str());
+    tellWriteFailure(out.path, file.reason());
     return ExportResult{false, out.path};
 }

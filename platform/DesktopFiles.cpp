@@ -62,12 +62,11 @@ bool writeWhole(const std::string& path, std::string_view text, std::string& err
     return true;
 }
 
-// What a desktop file holds: its text when it is a regular file (a link
-// followed only when asked), nothing for anything else. Opened without
-// waiting, so a FIFO or a device in its place never stops the start.
-std::optional<std::string> readRegularFile(const std::string& path, bool followLink) {
-    const int fd =
-        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+// What a desktop file holds: its text when it is a regular file, nothing for
+// a link or anything else. Opened without waiting, so a FIFO or a device in
+// its place never stops the start.
+std::optional<std::string> readRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<std::string> text;
@@ -83,8 +82,8 @@ std::optional<std::string> readRegularFile(const std::string& path, bool followL
     return text;
 }
 
-// mimeapps.list is the user's, shared with every program: read where a link
-// leads, but never written through one. Absent, it reads as empty.
+// mimeapps.list is the user's, shared with every program: never written
+// through a link. Absent, it reads as empty.
 enum class SharedFile { Absent, Regular, Link, Other };
 SharedFile sharedFileKind(const std::string& path) {
     struct stat st {};
@@ -365,7 +364,7 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
     // start costs nothing once done.
     bool changed = false;
     for (const auto& [path, text] : files) {
-        if (readRegularFile(*path, false) == text) continue;
+        if (readRegularFile(*path) == text) continue;
         if (!writeWhole(*path, text, error)) return false;
         changed = true;
     }
@@ -379,7 +378,7 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
             break;
         case SharedFile::Absent:
         case SharedFile::Regular: {
-            const std::optional<std::string> oldDefaults = readRegularFile(p.mimeApps, false);
+            const std::optional<std::string> oldDefaults = readRegularFile(p.mimeApps);
             const std::string newDefaults = withDefaultAssociation(
                 oldDefaults.value_or(""), {std::string(kDocumentType), std::string(kTableType)},
                 kDesktopId);
@@ -406,7 +405,7 @@ bool removeOwnTableAssociation(const std::string& data, std::string& error) {
         case SharedFile::Regular:
             break;
     }
-    const std::optional<std::string> old = readRegularFile(p.mimeApps, false);
+    const std::optional<std::string> old = readRegularFile(p.mimeApps);
     if (!old) return notRegular(p.mimeApps, error);
     const std::string updated = withoutOwnDefault(*old, kTableType, kDesktopId);
     if (updated == *old) return true;

@@ -10,6 +10,9 @@
 // The longest line the parser is given; a longer one comes in pieces, each
 // counting as a line.
 inline constexpr std::size_t kTabLinePiece = 4095;
+// The size a TAB file's lines are read with, a NUL counted, as
+// FileBuff::readLine takes it: every reader cuts the pieces the limits count.
+inline constexpr int kTabLineSize = static_cast<int>(kTabLinePiece) + 1;
 
 // A page of more lines than this, or of more special (note) lines, ends the
 // reading of the file.

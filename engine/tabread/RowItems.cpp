@@ -259,9 +259,8 @@ void keepEveryRun(std::vector<CellCut>& cuts, const std::string& buf, int textLe
 }
 
 bool holdsText(const std::string& buf, int from, int to) {
-    for (int p = from; p < to; ++p)
-        if (buf[static_cast<size_t>(p)] != ' ') return true;
-    return false;
+    return from < to && skipBlanks(buf.data(), static_cast<size_t>(from), static_cast<size_t>(to)) <
+                            static_cast<size_t>(to);
 }
 
 // The cell keeps only its text before x; a cell left with blanks takes none.
@@ -299,6 +298,54 @@ int cellHolding(const std::vector<CellCut>& cuts, int p) {
     return -1;
 }
 
+// The token that the edge at `edge`, where the cell `left` ends, splits
+// when it falls inside a run of non-blanks; none when a blank is on either
+// side or the cells do not meet there.
+std::optional<EdgeToken> tokenSplitAt(const CellCut& left, int edge, const std::string& buf,
+                                      int textLen) {
+    if (left.keptTo != edge || edge <= 0 || edge >= textLen || buf[edge - 1] == ' ' ||
+        buf[edge] == ' ')
+        return std::nullopt;
+    int runBegin = edge - 1;
+    while (runBegin > left.keptFrom && buf[runBegin - 1] != ' ') --runBegin;
+    int runEnd = edge + 1;
+    while (runEnd < textLen && buf[runEnd] != ' ') ++runEnd;
+    const std::string_view row(buf.data(), static_cast<size_t>(textLen));
+    return tokenCutByEdge(row, runBegin, edge, runEnd);
+}
+
+// The figure goes whole to the cell of its last character, when that is the
+// cell `right` right of the edge or one further on: the cells from `left`
+// up to it end before the figure. That cell, or -1 when the cut stays.
+int keepFigureWhole(std::vector<CellCut>& cuts, const std::string& buf, int left, int right,
+                    const EdgeToken& figure) {
+    const int target = cellHolding(cuts, figure.end - 1);
+    if (target < right) return -1;
+    for (int k = left; k < target; ++k)
+        if (cuts[static_cast<size_t>(k)].takes)
+            endCellAt(cuts[static_cast<size_t>(k)], buf, figure.begin);
+    CellCut& t = cuts[static_cast<size_t>(target)];
+    t.begin = std::min(t.begin, figure.begin);
+    t.keptFrom = std::min(t.keptFrom, figure.begin);
+    t.figBegin = std::min(t.figBegin, figure.begin);
+    return target;
+}
+
+// The word goes whole to the cell `left` of the edge: the cells from `right`
+// on start after it.
+void keepWordWhole(std::vector<CellCut>& cuts, const std::string& buf, int left, int right,
+                   const EdgeToken& word) {
+    for (int k = right; k < static_cast<int>(cuts.size()); ++k) {
+        CellCut& c = cuts[static_cast<size_t>(k)];
+        if (c.takes && c.keptFrom < word.end) startCellAt(c, buf, word.end);
+    }
+    // The word ends the cell: what follows it is no suffix of a figure there.
+    CellCut& l = cuts[static_cast<size_t>(left)];
+    l.keptTo = word.end;
+    l.end = std::max(l.end, word.end);
+    l.sufBegin = l.sufEnd = l.end;
+}
+
 // Departing from the plain cut at the column ends, no figure and no word is
 // split between two cells, since a reader would take each half for a value
 // of its own ("0.04995992" and "1" for p = 0.049959921, "11" and "7" for
@@ -312,57 +359,24 @@ int cellHolding(const std::vector<CellCut>& cuts, int p) {
 // the cut between them. A row that splits nothing keeps its cut.
 void keepFiguresAndWordsWhole(std::vector<CellCut>& cuts, const std::string& buf, int textLen) {
     const int ncols = static_cast<int>(cuts.size());
-    const std::string_view row(buf.data(), static_cast<size_t>(textLen));
     int a = -1;  // the taking cell left of the edge looked at
     for (int b = 0; b < ncols; ++b) {
         if (!cuts[static_cast<size_t>(b)].takes) continue;
-        if (a < 0) {
-            a = b;
-            continue;
-        }
-        CellCut& left = cuts[static_cast<size_t>(a)];
-        const int edge = cuts[static_cast<size_t>(b)].keptFrom;
-        if (left.keptTo != edge || edge <= 0 || edge >= textLen || buf[edge - 1] == ' ' ||
-            buf[edge] == ' ') {
-            a = b;
-            continue;
-        }
-        int runBegin = edge - 1;
-        while (runBegin > left.keptFrom && buf[runBegin - 1] != ' ') --runBegin;
-        int runEnd = edge + 1;
-        while (runEnd < textLen && buf[runEnd] != ' ') ++runEnd;
-        const std::optional<EdgeToken> token = tokenCutByEdge(row, runBegin, edge, runEnd);
+        const std::optional<EdgeToken> token =
+            a < 0 ? std::nullopt
+                  : tokenSplitAt(cuts[static_cast<size_t>(a)],
+                                 cuts[static_cast<size_t>(b)].keptFrom, buf, textLen);
         if (!token) {
             a = b;
-            continue;
-        }
-        if (token->figure) {
-            const int target = cellHolding(cuts, token->end - 1);
-            if (target < b) {
-                a = b;
-                continue;
-            }
-            for (int k = a; k < target; ++k)
-                if (cuts[static_cast<size_t>(k)].takes)
-                    endCellAt(cuts[static_cast<size_t>(k)], buf, token->begin);
-            CellCut& t = cuts[static_cast<size_t>(target)];
-            t.begin = std::min(t.begin, token->begin);
-            t.keptFrom = std::min(t.keptFrom, token->begin);
-            t.figBegin = std::min(t.figBegin, token->begin);
+        } else if (!token->figure) {
+            keepWordWhole(cuts, buf, a, b, *token);
+            // The next edge is the word's end, looked at from this cell.
+            b = a;
+        } else if (const int target = keepFigureWhole(cuts, buf, a, b, *token); target >= 0) {
             a = target;
             b = target;
         } else {
-            for (int k = b; k < ncols; ++k) {
-                CellCut& c = cuts[static_cast<size_t>(k)];
-                if (c.takes && c.keptFrom < token->end) startCellAt(c, buf, token->end);
-            }
-            // The word ends the cell: what follows it is no suffix of a
-            // figure there.
-            left.keptTo = token->end;
-            left.end = std::max(left.end, token->end);
-            left.sufBegin = left.sufEnd = left.end;
-            // The next edge is the word's end, looked at from this cell.
-            b = a;
+            a = b;
         }
     }
 }

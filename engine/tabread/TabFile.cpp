@@ -3,7 +3,6 @@
 #include "engine/tabread/PageLimits.h"
 
 namespace {
-constexpr int kLineSize = 4096;
 constexpr int kFileBuffer = 8192;
 
 void dropLineEnd(std::string& s) {
@@ -18,7 +17,7 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path,
     *firstPage = 0;
     file = std::make_unique<FileBuff>(path, "rb", kFileBuffer);
     std::string line;
-    if (!file->readLine(line, kLineSize, true, false)) return 1;
+    if (!file->readLine(line, kTabLineSize, true, false)) return 1;
     *firstPage += line.size();
     dropLineEnd(line);
     if (line == "^L") return 0;
@@ -36,7 +35,7 @@ int openTabFile(std::unique_ptr<FileBuff>& file, const std::string& path,
     // the end of a file of any size would cost what no page may.
     for (int lines = 1;; ++lines) {
         if (lines > kMaxPageReads) return kBannerTooLong;
-        if (!file->readLine(line, kLineSize, true, false)) return kBannerUnended;
+        if (!file->readLine(line, kTabLineSize, true, false)) return kBannerUnended;
         *firstPage += line.size();
         dropLineEnd(line);
         if (line == "^L") return 0;

@@ -1130,9 +1130,9 @@ int parseTabPage(const TabLineSource& source, ParsedPage& page, const DocumentPr
 
 int parseTabPage(FileBuff& file, ParsedPage& page, const DocumentProperties& doc,
                  const TabParseContext& context) {
-    // Lines arrive in pieces of at most 4095 bytes, every LF ending one.
+    // Lines arrive in pieces of at most kTabLinePiece bytes, every LF ending one.
     TabLineSource source = [&file](std::string& line) {
-        return file.readLine(line, 4096, true, false);
+        return file.readLine(line, kTabLineSize, true, false);
     };
     return parseTabPage(source, page, doc, context);
 }

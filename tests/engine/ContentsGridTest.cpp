@@ -88,6 +88,31 @@ TEST_F(ContentsGridTest, SelectionFollowsPagesAndSurvivesARefresh) {
     EXPECT_EQ(titles(g), "One|Two|Three");
 }
 
+TEST_F(ContentsGridTest, EntriesArrivingAddRowsAndSelectTheFirstPageOnce) {
+    const platform::RunWidth measure = [](std::string_view text) {
+        return static_cast<int>(text.size()) * 8;
+    };
+    ContentsGrid g(doc);
+    g.refresh();
+    EXPECT_EQ(g.currentRow, -1);
+    // The first page arrives after a later one: it is selected, among the new rows.
+    addEntry(1, "T2", "Two");
+    addEntry(0, "T1", "One");
+    EXPECT_TRUE(g.appendEntries(measure));
+    EXPECT_EQ(g.currentRow, 1);
+    g.selectPage(1);
+    addEntry(2, "T3", "Three");
+    EXPECT_TRUE(g.appendEntries(measure));
+    EXPECT_EQ(g.currentRow, 0);  // the user's choice stays
+    EXPECT_EQ(titles(g), "Two|One|Three");
+    // Sorted rows are made again, in contents order, on the same page.
+    g.sortContents(g.titleColumn(), 2);
+    addEntry(3, "T4", "Four");
+    EXPECT_FALSE(g.appendEntries(measure));
+    EXPECT_EQ(titles(g), "Two|One|Three|Four");
+    EXPECT_EQ(g.currentRow, 0);
+}
+
 TEST_F(ContentsGridTest, FindSearchesTheShownTexts) {
     addAttachments();
     addEntry(0, "T1", "Brand awareness");
