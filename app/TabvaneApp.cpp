@@ -63,17 +63,6 @@ std::string programPath() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
 }
-
-// Picture files opened as documents go onto the active page instead.
-bool isPictureFile(const std::string& path) {
-    const std::string leaf = leafOf(path);
-    const std::size_t dot = leaf.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = leaf.substr(dot + 1);
-    for (const char* p : {"bmp", "wmf", "emf", "png", "jpg", "jpeg", "gif"})
-        if (platform::equalsNoCase(ext, p)) return true;
-    return false;
-}
 }  // namespace
 
 TabvaneApp::TabvaneApp() {
@@ -492,7 +481,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     const std::string path = full.path;
     platform::makeTempFolder();
 
-    if (isPictureFile(path)) {
+    if (isPictureFileName(path)) {
         insertPictureFile(path);
         return false;
     }

@@ -637,6 +637,32 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     EXPECT_EQ(main().children().size(), 3);
 }
 
+// Every kind Insert Picture offers is a picture when dropped, in any case
+// of its name: it goes on the page and opens no window of its own.
+TEST_F(ShellWindows, ATiffOrAnIconDroppedOnTheViewGoesOnThePage) {
+    open({"a.tab"});
+    ChildFrame* active = main().activeChild();
+    ASSERT_NE(active, nullptr);
+    active->showMaximized();
+    untilQueueEmpty();
+    TableView& view = viewOf(active);
+    const struct {
+        const char* sample;
+        const char* dropped;
+    } rows[] = {{"green.tif", "GREEN.TIF"}, {"blue.ico", "blue.ico"}};
+    for (const auto& row : rows) {
+        const std::string path = folder.file(row.dropped);
+        std::filesystem::copy_file(
+            std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/" + row.sample, path);
+        const int before = pictureCount(view);
+        prompter.answers.push_back(platform::IDNO);  // this page only
+        dropFiles(main(), view.mapTo(&main(), view.rect().center()), {path});
+        untilQueueEmpty();
+        EXPECT_EQ(pictureCount(view), before + 1) << row.dropped;
+        EXPECT_EQ(main().children().size(), 1) << row.dropped << " opens no window";
+    }
+}
+
 TEST_F(ShellWindows, DialogsShowTheirWholeTitleAndNoStrayAmpersand) {
     open({"a.tab"});
     struct Row {
