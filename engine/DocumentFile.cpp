@@ -184,50 +184,21 @@ public:
     }
 
     bool nextPage(PageLoop& loop) override {
-        if (!ahead_ || failedGroups_ >= kMostFailedGroups) {
-            while (failure_.empty() && !loop.stopRequested() && nextLine(line_))
-                if (takeLine()) return true;
-            return false;
-        }
-        while (ahead_->size() < kPagesAhead) {
-            if (ahead_->size() > 0 && (stoppedAtFile_ || mayBeAttachmentsPage(loop))) break;
-            stoppedAtFile_ = false;
-            if (!held_ && (!failure_.empty() || loop.stopRequested() || !nextLine(line_))) break;
-            held_ = ahead_->size() > 0 && !startsPage();
-            if (held_) break;
-            if (takeLine()) readAhead();
-        }
-        return ahead_->size() > 0;
+        if (!ahead_ || failedGroups_ >= kMostFailedGroups) return nextPageLine(loop);
+        return queuePages(loop);
     }
 
     ZunaPage* buildPage() override {
         if (!ahead_ || ahead_->size() == 0)
             return readPage(parking_ ? &parking_->pageStorage() : nullptr);
         PagesParkedAhead::Parked parked = ahead_->take();
-        std::shared_ptr<const std::vector<std::string>> lines = std::move(groups_.front());
+        const std::shared_ptr<const std::vector<std::string>> lines = std::move(groups_.front());
         groups_.pop_front();
-        if (!parked.built) {
-            // Read again one page at a time, from these lines on. A file
-            // whose pages keep ending elsewhere than the lines say is read
-            // so to its end.
-            ++failedGroups_;
-            ahead_->clear();
-            std::deque<std::string> again(lines->begin(), lines->end());
-            for (const auto& group : groups_)
-                again.insert(again.end(), group->begin(), group->end());
-            groups_.clear();
-            // The record read after them waits no more.
-            if (std::exchange(held_, false)) again.push_back(std::move(line_));
-            again.insert(again.end(), std::make_move_iterator(replay_.begin()),
-                         std::make_move_iterator(replay_.end()));
-            replay_ = std::move(again);
-            nextLine(line_);
-            return readPage(&parking_->pageStorage());
-        }
+        if (!parked.built) return readAgainFrom(*lines);
         texts_ = std::move(parked.texts);
         if (parked.prepared) {
             prepared_ = std::move(parked.prepared);
-            return &standIn();
+            return &standIn_.page();
         }
         parking_->adoptPageStorage(std::move(parked.storage));
         return parked.page;
@@ -238,8 +209,7 @@ public:
     }
 
     ~DocumentLines() override {
-        ahead_.reset();  // the workers are done with the pages before the stand-in goes
-        if (standIn_) destroyElement(standIn_);
+        ahead_.reset();  // the workers are done with this source before any of it goes
     }
 
 private:
@@ -266,16 +236,61 @@ private:
         return true;
     }
 
+    // Reads on to the next page line, with no pages queued.
+    bool nextPageLine(PageLoop& loop) {
+        while (failure_.empty() && !loop.stopRequested() && nextLine(line_))
+            if (takeLine()) return true;
+        return false;
+    }
+
+    // Reads on, queuing pages for the workers, up to kPagesAhead or a line
+    // that waits for the pages queued before it. True when any is queued.
+    bool queuePages(PageLoop& loop) {
+        while (ahead_->size() < kPagesAhead) {
+            if (ahead_->size() > 0 && (stoppedAtFile_ || mayBeAttachmentsPage(loop))) break;
+            stoppedAtFile_ = false;
+            if (!held_ && (!failure_.empty() || loop.stopRequested() || !nextLine(line_))) break;
+            held_ = ahead_->size() > 0 && !startsPage();
+            if (held_) break;
+            if (takeLine()) readAhead();
+        }
+        return ahead_->size() > 0;
+    }
+
+    // The lines of the pages queued, from these on, read again one page at a
+    // time: the page of these lines here, the others queued anew. A file
+    // whose pages keep ending elsewhere than the lines say is read so to its
+    // end.
+    ZunaPage* readAgainFrom(const std::vector<std::string>& lines) {
+        ++failedGroups_;
+        ahead_->clear();
+        std::deque<std::string> again(lines.begin(), lines.end());
+        for (const auto& group : groups_) again.insert(again.end(), group->begin(), group->end());
+        groups_.clear();
+        // The record read after them waits no more.
+        if (std::exchange(held_, false)) again.push_back(std::move(line_));
+        again.insert(again.end(), std::make_move_iterator(replay_.begin()),
+                     std::make_move_iterator(replay_.end()));
+        replay_ = std::move(again);
+        nextLine(line_);
+        return readPage(&parking_->pageStorage());
+    }
+
+    // How a page is read into storage of its own, with this read's styles
+    // and faces.
+    ElementReadContext contextIn(PageStorage& storage, int hasAttachments) const {
+        return {storage.cells,           storage.arrays,       storage.pages,
+                storage.strings,         context_.symbolTable, context_.localStyles,
+                context_.installedFaces, hasAttachments};
+    }
+
     // The page at line_, built in storage (null: the document's pools).
     ZunaPage* readPage(PageStorage* storage) {
         CodeInput code(line_, &lines_);
         context_.hasAttachments = doc_.hasAttachments;
         ZunaPage* page = nullptr;
         if (storage) {
-            ElementReadContext context{storage->cells,          storage->arrays,
-                                       storage->pages,          storage->strings,
-                                       context_.symbolTable,    context_.localStyles,
-                                       context_.installedFaces, context_.hasAttachments};
+            ElementReadContext context = contextIn(*storage, context_.hasAttachments);
             page = readPageCode(code, context);
         } else {
             page = readPageCode(code, context_);
@@ -306,28 +321,26 @@ private:
         }
         groups_.push_back(lines);
         const int hasAttachments = doc_.hasAttachments;
-        ahead_->add([this, lines, hasAttachments] {
-            PagesParkedAhead::Built built;
-            built.storage = std::make_unique<PageStorage>();
-            PageStorage& s = *built.storage;
-            PageLines more(*lines);
-            CodeInput code(lines->front(), &more);
-            // Others read the symbol table meanwhile: it is only read here.
-            ElementReadContext context{s.cells,
-                                       s.arrays,
-                                       s.pages,
-                                       s.strings,
-                                       context_.symbolTable,
-                                       context_.localStyles,
-                                       context_.installedFaces,
-                                       hasAttachments,
-                                       false,
-                                       true};
-            built.page = readPageCode(code, context);
-            if (built.page && !more.tookAll()) destroyElement(std::exchange(built.page, nullptr));
-            if (built.page) built.texts = contentsEntryTexts(doc_, *doc_.symbolTable, *built.page);
-            return built;
-        });
+        ahead_->add(
+            [this, lines, hasAttachments] { return buildOnWorker(*lines, hasAttachments); });
+    }
+
+    // The page of these lines, built in storage of its own, and its entry's
+    // texts; no page when the lines are not one page.
+    PagesParkedAhead::Built buildOnWorker(const std::vector<std::string>& lines,
+                                          int hasAttachments) const {
+        PagesParkedAhead::Built built;
+        built.storage = std::make_unique<PageStorage>();
+        PageLines more(lines);
+        CodeInput code(lines.front(), &more);
+        ElementReadContext context = contextIn(*built.storage, hasAttachments);
+        // Others read the symbol table meanwhile: it is only read here.
+        context.shareFormats = false;
+        context.knownFacesOnly = true;
+        built.page = readPageCode(code, context);
+        if (built.page && !more.tookAll()) destroyElement(std::exchange(built.page, nullptr));
+        if (built.page) built.texts = contentsEntryTexts(doc_, *doc_.symbolTable, *built.page);
+        return built;
     }
 
     bool startsPage() const { return !templateOnly_ && startsWith(line_, 'L'); }
@@ -335,15 +348,6 @@ private:
     // the record's flag as the loop leaves it, so the pages after it wait.
     bool mayBeAttachmentsPage(const PageLoop& loop) const {
         return doc_.hasAttachments > 0 && doc_.pageCount == 0 && !loop.tookAttachmentsPage();
-    }
-    // What buildPage gives for a page that was parked on a worker: an empty
-    // page nothing reads (see PageSource::buildPage).
-    ZunaPage& standIn() {
-        if (!standIn_) {
-            standInStorage_ = std::make_unique<PageStorage>();
-            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
-        }
-        return *standIn_;
     }
 
     bool takeLine() override {
@@ -382,8 +386,7 @@ private:
     bool stoppedAtFile_ = false;  // the last lines gathered end at an embedded file
     std::unique_ptr<PreparedPage> prepared_;
     std::optional<ContentsEntryTexts> texts_;
-    std::unique_ptr<PageStorage> standInStorage_;
-    ZunaPage* standIn_ = nullptr;
+    StandInPage standIn_;  // what buildPage gives for a page that was parked on a worker
     bool firstPageLine_ = true;
 };
 

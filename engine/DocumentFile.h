@@ -59,10 +59,9 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
 // templateOnly pages are skipped and picture lines (K) are taken. With
 // doc.parkPages the pages are parked as they are read (built and parked on
 // the load's workers when there are several), as a TAB load parks them.
-// False, with
-// the reason in *error, when the file cannot be read, is empty, or its
-// stream or a page is damaged; what was read up to there stays in doc. A
-// cancel through the host keeps what was read and counts as read.
+// False, with the reason in *error, when the file cannot be read, is empty,
+// or its stream or a page is damaged; what was read up to there stays in
+// doc. A cancel through the host keeps what was read and counts as read.
 bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver* parentView,
                   int templateOnly, std::string* error = nullptr);
 

@@ -5,6 +5,8 @@
 // A reader that built its pages in the document's pools would grow them
 // with the file even though it keeps only a code of each page.
 
+#include <memory>
+
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
 #include "engine/CTabvane32Doc.h"
@@ -27,4 +29,29 @@ struct PageStorage {
         doc.pagePool->adopt(pages);
         doc.strings->adopt(strings);
     }
+};
+
+// What a page source gives for a page whose worker handed the sink only what
+// it prepared of it: an empty page nothing reads (see PageSource::buildPage),
+// made once in storage of its own.
+class StandInPage {
+public:
+    StandInPage() = default;
+    ~StandInPage() {
+        if (m_page) destroyElement(m_page);
+    }
+    StandInPage(const StandInPage&) = delete;
+    StandInPage& operator=(const StandInPage&) = delete;
+
+    ZunaPage& page() {
+        if (!m_page) {
+            m_storage = std::make_unique<PageStorage>();
+            m_page = ZunaPage::create(m_storage->pages, ZunaRect{});
+        }
+        return *m_page;
+    }
+
+private:
+    std::unique_ptr<PageStorage> m_storage;
+    ZunaPage* m_page = nullptr;
 };

@@ -42,6 +42,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "engine/tabread/PageLimits.h"
 #include "engine/tabread/ParsedPage.h"
 #include "engine/tabread/TabFile.h"
 #include "engine/tabread/TabPageParser.h"
@@ -55,7 +56,6 @@ namespace {
 constexpr const char* kDefaultMapping = "<default>";
 constexpr int kTrnSize = 256;
 constexpr int kPumpEvery = 8;
-constexpr int kLineSize = 4096;
 // Pass 1's parses kept for pass 2, from the first page on, up to this many
 // bytes. Measured on the generated bench files with 64 MiB, keeping them cost
 // more than parsing again saves (the kept pages scatter the heap that every
@@ -112,6 +112,20 @@ const char* orientationName(int orientation) {
     return orientation == OrientPortrait ? "Portrait" : "Landscape";
 }
 
+// layoutPage into storage other than the document's pools.
+ZunaPage* layoutPageIn(PageStorage& storage, ParsedPage& page, LayoutDocument& layoutDoc,
+                       double* scale, int trial, int* orientation) {
+    return layoutPage(page, layoutDoc, storage.cells, storage.pages, storage.arrays,
+                      storage.strings, scale, trial, orientation);
+}
+
+// The paper and print area of the page laid out last become the document's.
+void takeGeometry(CTabvane32Doc& doc, const LayoutDocument& layoutDoc) {
+    doc.printArea = layoutDoc.printArea;
+    doc.pageWidth = layoutDoc.pageWidth;
+    doc.pageHeight = layoutDoc.pageHeight;
+}
+
 // One reading pass over the file: its file object and the page being parsed.
 // The parser's items and strings are given back after every page.
 class Pass {
@@ -141,7 +155,7 @@ public:
         start_ = offset_;
         // The lines as parseTabPage(FileBuff&) reads them, counted.
         const TabLineSource source = [this](std::string& line) {
-            if (!file_->readLine(line, kLineSize, true, false)) return false;
+            if (!file_->readLine(line, kTabLineSize, true, false)) return false;
             offset_ += line.size();
             return true;
         };
@@ -212,16 +226,13 @@ public:
                 // The oldest storage holds a page the sink is done with.
                 while (storage_.size() > static_cast<std::size_t>(pagesHeld_)) storage_.pop_front();
                 PageStorage& s = *storage_.emplace_back(std::make_unique<PageStorage>());
-                page = layoutPage(pass_.page(), layoutDoc_, s.cells, s.pages, s.arrays, s.strings,
-                                  &scale, 0, &orientation);
+                page = layoutPageIn(s, pass_.page(), layoutDoc_, &scale, 0, &orientation);
                 if (!page) storage_.pop_back();  // nothing of it reaches the sink
             }
             if (page) {
                 ++built_;
                 if (pass_.page().noTable) pagesWithoutTable_.push_back(built_);
-                doc_.printArea = layoutDoc_.printArea;
-                doc_.pageWidth = layoutDoc_.pageWidth;
-                doc_.pageHeight = layoutDoc_.pageHeight;
+                takeGeometry(doc_, layoutDoc_);
             }
         }
         pass_.release();
@@ -297,6 +308,10 @@ struct TrialRatios {
     double landscape = 1.0;
     double portrait = 1.0;
     bool operator==(const TrialRatios&) const = default;
+    // The scale pages are laid out at in that orientation.
+    double of(int orientation) const {
+        return orientation == OrientPortrait ? portrait : landscape;
+    }
 };
 
 // Pass 1's trial fits of one page from the ratios of the pages before it:
@@ -306,11 +321,9 @@ TrialRatios trialFits(ParsedPage& page, const LayoutDocument& layoutDoc, TrialRa
     PageStorage scratch;  // a trial builds nothing
     page.clearLayoutMarks();
     int orientation = OrientLandscape;
-    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
-               &from.landscape, 1, &orientation);
+    layoutPageIn(scratch, page, own, &from.landscape, 1, &orientation);
     orientation = OrientPortrait;
-    layoutPage(page, own, scratch.cells, scratch.pages, scratch.arrays, scratch.strings,
-               &from.portrait, 1, &orientation);
+    layoutPageIn(scratch, page, own, &from.portrait, 1, &orientation);
     return from;
 }
 
@@ -695,7 +708,6 @@ public:
         }
         for (auto& [index, slot] : slots_)
             if (slot->page) destroyElement(slot->page);
-        if (standIn_) destroyElement(standIn_);
     }
 
     const std::vector<int>& pagesWithoutTable() const { return pagesWithoutTable_; }
@@ -722,14 +734,14 @@ public:
             std::unique_ptr<ParsedPage> parsed = parsedPage(index);
             if (!parsed) return nullptr;
             page = layout(*parsed, layoutDoc_, storage.get());
-            if (page) geometry(layoutDoc_);
+            if (page) takeGeometry(doc_, layoutDoc_);
             if (page && parsed->noTable) pagesWithoutTable_.push_back(built_ + 1);
         } else {
             page = handOver(index, storage);
         }
         if (!page) return nullptr;
         ++built_;
-        if (page == &standIn()) {
+        if (page == &standIn_.page()) {
             // The page went on its worker; the sink takes what it prepared.
         } else if (prepared_) {
             // The sink takes what it prepared; the page stays here until the
@@ -766,16 +778,6 @@ private:
         explicit Slot(const LayoutDocument& d) : layoutDoc(d) {}
     };
 
-    // What buildPage gives for a page that went on its worker: an empty
-    // page nothing reads (see PageSource::buildPage).
-    ZunaPage& standIn() {
-        if (!standIn_) {
-            standInStorage_ = std::make_unique<PageStorage>();
-            standIn_ = ZunaPage::create(standInStorage_->pages, ZunaRect{});
-        }
-        return *standIn_;
-    }
-
     // Null when the page cannot be read again.
     std::unique_ptr<ParsedPage> parsedPage(std::size_t index) {
         if (std::unique_ptr<ParsedPage> kept = spans_.takeKept(index)) return kept;
@@ -792,14 +794,7 @@ private:
         if (!storage)
             return layoutPage(parsed, layoutDoc, *doc_.cellPool, *doc_.pagePool, *doc_.arrayPool,
                               *doc_.strings, &scale, 0, &orientation);
-        return layoutPage(parsed, layoutDoc, storage->cells, storage->pages, storage->arrays,
-                          storage->strings, &scale, 0, &orientation);
-    }
-
-    void geometry(const LayoutDocument& layoutDoc) {
-        doc_.printArea = layoutDoc.printArea;
-        doc_.pageWidth = layoutDoc.pageWidth;
-        doc_.pageHeight = layoutDoc.pageHeight;
+        return layoutPageIn(*storage, parsed, layoutDoc, &scale, 0, &orientation);
     }
 
     // Gives the workers the pages up to the window's end.
@@ -881,10 +876,10 @@ private:
             if (std::unique_ptr<ParsedPage> parsed = parsedPage(index)) build(s, *parsed);
         }
         ZunaPage* page = std::exchange(s.page, nullptr);
-        if (!page && s.built) page = &standIn();
+        if (!page && s.built) page = &standIn_.page();
         if (page) {
             carried_.takeWritten(s.out);
-            geometry(s.layoutDoc);
+            takeGeometry(doc_, s.layoutDoc);
             if (s.noTable) pagesWithoutTable_.push_back(built_ + 1);
             storage = std::move(s.storage);
             prepared_ = std::move(s.prepared);
@@ -935,8 +930,7 @@ private:
     std::deque<std::unique_ptr<PageStorage>> storage_;
     std::unique_ptr<PreparedPage> prepared_;   // of the page buildPage gave last
     std::optional<ContentsEntryTexts> texts_;  // of the same page, when it went
-    std::unique_ptr<PageStorage> standInStorage_;
-    ZunaPage* standIn_ = nullptr;
+    StandInPage standIn_;             // what buildPage gives for a page that went on its worker
     ZunaPage* handedPage_ = nullptr;  // given with what was prepared of it
     std::unique_ptr<PageStorage> handedStorage_;
     std::vector<int> pagesWithoutTable_;
@@ -1015,23 +1009,20 @@ public:
     void show(ParsedPage& parsed, TrialRatios ratios) {
         if (page_ || doc_.pageList) return;
         int orientation = chooseOrientation(requested_, ratios);
-        double scale = orientation == OrientPortrait ? ratios.portrait : ratios.landscape;
+        double scale = ratios.of(orientation);
         LayoutDocument own(layoutDoc_);
         LayoutTextState state = layoutTextState();
         state.startPage();
         own.textState = &state;
         storage_ = std::make_unique<PageStorage>();
         parsed.clearLayoutMarks();
-        page_ = layoutPage(parsed, own, storage_->cells, storage_->pages, storage_->arrays,
-                           storage_->strings, &scale, 0, &orientation);
+        page_ = layoutPageIn(*storage_, parsed, own, &scale, 0, &orientation);
         parsed.clearLayoutMarks();
         if (!page_) {
             storage_.reset();
             return;
         }
-        doc_.printArea = own.printArea;
-        doc_.pageWidth = own.pageWidth;
-        doc_.pageHeight = own.pageHeight;
+        takeGeometry(doc_, own);
         doc_.addLoadedPage(page_);
         doc_.observers.notify(DocumentChange::FirstPageReady);
         platform::host().pumpMessages();
@@ -1211,7 +1202,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                                    format(noPageMessage(passOne.banner), path.c_str()));
 
         chosen = chooseOrientation(requested, passOne.ratios);
-        props.zoom = chosen == OrientPortrait ? passOne.ratios.portrait : passOne.ratios.landscape;
+        props.zoom = passOne.ratios.of(chosen);
         props.zoomFactor = props.zoom;
     }
 
