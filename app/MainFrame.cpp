@@ -29,6 +29,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
 #include "views/controls/ColorCombo.h"
+#include "views/controls/DialogHelp.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/dialogs/FindDialog.h"
 #include "views/document/EditingTableView.h"
@@ -170,8 +171,7 @@ void MainFrame::forwardFind(const QString& text, bool matchCase, bool down) {
         FindReceiver* receiver = child->contentsActive()
                                      ? child->contentsPane()
                                      : dynamic_cast<FindReceiver*>(child->view());
-        if (receiver)
-            receiver->findReplace(platform::utf8ToCp1252(text.toStdString()), matchCase, down);
+        if (receiver) receiver->findReplace(qtToCp1252(text), matchCase, down);
     }
     emit findForwarded(text, matchCase, down);
 }
@@ -302,11 +302,11 @@ void MainFrame::connectBoxes() {
     });
     connect(m_font, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
-            t->setFontName(platform::utf8ToCp1252(m_font->itemText(i).toStdString()));
+            t->setFontName(qtToCp1252(m_font->itemText(i)));
     });
     connect(m_style, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
-            t->applyStyle(platform::utf8ToCp1252(m_style->itemText(i).toStdString()));
+            t->applyStyle(qtToCp1252(m_style->itemText(i)));
     });
     m_style->setInsertPolicy(QComboBox::NoInsert);
     m_size->setInsertPolicy(QComboBox::NoInsert);
@@ -338,8 +338,7 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (ToolbarTarget* t = toolbarTarget())
-                t->applyOrDefineStyle(
-                    platform::utf8ToCp1252(m_style->currentText().left(256).toStdString()));
+                t->applyOrDefineStyle(qtToCp1252(m_style->currentText().left(256)));
             return true;
         }
     }
@@ -420,10 +419,8 @@ void MainFrame::addCommandHandlers() {
         platform::profile().writeInt("General", "Toolbars", appSettings().toolbars);
         for (QToolBar* bar : {m_upper, m_lower, m_page}) bar->setVisible(m_showToolbars);
     });
-    for (int id : {cmd::Help, cmd::HelpFinder})
-        target.onCommand(id, [this] {
-            if (onHelp) onHelp(0);
-        });
+    // Help: the page's top, through the help every Help button uses.
+    for (int id : {cmd::Help, cmd::HelpFinder}) target.onCommand(id, [] { showHelpTopic(0); });
     target.onUpdate(cmd::Toolbars, [this](CommandUpdate& u) { u.check(m_showToolbars); });
     target.onCommand(cmd::ViewStatusBar,
                      [this] { statusBar()->setVisible(!statusBar()->isVisible()); });

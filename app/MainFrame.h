@@ -99,8 +99,6 @@ public:
     ToolbarTarget* toolbarTarget() const;
     // The installed faces the Font box offers (Windows-1252 names).
     void fillFontBox(const ListData& faces);
-    // Help: the help page at the topic of command id (0: the page's top).
-    std::function<void(int id)> onHelp;
 
     // Find (57636): a new modeless Find dialog each time; one opened earlier
     // stays open. Its Find Next goes to the active document window's view.

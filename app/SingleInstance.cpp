@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/HandOffMessage.h"
+#include "baselib/FileName.h"
 #include "platform/Folders.h"
 #include "windoc/QtText_qt.h"
 
@@ -27,10 +28,10 @@ bool say(std::string* problem, const std::string& text) {
     return false;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// The folder the socket lies in; "." for a bare name.
+std::string socketFolder(const std::string& path) {
+    std::string folder = folderOf(path);
+    return folder.empty() ? std::string(".") : folder;
 }
 
 // The process at the other end of a connected socket runs as this user.
@@ -124,7 +125,7 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::usable() {
-    const std::string folder = folderOf(m_path);
+    const std::string folder = socketFolder(m_path);
     const bool fit = folder == platform::userFolder() ? userFolderFit(folder, &m_problem)
                                                       : privateFolder(folder, &m_problem);
     return fit && fitsSocketAddress(m_path, &m_problem);
@@ -135,7 +136,7 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
     m_problem.clear();
     // No folder yet: no instance is running.
     struct stat st {};
-    if (::lstat(folderOf(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
+    if (::lstat(socketFolder(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
     if (!usable()) return false;
     QLocalSocket socket;
     socket.connectToServer(utf8ToQt(m_path));
@@ -171,7 +172,7 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
 
 bool SingleInstance::listen() {
     m_problem.clear();
-    const std::string folder = folderOf(m_path);
+    const std::string folder = socketFolder(m_path);
     if (folder == platform::userFolder()) platform::makeUserFolder();
     if (!usable()) return false;
     // Someone of this user answers: not ours to take. Qt puts a private

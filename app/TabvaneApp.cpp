@@ -63,17 +63,6 @@ std::string programPath() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
 }
-
-// Picture files opened as documents go onto the active page instead.
-bool isPictureFile(const std::string& path) {
-    const std::string leaf = leafOf(path);
-    const std::size_t dot = leaf.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = leaf.substr(dot + 1);
-    for (const char* p : {"bmp", "wmf", "emf", "png", "jpg", "jpeg", "gif"})
-        if (platform::equalsNoCase(ext, p)) return true;
-    return false;
-}
 }  // namespace
 
 TabvaneApp::TabvaneApp() {
@@ -189,7 +178,6 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main = std::make_unique<MainFrame>(m_actions);
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
-    m_main->onHelp = [this](int id) { showHelp(id); };
     setHelpHandler([this](int topic) { showHelp(topic); });
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
@@ -493,23 +481,8 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     const std::string path = full.path;
     platform::makeTempFolder();
 
-    if (isPictureFile(path)) {
-        // A picture goes onto the active document's page; with no document
-        // window nothing happens.
-        ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
-        if (!target) return false;
-        // A picture is read again whenever its page is drawn: only a file
-        // will do, never a pipe or a device.
-        if (inputKind(path) != InputKind::Regular) {
-            const std::string reason = inputRefusal(path);
-            if (prompter())
-                prompter()->messageBox("Can't insert the picture " + path + ": " +
-                                           (reason.empty() ? "it is a pipe, not a file" : reason) +
-                                           ".",
-                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            return false;
-        }
-        target->insertPicture(path);
+    if (isPictureFileName(path)) {
+        insertPictureFile(path);
         return false;
     }
 
@@ -546,6 +519,40 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         return false;
     }
     d.doc->SetPathName(path);
+    addDocumentCommands(d);
+    addDocument(d.doc.get());
+    recentFiles().add(path);
+    // The window was activated before it had a file: its folder and the main
+    // window's title follow now.
+    childActivated();
+    if (auto* view = dynamic_cast<TableView*>(frame->view())) {
+        // A document file brings its pages at once, without a first-page signal.
+        view->layoutView();
+        view->updateStatus();
+    }
+    armIdle();
+    return true;
+}
+
+void TabvaneApp::insertPictureFile(const std::string& path) {
+    // A picture goes onto the active document's page; with no document
+    // window nothing happens.
+    ToolbarTarget* target = m_main ? m_main->toolbarTarget() : nullptr;
+    if (!target) return;
+    // A picture is read again whenever its page is drawn: only a file will
+    // do, never a pipe or a device.
+    if (inputKind(path) != InputKind::Regular) {
+        const std::string reason = inputRefusal(path);
+        if (prompter())
+            prompter()->messageBox("Can't insert the picture " + path + ": " +
+                                       (reason.empty() ? "it is a pipe, not a file" : reason) + ".",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    target->insertPicture(path);
+}
+
+void TabvaneApp::addDocumentCommands(OpenDocument& d) {
     d.target.onCommand(cmd::FileClose, [this, &d] { closeDocument(d); });
     d.target.onCommand(cmd::FileSave, [&d] {
         WaitCursor wait;
@@ -560,18 +567,6 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
             runDocumentProperties(m_main.get(), *d.doc, StyleSheetTarget{true, 0, {}},
                                   id == cmd::FormatStyles);
         });
-    addDocument(d.doc.get());
-    recentFiles().add(path);
-    // The window was activated before it had a file: its folder and the main
-    // window's title follow now.
-    childActivated();
-    if (auto* view = dynamic_cast<TableView*>(frame->view())) {
-        // A document file brings its pages at once, without a first-page signal.
-        view->layoutView();
-        view->updateStatus();
-    }
-    armIdle();
-    return true;
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
@@ -642,11 +637,7 @@ ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
 bool TabvaneApp::closeDocument(OpenDocument& document) {
     if (!document.doc->SaveModified()) return false;
     WaitCursor wait;
-    // The last frame's close removes the document.
-    document.offersMade = true;
-    document.doc->SetModifiedFlag(false);
-    std::vector<ChildFrame*> frames = document.frames;
-    for (ChildFrame* f : frames) f->close();
+    closeWindowsAfterOffers(document);
     return true;
 }
 
@@ -656,12 +647,17 @@ bool TabvaneApp::closeAllDocuments() {
     WaitCursor wait;
     std::vector<OpenDocument*> documents;
     for (const auto& d : m_documents) documents.push_back(d.get());
-    for (OpenDocument* d : documents) {
-        d->doc->SetModifiedFlag(false);
-        std::vector<ChildFrame*> frames = d->frames;
-        for (ChildFrame* f : frames) f->close();
-    }
+    for (OpenDocument* d : documents) closeWindowsAfterOffers(*d);
     return true;
+}
+
+void TabvaneApp::closeWindowsAfterOffers(OpenDocument& document) {
+    // The offers were made and answered: the last window's close must not
+    // make them again. That close removes the document.
+    document.offersMade = true;
+    document.doc->SetModifiedFlag(false);
+    std::vector<ChildFrame*> frames = document.frames;
+    for (ChildFrame* f : frames) f->close();
 }
 
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {

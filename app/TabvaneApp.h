@@ -106,12 +106,19 @@ private:
     static bool writeFileTypes(bool noAutoRegister, std::string& error,
                                std::vector<std::string>* notes = nullptr);
     void step(const char* name) { startupSteps.emplace_back(name); }
+    // A picture named for opening goes onto the active document's page.
+    void insertPictureFile(const std::string& path);
+    // The commands an open document handles for all its windows.
+    void addDocumentCommands(OpenDocument& document);
     // A new document window at the size the settings or the restored
     // placement give it.
     void placeNewFrame(ChildFrame* frame);
     // Closes the windows of a document whose read failed.
     void discardDocument(OpenDocument& document);
     ChildFrame* createFrame(OpenDocument& document);
+    // After the document's close-time offers were answered: closes its
+    // windows without making them again.
+    void closeWindowsAfterOffers(OpenDocument& document);
     void frameClosing(ChildFrame* frame, bool& allowed);
     void childActivated();
     void mainClosing(bool& allowed);

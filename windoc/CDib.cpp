@@ -33,10 +33,6 @@ void put32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
-std::uint64_t strideFor(std::uint64_t width, int bpp) {
-    return ((width * bpp + 31) / 32) * 4;
-}
-
 bool sizeAcceptable(std::uint64_t w, std::uint64_t h) {
     return w > 0 && h > 0 && w <= CDib::kMaxPixels && h <= CDib::kMaxPixels &&
            w * h <= CDib::kMaxPixels;
@@ -60,7 +56,7 @@ struct DibImage {
         width = w;
         height = h;
         bpp = bits;
-        stride = std::size_t(strideFor(std::uint64_t(w), bits));
+        stride = std::size_t(bitmapStride(std::uint64_t(w), bits));
         bitsOffset = CDib::kHeaderSize + table.size() * 4;
         data.assign(bitsOffset + stride * std::size_t(h), 0);
         std::uint8_t* hd = data.data();
@@ -424,7 +420,7 @@ bool copyBmpRows(const std::uint8_t* src, std::size_t avail, const BmpHeader& hd
     const int w = hd.width;
     const int ht = hd.height;
     const int bpp = hd.bpp;
-    const std::uint64_t inStride = strideFor(std::uint64_t(w), bpp);
+    const std::uint64_t inStride = bitmapStride(std::uint64_t(w), bpp);
     if (inStride * std::uint64_t(ht) > avail) return false;
     img.init(w, ht, bpp <= 8 ? bpp : 24, table);
     for (int y = 0; y < ht; ++y) {
@@ -833,7 +829,7 @@ int CDib::bitsPerPixel() const {
 
 int CDib::bytesPerLine() const {
     if (isEmpty()) return 0;
-    return int(strideFor(std::uint64_t(size().cx), bitsPerPixel()));
+    return int(bitmapStride(std::uint64_t(size().cx), bitsPerPixel()));
 }
 
 int CDib::colorCount() const {

@@ -45,10 +45,6 @@ bool chooseEntry(const std::uint8_t* d, std::size_t n, Entry& best) {
     return found;
 }
 
-std::size_t strideOf(int width, int bits) {
-    return ((std::size_t(width) * std::size_t(bits) + 31) / 32) * 4;
-}
-
 // A bitmap image: an info header whose height counts the colour rows and the
 // mask rows, a colour table up to 8 bits a pixel, the colour rows bottom up,
 // then the mask (1 a pixel, 1 where the icon is transparent).
@@ -70,8 +66,8 @@ bool readBitmapImage(const std::uint8_t* d, std::size_t n, RgbaPicture& out) {
     if (bits > 8) colours = 0;
     const std::size_t tablePos = headerSize;
     const std::size_t pixelsPos = tablePos + std::size_t(colours) * 4;
-    const std::size_t colourStride = strideOf(width, bits);
-    const std::size_t maskStride = strideOf(width, 1);
+    const std::size_t colourStride = std::size_t(bitmapStride(std::uint64_t(width), bits));
+    const std::size_t maskStride = std::size_t(bitmapStride(std::uint64_t(width), 1));
     const std::size_t colourBytes = colourStride * std::size_t(height);
     if (pixelsPos > n || colourBytes > n - pixelsPos) return false;
     const std::size_t maskPos = pixelsPos + colourBytes;

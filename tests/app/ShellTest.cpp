@@ -290,6 +290,25 @@ TEST_F(ShellWindows, CloseAllAsksOnceForEachDocumentAndClosesThemAll) {
     EXPECT_FALSE(action(cmd::CloseAll)->isEnabled());
 }
 
+// The offers of Close All are answered once: the windows it then closes do
+// not ask again, also for properties the user chose not to keep.
+TEST_F(ShellWindows, CloseAllDoesNotAskAgainAsItsWindowsClose) {
+    open({"a.tab", "b.tab"});
+    ASSERT_EQ(main().children().size(), 2);
+    CTabvane32Doc& doc = *main().children().front()->document().doc;
+    doc.templateIsGlobal = 0;
+    doc.propertiesChanged = 1;
+    prompter.asked.clear();
+    const int unexpectedBefore = prompter.unexpected;
+
+    prompter.answers.push_back(platform::IDNO);  // the properties are not kept
+    clickItem(openMenu(main().menuBar(), "Window"), cmd::CloseAll);
+    EXPECT_TRUE(main().children().isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find("document properties"), std::string::npos);
+    EXPECT_EQ(prompter.unexpected, unexpectedBefore);
+}
+
 TEST_F(ShellWindows, TileHorizontallyStacksTheWindowsAndTileVerticallyPutsThemSideBySide) {
     open({"a.tab", "b.tab", "c.tab"});
     const QList<ChildFrame*> windows = main().children();
@@ -616,6 +635,32 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     untilQueueEmpty();
     untilQueueEmpty();
     EXPECT_EQ(main().children().size(), 3);
+}
+
+// Every kind Insert Picture offers is a picture when dropped, in any case
+// of its name: it goes on the page and opens no window of its own.
+TEST_F(ShellWindows, ATiffOrAnIconDroppedOnTheViewGoesOnThePage) {
+    open({"a.tab"});
+    ChildFrame* active = main().activeChild();
+    ASSERT_NE(active, nullptr);
+    active->showMaximized();
+    untilQueueEmpty();
+    TableView& view = viewOf(active);
+    const struct {
+        const char* sample;
+        const char* dropped;
+    } rows[] = {{"green.tif", "GREEN.TIF"}, {"blue.ico", "blue.ico"}};
+    for (const auto& row : rows) {
+        const std::string path = folder.file(row.dropped);
+        std::filesystem::copy_file(
+            std::string(TABVANE_SOURCE_DIR) + "/tests/fuzz/corpus/picture/" + row.sample, path);
+        const int before = pictureCount(view);
+        prompter.answers.push_back(platform::IDNO);  // this page only
+        dropFiles(main(), view.mapTo(&main(), view.rect().center()), {path});
+        untilQueueEmpty();
+        EXPECT_EQ(pictureCount(view), before + 1) << row.dropped;
+        EXPECT_EQ(main().children().size(), 1) << row.dropped << " opens no window";
+    }
 }
 
 TEST_F(ShellWindows, DialogsShowTheirWholeTitleAndNoStrayAmpersand) {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "platform/Cp1252.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 
 namespace {
@@ -179,7 +179,7 @@ bool CSuperList::clickTaken(const QPoint& pos) {
         edit->setSelection(-1, 0);
         connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
             if (edit != m_edit) return;
-            const int marked = onEditChange(platform::utf8ToCp1252(text.toStdString()));
+            const int marked = onEditChange(qtToCp1252(text));
             setRowImage(m_currentItem, marked ? 2 : 0);
         });
         editorOpened(edit);

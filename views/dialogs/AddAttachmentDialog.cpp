@@ -18,6 +18,7 @@
 #include "views/controls/WhiteBackground.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Add Attachment"));
@@ -64,6 +65,6 @@ void AddAttachmentDialog::accept() {
     m_path = ec ? path : full.lexically_normal().string();
     QString comment = m_commentEdit->toPlainText();
     comment.replace(QChar('\n'), QStringLiteral("\r\n"));
-    m_comment = platform::utf8ToCp1252(comment.toStdString());
+    m_comment = qtToCp1252(comment);
     QDialog::accept();
 }

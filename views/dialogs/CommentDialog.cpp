@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/PlainTextValidator.h"
 #include "windoc/CommandRegistry.h"
@@ -24,7 +23,7 @@ QString fromDocument(const std::string& bytes) {
 std::string toDocument(const QString& text) {
     QString s = text;
     s.replace(QChar('\n'), QStringLiteral("\r\n"));
-    return platform::utf8ToCp1252(s.toStdString());
+    return qtToCp1252(s);
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ ExportChoices ExportDialog::readControls() const {
     c.exportAs = checkedIndex(m_formats, 5);
     c.exportHow = checkedIndex(m_how, 2);
     c.pageRange = checkedIndex(m_ranges, 3);
-    c.pageListText = platform::utf8ToCp1252(m_pageList->text().toStdString());
+    c.pageListText = qtToCp1252(m_pageList->text());
     for (int i = 0; i < 4; ++i) c.exportTitles[i] = m_titles[i]->currentText().toStdString();
     c.filenamePrefix = m_prefix->text().toStdString();
     c.exportPath = m_path->text().toStdString();

@@ -104,7 +104,7 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
     connect(m_vertical, &QButtonGroup::idClicked, this,
             [this](int id) { m_edit.setVertical(id), drawExample(); });
     connect(m_font, &QComboBox::activated, this, [this](int index) {
-        const std::string face = platform::utf8ToCp1252(m_font->itemText(index).toStdString());
+        const std::string face = qtToCp1252(m_font->itemText(index));
         m_edit.setFace(face.c_str(), m_table);
         drawExample();
     });

@@ -11,6 +11,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/paint/Stacking.h"
+#include "platform/Cp1252.h"
 #include "platform/OpenLink.h"
 #include "platform/Profile.h"
 #include "views/dialogs/CommentDialog.h"
@@ -28,6 +29,25 @@ constexpr const char* kPictureFilter =
     "TIFF (*.tif, *.tiff)|*.tif;*.tiff|Icon (*.ico)|*.ico|"
     "Image Files (*.wmf, *.emf)|*.wmf;*.emf|All Files (*)|*||";
 constexpr const char* kDocumentFilter = "Tabvane File (*.ZTV)|*.ZTV||";
+
+}  // namespace
+
+bool isPictureFileName(const std::string& path) {
+    const std::string ext = extensionOf(path);
+    if (ext.empty()) return false;
+    // The kinds Insert Picture's first filter, "All Pictures", names.
+    const std::string patterns = parseFilterString(kPictureFilter).front().pattern;
+    for (std::size_t at = 0; at < patterns.size();) {
+        std::size_t semi = patterns.find(';', at);
+        if (semi == std::string::npos) semi = patterns.size();
+        const std::string_view one = std::string_view(patterns).substr(at, semi - at);
+        if (one.starts_with("*.") && platform::equalsNoCase(one.substr(2), ext)) return true;
+        at = semi + 1;
+    }
+    return false;
+}
+
+namespace {
 
 std::string madeFull(const std::string& path) {
     std::error_code ec;

@@ -20,6 +20,10 @@
 class TableView;
 class ZunaList;
 
+// A file whose name says it is a picture Insert Picture takes (any case):
+// opened or dropped, it goes onto the page instead of opening a window.
+bool isPictureFileName(const std::string& path);
+
 // The two dialogs the element commands open; tests answer them with a script.
 class ElementDialogs {
 public:

@@ -331,12 +331,11 @@ void TableView::setZoom(int percent) {
     if (m_busy || percent <= 0) return;
     m_busy = true;
     int base = 100000 / percent;
-    if (!startupSettings().printPreview && base > 1000) {
-        base = 1000;
-        if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText("100");
-    }
+    // Below 100% only in the print preview.
+    if (!startupSettings().printPreview && base > 1000) base = 1000;
     startupSettings().defaultScale = base;
-    // The box took the view's old zoom when the view took the focus.
+    // The box shows the zoom taken, which the view's focus-in may have
+    // changed since the user chose.
     if (MainFrameUi* ui = mainFrameUi()) ui->setZoomText(std::to_string(100000 / base));
     platform::profile().writeInt("Settings", "DefaultScale", base);
     if (base != geometry.baseScale) {
@@ -681,8 +680,8 @@ void TableView::focusInEvent(QFocusEvent* event) {
     BaseView::focusInEvent(event);
     showZoomInBoxes();
     updateScrollBars();
+    // The status follows with the selection's boxes.
     refreshSelectionUi();
-    updateStatus();
 }
 
 void TableView::focusOutEvent(QFocusEvent* event) {

@@ -155,8 +155,7 @@ bool CStylesString::leavePage() {
 
 void CStylesString::okPage() {
     // A table no longer in the program folder keeps its setting.
-    const std::string chosen = mapping->currentIndex() >= 0
-                                   ? platform::utf8ToCp1252(mapping->currentText().toStdString())
-                                   : m_oldMapping;
+    const std::string chosen =
+        mapping->currentIndex() >= 0 ? qtToCp1252(mapping->currentText()) : m_oldMapping;
     stringsPageOk(s, doc, platform::profile(), chosen);
 }
