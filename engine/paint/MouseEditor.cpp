@@ -81,6 +81,7 @@ void MouseEditor::takeCapture() {
 
 void MouseEditor::mouseMove(int x, int y) {
     if (m_host.documentBusy()) return;
+    m_pointer = platform::Point{x, y};
     if (!m_host.applicationActive()) {
         m_appActive = false;
         releaseCapture();
@@ -285,6 +286,11 @@ void MouseEditor::showBandedDrag(ZunaList* e, const platform::Rect& moved, const
 
 void MouseEditor::leftButtonDown(int x, int y) {
     if (m_host.documentBusy()) return;
+    // Every press comes after a move to its point, as the pointer brings it,
+    // except in a window that opened under a pointer at rest: without the
+    // move the press would go by what the last move found elsewhere, or
+    // count as the click that only makes the program active.
+    if (!m_host.paintView().hit.dragging && m_pointer != platform::Point{x, y}) mouseMove(x, y);
     m_direction = ScrollNone;
     if (!m_appActive) {
         m_host.setSkipPaper(false);

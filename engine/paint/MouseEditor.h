@@ -14,6 +14,7 @@
 // by a column selection made in another.
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/model/ElementView.h"
@@ -118,7 +119,8 @@ private:
     int m_dragOffsetX = 0, m_dragOffsetY = 0;
     platform::Point m_downPoint{-1, -1};  // snapped twips of the press, (-1,-1) once left
     platform::Point m_lastDrag;
-    platform::Point m_anchor;  // the annotation line's anchor during a banded drag
+    std::optional<platform::Point> m_pointer;  // where the last move found the pointer
+    platform::Point m_anchor;                  // the annotation line's anchor during a banded drag
     int m_direction = ScrollNone;
     bool m_bandShown = false;
     platform::Rect m_bandTwips;

@@ -281,6 +281,38 @@ TEST_F(MouseEditorTest, HoverCapturesOnlyOverAHandleAndReleasesBeside) {
     EXPECT_EQ(host.cursor, 0);
 }
 
+// A window opened under a pointer at rest gets a press with no move to its
+// point: none at all, or the last one elsewhere. The press goes by what lies
+// under it.
+TEST_F(MouseEditorTest, APressGoesByWhatLiesUnderItWithoutAMoveThere) {
+    ZunaCell* c = cell({2000, 2000, 4000, 3000}, "text");
+    addElementSpots(c);
+    host.spots.push_back({{0, 0, 12000, 16000}, DragNone, c});  // the page around it
+    editor.leftButtonDown(3000, 2500);
+    editor.leftButtonUp(3000, 2500);
+    EXPECT_EQ(host.view.selected, c);
+
+    // Back on the element before the press, which lands beside it: the
+    // press beside every element drops the selection.
+    editor.mouseMove(3000, 2500);
+    editor.leftButtonDown(9000, 9000);
+    editor.leftButtonUp(9000, 9000);
+    EXPECT_EQ(host.view.selected, nullptr);
+
+    editor.mouseMove(9000, 9000);  // beside it: nothing captured
+    editor.leftButtonDown(3000, 2500);
+    editor.leftButtonUp(3000, 2500);
+    EXPECT_EQ(host.view.selected, c);
+
+    // While the program is not active the press still only activates it.
+    host.clearSelection();
+    host.active = false;
+    MouseEditor inactive(host);
+    inactive.leftButtonDown(3000, 2500);
+    inactive.leftButtonUp(3000, 2500);
+    EXPECT_EQ(host.view.selected, nullptr);
+}
+
 TEST_F(MouseEditorTest, AttachmentCellsAreSelectedButNeverMoved) {
     ZunaCell* a = cell({2000, 2000, 4000, 3000}, "file.pdf", ZI_ATTACHMENT_FILE);
     addElementSpots(a);
