@@ -541,11 +541,9 @@ void TabvaneApp::insertPictureFile(const std::string& path) {
     if (!target) return;
     // A picture is read again whenever its page is drawn: only a file will
     // do, never a pipe or a device.
-    if (inputKind(path) != InputKind::Regular) {
-        const std::string reason = inputRefusal(path);
+    if (const std::string reason = fileRefusal(path); !reason.empty()) {
         if (prompter())
-            prompter()->messageBox("Can't insert the picture " + path + ": " +
-                                       (reason.empty() ? "it is a pipe, not a file" : reason) + ".",
+            prompter()->messageBox("Can't insert the picture " + path + ": " + reason + ".",
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }

@@ -106,6 +106,12 @@ std::string inputRefusal(const std::string& path) {
     return refusalFor(kind, err);
 }
 
+std::string fileRefusal(const std::string& path) {
+    int err = 0;
+    const InputKind kind = classify(path, err);
+    return kind == InputKind::Pipe ? "it is a pipe, not a file" : refusalFor(kind, err);
+}
+
 PipeCopy::~PipeCopy() {
     remove();
 }

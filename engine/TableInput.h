@@ -25,6 +25,9 @@ InputKind inputKind(const std::string& path);
 // Why what path names cannot be read, as the end of a sentence ("it is a
 // folder", "there is no such file", ...); "" for a file or pipe that can be.
 std::string inputRefusal(const std::string& path);
+// The same for a reader that needs a file it can read again whenever it
+// likes (a picture): a pipe is refused too.
+std::string fileRefusal(const std::string& path);
 
 // A copy of a pipe, removed with the object. Its file has the pipe's own
 // leaf name, in a folder of its own inside the private temporary folder.

@@ -90,6 +90,10 @@ TEST(InputRefusal, EachKindSaysWhy) {
         {"/dev/null", "it is a device, not a file"},
     };
     for (const Case& c : cases) EXPECT_EQ(inputRefusal(c.path), c.reason) << c.path;
+    // A reader that needs a file refuses the pipe too, and nothing else more.
+    EXPECT_EQ(fileRefusal(tmp.file("p.tab")), "it is a pipe, not a file");
+    EXPECT_EQ(fileRefusal(file), "");
+    EXPECT_EQ(fileRefusal(tmp.path()), "it is a folder, not a file");
 
     // No read permission: for root, whom no mode stops, as another user.
     ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
