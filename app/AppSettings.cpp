@@ -107,8 +107,7 @@ void loadAppSettings(const platform::Profile& p, const std::string& programFolde
 
     s.maximized = p.getInt("Settings", "Maximized", 0);
     loadCustomColours(p);
-    std::string& openPath = startupSettings().openPath;
-    if (openPath.empty()) openPath = capped(programFolder, 259);
+    if (startupSettings().openPath.empty()) startupSettings().setOpenPath(programFolder);
 
     s.toolbars = p.getInt("General", "Toolbars", 1);
     s.noAutoRegister = p.getInt("Preferences", "NoAutoRegister", 0);

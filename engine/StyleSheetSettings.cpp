@@ -201,5 +201,5 @@ void writeStyleSheet(const StyleSheetSettings& s, CTabvane32Doc& doc, platform::
     doc.shadeFollowPercent = s.shadeFollowPercent;
     doc.shadeFollowAbsolute = s.shadeFollowAbsolute;
     // File Open starts there from now on; the folder is saved at close.
-    startupSettings().openPath = s.openFolder.substr(0, 259);
+    startupSettings().setOpenPath(s.openFolder);
 }

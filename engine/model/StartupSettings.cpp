@@ -86,6 +86,5 @@ void loadStartupSettings(const platform::Profile& profile) {
     readLineWidths(profile, shared);
     readMarginTexts(profile, defaults);
     readProfileKeys(profile, kWindowKeys, startupSettings());
-    startupSettings().openPath =
-        profile.getString("FileOpenPath", "FileOpenPath", "").substr(0, 259);
+    startupSettings().setOpenPath(profile.getString("FileOpenPath", "FileOpenPath", ""));
 }

@@ -10,6 +10,7 @@
 #include "platform/Profile.h"
 
 #include <string>
+#include <string_view>
 
 struct StartupSettings {
     int defaultScale = 1000;                              // [Settings] DefaultScale, 1000 = 100 %
@@ -19,9 +20,14 @@ struct StartupSettings {
     int useMetric = 0;   // [Settings] UseMetric: lengths shown in millimetres
     int noFlicker = 1;   // [Settings] NoFlicker
     int autoFreeze = 0;  // [Settings] AutoFreeze: headings frozen as pages open
-    // [FileOpenPath] FileOpenPath: where File Open starts (at most 259
-    // characters); empty until the windowed program puts its folder there.
+    // [FileOpenPath] FileOpenPath: where File Open starts; empty until the
+    // windowed program puts its folder there. Set through setOpenPath, which
+    // keeps it to the field's length.
     std::string openPath;
+    static constexpr std::size_t kOpenPathLength = 259;
+    void setOpenPath(std::string_view folder) {
+        openPath = std::string(folder.substr(0, kOpenPathLength));
+    }
 };
 StartupSettings& startupSettings();
 
