@@ -89,8 +89,7 @@ public:
         if (FormatCommands* f = formatting()) f->applyOrDefineStyle(name);
     }
     void insertPicture(const std::string& path) override {
-        TableView* view = frame ? frame->tableView() : nullptr;
-        if (view && view->hooks.elements) view->hooks.elements->placePicture(path);
+        if (frame) frame->insertPicture(path);
     }
 
 private:

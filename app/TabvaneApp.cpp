@@ -401,7 +401,8 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                utf8ToQt(RecentFileList::displayName(shownName))));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }

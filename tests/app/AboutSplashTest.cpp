@@ -288,6 +288,14 @@ TEST_F(CustomisedStartup, WithASplashTheSavedPlaceStaysTheSameStartAfterStart) {
     }
 }
 
+// A LOGO.DOZ with the marker and no title line asks for no product name.
+TEST_F(CustomisedStartup, ACustomisationWithoutATitleLineGivesAnEmptyTitle) {
+    folder.write("config/tabvane/LOGO.DOZ", kMarker);
+    start();
+    EXPECT_EQ(app->title(), "");
+    EXPECT_EQ(app->mainFrame()->windowTitle(), QString());
+}
+
 TEST_F(CustomisedStartup, WithoutLogoBmpThereIsNoSplash) {
     start();
     EXPECT_EQ(app->splash(), nullptr);
