@@ -595,11 +595,15 @@ void MainFrame::cascade() {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : m_area->subWindowList(QMdiArea::StackingOrder))
         if (!w->isMinimized() && w->isVisible()) windows << w;
-    // Bottom of the stack first: the active window ends on top, wholly seen.
+    // Bottom of the stack first and the active window last: it ends on top,
+    // wholly seen, with every other title bar showing above it.
+    if (QMdiSubWindow* active = m_area->activeSubWindow(); active && windows.removeOne(active))
+        windows << active;
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* w = windows[i];
         if (w->isMaximized()) w->showNormal();
         w->setGeometry(cascadeSlot(i, w));
+        w->raise();
     }
 }
 

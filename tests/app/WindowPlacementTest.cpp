@@ -126,7 +126,9 @@ TEST_F(Placement, NewWindowsAreWholeInTheAreaAndCascadeKeepsThemReadable) {
     // Tiled small, then cascaded: readable again, whole, the active on top.
     app->runCommand(cmd::WindowTileVert);
     settle();
+    activate(frames[0]);  // not the newest
     ChildFrame* active = main().activeChild();
+    ASSERT_EQ(active, frames[0]);
     app->runCommand(cmd::WindowCascade);
     settle();
     for (ChildFrame* f : main().children()) {
@@ -135,6 +137,11 @@ TEST_F(Placement, NewWindowsAreWholeInTheAreaAndCascadeKeepsThemReadable) {
     }
     EXPECT_EQ(main().activeChild(), active);
     EXPECT_EQ(main().area()->subWindowList(QMdiArea::StackingOrder).last(), active);
+    for (ChildFrame* f : main().children()) {
+        if (f != active) {
+            EXPECT_LT(f->y(), active->y()) << "its title bar shows above the active";
+        }
+    }
     main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/cascade.png"));
 }
 
