@@ -143,15 +143,15 @@ void unlockFolder(int fd, const std::pair<dev_t, ino_t>& key) {
     ::close(fd);  // and the lock goes with it
 }
 
-// The private folders are named ".<file>.<owner tag>.XXXXXX": the owner of
-// such a name, nothing when it is not one.
+// The private folders are named ".<file>.<owner tag>.XXXXXX", the tag of
+// four fields: the owner of such a name, nothing when it is not one.
 std::optional<RunOwner> privateFolderOwner(const std::string& name) {
     constexpr std::size_t kUnique = 7;  // ".XXXXXX"
     if (name.size() < 2 + kUnique || name[0] != '.' || name[name.size() - kUnique] != '.')
         return std::nullopt;
     const std::string_view rest(name.data(), name.size() - kUnique);
     std::size_t from = rest.size();
-    for (int dots = 0; dots < 3; ++dots) {
+    for (int dots = 0; dots < 4; ++dots) {
         from = rest.rfind('.', from - 1);
         if (from == std::string_view::npos || from == 0) return std::nullopt;
     }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,6 +20,19 @@ bool readNumber(std::string_view text, T& value) {
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Where this process's id counts: its machine's boot and its process id
+// namespace, hashed (FNV-1a) into a short key.
+std::uint32_t thisPlace() {
+    std::string text;
+    std::ifstream boot("/proc/sys/kernel/random/boot_id");
+    std::getline(boot, text);
+    std::error_code ec;
+    text += std::filesystem::read_symlink("/proc/self/ns/pid", ec).string();
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
 }
 
 }  // namespace
@@ -46,6 +61,7 @@ RunOwner RunOwner::self() {
         o.uid = ::geteuid();
         o.pid = ::getpid();
         o.start = processStartTime(o.pid).value_or(0);
+        o.where = thisPlace();
         return o;
     }();
     RunOwner o = owner;
@@ -55,7 +71,10 @@ RunOwner RunOwner::self() {
 }
 
 std::string RunOwner::tag() const {
-    return std::to_string(uid) + "." + std::to_string(pid) + "." + std::to_string(start);
+    char place[16];
+    std::snprintf(place, sizeof place, "%08x", static_cast<unsigned>(where));
+    return std::to_string(uid) + "." + std::to_string(pid) + "." + std::to_string(start) + "." +
+           place;
 }
 
 std::optional<RunOwner> RunOwner::fromTag(std::string_view tag) {
@@ -63,14 +82,20 @@ std::optional<RunOwner> RunOwner::fromTag(std::string_view tag) {
     if (a == std::string_view::npos) return std::nullopt;
     const std::size_t b = tag.find('.', a + 1);
     if (b == std::string_view::npos) return std::nullopt;
+    const std::size_t c = tag.find('.', b + 1);
+    if (c == std::string_view::npos) return std::nullopt;
     RunOwner o;
+    const std::string_view place = tag.substr(c + 1);
+    const char* end = place.data() + place.size();
     if (!readNumber(tag.substr(0, a), o.uid) || !readNumber(tag.substr(a + 1, b - a - 1), o.pid) ||
-        !readNumber(tag.substr(b + 1), o.start) || o.pid <= 0)
+        !readNumber(tag.substr(b + 1, c - b - 1), o.start) || o.pid <= 0 || place.size() != 8 ||
+        std::from_chars(place.data(), end, o.where, 16).ptr != end)
         return std::nullopt;
     return o;
 }
 
 bool RunOwner::alive() const {
+    if (where != self().where) return true;
     if (const std::optional<unsigned long long> start = processStartTime(pid))
         return *start == this->start;
     // No /proc entry: gone, unless /proc says nothing at all and the process

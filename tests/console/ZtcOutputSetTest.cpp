@@ -176,9 +176,10 @@ pid_t deadProcess() {
     return pid;
 }
 
-// The private folder a run killed by SIGKILL leaves, and one planted for a
+// The private folder a run killed by SIGKILL leaves, and those planted for a
 // dead process of this user, are removed by the next run into the folder;
-// one of a live process of this user and one of another user stay.
+// those of a live process of this user, of another user and of a process
+// this machine cannot see stay.
 TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
     dir.write("big.tab", survey(200));
     fs::create_directories(dir.at("site"));
@@ -188,18 +189,28 @@ TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
     EXPECT_EQ(dir.finish(killed).signal, SIGKILL);
     ASSERT_TRUE(holdsHidden(dir.at("site")));  // what the killed run left
 
-    const std::string me = std::to_string(::geteuid());
-    const std::string myStart = std::to_string(platform::processStartTime(::getpid()).value());
-    const std::string dead =
-        ".x-Page 1.htm." + me + "." + std::to_string(deadProcess()) + ".1.a1b2c3";
-    const std::string live =
-        ".x-Page 1.htm." + me + "." + std::to_string(::getpid()) + "." + myStart + ".d4e5f6";
-    // This process's id with another start time: a process id used again.
-    const std::string reused =
-        ".y-Page 1.htm." + me + "." + std::to_string(::getpid()) + ".1.g7h8i9";
-    const std::string otherUser = ".x-Page 1.htm." + std::to_string(::geteuid() + 1) + "." +
-                                  std::to_string(deadProcess()) + ".1.j1k2l3";
-    for (const std::string& name : {dead, live, reused, otherUser})
+    // Private folders as runs of this machine would name them: of a dead
+    // process, of this live one, of this one's id with another start time
+    // (a process id used again), of another user, and of a process id of
+    // another machine or namespace, which this one cannot see.
+    const platform::RunOwner self = platform::RunOwner::self();
+    const auto named = [&](const char* file, platform::RunOwner owner, const char* unique) {
+        return std::string(".") + file + "." + owner.tag() + "." + unique;
+    };
+    platform::RunOwner gone = self;
+    gone.pid = deadProcess();
+    platform::RunOwner again = self;
+    again.start += 1;
+    platform::RunOwner otherUserRun = gone;
+    otherUserRun.uid += 1;
+    platform::RunOwner elsewhereRun = gone;
+    elsewhereRun.where += 1;
+    const std::string dead = named("x-Page 1.htm", gone, "a1b2c3");
+    const std::string live = named("x-Page 1.htm", self, "d4e5f6");
+    const std::string reused = named("y-Page 1.htm", again, "g7h8i9");
+    const std::string otherUser = named("x-Page 1.htm", otherUserRun, "j1k2l3");
+    const std::string elsewhere = named("x-Page 1.htm", elsewhereRun, "m4n5o6");
+    for (const std::string& name : {dead, live, reused, otherUser, elsewhere})
         dir.write("site/" + name + "/x-Page 1.htm", "held");
 
     const ZtcRun r = dir.run({"-h", "site", "old/x.tab"});
@@ -208,7 +219,7 @@ TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
     for (const auto& e : fs::directory_iterator(dir.at("site")))
         if (e.path().filename().string()[0] == '.') hidden.push_back(e.path().filename().string());
     std::sort(hidden.begin(), hidden.end());
-    std::vector<std::string> expected{live, otherUser};
+    std::vector<std::string> expected{live, otherUser, elsewhere};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(hidden, expected);
     EXPECT_EQ(dir.read("site/" + live + "/x-Page 1.htm"), "held");
