@@ -202,6 +202,7 @@ bool recordFoldersMade(const InstallFolders& f, const std::vector<std::string>& 
         std::ifstream in(list, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
         folders = parseFolderList(text);
+        if (!text.empty() && text.back() != '\n') text += '\n';
     }
     for (const std::string& folder : made)
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
@@ -224,10 +225,9 @@ public:
             if (fd < 0) return;
             const int next = ::openat(fd, fs::path(level).filename().c_str(),
                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            const int err = errno;
             ::close(fd);
             fd = next;
-            if (fd < 0 && (err == ELOOP || err == ENOTDIR)) refused = level + kLinkNotFolder;
+            if (fd < 0 && isLink(level)) refused = level + kLinkNotFolder;
         }
         m_fd = fd;
     }
