@@ -710,3 +710,35 @@ TEST_F(TableViewAsUser, OptionsRepaintsEveryDocumentWindow) {
     settle();
     for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_GT(counters[i]->paints, 0) << i;
 }
+
+// Closing a document whose properties changed offers to keep them in a
+// template: a name that exists is asked about, by the name really written,
+// and No leaves that template as it was.
+TEST_F(TableViewAsUser, TheTemplateSavedAtCloseIsNotReplacedWithoutAsking) {
+    startOnSample();
+    const std::string house = folder.write("house.DFN", readFile(userTemplate()));
+    prompter.files = {house};
+    app->runCommand(cmd::ApplyTemplate);
+    settle();
+    ASSERT_EQ(doc().templateIsGlobal, 0);
+    doc().SetModifiedFlag(false);
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_GT(doc().propertiesChanged, 0);
+    const std::string before = readFile(house);
+    prompter.asked.clear();
+
+    // Yes to keeping the properties, the template's name without its
+    // extension, No to replacing it, No to saving the document.
+    prompter.answers = {platform::IDYES, platform::IDNO, platform::IDNO};
+    prompter.files = {folder.file("house")};
+    EXPECT_TRUE(frame->close());
+    settle();
+    std::vector<std::string> questions;
+    for (const auto& a : prompter.asked) questions.push_back(a.kind + ": " + a.text);
+    ASSERT_GE(questions.size(), 3u);
+    EXPECT_EQ(questions[1], "save: Save Template As");
+    EXPECT_EQ(questions[2], "yesno: " + house + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(readFile(house), before);
+    EXPECT_TRUE(app->documents().empty());
+}
