@@ -397,8 +397,13 @@ void MainFrame::addCommandHandlers() {
     target.onCommand(cmd::DocumentProperties, [this] { GlobalStyles::run(this); });
     target.onCommand(cmd::Options, [this] {
         if (!runOptions(this)) return;
+        // Outlines, their colour and the rulers' units change in every
+        // document window: each view paints again, not only its frame.
         for (ChildFrame* c : children())
-            if (c->widget()) c->widget()->update();
+            if (TableView* view = c->tableView()) {
+                view->update();
+                if (c == activeChild()) view->updateStatus();
+            }
     });
     target.onCommand(cmd::NextWindow, [this] { m_area->activateNextSubWindow(); });
     target.onCommand(cmd::PreviousWindow, [this] { m_area->activatePreviousSubWindow(); });
@@ -646,8 +651,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(utf8ToQt(text));
-    if (pane == 1) m_pane1->setText(utf8ToQt(text));
+    if (pane == 0) m_pane0->setText(cp1252ToQt(text));
+    if (pane == 1) m_pane1->setText(cp1252ToQt(text));
 }
 
 // The views send the bare number ("100"); the item that begins with it is

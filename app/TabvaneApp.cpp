@@ -17,6 +17,7 @@
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
+#include "app/DesktopOpener.h"
 #include "app/ExportCommands.h"
 #include "app/MainFrame.h"
 #include "app/PlaceholderView.h"
@@ -179,6 +180,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     setHelpHandler([this](int topic) { showHelp(topic); });
+    m_opener = std::make_unique<DesktopOpener>();
     m_main->target.onCommand(cmd::FileClose, [this] {
         if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
     });
@@ -299,14 +301,12 @@ void TabvaneApp::showHelp(int id) {
         const std::string anchor = "id=\"" + std::to_string(id) + "\"";
         if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
     }
+    // The opener's own failures are told by the opener (DesktopOpener); a
+    // desktop that takes no URL at all is told here.
     if (QDesktopServices::openUrl(url) || !prompter()) return;
-    // The desktop's opener tells nothing of why; what can be seen is said.
-    std::string why = "The help page " + page + " could not be opened";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        why += ": xdg-open, the program that opens pages on this desktop, is not installed";
-    else
-        why += ": xdg-open found no program to show it (is a web browser installed?)";
-    prompter()->messageBox(why + ".", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    prompter()->messageBox(
+        DesktopOpener::failureText(url, QStringLiteral("the desktop has no program to open it")),
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 SplashDialog* TabvaneApp::splash() const {
@@ -772,6 +772,7 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 void TabvaneApp::mainClosing(bool& allowed) {
     if (prompter() && prompter()->loading()) {
         m_quitPending = true;
+        if (m_loadingDialog) m_loadingDialog->sayClosesWhenOver();
         allowed = false;
         return;
     }

@@ -12,6 +12,7 @@
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentCommands.h"
 #include "engine/DocumentFile.h"
 #include "engine/PropertyRecords.h"
 #include "engine/TabLoader.h"
@@ -370,6 +371,10 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
 
 bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
     std::string error;
+    // A failed save leaves what was there: a file, or nothing at all.
+    const std::string target = platform::forceExtension(path, "ztv");
+    struct stat st {};
+    const bool existed = ::lstat(target.c_str(), &st) == 0;
     const int result = writeDocument(doc, path, 0, &error);
     if (result == DocumentWritten) {
         // The time recorded is that of the file just written.
@@ -377,10 +382,10 @@ bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
         return true;
     }
     if (result == DocumentWriteFailed)
-        platform::host().messageBox("The document could not be saved as " +
-                                        platform::forceExtension(path, "ztv") + " (" + error +
-                                        "). The file there is unchanged.",
-                                    platform::MB_OK);
+        platform::host().messageBox(
+            "The document could not be saved as " + target + " (" + error + ")." +
+                (existed ? " The file there is unchanged." : " No file was made there."),
+            platform::MB_OK);
     return false;
 }
 
@@ -419,7 +424,9 @@ bool saveModified(CTabvane32Doc& doc) {
                 name.makeFull();
                 const std::string target = platform::forceExtension(name.path, "DFN");
                 std::string error;
-                if (writeTemplate(doc, target, 0, nullptr, &error)) {
+                if (!mayReplaceFile(target, host)) {
+                    // No: the template stays as it is, and so do the flags.
+                } else if (writeTemplate(doc, target, 0, nullptr, &error)) {
                     doc.propertiesChanged = 0;
                     doc.stylesChanged = 0;
                     doc.stylesRedefined = 0;

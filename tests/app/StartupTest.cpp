@@ -50,6 +50,7 @@
 #include "tests/common/TestFolder.h"
 #include "views/controls/ColorCombo.h"
 #include "views/document/TableView.h"
+#include "views/stylesheet/CReplaceDialog.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
 #include "windoc/DirectoryPicker.h"
@@ -328,6 +329,45 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
     EXPECT_FALSE(dialog->isVisible());
     // Stopped early: no document, or one with fewer pages than the file.
     for (const auto& d : app->documents()) EXPECT_LT(d->doc->pageCount, 120);
+}
+
+// Closing the main window during a load is kept until the load is over:
+// the loading dialog says so (drawn under its progress line), and Cancel
+// then ends the load and the program's window.
+TEST_F(Startup, ClosingDuringALoadIsSaidInTheLoadingDialog) {
+    const std::string tab = folder.write("long.tab", tabPages(120));
+    start();
+    auto* dialog = main().findChild<CLoadingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->closingLabel()->isVisible());
+    bool asked = false;
+    QImage shot;
+    QRect said;
+    prompter.onPump = [&] {
+        if (!dialog->isVisible() || asked || dialog->progressLabel()->text().isEmpty()) return;
+        asked = true;
+        main().close();
+        EXPECT_TRUE(main().isVisible());
+        QLabel* closing = dialog->closingLabel();
+        EXPECT_TRUE(closing->isVisible());
+        EXPECT_EQ(closing->text(),
+                  QStringLiteral("Tabvane closes when the load ends or is cancelled."));
+        shot = dialog->grab().toImage();
+        said = closing->geometry();
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    };
+    app->OpenDocumentFile(tab);
+    prompter.onPump = nullptr;
+    settle();
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(main().isVisible());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-close-during-load.png"));
+    int dark = 0;
+    for (int y = said.top(); y <= said.bottom(); ++y)
+        for (int x = said.left(); x <= said.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 20);  // the words are drawn
 }
 
 TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
@@ -677,6 +717,21 @@ TEST_F(Startup, EveryMenuCommandHasAHelpTopicAndHelpOpensItAsAFileUrl) {
         collectIds(menuResource(menu), ids);
     for (int id : ids)
         EXPECT_NE(text.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
+    // The page says what the program does: one File menu; Open starts in the
+    // General page's folder; Insert Picture names every format it reads;
+    // Format Borders borders the page or all pages; the Strings page has the
+    // topic the Substitution Character dialog's Help opens.
+    const auto entry = [&](int id) {
+        const std::size_t at = text.find("id=\"" + std::to_string(id) + "\"");
+        return at == std::string::npos ? std::string()
+                                       : text.substr(at, text.find("</dd>", at) - at);
+    };
+    EXPECT_EQ(text.find("<h2>File menu</h2>"), text.rfind("<h2>File menu</h2>"));
+    EXPECT_NE(entry(cmd::FileOpen).find("General page"), std::string::npos);
+    for (const char* format : {"BMP", "PNG", "JPEG", "GIF", "TIFF", "icons", "WMF", "EMF"})
+        EXPECT_NE(entry(cmd::InsertPicture).find(format), std::string::npos) << format;
+    EXPECT_NE(entry(cmd::FormatBorders).find("all pages"), std::string::npos);
+    EXPECT_NE(entry(CReplaceDialog::kHelpTopic).find("Strings page"), std::string::npos);
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
