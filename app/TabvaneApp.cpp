@@ -204,14 +204,17 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
     });
+    // Placed at the size and state of the last run before anything makes
+    // its window exist: the frame goes where WindowPos says, with or
+    // without a splash.
+    m_main->resize(1024, 700);
+    m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     // 11. The splash picture, when LOGO.BMP is installed; it closes itself.
     step("splash");
     if (const std::string picture = SplashDialog::findPicture(); !picture.empty())
         m_splash = new SplashDialog(picture, m_main.get());
-    // 12. Shown, at the size and state of the last run.
+    // 12. Shown.
     step("show");
-    m_main->resize(1024, 700);
-    m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
@@ -398,7 +401,8 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                utf8ToQt(RecentFileList::displayName(shownName))));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -568,14 +572,10 @@ void TabvaneApp::addDocumentCommands(OpenDocument& d) {
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
-    if (!m_restoring) {
-        // A first window large enough to read its page: three quarters of
-        // the document area, where it would otherwise take the few hundred
-        // pixels its contents ask for.
-        const QSize area = m_main->area()->viewport()->size();
-        frame->resize(std::max(frame->width(), area.width() * 3 / 4),
-                      std::max(frame->height(), area.height() * 3 / 4));
-    }
+    // Large enough to read its page and wholly inside the document area,
+    // where the area alone would give the few hundred pixels the contents
+    // ask for, next to the windows already there.
+    if (!m_restoring) m_main->placeNewChild(frame);
     if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
@@ -629,7 +629,9 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
 }
 
 ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
-    return createFrame(document);
+    ChildFrame* frame = createFrame(document);
+    placeNewFrame(frame);
+    return frame;
 }
 
 bool TabvaneApp::closeDocument(OpenDocument& document) {
