@@ -401,8 +401,11 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
+            // An '&' in a file name is a letter of the name, not the key
+            // that chooses the entry.
             a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
-                utf8ToQt(RecentFileList::displayName(shownName))));
+                utf8ToQt(RecentFileList::displayName(shownName))
+                    .replace(QLatin1Char('&'), QLatin1String("&&"))));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }

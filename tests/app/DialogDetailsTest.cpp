@@ -79,8 +79,10 @@ TEST_F(DialogDetails, TheFileMenuShortensLongRecentNamesToSixtyCharacters) {
     const std::string longName =
         "/data/market research/clients/acme corporation/2026 tracking/wave 3/survey results.ztv";
     const std::string shortName = "/data/wave 3/survey.ztv";
+    const std::string ampersandName = "/data/R&D/survey.ztv";
     std::ofstream(folder.file("Tabvane5.INI"))
-        << "[Recent File List]\r\nFile1=" << longName << "\r\nFile2=" << shortName << "\r\n";
+        << "[Recent File List]\r\nFile1=" << longName << "\r\nFile2=" << shortName
+        << "\r\nFile3=" << ampersandName << "\r\n";
     start();
     QMenuBar* bar = main().menuBar();
     QMenu* file = bar->actions().front()->menu();
@@ -92,9 +94,11 @@ TEST_F(DialogDetails, TheFileMenuShortensLongRecentNamesToSixtyCharacters) {
         if (a->data().toInt() >= cmd::FileMruFirst && a->data().toInt() <= cmd::FileMruLast)
             shown << a->text();
     file->hide();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0], QStringLiteral("&1 /.../2026 tracking/wave 3/survey results.ztv"));
     EXPECT_EQ(shown[1], QString::fromStdString("&2 " + shortName));
+    // Doubled, so the menu shows the '&' and does not make D the entry's key.
+    EXPECT_EQ(shown[2], QStringLiteral("&3 /data/R&&D/survey.ztv"));
 }
 
 TEST(RecentFileNames, AreCutAtFoldersAndNeverInsideAName) {
