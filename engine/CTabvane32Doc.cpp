@@ -209,6 +209,13 @@ void CTabvane32Doc::deletePages() {
     }
 }
 
+void CTabvane32Doc::freeElement(ZunaList* element) {
+    if (!element) return;
+    observers.notifyLeaving(element);
+    destroyElement(element);
+    cellPool->free(element);
+}
+
 void CTabvane32Doc::resetStorage() {
     deletePages();
     createStorage();

@@ -953,6 +953,8 @@ PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
 }
 
 void removeAllPages(CTabvane32Doc& doc) {
+    // Views let go of what they show before it goes.
+    if (doc.pageList) doc.observers.notify(DocumentChange::Everything);
     doc.deletePages();
     doc.pageCount = 0;
 }

@@ -233,6 +233,19 @@ void TableView::documentChanged(DocumentChange change, int) {
     }
 }
 
+void TableView::elementLeaving(const ZunaList* element) {
+    if (hit.hotElement == element) {
+        hit.hotElement = nullptr;
+        m_findPending = false;
+    }
+    if (selected != element) return;
+    // A drag of it ends with it.
+    hit.dragging = false;
+    hit.dragMode = 0;
+    clearSelection(true);
+    updateStatus();
+}
+
 // ---- layout and scrolling ------------------------------------------------------
 
 paint::PageNavigation TableView::navigation() const {
@@ -444,12 +457,9 @@ bool TableView::onKey(int code) {
             return true;
         case keys::Virtual | keys::Delete:
             if (selected && hooks.elements) {
-                ZunaList* element = selectedItem();
-                if (hooks.elements->deleteElement(element)) {
-                    selected = nullptr;
-                    hit.hotElement = nullptr;
-                    update();
-                }
+                // The document lets go of the selection in every window
+                // before the element goes.
+                if (hooks.elements->deleteElement(selectedItem())) update();
             }
             return true;
         case keys::Virtual | keys::Ctrl | keys::Home:
