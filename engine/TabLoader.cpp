@@ -965,6 +965,7 @@ void noteEarlyStop(TabLoadStatus& status, ParseStop stop, int pagesRead) {
     if (stop == ParseStop::None || stop == ParseStop::EndOfFile) return;
     status.stoppedAtPage = pagesRead + 1;
     status.reason = parseStopText(stop);
+    status.stopMessage = parseStopMessage(status.stoppedAtPage, stop);
 }
 
 // What both passes read the file with.
