@@ -457,9 +457,14 @@ bool TableView::onKey(int code) {
             return true;
         case keys::Virtual | keys::Delete:
             if (selected && hooks.elements) {
-                // The document lets go of the selection in every window
-                // before the element goes.
-                if (hooks.elements->deleteElement(selectedItem())) update();
+                // The document lets every window go of an element before it
+                // frees it; what stays (an attachment's emptied row) is let go
+                // here.
+                if (hooks.elements->deleteElement(selectedItem())) {
+                    hit.hotElement = nullptr;
+                    clearSelection(true);
+                    update();
+                }
             }
             return true;
         case keys::Virtual | keys::Ctrl | keys::Home:
