@@ -786,6 +786,7 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 void TabvaneApp::mainClosing(bool& allowed) {
     if (prompter() && prompter()->loading()) {
         m_quitPending = true;
+        if (m_loadingDialog) m_loadingDialog->sayClosesWhenOver();
         allowed = false;
         return;
     }
