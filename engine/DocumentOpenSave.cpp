@@ -369,6 +369,11 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
     return true;
 }
 
+void tellEarlyStop(const TabLoadStatus& status) {
+    if (status.result != TabLoadResult::StoppedEarly || status.stopMessage.empty()) return;
+    platform::host().messageBox(status.stopMessage, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
     std::string error;
     // A failed save leaves what was there: a file, or nothing at all.
