@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,15 +27,14 @@
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTest>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <cstdio>
 #include <set>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "engine/model/ZunaCell.h"
 #include "engine/model/ElementView.h"
+#include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
@@ -230,7 +230,7 @@ void CommandSweep::selectCell(TableView& v) {
 void CommandSweep::select() {
     // The picture alone is on the second table page; the annotation covers
     // it on the first.
-    const int page = state() == State::AttachmentsPage                                   ? 0
+    const int page = state() == State::AttachmentsPage ? 0
                      : state() == State::PictureSelected || state() == State::CellSelected ||
                              state() == State::PictureInTwoWindows
                          ? 2
@@ -326,7 +326,8 @@ std::string CommandSweep::run(const Command& c, Answer answer) {
     std::string problem = endChecks();
     windows.disarm();
     if (!windows.stuck.isEmpty())
-        problem += " a dialog stayed open: " + windows.stuck.join(QStringLiteral(", ")).toStdString();
+        problem +=
+            " a dialog stayed open: " + windows.stuck.join(QStringLiteral(", ")).toStdString();
     if (problem.empty()) return {};
     return c.name() + " with " + answerName(answer) + ": " + problem + "\n" + prompter.takeAsked();
 }
@@ -342,8 +343,7 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
             enter();
             // Boxes are found again: a new start made new ones.
             Command now = c;
-            if (c.box)
-                now.box = main().findChild<QComboBox*>(QStringLiteral("box%1").arg(c.id));
+            if (c.box) now.box = main().findChild<QComboBox*>(QStringLiteral("box%1").arg(c.id));
             const std::string problem = run(now, answer);
             EXPECT_EQ(problem, "");
             // Whatever was left behind is not carried to the next command.

@@ -37,7 +37,8 @@ struct OneAnnotation : ElementDialogs {
 
 bool containsNoCase(std::string text, std::string part) {
     auto lower = [](std::string& s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
     };
     lower(text);
     lower(part);
@@ -226,7 +227,8 @@ public:
         std::string key = std::string(cls) + " " + std::to_string(static_cast<int>(event->type()));
         if (watched->isWidgetType()) {
             const QString title = static_cast<QWidget*>(watched)->windowTitle();
-            if (event->type() == QEvent::WindowTitleChange) key += " \"" + title.toStdString() + "\"";
+            if (event->type() == QEvent::WindowTitleChange)
+                key += " \"" + title.toStdString() + "\"";
         }
         ++seen[key];
         return false;
@@ -273,14 +275,16 @@ int SessionFixture::turnsToIdle(int limit, std::string* busyWith) {
     }
     qApp->removeEventFilter(&watch);
     if (busyWith)
-        for (const auto& [what, n] : watch.seen) *busyWith += " " + what + " x" + std::to_string(n) + ";";
+        for (const auto& [what, n] : watch.seen)
+            *busyWith += " " + what + " x" + std::to_string(n) + ";";
     return -1;
 }
 
 std::string SessionFixture::endChecks() {
     if (!app || !app->mainFrame()) return "the program is gone";
     if (std::string busy; turnsToIdle(kIdleTurns, &busy) < 0)
-        return "the event queue never ran dry in " + std::to_string(kIdleTurns) + " turns; the last 20 delivered:" + busy;
+        return "the event queue never ran dry in " + std::to_string(kIdleTurns) +
+               " turns; the last 20 delivered:" + busy;
     return savesAndReopens();
 }
 
@@ -321,8 +325,8 @@ std::string SessionFixture::savesAndReopens() {
             // one File Open is answered with.
             const int inFile = path.find("other") == std::string::npos ? kTablePages : kOtherPages;
             if (pages != inFile || held != inFile || !again.hasAttachments != !doc.hasAttachments)
-                problem = "the document holds " + std::to_string(held) + " table pages and reads back with " +
-                          std::to_string(pages);
+                problem = "the document holds " + std::to_string(held) +
+                          " table pages and reads back with " + std::to_string(pages);
         }
     }
     prompter.answer = was;
