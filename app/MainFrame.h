@@ -154,6 +154,7 @@ private:
     std::array<bool, 3> m_lockOn{};
     bool m_showToolbars = true;
     int m_childCount = 0;
+    bool m_boxesEmptied = false;  // since the last document window went
     std::function<ToolbarTarget*()> m_targetSource;
     std::unique_ptr<ToolbarTarget> m_childBoxes;  // the active window's forwarders
     QPointer<FindDialog> m_findDialog;
