@@ -12,6 +12,7 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
     : QDialog(owner),
       m_file(new QLabel(this)),
       m_progress(new QLabel(this)),
+      m_closing(new QLabel(this)),
       m_cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Loading Tables"));
     setWhiteBackground(this);
@@ -19,7 +20,9 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
     grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
     grid->addWidget(m_file, 0, 1);
     grid->addWidget(m_progress, 1, 0, 1, 2);
-    grid->addWidget(m_cancel, 2, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(m_closing, 2, 0, 1, 2);
+    grid->addWidget(m_cancel, 3, 0, 1, 2, Qt::AlignHCenter);
+    m_closing->hide();
     m_file->setMinimumWidth(380);
     m_file->setTextFormat(Qt::PlainText);
     m_progress->setTextFormat(Qt::PlainText);
@@ -30,12 +33,18 @@ void CLoadingDialog::begin(const std::string& path) {
     m_cancelled = false;
     m_file->setText(utf8ToQt(path));
     m_progress->clear();
+    m_closing->hide();
     qApp->installEventFilter(this);
     show();
 }
 
 void CLoadingDialog::progress(const std::string& text) {
     m_progress->setText(utf8ToQt(text));
+}
+
+void CLoadingDialog::sayClosesWhenOver() {
+    m_closing->setText(QStringLiteral("Tabvane closes when the load ends or is cancelled."));
+    m_closing->show();
 }
 
 void CLoadingDialog::end() {

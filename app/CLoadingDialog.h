@@ -29,9 +29,13 @@ public:
     bool cancelled() override { return m_cancelled; }
     void firstPageReady() override {}
     void end() override;
+    // The main window was asked to close: says that the program closes
+    // once the load ends or is cancelled, until the next load begins.
+    void sayClosesWhenOver();
 
     QLabel* fileLabel() const { return m_file; }
     QLabel* progressLabel() const { return m_progress; }
+    QLabel* closingLabel() const { return m_closing; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 signals:
@@ -48,6 +52,7 @@ private:
     bool heldBack(QObject* receiver, QEvent* event) const;
     QLabel* m_file;
     QLabel* m_progress;
+    QLabel* m_closing;
     QPushButton* m_cancel;
     bool m_cancelled = false;
 };

@@ -143,7 +143,10 @@ MainFrame::~MainFrame() {
 }
 
 ChildFrame* MainFrame::activeChild() const {
-    return dynamic_cast<ChildFrame*>(m_area->activeSubWindow());
+    // The window activated last, also while another program has the focus
+    // (the area then has no active window, yet commands, toolbar states and
+    // the title still belong to that document).
+    return dynamic_cast<ChildFrame*>(m_area->currentSubWindow());
 }
 
 QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
@@ -406,7 +409,7 @@ void MainFrame::addCommandHandlers() {
     // Icons are not arranged on this desktop: the command does nothing.
     target.onCommand(cmd::WindowArrange, [] {});
     target.onCommand(cmd::FileClose, [this] {
-        if (QMdiSubWindow* w = m_area->activeSubWindow()) w->close();
+        if (ChildFrame* w = activeChild()) w->close();
     });
     target.onUpdate(cmd::AppAbout,
                     [](CommandUpdate& u) { u.setText("About " + productTitle().toStdString()); });

@@ -46,6 +46,8 @@ public:
 
     DocumentArea* area() const { return m_area; }
     CommandActions& actions() const { return m_actions; }
+    // The document window activated last, whether or not the program has
+    // the focus; null without one.
     ChildFrame* activeChild() const;
     QList<ChildFrame*> children(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const;
     CommandTarget target;

@@ -180,7 +180,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     setHelpHandler([this](int topic) { showHelp(topic); });
     m_main->target.onCommand(cmd::FileClose, [this] {
-        if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
+        if (ChildFrame* w = m_main->activeChild()) w->close();
     });
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
@@ -492,6 +492,15 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
             return true;
         }
 
+    if (!inputRefusal(path).empty()) {
+        // No window stands behind the message: the read alone refuses the
+        // name, with its reason.
+        CTabvane32Doc refused;
+        refused.OnOpenDocument(path);
+        armIdle();
+        return false;
+    }
+
     const DocTemplate* t = docManager().templateForPath(path);
     auto document = std::make_unique<OpenDocument>();
     document->templateId = t ? t->id : kTabTemplateId;
@@ -586,6 +595,9 @@ void TabvaneApp::placeNewFrame(ChildFrame* frame) {
         if (p.flags & WindowPlacementRecord::Maximised) frame->showMaximized();
         if (p.flags & WindowPlacementRecord::Minimised) frame->showMinimized();
     }
+    // The window has its name and state now: the main title follows at once,
+    // not only after a load that keeps the idle work waiting.
+    updateMainTitle();
 }
 
 void TabvaneApp::discardDocument(OpenDocument& document) {
@@ -716,11 +728,15 @@ void TabvaneApp::childActivated() {
 
 // "Tabvane 5 - NAME.TAB" for the active window; while it is maximised its
 // title stands in brackets instead, "Tabvane 5 - [NAME.TAB]", and once only:
-// the document area leaves a title alone that already shows the window.
+// the document area leaves a title alone that already shows the window. A
+// window without a title yet adds nothing. The active window is the one
+// activated last, so that the title agrees with what a maximised window
+// writes also while another program has the focus: two writers that
+// disagreed would wake each other for ever.
 void TabvaneApp::updateMainTitle() {
     if (!m_main) return;
     QString title = cp1252ToQt(m_title);
-    if (ChildFrame* child = m_main->activeChild()) {
+    if (ChildFrame* child = m_main->activeChild(); child && !child->windowTitle().isEmpty()) {
         const QString name = child->windowTitle();
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
                                       : QStringLiteral(" - ") + name;
@@ -773,6 +789,7 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 void TabvaneApp::mainClosing(bool& allowed) {
     if (prompter() && prompter()->loading()) {
         m_quitPending = true;
+        if (m_loadingDialog) m_loadingDialog->sayClosesWhenOver();
         allowed = false;
         return;
     }

@@ -147,7 +147,11 @@ bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy, st
             break;
     }
     if (!copy.take(path, bytes)) {
-        say(copy.error() + "\n");
+        // Only a template's copy has a cap.
+        say(copy.tooLarge()
+                ? quoted("the DFN file '%s' is larger than a template can be", path) +
+                      " (more than " + std::to_string(PipeCopy::kMaxTemplateBytes >> 20) + " MB)\n"
+                : copy.error() + "\n");
         return false;
     }
     readFrom = copy.path();
@@ -162,7 +166,7 @@ bool CTabvaneConsoleApp::templateSource(const std::string& path, std::string& re
         return true;
     }
     auto copy = std::make_unique<PipeCopy>();
-    if (!inputSource(path, *copy, readFrom, PipeCopy::Bytes::All)) return false;
+    if (!inputSource(path, *copy, readFrom, PipeCopy::Bytes::Template)) return false;
     if (readFrom != path) {
         m_templateCopy = std::move(copy);
         m_templateCopyOf = path;

@@ -137,6 +137,25 @@ bool startsWith(const std::string& line, unsigned char code) {
     return !line.empty() && static_cast<unsigned char>(line[0]) == code;
 }
 
+// A line only a page holds: an element (an indent, a free cell, a grid) or
+// the page's end. Outside a page it is what is left of one whose first line
+// is missing.
+bool isPageBodyLine(const std::string& line) {
+    if (line.empty()) return false;
+    const auto b = static_cast<unsigned char>(line[0]);
+    return b == 0x07 || (b >= 0x20 && b <= 0x3F) || b == 0x4E || b == 0x4F;
+}
+
+// "page 3", "pages 3 and 5", "pages 3, 5 and 9".
+std::string pageNumbersText(const std::vector<int>& pages) {
+    std::string text = pages.size() == 1 ? "page " : "pages ";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) text += i + 1 == pages.size() ? " and " : ", ";
+        text += std::to_string(pages[i]);
+    }
+    return text;
+}
+
 // The lines of one page as a worker reads them: the first line is the
 // page's own, the others come from here, and a read that asks for more than
 // there are is no page of these lines.
@@ -211,6 +230,10 @@ public:
     ~DocumentLines() override {
         ahead_.reset();  // the workers are done with this source before any of it goes
     }
+
+    // The pages left out for a missing first line, numbered as the file
+    // holds them.
+    const std::vector<int>& pagesLeftOut() const { return leftOut_; }
 
 private:
     static constexpr std::size_t kPagesAhead = 16;
@@ -359,6 +382,11 @@ private:
                 failure_ = "is damaged (a stored file: " + failure_ + ")";
             return false;
         }
+        if (!templateOnly_ && isPageBodyLine(line_)) {
+            noteLeftOverPageLine();
+            return false;
+        }
+        inLeftOverPage_ = false;
         if (kind == 'L') {
             if (templateOnly_) return false;
             if (firstPageLine_) {
@@ -375,6 +403,16 @@ private:
     }
     void applyRecord(unsigned char kind, const char* p);
 
+    // The lines of a page whose first line (L) is missing cannot be read
+    // without it: the page is left out, and its number kept for the user.
+    // Every page before it has met the loop by now, so the count is the
+    // page's own.
+    void noteLeftOverPageLine() {
+        if (!inLeftOverPage_)
+            leftOut_.push_back(doc_.pageCount + static_cast<int>(leftOut_.size()) + 1);
+        inLeftOverPage_ = !endsPage(line_);
+    }
+
     WholePageParkingSink* parking_;
     std::unique_ptr<PagesParkedAhead> ahead_;
     // The lines of each page queued, for reading them again.
@@ -388,6 +426,8 @@ private:
     std::optional<ContentsEntryTexts> texts_;
     StandInPage standIn_;  // what buildPage gives for a page that was parked on a worker
     bool firstPageLine_ = true;
+    std::vector<int> leftOut_;
+    bool inLeftOverPage_ = false;  // the lines read last are a page's without its first
 };
 
 void DocumentLines::applyRecord(unsigned char kind, const char* p) {
@@ -680,6 +720,15 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     style.attachmentsFirst = true;
     PageLoop loop(doc, park ? static_cast<PageSink&>(parkingSink) : documentSink, std::move(style));
     loop.run(lines);
+    if (!lines.pagesLeftOut().empty()) {
+        const std::vector<int>& left = lines.pagesLeftOut();
+        platform::host().messageBox(
+            "The document " + std::string(doc.readingPath ? doc.readingPath : path) +
+                " is damaged: " + pageNumbersText(left) +
+                (left.size() == 1 ? " was left out (its first line is missing)."
+                                  : " were left out (their first lines are missing)."),
+            platform::MB_OK);
+    }
     std::string failure = lines.failure();
     // A stream that stopped on a bad block reads as -1 from here on; the end
     // of the data reads as 0.

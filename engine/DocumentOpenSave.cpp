@@ -368,8 +368,17 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
     return true;
 }
 
+void tellEarlyStop(const TabLoadStatus& status) {
+    if (status.result != TabLoadResult::StoppedEarly || status.stopMessage.empty()) return;
+    platform::host().messageBox(status.stopMessage, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
     std::string error;
+    // A failed save leaves what was there: a file, or nothing at all.
+    const std::string target = platform::forceExtension(path, "ztv");
+    struct stat st {};
+    const bool existed = ::lstat(target.c_str(), &st) == 0;
     const int result = writeDocument(doc, path, 0, &error);
     if (result == DocumentWritten) {
         // The time recorded is that of the file just written.
@@ -377,10 +386,10 @@ bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
         return true;
     }
     if (result == DocumentWriteFailed)
-        platform::host().messageBox("The document could not be saved as " +
-                                        platform::forceExtension(path, "ztv") + " (" + error +
-                                        "). The file there is unchanged.",
-                                    platform::MB_OK);
+        platform::host().messageBox(
+            "The document could not be saved as " + target + " (" + error + ")." +
+                (existed ? " The file there is unchanged." : " No file was made there."),
+            platform::MB_OK);
     return false;
 }
 

@@ -178,6 +178,10 @@ PipeCopy::CopyEnd PipeCopy::copyBlocks(int in, int out, const std::string& from,
             return {errno, true};
         }
         auto keep = static_cast<std::size_t>(n);
+        if (bytes == Bytes::Template && copied + keep > kMaxTemplateBytes) {
+            m_tooLarge = true;
+            return {};
+        }
         if (bytes == Bytes::TabPages) keep = tabBytesToKeep(buffer.data(), keep, sinceFormFeed);
         if (const int err = writeAll(out, buffer.data(), keep); err != 0) return {err, false};
         copied += keep;
@@ -191,6 +195,7 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
     remove();
     m_error.clear();
     m_cancelled = false;
+    m_tooLarge = false;
     if (!makeFolder(from)) return false;
 
     // Not blocking: opening a FIFO with no writer would wait for one, and
@@ -207,6 +212,13 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
     ::close(in);
     if (::close(out) != 0 && end.err == 0 && !m_cancelled) end = {errno, false};
     if (m_cancelled) {
+        remove();
+        return false;
+    }
+    if (m_tooLarge && end.err == 0) {
+        // The rest of the pipe is left unread: no template is that long.
+        m_error = from + " is larger than a template can be (more than " +
+                  std::to_string(kMaxTemplateBytes >> 20) + " MB)";
         remove();
         return false;
     }

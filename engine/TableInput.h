@@ -7,6 +7,7 @@
 // waits for its writer and reading /dev/zero never ends. ZTC and the
 // windowed program's open both go through here.
 
+#include <cstdint>
 #include <string>
 
 enum class InputKind {
@@ -35,8 +36,12 @@ class PipeCopy {
 public:
     // What the copy holds: every byte, or a TAB file's bytes up to where
     // any reading of them stops (a page's limit passed without a form feed),
-    // so that an endless or huge unbroken pipe costs what one page costs.
-    enum class Bytes { All, TabPages };
+    // so that an endless or huge unbroken pipe costs what one page costs, or
+    // a template's bytes, which no template has more of than
+    // kMaxTemplateBytes: a pipe that gives more is refused (tooLarge) once
+    // that much is read.
+    enum class Bytes { All, TabPages, Template };
+    static constexpr std::uint64_t kMaxTemplateBytes = 1 << 20;
 
     PipeCopy() = default;
     ~PipeCopy();
@@ -55,6 +60,8 @@ public:
     const std::string& reason() const { return m_reason; }
     bool failedReading() const { return m_failedReading; }
     bool cancelled() const { return m_cancelled; }
+    // A template pipe that went on past kMaxTemplateBytes.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     // How a copy's loop ended: err 0 at the pipe's end (or the page limit,
@@ -77,6 +84,7 @@ private:
     std::string m_reason;
     bool m_failedReading = false;
     bool m_cancelled = false;
+    bool m_tooLarge = false;
 };
 
 // The file a reader takes in place of the one the user named: the file

@@ -24,6 +24,7 @@
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
 
 CsvPageSettings CsvPageSettings::current() {
@@ -391,10 +392,17 @@ std::vector<std::string> csvPageLines(ZunaPage* page, ZunaTable& symbols,
 
 namespace {
 
-// An output file written whole or not at all; its lines end CR LF.
+// An output file written whole or not at all; its lines end CR LF. With
+// files, it is held in that set until the set is placed.
 class CsvFile {
 public:
-    explicit CsvFile(const std::string& path) : m_file(path) { m_file.open(); }
+    CsvFile(const std::string& path, platform::OutputFileSet* files)
+        : m_file(path), m_files(files) {
+        if (files)
+            m_file.open(*files);
+        else
+            m_file.open();
+    }
     bool write(std::string_view bytes) { return m_file.write(bytes); }
     bool writeLines(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) {
@@ -403,12 +411,22 @@ public:
         }
         return m_file.ok();
     }
-    // True when every byte reached the file and it took the target's name.
-    bool close() { return m_file.commit(); }
-    const std::string& reason() const { return m_file.reason(); }
+    // True when every byte reached the file and it took the target's name
+    // (or its place in the set).
+    bool close() {
+        if (!m_files) return m_file.commit();
+        if (m_files->hold(m_file)) return true;
+        m_setReason = m_files->reason();
+        return false;
+    }
+    const std::string& reason() const {
+        return m_setReason.empty() ? m_file.reason() : m_setReason;
+    }
 
 private:
     platform::OutputFile m_file;
+    platform::OutputFileSet* m_files;
+    std::string m_setReason;
 };
 
 // The old file of that name is as it was: nothing is removed.
@@ -424,17 +442,18 @@ struct CsvRun {
     CsvPageSettings settings = CsvPageSettings::current();
 };
 
-// The page written to a file of its own; smart pages end with the
-// end-of-file line when endOfFile is set.
+// The page written to a file of its own (held in files when given); smart
+// pages end with the end-of-file line when endOfFile is set.
 ExportResult writePageFile(ExportDocument& document, const CsvRun& run, int pageIndex,
-                           const char* fileName, bool smart, bool endOfFile) {
+                           const char* fileName, bool smart, bool endOfFile,
+                           platform::OutputFileSet* files = nullptr) {
     FileName path;
     path.make(fileName, platform::makeTempFolder().c_str(), nullptr);
     path.makeFull();
     path.setExtension("csv");
     std::vector<std::string> lines = csvPageLines(
         document.pageAt(pageIndex), document.symbolTable(), run.separator, run.settings, smart);
-    CsvFile out(path.path);
+    CsvFile out(path.path, files);
     out.writeLines(lines);
     if (endOfFile) out.write(kSmartEndOfFile);
     if (!out.close()) return failed(path.path, out.reason());
@@ -455,17 +474,19 @@ ExportResult exportPages(ExportDocument& document, const ExportPageList& pages,
 
     out.setExtension("csv");
     if (flag) {
+        // The page files go under their names together, or none does.
         const CsvRun run;
         const std::string folder = out.directory();
+        platform::OutputFileSet files;
         for (int i = 0; i < pages.argc(); ++i) {
             FileName target;
             target.make(names.argv(i), folder.c_str(), nullptr);
             target.makeFull();
-            ExportResult page =
-                writePageFile(document, run, pages.number(i) - 1, target.c_str(), smart, smart);
+            ExportResult page = writePageFile(document, run, pages.number(i) - 1, target.c_str(),
+                                              smart, smart, &files);
             if (!page.ok) return ExportResult{false, {}};
         }
-        return ExportResult{true, {}};
+        return ExportResult{placePageFiles(files), {}};
     }
 
     // One file: the pages are built one at a time and written straight into

@@ -27,6 +27,7 @@
 #include "export/WriteFailure.h"
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
 
 HtmlPageSettings HtmlPageSettings::current() {
@@ -550,10 +551,10 @@ ExportResult writeFailed(const std::string& path, const std::string& reason) {
     return ExportResult{false, path};
 }
 
-// Closes the generator, which writes its file; false after a failed write,
-// which has been reported.
-bool finish(HTMLGen& gen) {
-    if (gen.close()) return true;
+// Closes the generator, which writes its file (or holds it in files, when
+// given); false after a failed write, which has been reported.
+bool finish(HTMLGen& gen, platform::OutputFileSet* files = nullptr) {
+    if (files ? gen.closeInto(*files) : gen.close()) return true;
     writeFailed(gen.path(), gen.writeFailure());
     return false;
 }
@@ -759,14 +760,17 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
     const std::vector<ExportContentsEntry> entries = document.contentsEntries();
 
     if (flag) {
+        // The page files and the index go under their names together, or
+        // none does.
         const std::string index = htmlIndexPath(out);
+        platform::OutputFileSet files;
         for (int i = 0; i < pages.argc(); ++i) {
             HTMLGen gen;
             writeHtmlPageFile(document, gen, folder, names.argv(i),
                               i > 0 ? names.argv(i - 1) : std::string(), index,
                               i + 1 < pages.argc() ? names.argv(i + 1) : std::string(),
                               pages.number(i) - 1, settings);
-            if (!finish(gen)) return ExportResult{false, {}};
+            if (!finish(gen, &files)) return ExportResult{false, {}};
         }
         HTMLGen gen;
         writeHtmlIndexFile(gen, folder, index, entries, settings,
@@ -774,7 +778,7 @@ ExportResult exportHtml(ExportDocument& document, const ExportPageList& pages, c
                                const int i = pageOfEntry(pages, e, attachments);
                                return i < 0 ? std::string() : std::string(names.argv(i));
                            });
-        if (!finish(gen)) return ExportResult{false, index};
+        if (!finish(gen, &files) || !placePageFiles(files)) return ExportResult{false, index};
         return ExportResult{true, index};
     }
 

@@ -149,7 +149,11 @@ private:
             m_queue.pop_front();
             m_busy = true;
             lock.unlock();
-            if (!m_failed.load() && !gen->closeInto(m_files)) {
+            if (m_failed.load()) {
+                // The set is dropped: a generator left to its destructor
+                // would write its page under its name, past the set.
+                gen->closeToText();
+            } else if (!gen->closeInto(m_files)) {
                 m_failedPath = gen->path();
                 m_failure = gen->writeFailure();
                 m_failed.store(true);

@@ -25,6 +25,7 @@
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
@@ -613,9 +614,11 @@ std::string authorOf(FileName& path) {
 }
 
 // The file is written as its pages are made, whole or not at all: a
-// document of thousands of pages makes an RTF file of gigabytes.
+// document of thousands of pages makes an RTF file of gigabytes. With
+// files, it is held in that set until the set is placed.
 bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPageList& pages,
-                  int from, int to, int small, const RtfSettings& settings, RowGroupState& groups) {
+                  int from, int to, int small, const RtfSettings& settings, RowGroupState& groups,
+                  platform::OutputFileSet* files = nullptr) {
     FileName name(path.c_str());
     RTFGen gen;
     const ExportPaper paper = doc.paper();
@@ -623,16 +626,21 @@ bool openAndWrite(ExportDocument& doc, const std::string& path, const ExportPage
     gen.open(path, authorOf(name), "", paper.width, paper.height, pa.left, pa.top, pa.right,
              pa.bottom);
     platform::OutputFile file(gen.path());
-    if (file.open()) {
+    std::string reason;
+    if (files ? file.open(*files) : file.open()) {
         for (int i = from; i < to && file.ok(); ++i) {
             writeRtfPage(doc, gen, pages.number(i) - 1, i == from, small, settings, groups);
             file.write(gen.takeText());
         }
         file.write(gen.closeToText());
-        if (file.commit()) return true;
+        if (!files && file.commit()) return true;
+        if (files) {
+            if (files->hold(file)) return true;
+            reason = files->reason();
+        }
     }
     gen.closeToText();
-    tellWriteFailure(gen.path(), file.reason());
+    tellWriteFailure(gen.path(), reason.empty() ? file.reason() : reason);
     return false;
 }
 
@@ -682,11 +690,13 @@ ExportResult exportRtf(ExportDocument& doc, const ExportPageList& pages, const c
     if (pages.argc() == 0) return ExportResult{true, {}};
     if (flag) {
         // The folder that holds the page files is what a viewer opens.
+        // The page files go under their names together, or none does.
         const std::string folder = out.directory();
+        platform::OutputFileSet files;
         for (int i = 0; i < pages.argc(); ++i)
-            if (!openAndWrite(doc, names.argv(i), pages, i, i + 1, small, settings, groups))
+            if (!openAndWrite(doc, names.argv(i), pages, i, i + 1, small, settings, groups, &files))
                 return ExportResult{false, folder};
-        return ExportResult{true, folder};
+        return ExportResult{placePageFiles(files), folder};
     }
     if (!openAndWrite(doc, out.path, pages, 0, pages.argc(), small, settings, groups))
         return ExportResult{false, out.path};

@@ -21,6 +21,7 @@
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
 
 VantelPageSettings VantelPageSettings::current() {
@@ -271,9 +272,11 @@ private:
     std::vector<std::string> m_rows;
 };
 
-ExportResult writeLines(const std::string& path, const std::vector<std::string>& lines) {
+// With files, the file is held in that set until the set is placed.
+ExportResult writeLines(const std::string& path, const std::vector<std::string>& lines,
+                        platform::OutputFileSet* files = nullptr) {
     std::string reason;
-    if (!writeCrLfLines(path, lines, &reason)) {
+    if (!writeCrLfLines(path, lines, &reason, files)) {
         tellWriteFailure(path, reason);
         return ExportResult{false, path};
     }
@@ -357,17 +360,20 @@ ExportResult exportVantel(ExportDocument& document, const ExportPageList& pages,
 
     const VantelRun run;
     if (flag) {
+        // The page files go under their names together, or none does.
         std::string first;
         const std::string folder = out.directory();
+        platform::OutputFileSet files;
         for (int i = 0; i < pages.argc(); ++i) {
             FileName target;
             target.make(names.argv(i), folder.c_str(), nullptr);
             target.makeFull();
-            ExportResult page = writeLines(target.path, framed(document, run, pages, i, i + 1));
+            ExportResult page =
+                writeLines(target.path, framed(document, run, pages, i, i + 1), &files);
             if (!page.ok) return page;
             if (i == 0) first = target.path;
         }
-        return ExportResult{true, first};
+        return ExportResult{placePageFiles(files), first};
     }
 
     // One file of every page is written as the pages are made, whole or not

@@ -6,3 +6,12 @@
 #include <string>
 
 void tellWriteFailure(const std::string& path, const std::string& reason);
+
+namespace platform {
+class OutputFileSet;
+}
+
+// Puts every file of a one-file-per-page export in place together (see
+// platform/OutputFileSet.h); when that fails, tells it as above and no old
+// file is replaced.
+bool placePageFiles(platform::OutputFileSet& files);

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
@@ -79,7 +81,7 @@ bool writeSafely(const std::string& target, const std::string& bytes, mode_t mod
                  std::string& error) {
     platform::OutputFile out(target, mode, platform::LinkTarget::Replace);
     if (!out.open() || !out.write(bytes) || !out.commit()) {
-        error = out.error();
+        error = out.reason();
         return false;
     }
     return true;
@@ -108,20 +110,58 @@ std::string targetOf(const InstallRow& row, const InstallFolders& f) {
     return (row.kind == Kind::AppData ? f.appData : f.program) + "/" + row.fileName;
 }
 
+// The maker's and the product's folders of dir (DATA/Velmora/Tabvane5):
+// ours, and never links.
+std::array<std::string, 2> ownLevels(const std::string& dir) {
+    return {fs::path(dir).parent_path().string(), dir};
+}
+
+constexpr const char* kLinkNotFolder = ": it is a link, not a folder";
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The first of the maker's and product's folders of dir that is a link, as
+// the message names it; "" when neither is.
+std::string linkInOwnLevels(const std::string& dir) {
+    for (const std::string& level : ownLevels(dir))
+        if (isLink(level)) return level + kLinkNotFolder;
+    return {};
+}
+
+// The folders on the way to dir that do not exist yet, the top one first.
+std::vector<std::string> missingFolders(const std::string& dir) {
+    std::vector<std::string> missing;
+    for (fs::path p = fs::path(dir).lexically_normal(); p.has_relative_path();
+         p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0) break;
+        missing.insert(missing.begin(), p.string());
+    }
+    return missing;
+}
+
 // The shared folders are made as they are (a user may keep them as links);
 // the maker's and the product's folders are ours, made one level at a time
 // (mkdir never follows a link), and must be real folders: a link in their
-// place would send every file somewhere else.
-bool makeFolders(const InstallFolders& f, std::string& failed) {
+// place would send every file somewhere else. `made` gets the folders this
+// call made that uninstall may remove again (not the application data's,
+// which stays).
+bool makeFolders(const InstallFolders& f, std::string& failed, std::vector<std::string>& made) {
+    for (const std::string& dir : {f.program, f.applications, f.bin})
+        for (std::string& folder : missingFolders(dir))
+            if (std::find(made.begin(), made.end(), folder) == made.end())
+                made.push_back(std::move(folder));
     for (const std::string& dir : {f.program, f.appData}) {
-        const std::string maker = fs::path(dir).parent_path().string();
         std::error_code ec;
-        fs::create_directories(fs::path(maker).parent_path(), ec);
-        for (const std::string& level : {maker, dir}) {
+        fs::create_directories(fs::path(ownLevels(dir)[0]).parent_path(), ec);
+        // Each level looked at before the next is made inside it.
+        for (const std::string& level : ownLevels(dir)) {
             ::mkdir(level.c_str(), 0755);
-            struct stat st {};
-            if (::lstat(level.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-                failed = level + ": it is a link, not a folder";
+            if (isLink(level)) {
+                failed = level + kLinkNotFolder;
                 return false;
             }
         }
@@ -135,6 +175,123 @@ bool makeFolders(const InstallFolders& f, std::string& failed) {
         }
     }
     return true;
+}
+
+// The list of the folders installs made, in the program folder: one path a
+// line. Uninstall removes those, when empty, and no other folder.
+constexpr const char* kFoldersMade = "tvsetup.folders";
+
+std::vector<std::string> parseFolderList(const std::string& text) {
+    std::vector<std::string> folders;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) folders.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// Adds the folders this install made to those earlier installs recorded.
+bool recordFoldersMade(const InstallFolders& f, const std::vector<std::string>& made,
+                       std::string& error) {
+    const std::string list = f.program + "/" + kFoldersMade;
+    std::string text;
+    std::vector<std::string> folders;
+    if (!isLink(list)) {
+        std::ifstream in(list, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        folders = parseFolderList(text);
+        if (!text.empty() && text.back() != '\n') text += '\n';
+    }
+    for (const std::string& folder : made)
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            text += folder + "\n";
+    return writeSafely(list, text, 0644, error);
+}
+
+// The program folder, opened one level at a time from the data folder
+// without following a link: its files are looked at and removed through it,
+// so a link planted on the way after the check leads nowhere.
+class ProgramFolder {
+public:
+    // `refused` gets why a level is not a folder of ours (a link).
+    ProgramFolder(const std::string& program, std::string& refused) {
+        if (!refused.empty()) return;
+        const std::array<std::string, 2> levels = ownLevels(program);
+        int fd =
+            ::open(fs::path(levels[0]).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const std::string& level : levels) {
+            if (fd < 0) return;
+            const int next = ::openat(fd, fs::path(level).filename().c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+            if (fd < 0 && isLink(level)) refused = level + kLinkNotFolder;
+        }
+        m_fd = fd;
+    }
+    ~ProgramFolder() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    bool has(const std::string& name) const {
+        struct stat st {};
+        return m_fd >= 0 && ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    bool remove(const std::string& name) const {
+        return m_fd >= 0 && ::unlinkat(m_fd, name.c_str(), 0) == 0;
+    }
+    // A small text file of the folder ("" when there is none or it is a link).
+    std::string read(const std::string& name) const {
+        std::string text;
+        const int fd =
+            m_fd < 0 ? -1 : ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return text;
+        char buffer[4096];
+        ssize_t n = 0;
+        while (text.size() < (1 << 16) &&
+               ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Whether top is the folder p or one of the folders above it, by name.
+bool within(const fs::path& top, const fs::path& p) {
+    const fs::path t = top.lexically_normal();
+    const fs::path n = p.lexically_normal();
+    return std::mismatch(t.begin(), t.end(), n.begin(), n.end()).first == t.end();
+}
+
+// The folders an install recorded as made, removed when empty, the deepest
+// first. Only the install folders and the folders above them are taken from
+// the list, and none that is, or lies below, a link now.
+void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f) {
+    const auto onTheWay = [&f](const fs::path& folder) {
+        return within(folder, f.program) || within(folder, f.applications) || within(folder, f.bin);
+    };
+    const auto depth = [](const std::string& p) {
+        const fs::path path(p);
+        return std::distance(path.begin(), path.end());
+    };
+    std::stable_sort(made.begin(), made.end(), [&](const std::string& a, const std::string& b) {
+        return depth(a) > depth(b);
+    });
+    for (const std::string& folder : made) {
+        const fs::path p = fs::path(folder).lexically_normal();
+        if (!p.is_absolute() || !p.has_relative_path() || !onTheWay(p)) continue;
+        const bool throughLink = std::any_of(made.begin(), made.end(), [&](const std::string& a) {
+            return within(a, p) && isLink(a);
+        });
+        if (!throughLink) ::rmdir(p.c_str());
+    }
 }
 
 // A link in the bin folder is ours when it leads into the program folder.
@@ -342,8 +499,14 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
                      const InstallFolders& folders, const Progress& progress) {
     Outcome out;
     std::string failed;
-    if (!makeFolders(folders, failed)) {
+    std::vector<std::string> made;
+    if (!makeFolders(folders, failed, made)) {
         say(progress, out, "Could not create installation directory " + failed);
+        return out;
+    }
+    if (!recordFoldersMade(folders, made, failed)) {
+        say(progress, out,
+            "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + failed);
         return out;
     }
     const int total = static_cast<int>(rows.size());
@@ -364,9 +527,10 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             say(progress, out, "failed to open output file " + target + ": " + error);
             return out;
         }
-        if (hasMenuEntry(row) && !writeSafely(folders.applications + "/" + menuEntryName(row),
-                                              menuEntryText(row, target), 0644, error)) {
-            say(progress, out, "failed to open output file " + error);
+        ++out.filesInstalled;
+        const std::string entry = folders.applications + "/" + menuEntryName(row);
+        if (hasMenuEntry(row) && !writeSafely(entry, menuEntryText(row, target), 0644, error)) {
+            say(progress, out, "failed to open output file " + entry + ": " + error);
             return out;
         }
         if (row.kind == Kind::MainProgram) mainProgram = target;
@@ -384,14 +548,23 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress) {
     Outcome out;
+    // A link in the place of our folders leads to someone else's files of
+    // the installed names: refused as install refuses it.
+    std::string link = linkInOwnLevels(folders.program);
+    const ProgramFolder program(folders.program, link);
+    if (!link.empty()) {
+        say(progress, out, link);
+        say(progress, out, "Unable to remove Tabvane");
+        return out;
+    }
     bool any = false;
     for (const InstallRow& row : rows)
-        if (row.kind != Kind::AppData && fs::exists(fs::symlink_status(targetOf(row, folders))))
-            any = true;
+        if (row.kind != Kind::AppData && program.has(row.fileName)) any = true;
     if (!any) {
         say(progress, out, "Unable to locate Tabvane install\n\nHave you installed it?");
         return out;
     }
+    const std::vector<std::string> made = parseFolderList(program.read(kFoldersMade));
     status(progress, "Removing Tabvane");
     const int total = static_cast<int>(rows.size());
     int done = 0;
@@ -399,12 +572,9 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     for (const InstallRow& row : rows) {
         status(progress, "Remove " + row.description);
         std::error_code ec;
-        if (row.kind != Kind::AppData) {
-            const std::string target = targetOf(row, folders);
-            if (!fs::remove(target, ec)) {
-                say(progress, out, "Failed to delete " + row.fileName);
-                ++errors;
-            }
+        if (row.kind != Kind::AppData && !program.remove(row.fileName)) {
+            say(progress, out, "Failed to delete " + row.fileName);
+            ++errors;
         }
         if (hasMenuEntry(row)) fs::remove(folders.applications + "/" + menuEntryName(row), ec);
         // Only our own link: a command of that name the user made stays.
@@ -412,13 +582,10 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
             fs::remove(folders.bin + "/" + row.fileName, ec);
         if (progress.step) progress.step(++done, total);
     }
+    program.remove(kFoldersMade);
     // Left behind, the type files would point at a deleted program.
     removeFileTypes(folders);
-    // The program folder and the maker's folder go when empty; the
-    // application data stays.
-    std::error_code ec;
-    fs::remove(folders.program, ec);
-    fs::remove(fs::path(folders.program).parent_path(), ec);
+    removeFoldersMade(made, folders);
     // Errors were each reported; the run itself went through.
     say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");
     out.ok = true;

@@ -37,6 +37,7 @@ struct Progress {
 
 struct Outcome {
     bool ok = false;
+    int filesInstalled = 0;             // files of the table put in place
     std::vector<std::string> messages;  // every message shown, in order
 };
 
@@ -54,12 +55,17 @@ std::string menuEntryName(const InstallRow& row);
 // in the place of an installed file is replaced, and the maker's and
 // product's folders must be folders. A command in the bin folder that is not
 // our link is left, with a message. The installed main program's "-r" must
-// succeed, or the installation has failed.
+// succeed, or the installation has failed. The folders it makes (the data,
+// menu and bin folders and those above them) are recorded in the program
+// folder for uninstall.
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
 // Removes what installFiles put in place; the application data stays and the
-// user folder is never touched. A command in the bin folder goes only when
+// user folder is never touched. Nothing is removed through a link: a link in
+// the place of the maker's or the product's folder is refused, as install
+// refuses it. The folders the installs recorded as made go when empty, and
+// no other folder. A command in the bin folder goes only when
 // it is a link into the program folder. A file already gone is reported and the rest
 // still goes; with nothing installed it says so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,

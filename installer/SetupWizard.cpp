@@ -34,6 +34,8 @@ const char* kFinished =
     "https://www.velmora.example/.";
 const char* kFailed =
     "The Tabvane installation failed: %1\n\nThe files installed before the failure are in %2.";
+// A failure before any file was put in place has nothing to point at.
+const char* kFailedBeforeAnyFile = "The Tabvane installation failed: %1\n\nNo file was installed.";
 
 // Dialog units of a font: x times its average width / 4, y times its
 // height / 8.
@@ -250,10 +252,13 @@ void SetupWizard::install() {
     m_installFailed = !out.ok;
     showPage(Finish);
     const QString folder = utf8ToQt(m_folders.program);
-    m_text->setText(out.ok
-                        ? QString::fromLatin1(kFinished).arg(folder)
-                        : QString::fromLatin1(kFailed).arg(
-                              utf8ToQt(out.messages.empty() ? "" : out.messages.back()), folder));
+    const QString why = utf8ToQt(out.messages.empty() ? "" : out.messages.back());
+    if (out.ok)
+        m_text->setText(QString::fromLatin1(kFinished).arg(folder));
+    else if (out.filesInstalled == 0)
+        m_text->setText(QString::fromLatin1(kFailedBeforeAnyFile).arg(why));
+    else
+        m_text->setText(QString::fromLatin1(kFailed).arg(why, folder));
 }
 
 void SetupWizard::uninstall() {

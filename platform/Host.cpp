@@ -28,6 +28,10 @@ int BatchHost::messageBox(const std::string& text, unsigned style) {
     return defaultButtonFor(style);
 }
 
+void BatchHost::waiting(const std::string& text) {
+    printLine(text);
+}
+
 int BatchHost::askYesNo(const std::string& text, int defaultAnswer) {
     printLine(text);
     return defaultAnswer == IDYES ? IDYES : IDNO;

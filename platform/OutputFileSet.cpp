@@ -7,13 +7,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/Host.h"
 #include "platform/OutputFile.h"
 #include "platform/PathParts.h"
+#include "platform/RunOwner.h"
 #include "platform/SignalCleanup.h"
 
 namespace platform {
@@ -23,7 +30,8 @@ struct OutputFileSet::Folder {
     std::string target;    // where the files go
     std::string private_;  // where they wait
     SignalCleanupPath cleanup;
-    int lock = -1;  // the target folder, locked while the set is written (first folder only)
+    int lock = -1;  // this user's lock on the target folder while the set is written (first only)
+    std::pair<dev_t, ino_t> lockKey{};
     ~Folder();
 };
 
@@ -63,38 +71,148 @@ bool forEachEntry(const std::string& folder, Step step) {
 std::mutex g_lockedMutex;
 std::set<std::pair<dev_t, ino_t>> g_locked;
 
-// Opens folder and holds an exclusive lock on it until unlockFolder; -1 (and
-// no lock) when it cannot be opened, which the file written there then
-// reports, or when this process holds it already.
-int lockFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
+// Whether path is a folder of this user's alone, no link: nobody else can
+// make, take or hold a file in it.
+bool ownPrivateFolder(const std::string& path) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Where this user's runs keep the locks of the folders they write into: a
+// folder of the user's own, so that no other user can hold a lock there.
+// $XDG_RUNTIME_DIR/tabvane-locks when that folder is the user's alone, else
+// /tmp/tabvane-locks-<uid> (not under $TMPDIR: two runs with different
+// temporary folders must still find one lock). "" when neither is the
+// user's alone; the sets are then written unlocked.
+std::string userLockFolder() {
+    std::vector<std::string> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && runtime[0] == '/' && ownPrivateFolder(runtime))
+        candidates.push_back(std::string(runtime) + "/tabvane-locks");
+    candidates.push_back("/tmp/tabvane-locks-" + std::to_string(::geteuid()));
+    for (const std::string& folder : candidates) {
+        ::mkdir(folder.c_str(), 0700);
+        if (ownPrivateFolder(folder)) return folder;
+    }
+    return {};
+}
+
+// What "waiting" says, once, while another run of this user writes into
+// the folder.
+std::string waitingText(const std::string& folder) {
+    return "waiting for another run writing into '" + folder + "'";
+}
+
+// Takes this user's lock on folder, waiting (and saying so) while another
+// run holds it. The lock is a file named after the folder's device and
+// inode in userLockFolder(); the system drops it when its holder ends, how
+// ever it ends, so a lock is never left behind. -1 (and no lock) when the
+// folder or the lock cannot be had, which leaves the set written unlocked,
+// or when this process holds it already.
+int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return -1;
+    const std::string locks = userLockFolder();
+    if (locks.empty()) return -1;
+    char name[64];
+    std::snprintf(name, sizeof name, "/%llx-%llx.lock", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    const int fd = ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    key = {st.st_dev, st.st_ino};
+    {
         std::lock_guard guard(g_lockedMutex);
-        if (!g_locked.emplace(st.st_dev, st.st_ino).second) {
+        if (!g_locked.insert(key).second) {
             ::close(fd);
             return -1;
         }
     }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EWOULDBLOCK) host().waiting(waitingText(folder));
     while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) break;  // a file system without locks: written unlocked
+        if (errno != EINTR) break;
     return fd;
 }
 
-void unlockFolder(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
+void unlockFolder(int fd, const std::pair<dev_t, ino_t>& key) {
+    {
         std::lock_guard guard(g_lockedMutex);
-        g_locked.erase({st.st_dev, st.st_ino});
+        g_locked.erase(key);
     }
     ::close(fd);  // and the lock goes with it
+}
+
+// The private folders are named ".<file>.<owner tag>.XXXXXX", the tag of
+// four fields: the owner of such a name, nothing when it is not one.
+std::optional<RunOwner> privateFolderOwner(const std::string& name) {
+    constexpr std::size_t kUnique = 7;  // ".XXXXXX"
+    if (name.size() < 2 + kUnique || name[0] != '.' || name[name.size() - kUnique] != '.')
+        return std::nullopt;
+    const std::string_view rest(name.data(), name.size() - kUnique);
+    std::size_t from = rest.size();
+    for (int dots = 0; dots < 4; ++dots) {
+        from = rest.rfind('.', from - 1);
+        if (from == std::string_view::npos || from == 0) return std::nullopt;
+    }
+    return RunOwner::fromTag(rest.substr(from + 1));
+}
+
+// Removes a private folder a dead run left: its files, then the folder.
+// Through descriptors, checked to be this user's folder, so that nothing
+// swapped in meanwhile is followed.
+void removeLeftFolder(int targetFd, const std::string& name) {
+    const int fd =
+        ::openat(targetFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> entries;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            entries.emplace_back(entry->d_name);
+    for (const std::string& entry : entries) ::unlinkat(fd, entry.c_str(), 0);
+    ::closedir(dir);
+    ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// A run killed beyond the signal cleanup (SIGKILL, a crash, a power cut)
+// leaves its private folder: a later run into the folder removes those of
+// this user's runs that are no longer alive, and no other.
+void clearDeadRunsFolders(const std::string& target) {
+    const int targetFd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (targetFd < 0) return;
+    const int listFd = ::dup(targetFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        ::close(targetFd);
+        return;
+    }
+    std::vector<std::string> dead;
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') continue;
+        const std::optional<RunOwner> owner = privateFolderOwner(entry->d_name);
+        if (owner && owner->uid == me && !owner->alive()) dead.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : dead) removeLeftFolder(targetFd, name);
+    ::close(targetFd);
 }
 
 }  // namespace
 
 OutputFileSet::Folder::~Folder() {
-    if (lock >= 0) unlockFolder(lock);
+    if (lock >= 0) unlockFolder(lock, lockKey);
 }
 
 OutputFileSet::OutputFileSet() = default;
@@ -115,10 +233,13 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
     // of each under the names of the other: the later one waits until the
     // earlier is placed or dropped. Only the set's first folder is locked,
     // so two sets can never wait for each other.
-    if (m_folders.empty()) folder->lock = lockFolder(target);
-    // Named after the first file, cut short: a name of the file system's
-    // full length leaves no room for the rest.
-    std::string pattern = joinedPath(target, "." + leaf.substr(0, 64) + ".XXXXXX");
+    if (m_folders.empty()) folder->lock = lockFolder(target, folder->lockKey);
+    clearDeadRunsFolders(target);
+    // Named after the first file, cut short (a name of the file system's
+    // full length leaves no room for the rest), and after the run that owns
+    // it, so that a later run can tell it was left by a run now dead.
+    std::string pattern =
+        joinedPath(target, "." + leaf.substr(0, 64) + "." + RunOwner::self().tag() + ".XXXXXX");
     {
         // No signal finds the folder made and not yet recorded.
         const SignalCleanupHold hold;

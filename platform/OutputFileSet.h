@@ -8,10 +8,17 @@
 // nor when a signal ends the program (the private folder is recorded for
 // the signal cleanup).
 //
-// While a set is written its (first) target folder is locked: another set
-// for the same folder, in this process or another, waits in
-// temporaryPathFor until this one is placed or dropped, so two runs into one
-// folder follow one another.
+// While a set is written its (first) target folder is locked with a lock
+// of this user's own (another user cannot take it): another set of this
+// user for the same folder, in this process or another, waits in
+// temporaryPathFor until this one is placed or dropped, and says once,
+// through the host, "waiting for another run writing into '<folder>'". So
+// two runs of one user into one folder follow one another; the system drops
+// the lock when its holder ends, however it ends.
+//
+// The private folder's name tells the run that owns it (RunOwner). One left
+// by a run killed beyond the signal cleanup is removed by the next set for
+// that folder once its owner is no longer alive; no other is touched.
 //
 // A file held costs no memory: the private folder holds it under the name of
 // the file it replaces, so that the folder's own listing says where each

@@ -330,6 +330,45 @@ TEST_F(Startup, CancelStopsALongLoadAndTheDialogGoes) {
     for (const auto& d : app->documents()) EXPECT_LT(d->doc->pageCount, 120);
 }
 
+// Closing the main window during a load is kept until the load is over:
+// the loading dialog says so (drawn under its progress line), and Cancel
+// then ends the load and the program's window.
+TEST_F(Startup, ClosingDuringALoadIsSaidInTheLoadingDialog) {
+    const std::string tab = folder.write("long.tab", tabPages(120));
+    start();
+    auto* dialog = main().findChild<CLoadingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->closingLabel()->isVisible());
+    bool asked = false;
+    QImage shot;
+    QRect said;
+    prompter.onPump = [&] {
+        if (!dialog->isVisible() || asked || dialog->progressLabel()->text().isEmpty()) return;
+        asked = true;
+        main().close();
+        EXPECT_TRUE(main().isVisible());
+        QLabel* closing = dialog->closingLabel();
+        EXPECT_TRUE(closing->isVisible());
+        EXPECT_EQ(closing->text(),
+                  QStringLiteral("Tabvane closes when the load ends or is cancelled."));
+        shot = dialog->grab().toImage();
+        said = closing->geometry();
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    };
+    app->OpenDocumentFile(tab);
+    prompter.onPump = nullptr;
+    settle();
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(main().isVisible());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-close-during-load.png"));
+    int dark = 0;
+    for (int y = said.top(); y <= said.bottom(); ++y)
+        for (int x = said.left(); x <= said.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 20);  // the words are drawn
+}
+
 TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     const std::string tab = folder.write("long.tab", tabPages(60));
     start();

@@ -89,6 +89,19 @@ TEST_F(ZtcHostile, PipesAreReadOnceAndConverted) {
     EXPECT_TRUE(dir.tempLeftovers().empty());
 }
 
+// A template from a pipe is read no further than any template reaches: a
+// pipe that runs on is refused with its own message, its copy removed and
+// nothing converted, instead of filling the temporary folder.
+TEST_F(ZtcHostile, TemplatePipePastTheCapIsRefused) {
+    const ZtcRun r = dir.shell("$ZTC -c -ox.csv -d<(head -c 64M /dev/zero) two_tables.tab");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, ztcBanner() +
+                         "the DFN file '/dev/fd/63' is larger than a template can be (more than "
+                         "1 MB)\n");
+    EXPECT_FALSE(dir.exists("x.csv"));
+    EXPECT_TRUE(dir.tempLeftovers().empty());
+}
+
 // Devices and sockets are refused at once (reading /dev/zero never ends);
 // a folder is a table file that cannot be found, as it always was.
 TEST_F(ZtcHostile, DevicesAreRefusedAndFoldersAreNotFound) {

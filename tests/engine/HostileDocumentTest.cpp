@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "DocFileFixture.h"
+#include "baselib/CmpFile.h"
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/ElementText.h"
 #include "engine/serial/FormatCode.h"
@@ -161,6 +163,85 @@ TEST_F(HostileDocumentTest, DocumentCutShortSaysItIsDamaged) {
                       "Can't open the document " + path + ": it is damaged (page 1: ", 0),
                   0u)
             << host.messages[0];
+    }
+}
+
+// The lines of a saved document of `pages` pages, "Table <n>" and "Note <n>"
+// on each, as
+// the reader takes them uncompressed (the first line is skipped).
+std::vector<std::string> savedDocumentLines(const ScratchFolder& dir, int pages) {
+    CTabvane32Doc d("*");
+    for (int i = 0; i < pages; ++i) {
+        ZunaPage* page = ZunaPage::create(*d.pagePool, {0, 0, 11905, 16837});
+        d.appendPage(page);
+        // The first element shares the page's line; the second has its own.
+        for (const char* text : {"Table ", "Note "})
+            page->appendItem(ZunaCell::create(*d.cellPool, {720, 720, 5000, 1000}, *d.strings,
+                                              (text + std::to_string(i + 1)).c_str(), ZI_TEXT,
+                                              nullptr, nullptr));
+    }
+    d.pageCount = pages;
+    EXPECT_EQ(writeDocument(d, dir.path("whole.ztv"), 1), DocumentWritten);
+    CmpFile in(dir.path("whole.ztv"), "rb");
+    std::string skip(kCompressedDocumentHeader.size(), '\0');
+    in.rawRead(skip.data(), static_cast<int>(skip.size()));
+    std::string text;
+    char buf[4096];
+    for (int n; (n = in.read(buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    std::vector<std::string> lines{""};
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+        lines.push_back(text.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A page whose first line (L) is missing cannot be read: both readers leave
+// it out and say which page it was, through the host; the pages after it
+// are read.
+TEST_F(HostileDocumentTest, APageWithoutItsFirstLineIsLeftOutAndNamed) {
+    const std::vector<std::string> lines = savedDocumentLines(dir, 4);
+    std::vector<std::size_t> pageLines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] == 'L') pageLines.push_back(i);
+    ASSERT_EQ(pageLines.size(), 4u);
+    ASSERT_NE(lines[pageLines[0] + 1][0], 'N') << "a page's line of its own for an element";
+    struct Case {
+        std::vector<int> missing;  // pages without their first line
+        std::vector<int> read;     // the titles of the pages read
+        std::string said;
+    } const cases[] = {
+        {{2}, {1, 3, 4}, "page 2 was left out (its first line is missing)."},
+        {{2, 3}, {1, 4}, "pages 2 and 3 were left out (their first lines are missing)."},
+        {{1, 2, 4}, {3}, "pages 1, 2 and 4 were left out (their first lines are missing)."},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto page = std::find(pageLines.begin(), pageLines.end(), i) - pageLines.begin();
+            if (std::find(c.missing.begin(), c.missing.end(), page + 1) == c.missing.end())
+                bytes += lines[i];
+        }
+        const std::string path = dir.write("lost.ztv", bytes);
+        for (bool park : {false, true}) {
+            SCOPED_TRACE(c.said + (park ? " parked" : ""));
+            host.messages.clear();
+            CTabvane32Doc doc("*");
+            doc.parkPages = park;
+            EXPECT_TRUE(readDocument(doc, path, nullptr, 0));
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{"The document " + path + " is damaged: " + c.said});
+            std::vector<int> read;
+            for (ZunaList* p = doc.pageList; p; p = p->next()) {
+                std::string text;
+                writeElementText(text, *p);
+                for (int n = 1; n <= 4; ++n)
+                    if (text.find("Table " + std::to_string(n)) != std::string::npos)
+                        read.push_back(n);
+            }
+            EXPECT_EQ(read, c.read);
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // Opening a TAB file or a .ztv document with its templates and template
 // pictures, saving it, and the offers made when it is closed.
 
+#include <sys/resource.h>
 #include <utime.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <ctime>
@@ -224,6 +227,51 @@ TEST_F(OpenSaveTest, SavingAsksBeforeReplacingAndAFailedSaveKeepsTheModifiedStat
     ::chmod(dir.root.c_str(), 0700);
     EXPECT_TRUE(saveDocument(doc, target));
     EXPECT_EQ(readBytes(dir.path("d.zb1")), "old");
+}
+
+// A save that hits the system's file-size limit (a full disk alike) says
+// what is left there: the old file, or, under a new name, no file at all.
+TEST_F(OpenSaveTest, AFailedSaveSaysWhetherAFileWasThere) {
+    globalTemplate("");
+    // A picture far larger than the limit, so that the save must hit it.
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
+    const std::string picture = dir.write("big.bmp", bytes);
+    CTabvane32Doc doc;
+    ZunaPage* page = ZunaPage::create(*doc.pagePool, {0, 0, 11905, 16837});
+    doc.appendPage(page);
+    page->appendItem(ZunaCell::create(*doc.cellPool, {0, 0, 100, 100}, *doc.strings,
+                                      picture.c_str(), ZI_PICTURE, nullptr, nullptr));
+    dir.write("old.ztv", "old");
+    struct Case {
+        std::string name;
+        std::string ending;
+    } const cases[] = {
+        {"old.ztv", "The file there is unchanged."},
+        {"new.ztv", "No file was made there."},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = saveDocument(doc, dir.path(c.name));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(saved) << c.name;
+        ASSERT_EQ(host.messages.size(), 1u) << c.name;
+        const std::string& text = host.messages[0];
+        EXPECT_EQ(text.rfind("The document could not be saved as " + dir.path(c.name) + " (", 0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.substr(text.size() - c.ending.size()), c.ending) << text;
+    }
+    EXPECT_EQ(readBytes(dir.path("old.ztv")), "old");
+    EXPECT_FALSE(exists(dir.path("new.ztv")));
 }
 
 TEST_F(OpenSaveTest, ClosingOffersFollowTheirDecisionTable) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "HtmlPageFixture.h"
 #include "export/ExportPageList.h"
 
@@ -79,6 +82,54 @@ TEST_F(RunExportTest, OnePageIsWrittenAsSeveralOnlyWhenAsked) {
     const ExportResult indexed = runExport(doc, EF_HTML, pages({1}), at("site.htm"), 1, several);
     EXPECT_EQ(indexed.path, at("site-Index.htm"));
     EXPECT_NE(readFile(indexed.path).find("site-Page%201.htm"), std::string::npos);
+}
+
+// One file a page is a set put in place whole or not at all: when the file
+// of the middle page cannot be written (a folder has its name), the first
+// page's file, the last's and the index keep their old bytes, and nothing
+// hidden is left beside them.
+TEST_F(RunExportTest, APageFileThatFailsLeavesTheOldSetOfEveryFormat) {
+    surveyPage("Table 3", "Sex by age");
+    struct Case {
+        int format;
+        std::string middle;  // the second page's file
+    };
+    const Case cases[] = {
+        {EF_CSV, "report-Page 2.csv"},  {EF_SMART_CSV, "report-Page 2.csv"},
+        {EF_HTML, "report-Page 2.htm"}, {EF_RTF, "report-Page 2.rtf"},
+        {EF_VANTEL, "report-0002.CSV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(runExport(doc, c.format, pages({1, 2, 3}), at("report.x"), 1).ok);
+        std::vector<std::string> old;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            old.push_back(name);
+            if (name != c.middle) std::ofstream(entry.path(), std::ios::binary) << "old " + name;
+        }
+        ASSERT_GE(old.size(), 3u);
+        fs::remove(at(c.middle));
+        fs::create_directory(at(c.middle));
+        host.messages.clear();
+
+        EXPECT_FALSE(runExport(doc, c.format, pages({1, 2, 3}), at("report.x"), 1).ok);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find("Cannot write the file " + at(c.middle)), std::string::npos)
+            << host.messages[0];
+        std::vector<std::string> after;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            after.push_back(name);
+            if (name != c.middle) {
+                EXPECT_EQ(readFile(entry.path().string()), "old " + name);
+            }
+        }
+        std::sort(old.begin(), old.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, old);
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    }
 }
 
 TEST_F(RunExportTest, AnUnknownFormatIsRefused) {

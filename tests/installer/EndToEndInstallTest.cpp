@@ -235,6 +235,48 @@ TEST_F(EndToEnd, UninstallRemovesTheInstallationAndKeepsApplicationDataAndTheUse
     }
 }
 
+// Uninstall run (by root, say) for a HOME whose owner planted a link in the
+// place of our maker's or product's folder: the files of the installed names
+// in the folder it leads to are someone else's, and all of them stay.
+TEST_F(EndToEnd, UninstallRefusesALinkPlantedInThePlaceOfOurFolders) {
+    const std::string maker = fs::path(folders.program).parent_path().string();
+    struct Case {
+        const char* name;
+        std::string link;    // planted in place of this folder
+        std::string victim;  // the folder of the installed names it leads to
+    } const cases[] = {
+        {"maker's folder", maker, scratch.file("victim-maker/Tabvane5")},
+        {"product folder", folders.program, scratch.file("victim-product")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(installFiles(installTable(), payload, folders, progress).ok) << c.name;
+        fs::create_directories(c.victim);
+        for (const InstallRow& row : installTable())
+            if (row.kind != Kind::AppData)
+                std::ofstream(c.victim + "/" + row.fileName) << "victim's " << row.fileName;
+        fs::remove_all(c.link);
+        ASSERT_EQ(::symlink(fs::path(c.link == maker ? fs::path(c.victim).parent_path()
+                                                     : fs::path(c.victim))
+                                .c_str(),
+                            c.link.c_str()),
+                  0);
+
+        const Outcome out = uninstallFiles(installTable(), folders, progress);
+        EXPECT_FALSE(out.ok) << c.name;
+        EXPECT_EQ(out.messages, (std::vector<std::string>{c.link + ": it is a link, not a folder",
+                                                          "Unable to remove Tabvane"}))
+            << c.name;
+        for (const InstallRow& row : installTable()) {
+            if (row.kind != Kind::AppData) {
+                EXPECT_EQ(slurp(c.victim + "/" + row.fileName), "victim's " + row.fileName)
+                    << c.name << ": " << row.fileName;
+            }
+        }
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
+        fs::remove(c.link);
+    }
+}
+
 // What the build makes for the payload, read as the programs read it.
 TEST(Payload, DefaultSettingsCarryEveryKeyWithItsDefaultAndNoBuildFolder) {
     const std::string text = slurp(std::string(TABVANE_PROGRAM_DIR) + "/tabvane5.ini");

@@ -74,8 +74,12 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     // Names as the table gives them, and no temporary file left behind.
     EXPECT_TRUE(fs::exists(installed("Contents.dfn")));
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));
+    // The table's files and the list of the folders the install made.
     EXPECT_EQ(std::distance(fs::directory_iterator(folders.program), fs::directory_iterator()),
-              static_cast<long>(installTable().size()));
+              static_cast<long>(installTable().size()) + 1);
+    EXPECT_EQ(slurp(installed("tvsetup.folders")),
+              prefix.path() + "/share\n" + prefix.path() + "/share/Velmora\n" + folders.program +
+                  "\n" + folders.applications + "\n" + folders.bin + "\n");
     EXPECT_TRUE(fs::is_directory(folders.appData));
     for (const char* link : {"ZTC", "Tabvane5"}) {
         EXPECT_TRUE(fs::is_symlink(folders.bin + "/" + link)) << link;
@@ -157,7 +161,7 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
                                                       "Unable to remove Tabvane"}));
     EXPECT_FALSE(fs::exists(folders.program));
     EXPECT_FALSE(fs::exists(fs::path(folders.program).parent_path()));
-    EXPECT_TRUE(fs::is_empty(folders.applications));
+    EXPECT_FALSE(fs::exists(folders.applications));  // made by the install, left empty
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/ZTC")));
     EXPECT_EQ(slurp(kept), "keep");
     EXPECT_FALSE(fs::exists(folders.dataHome + "/mime/packages/tabvane.xml"));
@@ -168,6 +172,43 @@ TEST_F(Install, UninstallRemovesTheInstallationAndKeepsTheApplicationData) {
     ASSERT_EQ(again.messages.size(), 1u);
     EXPECT_EQ(again.messages[0], "Unable to locate Tabvane install\n\nHave you installed it?");
     EXPECT_TRUE(fs::exists(kept));
+}
+
+// Uninstall removes the folders the installs made, when empty, and no
+// other: not a folder that was there before, nor one a changed record names
+// outside the install folders.
+TEST_F(Install, UninstallRemovesOnlyTheFoldersTheInstallsMade) {
+    fs::create_directories(folders.applications);  // there before
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    // A second install makes nothing; the first one's record stays.
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    TestFolder other;
+    const std::string outside = other.file("empty");
+    fs::create_directories(outside);
+    std::ofstream(installed("tvsetup.folders"), std::ios::app) << outside << "\n";
+
+    ASSERT_TRUE(uninstallFiles(installTable(), folders, progress).ok);
+    EXPECT_FALSE(fs::exists(folders.program));
+    EXPECT_FALSE(fs::exists(fs::path(folders.program).parent_path()));
+    EXPECT_FALSE(fs::exists(folders.bin));
+    EXPECT_TRUE(fs::is_directory(folders.applications));
+    EXPECT_TRUE(fs::is_directory(outside));
+    EXPECT_TRUE(fs::is_directory(folders.appData));
+}
+
+// Each failure to write names the file and the reason once.
+TEST_F(Install, AnEntryThatCannotBeWrittenIsNamedWithItsReason) {
+    const InstallRow& main =
+        *std::find_if(installTable().begin(), installTable().end(),
+                      [](const InstallRow& r) { return r.kind == Kind::MainProgram; });
+    const std::string entry = folders.applications + "/" + menuEntryName(main);
+    fs::create_directories(entry + "/inside");  // a folder where the entry goes
+    const Outcome out = installFiles(installTable(), payload.path(), folders, progress);
+    EXPECT_FALSE(out.ok);
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].rfind("failed to open output file " + entry + ": ", 0), 0u)
+        << out.messages[0];
+    EXPECT_EQ(out.messages[0].find("cannot save"), std::string::npos) << out.messages[0];
 }
 
 // Links someone else planted in the install folders: never written through,

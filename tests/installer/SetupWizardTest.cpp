@@ -97,19 +97,37 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     EXPECT_EQ(w->exitCode(), 1);
 }
 
+// The finish page names the failure and where the files put in place before
+// it are; a failure before the first file says no file was installed.
 TEST_F(Wizard, AFailedInstallSaysSoOnTheFinishPageAndEndsWithOne) {
-    fs::remove(payload.file("greek.trn"));
-    auto w = make();
-    prompter.answers = {platform::IDOK};
-    w->next();
-    w->next();
-    EXPECT_EQ(w->page(), SetupWizard::Finish);
-    EXPECT_TRUE(w->pageText()->text().contains(QStringLiteral("failed to load resource greek.trn")))
-        << w->pageText()->text().toStdString();
-    ASSERT_FALSE(prompter.asked.empty());
-    EXPECT_EQ(prompter.asked[0].text, "failed to load resource greek.trn");
-    w->next();
-    EXPECT_EQ(w->exitCode(), 1);
+    struct Case {
+        std::string missing;  // the payload row left out
+        std::string where;    // what the page says of the files
+    } const cases[] = {
+        {"greek.trn", "The files installed before the failure are in " + folders.program + "."},
+        {installTable().front().source, "No file was installed."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fs::remove(payload.file(c.missing));
+        auto w = make();
+        prompter.answers = {platform::IDOK};
+        prompter.asked.clear();
+        w->next();
+        w->next();
+        EXPECT_EQ(w->page(), SetupWizard::Finish);
+        const std::string text = w->pageText()->text().toStdString();
+        const InstallRow& row =
+            *std::find_if(installTable().begin(), installTable().end(),
+                          [&](const InstallRow& r) { return r.source == c.missing; });
+        EXPECT_NE(text.find("failed to load resource " + row.fileName), std::string::npos) << text;
+        EXPECT_NE(text.find(c.where), std::string::npos) << text;
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_EQ(prompter.asked[0].text, "failed to load resource " + row.fileName);
+        w->next();
+        EXPECT_EQ(w->exitCode(), 1);
+        fs::remove_all(folders.program);
+    }
 }
 
 }  // namespace

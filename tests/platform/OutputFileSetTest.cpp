@@ -11,10 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/Host.h"
 #include "platform/OutputFile.h"
 #include "platform/SignalCleanup.h"
 #include "tests/common/ChildWait.h"
@@ -164,3 +169,72 @@ TEST(OutputFileSet, ASignalLeavesTheOldSetWholeAndNoTemporaryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A windowed host as the set sees it: what it says while it waits is its
+// progress line.
+struct ProgressHost : platform::BatchHost {
+    void progress(const std::string& text) override {
+        {
+            std::lock_guard lock(mutex);
+            lines.push_back(text);
+        }
+        said.notify_all();
+    }
+    void waiting(const std::string& text) override { Host::waiting(text); }
+    std::mutex mutex;
+    std::condition_variable said;
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+// Another run of this user writing into the folder (a helper process that
+// holds a set there until told to end) makes a set for the folder wait; the
+// set says so once, as the host's progress line, and goes on once the
+// helper is gone.
+TEST(OutputFileSet, ASetWaitsForAnotherRunAndSaysSoAsItsProgress) {
+    TestFolder dir;
+    fs::create_directories(dir.file("site"));
+    int holding[2], release[2];
+    ASSERT_EQ(::pipe(holding), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        {
+            platform::OutputFileSet set;
+            char c = set.temporaryPathFor(dir.file("site/a.htm")).empty() ? 'n' : 'y';
+            if (::write(holding[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(holding[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+
+    ProgressHost host;
+    platform::setHost(&host);
+    std::atomic<bool> done{false};
+    std::string path;
+    std::thread waiter([&] {
+        platform::OutputFileSet set;
+        path = set.temporaryPathFor(dir.file("site/b.htm"));
+        done = true;
+    });
+    {
+        std::unique_lock lock(host.mutex);
+        host.said.wait(lock, [&] { return !host.lines.empty(); });
+    }
+    EXPECT_FALSE(done.load());
+    const char go = 'x';
+    EXPECT_EQ(::write(release[1], &go, 1), 1);
+    waiter.join();
+    platform::setHost(nullptr);
+    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(host.lines, std::vector<std::string>{"waiting for another run writing into '" +
+                                                   dir.file("site") + "'"});
+    EXPECT_EQ(waitForChild(helper, std::chrono::seconds(60)), 0);
+    for (int fd : {holding[0], holding[1], release[0], release[1]}) ::close(fd);
+}

@@ -10,13 +10,15 @@
 #include <fstream>
 
 #include "tests/common/ChildWait.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
     TestFolder tmp;
-    setenv("TMPDIR", (tmp.path() + "/").c_str(), 1);
+    // TMPDIR goes back before the folder it names does.
+    const EnvValue tmpdir("TMPDIR", tmp.path() + "/");
     EXPECT_EQ(platform::existingTempFolder(), "");
     const std::string folder = platform::tempFolder();
     ASSERT_FALSE(folder.empty());

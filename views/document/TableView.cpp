@@ -233,6 +233,19 @@ void TableView::documentChanged(DocumentChange change, int) {
     }
 }
 
+void TableView::elementLeaving(const ZunaList* element) {
+    if (hit.hotElement == element) {
+        hit.hotElement = nullptr;
+        m_findPending = false;
+    }
+    if (selected != element) return;
+    // A drag of it ends with it.
+    hit.dragging = false;
+    hit.dragMode = 0;
+    clearSelection(true);
+    updateStatus();
+}
+
 // ---- layout and scrolling ------------------------------------------------------
 
 paint::PageNavigation TableView::navigation() const {
@@ -444,10 +457,12 @@ bool TableView::onKey(int code) {
             return true;
         case keys::Virtual | keys::Delete:
             if (selected && hooks.elements) {
-                ZunaList* element = selectedItem();
-                if (hooks.elements->deleteElement(element)) {
-                    selected = nullptr;
+                // The document lets every window go of an element before it
+                // frees it; what stays (an attachment's emptied row) is let go
+                // here.
+                if (hooks.elements->deleteElement(selectedItem())) {
                     hit.hotElement = nullptr;
+                    clearSelection(true);
                     update();
                 }
             }
