@@ -14,6 +14,7 @@ class MainFrameUi {
 public:
     virtual ~MainFrameUi() = default;
     // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
+    // The text is Windows-1252: it quotes the document's own text.
     virtual void setStatusText(int pane, const std::string& text) = 0;
     // Select the Zoom / Center Margin item with that text ("122%").
     virtual void setZoomText(const std::string& text) = 0;

@@ -206,6 +206,10 @@ void TableView::documentChanged(DocumentChange change, int) {
             // Sent before the storage goes: nothing may point into it any more.
             // The pages that come instead are laid out before they are drawn.
             dropElementPointers();
+            // The boxes no longer show a selection.
+            m_syncingUi = true;
+            syncSelectionBoxes();
+            m_syncingUi = false;
             m_layoutPending = true;
             ++repaints;
             update();
@@ -363,6 +367,9 @@ void TableView::setCenterMargin(int margin) {
     if (m_busy) return;
     m_busy = true;
     m_doc.cellMargin = margin;
+    // The box shows the margin taken: the focus the window took before
+    // this call filled it with the old one.
+    showZoomInBoxes();
     update();
     m_doc.SetModifiedFlag(true);
     m_doc.propertiesChanged = 1;
