@@ -239,3 +239,42 @@ TEST_F(ElementDelete, APictureDeletedFromAllPagesLeavesNoWindowHoldingACopy) {
         EXPECT_TRUE(elementsOf(doc().pageAt(i), ZI_PICTURE).empty()) << "page " << i;
     EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
 }
+
+// The other ways a selected picture goes: a reload (an orientation change
+// reads the file again, without the picture) in every window, and a closed
+// window that had it selected while the other deletes it.
+TEST_F(ElementDelete, AReloadOrAClosedWindowLeavesNothingSelectedBehind) {
+    TableView* first = start();
+    ASSERT_NE(first, nullptr);
+    insertPicture(false);
+    ZunaList* placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+    clickOn(first, placed);
+    TableView* second = newWindow();
+    clickOn(second, placed);
+    ASSERT_EQ(second->selectedItem(), placed);
+    prompter.answers = {platform::IDYES};  // the picture is given up
+    app->runCommand(cmd::Portrait);
+    settle();
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_EQ(second->selectedItem(), nullptr);
+    drawn(second);
+    drawn(activate(0));
+    EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
+
+    insertPicture(false);
+    placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+    clickOn(first, placed);
+    second = activate(1);
+    clickOn(second, placed);
+    app->documents().back()->frames.at(1)->close();
+    settle();
+    first = activate(0);
+    ASSERT_EQ(first->selectedItem(), placed);
+    prompter.answers = {platform::IDOK};
+    QTest::keyClick(first, Qt::Key_Delete);
+    settle();
+    drawn(first);
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
+    EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+}
