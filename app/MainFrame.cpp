@@ -476,12 +476,15 @@ void MainFrame::tile(Qt::Orientation stacking) {
 void MainFrame::onIdleUpdate() {
     m_childCount = static_cast<int>(children().size());
     const bool any = m_childCount > 0;
-    for (QComboBox* box : {m_zoom, m_margin}) {
-        box->setEnabled(any);
-        if (!any) box->setCurrentIndex(-1);
-    }
-    if (!any) {
-        // Nothing is left to report on.
+    for (QComboBox* box : {m_zoom, m_margin}) box->setEnabled(any);
+    // The boxes and panes are emptied once while no document window is
+    // open: a box set again repaints even when nothing changed, and that
+    // repaint would wake the queue the idle work runs on, again and again.
+    if (any) {
+        m_boxesEmptied = false;
+    } else if (!m_boxesEmptied) {
+        m_boxesEmptied = true;
+        for (QComboBox* box : {m_zoom, m_margin}) box->setCurrentIndex(-1);
         m_pane0->clear();
         m_pane1->clear();
         setFontNameBox(false, {});

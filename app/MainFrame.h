@@ -176,6 +176,7 @@ private:
     QSize m_placedSize;
     bool m_frameSeen = false;  // the window manager's frame was measured
     int m_childCount = 0;
+    bool m_boxesEmptied = false;  // since the last document window went
     std::function<ToolbarTarget*()> m_targetSource;
     std::unique_ptr<ToolbarTarget> m_childBoxes;  // the active window's forwarders
     QPointer<FindDialog> m_findDialog;

@@ -701,7 +701,10 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
         if (it != m_documents.end()) {
             std::shared_ptr<OpenDocument> gone(std::move(*it));
             m_documents.erase(it);
-            connect(frame, &QObject::destroyed, this, [gone] {});
+            // Every window of it that is still to be deleted keeps it: a
+            // window closed earlier may be deleted after this one.
+            for (ChildFrame* c : m_main->area()->findChildren<ChildFrame*>())
+                if (&c->document() == &d) connect(c, &QObject::destroyed, this, [gone] {});
         }
     }
     armIdle();

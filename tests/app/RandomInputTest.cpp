@@ -1,0 +1,316 @@
+// Random real input from a fixed seed: key presses to the widget that has
+// the focus (or the open menu), mouse clicks, double clicks, drags and
+// right clicks to the widget under a point of the main window, wheel turns
+// there, context menus asked for there, and the menu bar's menus opened and
+// walked with the keys. Every question is answered, and every dialog, with
+// the first answer or Cancel as the seed draws it. The session's end checks
+// run every few hundred events and at the end: the program runs, its queue
+// runs dry, the document saves and reads back with its pages.
+//
+// It stays away from quitting (a menu's Exit is never chosen) and from
+// files outside its folder (every chooser is answered with a file of the
+// test's folder, and nothing is dropped). The same seed sends the same
+// events; a failure names the seed and the last events sent.
+//
+// CI runs a few seeds; scripts/random-input.sh runs any seed for any
+// number of events under the sanitizers (TABVANE_RANDOM_SEED and
+// TABVANE_RANDOM_EVENTS for RandomInput.OnDemand).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "tests/app/SessionFixture.h"
+#include "views/contents/ContentsView.h"
+#include "views/document/TableView.h"
+#include "windoc/CommandRegistry.h"
+
+namespace {
+
+// A small generator of our own: the same numbers from a seed on every
+// platform and library.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    std::uint32_t next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return static_cast<std::uint32_t>(m_state >> 16);
+    }
+    int below(int n) {
+        return n > 0 ? static_cast<int>(next() % static_cast<std::uint32_t>(n)) : 0;
+    }
+    bool chance(int percent) { return below(100) < percent; }
+
+private:
+    std::uint64_t m_state;
+};
+
+const Qt::Key kKeys[] = {
+    Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp,
+    Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,    Qt::Key_Delete, Qt::Key_Backspace,
+    Qt::Key_Tab,      Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,  Qt::Key_F3,
+    Qt::Key_F,        Qt::Key_G,      Qt::Key_A,      Qt::Key_1,      Qt::Key_2,
+    Qt::Key_Period,   Qt::Key_Minus,  Qt::Key_S,      Qt::Key_P,
+};
+
+class RandomInput : public SessionFixture {
+protected:
+    // Sends events drawn from seed; "" when every check passed, else what
+    // failed, the seed and the last events.
+    std::string play(std::uint64_t seed, int events);
+
+private:
+    void send(Draw& draw);
+    void key(Draw& draw);
+    void mouse(Draw& draw);
+    void wheel(Draw& draw);
+    void contextMenu(Draw& draw);
+    void menuBar(Draw& draw);
+    // While an event is being sent: a menu it opened is walked with the
+    // keys (a context menu of Qt's own runs its loop until then), and a
+    // loop of Qt's own that goes on (a drag) gets Escape.
+    void unblock();
+    // The menu open now, if any: a few items down, then the item chosen or
+    // Escape (never Exit).
+    void walkMenu();
+    // A point of the main window and the widget under it.
+    QWidget* under(Draw& draw, QPoint& local);
+    Qt::KeyboardModifiers modifiers(Draw& draw);
+    void note(std::string what);
+    // A key or click about to choose Exit in an open menu is left out.
+    static bool wouldQuit(QWidget* target, const QPoint* at);
+
+    std::deque<std::string> m_last;
+    Draw* m_draw = nullptr;
+    QTimer m_unblock;
+    int m_ticks = 0;  // of m_unblock while the event is sent
+    // Every event written to standard error as it is sent.
+    bool m_trace = std::getenv("TABVANE_RANDOM_TRACE") != nullptr;
+};
+
+std::string describe(QWidget* w) {
+    if (!w) return "nothing";
+    // The views have no class name of their own in the meta-object system.
+    std::string s = dynamic_cast<TableView*>(w)      ? "TableView"
+                    : dynamic_cast<ContentsView*>(w) ? "ContentsView"
+                    : w->parentWidget() && dynamic_cast<ContentsView*>(w->parentWidget())
+                        ? "ContentsView viewport"
+                        : w->metaObject()->className();
+    if (!w->objectName().isEmpty()) s += "#" + w->objectName().toStdString();
+    return s;
+}
+
+void RandomInput::note(std::string what) {
+    if (m_trace) std::fprintf(stderr, "event: %s\n", what.c_str());
+    m_last.push_back(std::move(what));
+    if (m_last.size() > 25) m_last.pop_front();
+}
+
+Qt::KeyboardModifiers RandomInput::modifiers(Draw& draw) {
+    Qt::KeyboardModifiers m;
+    if (draw.chance(20)) m |= Qt::ControlModifier;
+    if (draw.chance(15)) m |= Qt::ShiftModifier;
+    return m;
+}
+
+QWidget* RandomInput::under(Draw& draw, QPoint& local) {
+    const QPoint p(draw.below(main().width()), draw.below(main().height()));
+    QWidget* w = main().childAt(p);
+    if (!w) w = &main();
+    local = w->mapFrom(&main(), p);
+    return w;
+}
+
+bool RandomInput::wouldQuit(QWidget* target, const QPoint* at) {
+    auto* menu = qobject_cast<QMenu*>(target);
+    if (!menu) return false;
+    QAction* a = at ? menu->actionAt(*at) : menu->activeAction();
+    return a && a->data().toInt() == cmd::AppExit;
+}
+
+void RandomInput::key(Draw& draw) {
+    // The open menu, else the widget with the focus; with none the user
+    // would type into the document's view.
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (!target && view()) target = view();
+    if (!target) target = &main();
+    const Qt::Key k = kKeys[draw.below(static_cast<int>(std::size(kKeys)))];
+    const Qt::KeyboardModifiers m = modifiers(draw);
+    if ((k == Qt::Key_Return || k == Qt::Key_Space) && wouldQuit(target, nullptr)) return;
+    note("key " + QKeySequence(k | m).toString().toStdString() + " to " + describe(target));
+    QTest::keyClick(target, k, m);
+}
+
+void RandomInput::mouse(Draw& draw) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QPoint at;
+    QWidget* w = popup ? popup : under(draw, at);
+    if (popup) at = QPoint(draw.below(popup->width()), draw.below(popup->height()));
+    if (wouldQuit(w, &at)) return;
+    const Qt::KeyboardModifiers m = modifiers(draw);
+    const int kind = draw.below(10);
+    const std::string where =
+        describe(w) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+    if (kind < 5) {
+        note("click " + where);
+        QTest::mouseClick(w, Qt::LeftButton, m, at);
+    } else if (kind < 7) {
+        note("double click " + where);
+        QTest::mouseDClick(w, Qt::LeftButton, m, at);
+    } else if (kind < 9) {
+        const QPoint to(at.x() + draw.below(121) - 60, at.y() + draw.below(121) - 60);
+        note("drag " + where + " to " + std::to_string(to.x()) + "," + std::to_string(to.y()));
+        QTest::mousePress(w, Qt::LeftButton, m, at);
+        QTest::mouseMove(w, (at + to) / 2);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, m, to);
+    } else {
+        note("right click " + where);
+        QTest::mouseClick(w, Qt::RightButton, m, at);
+    }
+}
+
+void RandomInput::wheel(Draw& draw) {
+    QPoint at;
+    QWidget* w = under(draw, at);
+    const int delta = (draw.below(2) ? 120 : -120) * (1 + draw.below(3));
+    const Qt::KeyboardModifiers m = modifiers(draw);
+    note("wheel " + std::to_string(delta) + " on " + describe(w));
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, m, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void RandomInput::contextMenu(Draw& draw) {
+    QPoint at;
+    QWidget* w = under(draw, at);
+    note("context menu on " + describe(w));
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &e);
+    walkMenu();
+}
+
+void RandomInput::menuBar(Draw& draw) {
+    const QList<QAction*> menus = main().menuBar()->actions();
+    if (menus.isEmpty()) return;
+    QAction* m = menus[draw.below(static_cast<int>(menus.size()))];
+    const QRect r = main().menuBar()->actionGeometry(m);
+    note("menu bar " + m->text().toStdString());
+    QTest::mouseClick(main().menuBar(), Qt::LeftButton, {}, r.center());
+    walkMenu();
+}
+
+void RandomInput::walkMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    const int downs = m_draw->below(8);
+    for (int i = 0; i < downs; ++i) QTest::keyClick(menu, Qt::Key_Down);
+    QAction* a = menu->activeAction();
+    if (a && !a->menu() && !wouldQuit(menu, nullptr) && m_draw->chance(70)) {
+        note("menu item " + a->text().toStdString());
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+        note("menu left with Escape");
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
+}
+
+void RandomInput::unblock() {
+    ++m_ticks;
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        walkMenu();
+        return;
+    }
+    if (m_ticks > 50) {
+        QWidget* target = QApplication::focusWidget();
+        note("Escape to a loop that went on");
+        QTest::keyClick(target ? target : &main(), Qt::Key_Escape);
+        m_ticks = 0;
+    }
+}
+
+void RandomInput::send(Draw& draw) {
+    // Each question and dialog on the way gets the answer drawn for it.
+    const Answer answer = draw.chance(60) ? Answer::First : Answer::Cancel;
+    prompter.answer = answer;
+    windows.arm(answer);
+    const int kind = draw.below(100);
+    m_ticks = 0;
+    m_unblock.start();
+    if (kind < 45) {
+        key(draw);
+    } else if (kind < 80) {
+        mouse(draw);
+    } else if (kind < 90) {
+        wheel(draw);
+    } else if (kind < 95) {
+        contextMenu(draw);
+    } else {
+        menuBar(draw);
+    }
+    m_unblock.stop();
+}
+
+std::string RandomInput::play(std::uint64_t seed, int events) {
+    Draw draw(seed);
+    m_draw = &draw;
+    m_unblock.setInterval(0);
+    QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
+    startWithDocument();
+    if (HasFatalFailure()) return "the session did not start";
+    view()->setFocus();
+    std::string problem;
+    for (int i = 1; i <= events && problem.empty(); ++i) {
+        send(draw);
+        if (std::string busy; turnsToIdle(kIdleTurns, &busy) < 0)
+            problem = "the event queue never ran dry:" + busy;
+        else if (i % 250 == 0 || i == events)
+            problem = endChecks();
+        if (!problem.empty()) problem = "after event " + std::to_string(i) + ": " + problem;
+        // A closed document comes back, so the input goes on reaching one.
+        if (problem.empty() && app->documents().empty()) {
+            note("the document opened again");
+            app->queueFile(tab);
+            settleBounded();
+        }
+    }
+    windows.disarm();
+    WindowAnswerer::closeNewWindows({&main()});
+    if (problem.empty()) return {};
+    std::string out = "seed " + std::to_string(seed) + ", " + problem + "\nlast events:\n";
+    for (const std::string& e : m_last) out += "  " + e + "\n";
+    return out;
+}
+
+}  // namespace
+
+class RandomInputSeeds : public RandomInput, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
+    EXPECT_EQ(play(static_cast<std::uint64_t>(GetParam()), 2000), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(1, 2, 3));
+
+// Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
+TEST_F(RandomInput, OnDemand) {
+    const char* seed = std::getenv("TABVANE_RANDOM_SEED");
+    if (!seed) GTEST_SKIP() << "TABVANE_RANDOM_SEED is not set";
+    const char* events = std::getenv("TABVANE_RANDOM_EVENTS");
+    EXPECT_EQ(play(std::strtoull(seed, nullptr, 10), events ? std::atoi(events) : 2000), "");
+}

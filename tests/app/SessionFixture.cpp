@@ -1,0 +1,335 @@
+#include "tests/app/SessionFixture.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "app/AppSettings.h"
+#include "app/ExportCommands.h"
+#include "engine/DocumentFile.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
+#include "views/dialogs/AddAttachmentDialog.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/print/AppPrinter.h"
+#include "windoc/CommandRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The annotation the session starts with, typed into its dialog.
+struct OneAnnotation : ElementDialogs {
+    bool askAnnotation(AnnotationChoice& choice) override {
+        choice.text = "Swept note";
+        return true;
+    }
+    bool askComment(std::string&) override { return false; }
+};
+
+bool containsNoCase(std::string text, std::string part) {
+    auto lower = [](std::string& s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+    };
+    lower(text);
+    lower(part);
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+void SessionFixture::SetUp() {
+    m_startup = startupSettings();
+    // The program names its documents by their full, plain path.
+    tab = fs::path(folder.write("survey.tab", tabPages(kTablePages))).lexically_normal().string();
+    folder.write("other.tab", tabPages(kOtherPages));
+    notes = folder.write("notes.txt", "minutes of the meeting\n");
+    picture = folder.file("logo.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", folder.file("house.DFN"));
+    prompter.folder = folder.path();
+    prompter.fileFor = [this](const std::string& title, const std::string& patterns, bool save) {
+        return answerFile(title, patterns, save);
+    };
+    setPrompter(&prompter);
+    // Printing goes to a file, never to a printer of the machine.
+    QPrinter& printer = applicationPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(folder.file("printed.pdf")));
+}
+
+void SessionFixture::TearDown() {
+    windows.disarm();
+    stop();
+    resetApplicationPrinter();
+    setModalRunner(nullptr);
+    setPrompter(nullptr);
+    platform::setProfile(nullptr);
+    startupSettings() = m_startup;
+}
+
+// Open and save choosers are answered with files of the test's folder only.
+std::string SessionFixture::answerFile(const std::string& title, const std::string& patterns,
+                                       bool save) {
+    if (save) return folder.file("saved-" + std::to_string(++m_saved) + "." + patterns);
+    if (containsNoCase(patterns, "*.png") || containsNoCase(title, "picture")) return picture;
+    if (containsNoCase(patterns, "*.dfn")) return folder.file("house.DFN");
+    if (containsNoCase(patterns, "*.tab") || containsNoCase(patterns, "*.ztv"))
+        return folder.file("other.tab");
+    return notes;
+}
+
+void SessionFixture::launch(const char* file) {
+    app = std::make_unique<TestApp>();
+    app->profilePath = folder.file("Tabvane5.INI");
+    std::vector<const char*> argv = {"Tabvane5"};
+    if (file) argv.push_back(file);
+    app->start(static_cast<int>(argv.size()), argv.data());
+    main().resize(1000, 720);
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    // The queued file opens at the first idle turns.
+    for (int i = 0; i < 200 && file && (!document() || document()->doc->opening); ++i)
+        QCoreApplication::processEvents();
+    settleBounded();
+}
+
+void SessionFixture::startEmpty() {
+    launch(nullptr);
+}
+
+void SessionFixture::startWithDocument() {
+    launch(tab.c_str());
+    ASSERT_NE(document(), nullptr) << "the document did not open";
+    addElements();
+    prompter.asked.clear();
+}
+
+void SessionFixture::addElements() {
+    const Answer was = prompter.answer;
+    prompter.answer = Answer::First;  // on every page: Yes
+    app->runCommand(cmd::InsertPicture);
+    auto* handlers = view()->findChild<DocumentCommandHandlers*>();
+    ASSERT_NE(handlers, nullptr);
+    OneAnnotation annotation;
+    handlers->setDialogs(&annotation);
+    app->runCommand(cmd::InsertAnnotation);
+    handlers->setDialogs(nullptr);
+    setModalRunner([this](QDialog& d) {
+        auto& dialog = static_cast<AddAttachmentDialog&>(d);
+        dialog.pathEdit()->setText(QString::fromStdString(notes));
+        dialog.accept();
+        return d.result();
+    });
+    app->runCommand(cmd::AddAttachment);
+    setModalRunner(nullptr);
+    view()->gotoPage(1);
+    settleBounded();
+    prompter.answer = was;
+    ASSERT_EQ(whatIsMissing(), "") << "the session's document lacks it";
+}
+
+void SessionFixture::stop() {
+    if (!app) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Whatever the commands changed is let go without questions.
+    for (const auto& d : app->documents()) {
+        d->offersMade = true;
+        d->doc->SetModifiedFlag(false);
+        d->doc->propertiesChanged = 0;
+    }
+    app.reset();
+    WindowAnswerer::closeNewWindows({});
+    QCoreApplication::processEvents();
+}
+
+OpenDocument* SessionFixture::document() const {
+    if (!app || app->documents().empty()) return nullptr;
+    return app->documents().front().get();
+}
+
+ChildFrame* SessionFixture::frame(std::size_t i) const {
+    OpenDocument* d = document();
+    return d && i < d->frames.size() ? d->frames[i] : nullptr;
+}
+
+TableView* SessionFixture::view(std::size_t i) const {
+    ChildFrame* f = frame(i);
+    return f ? f->tableView() : nullptr;
+}
+
+ZunaPage* SessionFixture::pageAt(int listIndex) const {
+    OpenDocument* d = document();
+    if (!d || listIndex < 0 || listIndex >= d->doc->pageListSize()) return nullptr;
+    return d->doc->pageAt(listIndex);
+}
+
+ZunaList* SessionFixture::elementOn(ZunaPage* page, int type) {
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
+        if (e->type == type) return e;
+    return nullptr;
+}
+
+std::string SessionFixture::whatIsMissing() const {
+    OpenDocument* d = document();
+    if (!d || app->documents().size() != 1 || d->frames.empty() || !view())
+        return "the document and its window";
+    const CTabvane32Doc& doc = *d->doc;
+    if (doc.opening) return "the end of its open";
+    if (doc.GetPathName() != tab) return "its file (it is " + doc.GetPathName() + ")";
+    if (!doc.hasAttachments || doc.pageListSize() != kTablePages + 1)
+        return "its pages (" + std::to_string(doc.pageListSize()) + " held)";
+    ZunaList* file = elementOn(pageAt(0), ZI_ATTACHMENT_FILE);
+    if (!file || !*file->textOrEmpty()) return "its attachment";
+    if (!elementOn(pageAt(1), ZI_ANNOTATION)) return "its annotation";
+    if (!elementOn(pageAt(2), ZI_PICTURE)) return "its picture";
+    return {};
+}
+
+QPoint SessionFixture::pointOf(TableView& v, ZunaList& element, double fx, double fy) {
+    ZunaPage* page = v.shownPage();
+    const platform::Point origin{page ? page->rect.left : 0, page ? page->rect.top : 0};
+    platform::Rect d;
+    element.deviceRect(&v, d, &origin);
+    return QPoint(d.left + static_cast<int>((d.right - d.left) * fx),
+                  d.top + static_cast<int>((d.bottom - d.top) * fy));
+}
+
+void SessionFixture::click(QWidget* w, QPoint at) {
+    // The pointer comes from somewhere else, as a hand brings it.
+    QTest::mouseMove(w, at + QPoint(7, 5));
+    QTest::mouseMove(w, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    settleBounded();
+}
+
+namespace {
+// What the last turns of a queue that never ran dry delivered, to name the
+// loop in the failure.
+class BusyWatch : public QObject {
+public:
+    std::map<std::string, int> seen;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const char* cls = watched->metaObject()->className();
+        std::string key = std::string(cls) + " " + std::to_string(static_cast<int>(event->type()));
+        if (watched->isWidgetType()) {
+            const QString title = static_cast<QWidget*>(watched)->windowTitle();
+            if (event->type() == QEvent::WindowTitleChange)
+                key += " \"" + title.toStdString() + "\"";
+        }
+        ++seen[key];
+        return false;
+    }
+};
+}  // namespace
+
+// Counts the title changes of windows: on a desktop each one goes to the
+// window system and comes back as an event that wakes the loop again.
+class TitleWatch : public QObject {
+public:
+    int changes = 0;
+    TitleWatch() { qApp->installEventFilter(this); }
+    ~TitleWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            ++changes;
+        return false;
+    }
+};
+
+int SessionFixture::turnsToIdle(int limit, std::string* busyWith) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    int quiet = 0;
+    BusyWatch watch;
+    TitleWatch titles;
+    for (int turn = 1; turn <= limit; ++turn) {
+        if (busyWith && turn == limit - 20) qApp->installEventFilter(&watch);
+        // What the program's loop does before it waits: the idle work; and
+        // at each turn the windows closed are deleted, as its loop does.
+        const int titlesBefore = titles.changes;
+        emit dispatcher->aboutToBlock();
+        bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A title the turn changed is work too.
+        if (titles.changes != titlesBefore) busy = true;
+        if (busy) {
+            quiet = 0;
+        } else if (++quiet == 3) {
+            qApp->removeEventFilter(&watch);
+            return turn;
+        }
+    }
+    qApp->removeEventFilter(&watch);
+    if (busyWith)
+        for (const auto& [what, n] : watch.seen)
+            *busyWith += " " + what + " x" + std::to_string(n) + ";";
+    return -1;
+}
+
+std::string SessionFixture::endChecks() {
+    if (!app || !app->mainFrame()) return "the program is gone";
+    if (std::string busy; turnsToIdle(kIdleTurns, &busy) < 0)
+        return "the event queue never ran dry in " + std::to_string(kIdleTurns) +
+               " turns; the last 20 delivered:" + busy;
+    return savesAndReopens();
+}
+
+std::string SessionFixture::savesAndReopens() {
+    OpenDocument* d = document();
+    if (!d) return {};
+    CTabvane32Doc& doc = *d->doc;
+    if (doc.opening) return "the document is still opening";
+    // What a save changes, put back after it: the check is no Save As.
+    const std::string path = doc.GetPathName(), title = doc.GetTitle();
+    const bool modified = doc.IsModified();
+    const int properties = doc.propertiesChanged, styles = doc.stylesChanged,
+              redefined = doc.stylesRedefined, fromFile = doc.fromDocumentFile;
+    const Answer was = prompter.answer;
+    const std::size_t asked = prompter.asked.size();
+    prompter.answer = Answer::First;
+    const std::string copy = folder.file("check.ztv");
+    std::string error;
+    const int written = writeDocument(doc, copy, 1, &error);
+    doc.SetPathName(path);
+    doc.SetModifiedFlag(modified);
+    doc.SetTitle(title);
+    doc.propertiesChanged = properties;
+    doc.stylesChanged = styles;
+    doc.stylesRedefined = redefined;
+    doc.fromDocumentFile = fromFile;
+    std::string problem;
+    if (written != DocumentWritten) {
+        problem = "the document did not save: " + error;
+    } else {
+        CTabvane32Doc again;
+        if (!again.OnOpenDocument(copy)) {
+            problem = "the saved document did not read back";
+        } else {
+            const int pages = again.pageListSize() - (again.hasAttachments ? 1 : 0);
+            const int held = doc.pageListSize() - (doc.hasAttachments ? 1 : 0);
+            // The session's document (or a copy saved from it), or the small
+            // one File Open is answered with.
+            const int inFile = path.find("other") == std::string::npos ? kTablePages : kOtherPages;
+            if (pages != inFile || held != inFile || !again.hasAttachments != !doc.hasAttachments)
+                problem = "the document holds " + std::to_string(held) +
+                          " table pages and reads back with " + std::to_string(pages);
+        }
+    }
+    prompter.answer = was;
+    prompter.asked.resize(asked);  // the check's own notices
+    return problem;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A user's session with the real program, for the command sweep and the
+// seeded random input: the main window and a document of several pages that
+// holds a picture (on every page), an annotation and an attachment, every
+// question answered by the answering prompter, every dialog by the window
+// answerer. And the checks a session must pass after anything the user did:
+// the program still runs, its event queue runs dry within a bounded number
+// of turns, and the document still saves and reads back with its pages.
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <memory>
+#include <string>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/OpenDocument.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
+#include "tests/app/AnsweringPrompter.h"
+#include "tests/app/TestApp.h"
+#include "tests/app/WindowAnswerer.h"
+#include "tests/common/TestFolder.h"
+#include "tests/views/PrivateUserFolder.h"
+#include "views/document/TableView.h"
+
+class ZunaList;
+class ZunaPage;
+
+class SessionFixture : public ::testing::Test {
+protected:
+    static constexpr int kTablePages = 4;
+    static constexpr int kOtherPages = 2;  // other.tab, which open choosers are answered with
+    // The turns of the event loop a settled program may need: a command's
+    // own events, the idle work they wake and what that posts.
+    static constexpr int kIdleTurns = 400;
+
+    TestFolder folder;
+    PrivateUserFolder user;  // Global Styles and the contents sheet write there
+    AnsweringPrompter prompter;
+    WindowAnswerer windows;
+    std::unique_ptr<TestApp> app;
+    std::string tab;      // the document's TAB file
+    std::string picture;  // the picture placed on every page
+    std::string notes;    // the attached file
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program with no document, or with the document open, its picture
+    // placed on every page, an annotation on the first table page and the
+    // file attached; its first table page shown.
+    void startEmpty();
+    void startWithDocument();
+    void stop();
+
+    MainFrame& main() { return *app->mainFrame(); }
+    // The open document (the session's), or null.
+    OpenDocument* document() const;
+    ChildFrame* frame(std::size_t i = 0) const;
+    TableView* view(std::size_t i = 0) const;
+    // What the session's document lacks of what it started with (its file,
+    // every page, the picture, the annotation, the attachment); "" for nothing.
+    std::string whatIsMissing() const;
+    bool documentIntact() const { return whatIsMissing().empty(); }
+
+    // The first element of a type on a page of the list, or null.
+    static ZunaList* elementOn(ZunaPage* page, int type);
+    ZunaPage* pageAt(int listIndex) const;
+    // Where the user clicks to take an element: a point of it in v, at the
+    // share (fx, fy) of its width and height.
+    static QPoint pointOf(TableView& v, ZunaList& element, double fx = 0.5, double fy = 0.5);
+    void click(QWidget* w, QPoint at);
+
+    // Turns of the event loop as the program's own loop makes them (the
+    // idle work that runs when the queue runs dry, then what that woke):
+    // the turns taken until three in a row found nothing to do, or -1 when
+    // the queue was still busy after limit turns (busyWith then names the
+    // events the last turns delivered).
+    static int turnsToIdle(int limit = kIdleTurns, std::string* busyWith = nullptr);
+    // Lets the program settle; false when its queue never ran dry.
+    static bool settleBounded() { return turnsToIdle() >= 0; }
+    // The checks after anything the user did; "" when they pass, else why not.
+    std::string endChecks();
+    // The document saved as a .ztv beside it and read back: "" when it
+    // reads back with every table page (and its Attachments page), else why
+    // not. The document is left as it was (name, modified flag).
+    std::string savesAndReopens();
+
+private:
+    void launch(const char* file);
+    void addElements();
+    std::string answerFile(const std::string& title, const std::string& patterns, bool save);
+
+    StartupSettings m_startup;
+    int m_saved = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The user in front of the windows a command opens: a modal dialog is
+// answered as soon as it shows, from the event loop it runs (OK, then Cancel
+// when OK is refused, for the first answer; Cancel for Cancel); the modeless
+// windows a command leaves open are closed after it; and the desktop's
+// opener is replaced, so a command that opens a page or a file with the
+// desktop's program starts no program and the address is only noted.
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include "tests/app/AnsweringPrompter.h"
+
+class WindowAnswerer : public QObject {
+    Q_OBJECT
+public:
+    WindowAnswerer();
+    ~WindowAnswerer() override;
+
+    // Answers modal dialogs from now on (until disarm) with answer.
+    void arm(Answer answer);
+    void disarm();
+
+    // The top-level windows shown now.
+    static QSet<QWidget*> shownWindows();
+    // Closes every window shown now that before does not hold; how many.
+    static int closeNewWindows(const QSet<QWidget*>& before);
+
+    QStringList answered;  // "Class: accepted/rejected" of each modal dialog
+    QStringList stuck;     // dialogs that neither OK nor Cancel closed
+    QList<QUrl> opened;    // what the desktop was asked to open
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One answer to a modal dialog still open; tries counts the answers it
+    // had.
+    void answer(QPointer<QWidget> dialog, int tries);
+
+    bool m_armed = false;
+    Answer m_answer = Answer::First;
+};
