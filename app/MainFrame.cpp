@@ -585,6 +585,12 @@ void MainFrame::setStatusText(int pane, const std::string& text) {
     if (pane == 1) m_pane1->setText(utf8ToQt(text));
 }
 
+std::string MainFrame::statusText(int pane) const {
+    if (pane == 0) return qtToUtf8(m_pane0->text());
+    if (pane == 1) return qtToUtf8(m_pane1->text());
+    return {};
+}
+
 // The views send the bare number ("100"); the item that begins with it is
 // chosen ("100%"), as a list box selects by a typed prefix.
 void MainFrame::setZoomText(const std::string& text) {

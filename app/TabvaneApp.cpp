@@ -417,6 +417,9 @@ void TabvaneApp::armIdle() {
 }
 
 bool TabvaneApp::anyDocumentBusy() const {
+    // A job that waits for another run pumps messages with its document in
+    // hand: nothing may open, reload or close documents meanwhile.
+    if (prompter() && prompter()->waitingForRun()) return true;
     return std::any_of(m_documents.begin(), m_documents.end(),
                        [](const auto& d) { return d->doc->opening && !d->frames.empty(); });
 }
@@ -768,6 +771,12 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void TabvaneApp::mainClosing(bool& allowed) {
+    // A job that waits for another run holds its document: the close is
+    // refused, and the status bar says what the job waits for.
+    if (prompter() && prompter()->waitingForRun()) {
+        allowed = false;
+        return;
+    }
     if (prompter() && prompter()->loading()) {
         m_quitPending = true;
         if (m_loadingDialog) m_loadingDialog->sayClosesWhenOver();

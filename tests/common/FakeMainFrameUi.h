@@ -25,6 +25,9 @@ public:
     void setStatusText(int pane, const std::string& text) override {
         if (pane == 0 || pane == 1) status[pane] = text;
     }
+    std::string statusText(int pane) const override {
+        return pane == 0 || pane == 1 ? status[pane] : std::string();
+    }
     void setZoomText(const std::string& text) override { zoom = text; }
     void setCenterMarginText(const std::string& text) override { centerMargin = text; }
     void setFontSizeBox(bool valid, double size) override {
