@@ -585,10 +585,13 @@ void MainFrame::setStatusText(int pane, const std::string& text) {
     if (pane == 1) m_pane1->setText(utf8ToQt(text));
 }
 
-std::string MainFrame::statusText(int pane) const {
-    if (pane == 0) return qtToUtf8(m_pane0->text());
-    if (pane == 1) return qtToUtf8(m_pane1->text());
-    return {};
+void MainFrame::setStatusMessage(const std::string& text) {
+    // The status bar's temporary message covers pane 0, not the permanent
+    // panes, and gives pane 0 back when cleared.
+    if (text.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(utf8ToQt(text));
 }
 
 // The views send the bare number ("100"); the item that begins with it is

@@ -771,8 +771,10 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void TabvaneApp::mainClosing(bool& allowed) {
-    // A job that waits for another run holds its document: the close is
-    // refused, and the status bar says what the job waits for.
+    // A job that waits for another run holds its document: a close asked
+    // for meanwhile is refused (the window system's close box waits with
+    // the user's input until the job is over), and the status bar says
+    // what the job waits for.
     if (prompter() && prompter()->waitingForRun()) {
         allowed = false;
         return;

@@ -15,8 +15,9 @@ public:
     virtual ~MainFrameUi() = default;
     // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
     virtual void setStatusText(int pane, const std::string& text) = 0;
-    // What pane 0 or 1 shows ("" for the others).
-    virtual std::string statusText(int pane) const = 0;
+    // A message over pane 0 until it is cleared with "": what pane 0 is
+    // told meanwhile shows once the message is gone.
+    virtual void setStatusMessage(const std::string& text) {}
     // Select the Zoom / Center Margin item with that text ("122%").
     virtual void setZoomText(const std::string& text) = 0;
     virtual void setCenterMarginText(const std::string& text) = 0;

@@ -19,16 +19,13 @@ void Prompter::waiting(const std::string& text) {
         return;
     }
     m_waitingInStatus = true;
-    if (MainFrameUi* ui = mainFrameUi()) {
-        m_statusBeforeWait = ui->statusText(0);
-        ui->setStatusText(0, text);
-    }
+    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage(text);
 }
 
 void Prompter::waitingOver() {
     if (!m_waitingInStatus) return;
     m_waitingInStatus = false;
-    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, m_statusBeforeWait);
+    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage("");
 }
 
 bool Prompter::cancelRequested() {

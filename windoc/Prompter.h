@@ -11,8 +11,8 @@
 // ignored. The loading dialog installs itself with setLoadingDialog.
 // A wait for another run (waiting .. waitingOver) is said as the loading
 // dialog's progress during a load; outside one, where a job such as an
-// export shows no progress of its own, in the first pane of the main
-// window's status bar, which says again what it said once the wait is over.
+// export shows no progress of its own, as the main window's status message
+// over the first pane of its status bar until the wait is over.
 
 #include <array>
 #include <cstdint>
@@ -85,7 +85,6 @@ private:
     LoadingDialog* m_loading = nullptr;
     int m_depth = 0;
     bool m_waitingInStatus = false;
-    std::string m_statusBeforeWait;  // what the status bar said before
 };
 
 // The prompter the windowed program installed as the host, or null.

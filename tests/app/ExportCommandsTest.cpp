@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,7 +211,7 @@ class ExportInMainFrame : public Frame {};
 // writing into (a helper process holding its set there) waits for it: the
 // main window's status bar says so while the wait pumps, a close of the
 // main window is refused meanwhile, and once the other run is done the
-// export writes its files and the status bar says what it said before.
+// export writes its files and the status bar shows the page's status again.
 TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
     start({copySample("demo.tab", "survey.tab")});
     const std::string out = folder.file("site");
@@ -220,12 +221,16 @@ TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
 
     const QString waiting =
         QString::fromStdString("waiting for another run writing into '" + out + "'");
+    QStatusBar* bar = main().statusBar();
     QLabel* pane = main().statusPane(0);
     const QString before = pane->text();
     ASSERT_FALSE(before.isEmpty());
     bool said = false, closed = false;
     prompter.onPump = [&] {
-        if (said || pane->text() != waiting) return;
+        // What the window does meanwhile (the view taking the focus back
+        // from the dialog, telling the status bar its page) leaves the line.
+        QCoreApplication::processEvents();
+        if (said || bar->currentMessage() != waiting) return;
         said = true;
         closed = main().close();
         other.release();
@@ -247,7 +252,8 @@ TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
     EXPECT_TRUE(said) << "the status bar showed: " << pane->text().toStdString();
     EXPECT_FALSE(closed);
     EXPECT_TRUE(main().isVisible());
-    EXPECT_EQ(pane->text(), before);  // the page's status again
+    EXPECT_EQ(bar->currentMessage(), QString());
+    EXPECT_EQ(pane->text(), before);  // the page's status, shown again
     EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
     EXPECT_TRUE(fs::exists(out + "/survey-Index.htm"));
     EXPECT_GE(filesIn(out), 3u);
