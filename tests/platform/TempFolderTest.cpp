@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,10 @@ namespace fs = std::filesystem;
 
 TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
     TestFolder tmp;
+    // The tests after this one make their folders under the TMPDIR they
+    // were given, not under this test's folder, gone by then.
+    const char* given = std::getenv("TMPDIR");
+    const std::string before = given ? given : "";
     setenv("TMPDIR", (tmp.path() + "/").c_str(), 1);
     EXPECT_EQ(platform::existingTempFolder(), "");
     const std::string folder = platform::tempFolder();
@@ -31,6 +36,10 @@ TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
     EXPECT_EQ(platform::tempFolder(), folder);  // one per process
     EXPECT_EQ(platform::makeTempFolder(), folder);
     platform::removeTempFolder();
+    if (given)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(TempFolder, EmptyingKeepsTheFolderAndRemovingTakesAll) {
