@@ -211,6 +211,12 @@ FormatCommands* ChildFrame::formatting() {
     return &view->formatting();
 }
 
+bool ChildFrame::insertPicture(const std::string& path) {
+    activateTablePane();
+    return m_tableView && m_tableView->hooks.elements &&
+           m_tableView->hooks.elements->placePicture(path);
+}
+
 void ChildFrame::setCenterMargin(int margin) {
     activateTablePane();
     if (m_tableView) m_tableView->setCenterMargin(margin);

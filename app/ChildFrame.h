@@ -75,6 +75,8 @@ public:
     // The colour, size, font and style boxes act on the table view's
     // selection through these commands (null for a window without one).
     FormatCommands* formatting();
+    // A picture file onto the shown page; false when it was not placed.
+    bool insertPicture(const std::string& path);
     // Table-page number (-1 the Attachments page).
     void setCurrentPage(int tablePage);
 

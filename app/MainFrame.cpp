@@ -10,10 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QUrl>
+#include <QWindow>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ChildFrame.h"
+#include "app/WindowFit.h"
 #include "baselib/ArgcArgv.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
@@ -84,8 +89,7 @@ public:
         if (FormatCommands* f = formatting()) f->applyOrDefineStyle(name);
     }
     void insertPicture(const std::string& path) override {
-        TableView* view = frame ? frame->tableView() : nullptr;
-        if (view && view->hooks.elements) view->hooks.elements->placePicture(path);
+        if (frame) frame->insertPicture(path);
     }
 
 private:
@@ -143,7 +147,10 @@ MainFrame::~MainFrame() {
 }
 
 ChildFrame* MainFrame::activeChild() const {
-    return dynamic_cast<ChildFrame*>(m_area->activeSubWindow());
+    // The window activated last, also while another program has the focus
+    // (the area then has no active window, yet commands, toolbar states and
+    // the title still belong to that document).
+    return dynamic_cast<ChildFrame*>(m_area->currentSubWindow());
 }
 
 QList<ChildFrame*> MainFrame::children(QMdiArea::WindowOrder order) const {
@@ -393,20 +400,25 @@ void MainFrame::addCommandHandlers() {
     target.onCommand(cmd::DocumentProperties, [this] { GlobalStyles::run(this); });
     target.onCommand(cmd::Options, [this] {
         if (!runOptions(this)) return;
+        // Outlines, their colour and the rulers' units change in every
+        // document window: each view paints again, not only its frame.
         for (ChildFrame* c : children())
-            if (c->widget()) c->widget()->update();
+            if (TableView* view = c->tableView()) {
+                view->update();
+                if (c == activeChild()) view->updateStatus();
+            }
     });
     target.onCommand(cmd::NextWindow, [this] { m_area->activateNextSubWindow(); });
     target.onCommand(cmd::PreviousWindow, [this] { m_area->activatePreviousSubWindow(); });
     for (int id : {cmd::NextWindow, cmd::PreviousWindow})
         target.onUpdate(id, [this](CommandUpdate& u) { u.enable(m_childCount >= 2); });
-    target.onCommand(cmd::WindowCascade, [this] { m_area->cascadeSubWindows(); });
+    target.onCommand(cmd::WindowCascade, [this] { cascade(); });
     target.onCommand(cmd::WindowTileHorz, [this] { tile(Qt::Vertical); });
     target.onCommand(cmd::WindowTileVert, [this] { tile(Qt::Horizontal); });
     // Icons are not arranged on this desktop: the command does nothing.
     target.onCommand(cmd::WindowArrange, [] {});
     target.onCommand(cmd::FileClose, [this] {
-        if (QMdiSubWindow* w = m_area->activeSubWindow()) w->close();
+        if (ChildFrame* w = activeChild()) w->close();
     });
     target.onUpdate(cmd::AppAbout,
                     [](CommandUpdate& u) { u.setText("About " + productTitle().toStdString()); });
@@ -486,10 +498,24 @@ void MainFrame::onIdleUpdate() {
         }
 }
 
-// x and y place the window's frame (as move() does and pos() reads), cx and
-// cy are the size of its inside (as resize() and size()): what is written
-// comes back unchanged. The window stays on the available part of the
-// screen whatever the file holds.
+namespace {
+// The frame the platform reports around a window: none before the window
+// exists, and on X11 none until the window manager has adopted it.
+QMargins frameOf(const QWidget& w) {
+    const QWindow* handle = w.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+bool placesWindows() {
+    // Wayland lets no program place its own windows.
+    return QGuiApplication::platformName() != QStringLiteral("wayland");
+}
+}  // namespace
+
+// x and y place the window's frame (as pos() reads), cx and cy are the size
+// of its inside (as resize() and size()): what is written comes back
+// unchanged. The window stays on the available part of the screen whatever
+// the file holds.
 void MainFrame::applyWindowPos(const std::string& value) {
     // Up to five numbers; each kept to a million so the sums below hold.
     long n[5] = {};
@@ -503,17 +529,28 @@ void MainFrame::applyWindowPos(const std::string& value) {
         p = end + 1;
     }
     if (read < 4) return;
-    QScreen* screen = QGuiApplication::screenAt(QPoint(int(n[0]), int(n[1])));
+    const QRect wanted(static_cast<int>(n[0]), static_cast<int>(n[1]),
+                       static_cast<int>(std::max(1L, n[2])), static_cast<int>(std::max(1L, n[3])));
+    QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int width = int(std::clamp<long>(n[2], std::min(200, avail.width()), avail.width()));
-    const int height = int(std::clamp<long>(n[3], std::min(150, avail.height()), avail.height()));
-    resize(width, height);
-    // Wayland lets no program place its own windows.
-    if (QGuiApplication::platformName() != QStringLiteral("wayland"))
-        move(int(std::clamp<long>(n[0], avail.left(), avail.right())),
-             int(std::clamp<long>(n[1], avail.top(), avail.bottom())));
+    const QSize least(std::min(200, avail.width()), std::min(150, avail.height()));
+    const QRect fit = fitOnScreen(wanted, avail, frameOf(*this), least);
+    m_givenSize = wanted.size();
+    m_placedSize = fit.size();
+    resize(fit.size());
+    if (placesWindows()) placeFrame(fit.topLeft());
     if (read == 5 && n[4] == 3) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainFrame::placeFrame(const QPoint& at) {
+    // A window shown already moves its frame as move() says; the frame of
+    // one that was never shown goes where WindowPos put it through the
+    // window system, which places frames by their outside.
+    if (QWindow* handle = windowHandle(); handle && isVisible())
+        handle->setFramePosition(at);
+    else
+        move(at);
 }
 
 void MainFrame::keepOnScreen() {
@@ -522,20 +559,23 @@ void MainFrame::keepOnScreen() {
     QScreen* s = QGuiApplication::screenAt(frame.center());
     if (!s) s = screen();
     if (!s) return;
-    const QRect avail = s->availableGeometry();
-    const QSize margins = frame.size() - size();
-    const QSize inside =
-        size().boundedTo(avail.size() - margins).expandedTo(minimumSizeHint()).expandedTo({1, 1});
-    if (inside != size()) resize(inside);
-    if (QGuiApplication::platformName() == QStringLiteral("wayland")) return;
-    // Where the toolbars need more than the screen, the top left stays on it.
-    auto place = [](int v, int low, int high, int extent) {
-        return std::clamp(v, low, std::max(low, high + 1 - extent));
-    };
-    const QSize outer = inside + margins;
-    const QPoint at(place(frame.x(), avail.left(), avail.right(), outer.width()),
-                    place(frame.y(), avail.top(), avail.bottom(), outer.height()));
-    if (at != frame.topLeft()) move(at);
+    const QRect fit = fitOnScreen(QRect(frame.topLeft(), size()), s->availableGeometry(),
+                                  frameOf(*this), minimumSizeHint());
+    if (fit.size() != size()) {
+        resize(fit.size());
+        m_placedSize = fit.size();
+    }
+    if (placesWindows() && fit.topLeft() != frame.topLeft()) placeFrame(fit.topLeft());
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window was placed with the frame known at the time, which on X11
+    // is none: once the window manager's frame is there, place it again.
+    if (!m_frameSeen && isVisible() && !frameOf(*this).isNull()) {
+        m_frameSeen = true;
+        keepOnScreen();
+    }
 }
 
 std::string MainFrame::windowPos() const {
@@ -544,9 +584,42 @@ std::string MainFrame::windowPos() const {
     const QRect inside = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
     const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
     const QPoint at = normal ? pos() : inside.topLeft() - frameOffset;
+    // A size the screen made is not the user's: the one read goes back.
+    const QSize size =
+        inside.size() == m_placedSize && m_givenSize.isValid() ? m_givenSize : inside.size();
     return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
-           std::to_string(inside.width()) + "," + std::to_string(inside.height()) + "," +
+           std::to_string(size.width()) + "," + std::to_string(size.height()) + "," +
            (isMaximized() ? "3" : "1");
+}
+
+QRect MainFrame::cascadeSlot(int slot, QMdiSubWindow* sample) const {
+    QStyleOptionTitleBar title;
+    title.initFrom(sample);
+    const int step = sample->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sample);
+    return cascadeRect(slot, m_area->viewport()->size(), step);
+}
+
+void MainFrame::cascade() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_area->subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized() && w->isVisible()) windows << w;
+    // Bottom of the stack first and the active window last: it ends on top,
+    // wholly seen, with every other title bar showing above it.
+    if (QMdiSubWindow* active = m_area->activeSubWindow(); active && windows.removeOne(active))
+        windows << active;
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        w->setGeometry(cascadeSlot(i, w));
+        w->raise();
+    }
+}
+
+void MainFrame::placeNewChild(QMdiSubWindow* child) {
+    int others = 0;
+    for (QMdiSubWindow* w : m_area->subWindowList())
+        if (w != child && w->isVisible() && !w->isMinimized()) ++others;
+    child->setGeometry(cascadeSlot(others, child));
 }
 
 namespace {
@@ -581,8 +654,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(utf8ToQt(text));
-    if (pane == 1) m_pane1->setText(utf8ToQt(text));
+    if (pane == 0) m_pane0->setText(cp1252ToQt(text));
+    if (pane == 1) m_pane1->setText(cp1252ToQt(text));
 }
 
 void MainFrame::setStatusMessage(const std::string& text) {

@@ -46,6 +46,8 @@ public:
 
     DocumentArea* area() const { return m_area; }
     CommandActions& actions() const { return m_actions; }
+    // The document window activated last, whether or not the program has
+    // the focus; null without one.
     ChildFrame* activeChild() const;
     QList<ChildFrame*> children(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const;
     CommandTarget target;
@@ -58,11 +60,19 @@ public:
 
     // "x,y,cx,cy,show" of [Settings] WindowPos: the size and maximised state
     // always, the position where the platform lets a program place windows.
+    // x and y place the frame. Called before anything makes the window exist
+    // (a splash parented to it does): a window that exists but was never
+    // shown is placed by its inside, and the frame lands above and left of
+    // it. A size the screen could not hold is written back as it was read,
+    // unless the user changed it.
     void applyWindowPos(const std::string& value);
     std::string windowPos() const;
-    // Once shown, with its frame known: the window inside the available
-    // screen (its top left at least, where the toolbars need more room).
+    // The window inside the available screen with its frame (its top left
+    // at least, where the toolbars need more room). Runs again by itself
+    // once the window manager has put its frame around the shown window.
     void keepOnScreen();
+    // A new document window: at the next place of the area's cascade.
+    void placeNewChild(QMdiSubWindow* child);
 
     // MainFrameUi
     void setStatusText(int pane, const std::string& text) override;
@@ -116,6 +126,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Files dropped anywhere on the window that takes no drop of its own
     // (the document area, a table view) come here.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -130,6 +141,12 @@ private:
     void noteLockKeys(QObject* receiver, const QKeyEvent& key);
     // Tiles the windows: Qt::Vertical stacks them one above the other.
     void tile(Qt::Orientation stacking);
+    // The windows one over the other, each a readable three quarters of the
+    // area, the active one on top.
+    void cascade();
+    QRect cascadeSlot(int slot, QMdiSubWindow* sample) const;
+    // The frame's top left at `at`, whether or not the window exists yet.
+    void placeFrame(const QPoint& at);
     void addCommandHandlers();
     void forwardFind(const QString& text, bool matchCase, bool down);
     QComboBox* addCombo(QToolBar* bar, int id, int width, bool editable);
@@ -154,6 +171,11 @@ private:
     std::array<QLabel*, 3> m_lockPanes{};  // CAP, NUM, SCRL
     std::array<bool, 3> m_lockOn{};
     bool m_showToolbars = true;
+    // WindowPos's size as read, and the size the screen made of it: while
+    // the window keeps the latter, the former is what is written.
+    QSize m_givenSize;
+    QSize m_placedSize;
+    bool m_frameSeen = false;  // the window manager's frame was measured
     int m_childCount = 0;
     std::function<ToolbarTarget*()> m_targetSource;
     std::unique_ptr<ToolbarTarget> m_childBoxes;  // the active window's forwarders

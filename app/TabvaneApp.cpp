@@ -17,6 +17,7 @@
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
 #include "app/ChildFrame.h"
+#include "app/DesktopOpener.h"
 #include "app/ExportCommands.h"
 #include "app/MainFrame.h"
 #include "app/PlaceholderView.h"
@@ -179,8 +180,9 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->setWindowTitle(cp1252ToQt(m_title));
     if (printerFontList) m_main->fillFontBox(*printerFontList);
     setHelpHandler([this](int topic) { showHelp(topic); });
+    m_opener = std::make_unique<DesktopOpener>();
     m_main->target.onCommand(cmd::FileClose, [this] {
-        if (QMdiSubWindow* w = m_main->area()->activeSubWindow()) w->close();
+        if (ChildFrame* w = m_main->activeChild()) w->close();
     });
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
@@ -202,14 +204,17 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
     });
+    // Placed at the size and state of the last run before anything makes
+    // its window exist: the frame goes where WindowPos says, with or
+    // without a splash.
+    m_main->resize(1024, 700);
+    m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     // 11. The splash picture, when LOGO.BMP is installed; it closes itself.
     step("splash");
     if (const std::string picture = SplashDialog::findPicture(); !picture.empty())
         m_splash = new SplashDialog(picture, m_main.get());
-    // 12. Shown, at the size and state of the last run.
+    // 12. Shown.
     step("show");
-    m_main->resize(1024, 700);
-    m_main->applyWindowPos(GetProfileString("Settings", "WindowPos", ""));
     m_main->show();
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
@@ -296,14 +301,12 @@ void TabvaneApp::showHelp(int id) {
         const std::string anchor = "id=\"" + std::to_string(id) + "\"";
         if (text.find(anchor) != std::string::npos) url.setFragment(QString::number(id));
     }
+    // The opener's own failures are told by the opener (DesktopOpener); a
+    // desktop that takes no URL at all is told here.
     if (QDesktopServices::openUrl(url) || !prompter()) return;
-    // The desktop's opener tells nothing of why; what can be seen is said.
-    std::string why = "The help page " + page + " could not be opened";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        why += ": xdg-open, the program that opens pages on this desktop, is not installed";
-    else
-        why += ": xdg-open found no program to show it (is a web browser installed?)";
-    prompter()->messageBox(why + ".", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    prompter()->messageBox(
+        DesktopOpener::failureText(url, QStringLiteral("the desktop has no program to open it")),
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 SplashDialog* TabvaneApp::splash() const {
@@ -398,7 +401,11 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             const std::string shownName = m_documentFolder.empty()
                                               ? files[i]
                                               : MakeRelativePath(files[i], m_documentFolder, true);
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(utf8ToQt(shownName)));
+            // An '&' in a file name is a letter of the name, not the key
+            // that chooses the entry.
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                utf8ToQt(RecentFileList::displayName(shownName))
+                    .replace(QLatin1Char('&'), QLatin1String("&&"))));
         } else {
             a->setText(QStringLiteral("Recent File"));
         }
@@ -495,6 +502,15 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
             return true;
         }
 
+    if (!inputRefusal(path).empty()) {
+        // No window stands behind the message: the read alone refuses the
+        // name, with its reason.
+        CTabvane32Doc refused;
+        refused.OnOpenDocument(path);
+        armIdle();
+        return false;
+    }
+
     const DocTemplate* t = docManager().templateForPath(path);
     auto document = std::make_unique<OpenDocument>();
     document->templateId = t ? t->id : kTabTemplateId;
@@ -571,14 +587,10 @@ void TabvaneApp::addDocumentCommands(OpenDocument& d) {
 }
 
 void TabvaneApp::placeNewFrame(ChildFrame* frame) {
-    if (!m_restoring) {
-        // A first window large enough to read its page: three quarters of
-        // the document area, where it would otherwise take the few hundred
-        // pixels its contents ask for.
-        const QSize area = m_main->area()->viewport()->size();
-        frame->resize(std::max(frame->width(), area.width() * 3 / 4),
-                      std::max(frame->height(), area.height() * 3 / 4));
-    }
+    // Large enough to read its page and wholly inside the document area,
+    // where the area alone would give the few hundred pixels the contents
+    // ask for, next to the windows already there.
+    if (!m_restoring) m_main->placeNewChild(frame);
     if (!m_restoring && appSettings().maximized) frame->showMaximized();
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
@@ -589,6 +601,9 @@ void TabvaneApp::placeNewFrame(ChildFrame* frame) {
         if (p.flags & WindowPlacementRecord::Maximised) frame->showMaximized();
         if (p.flags & WindowPlacementRecord::Minimised) frame->showMinimized();
     }
+    // The window has its name and state now: the main title follows at once,
+    // not only after a load that keeps the idle work waiting.
+    updateMainTitle();
 }
 
 void TabvaneApp::discardDocument(OpenDocument& document) {
@@ -632,7 +647,9 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
 }
 
 ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
-    return createFrame(document);
+    ChildFrame* frame = createFrame(document);
+    placeNewFrame(frame);
+    return frame;
 }
 
 bool TabvaneApp::closeDocument(OpenDocument& document) {
@@ -716,11 +733,15 @@ void TabvaneApp::childActivated() {
 
 // "Tabvane 5 - NAME.TAB" for the active window; while it is maximised its
 // title stands in brackets instead, "Tabvane 5 - [NAME.TAB]", and once only:
-// the document area leaves a title alone that already shows the window.
+// the document area leaves a title alone that already shows the window. A
+// window without a title yet adds nothing. The active window is the one
+// activated last, so that the title agrees with what a maximised window
+// writes also while another program has the focus: two writers that
+// disagreed would wake each other for ever.
 void TabvaneApp::updateMainTitle() {
     if (!m_main) return;
     QString title = cp1252ToQt(m_title);
-    if (ChildFrame* child = m_main->activeChild()) {
+    if (ChildFrame* child = m_main->activeChild(); child && !child->windowTitle().isEmpty()) {
         const QString name = child->windowTitle();
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
                                       : QStringLiteral(" - ") + name;

@@ -16,6 +16,7 @@
 #include "windoc/Prompter_qt.h"
 
 class AboutDialog;
+class DesktopOpener;
 class SplashDialog;
 class CTabvane32Doc;
 class ChildFrame;
@@ -137,6 +138,7 @@ private:
     QPointer<SplashDialog> m_splash;
     QPointer<AboutDialog> m_about;
     std::unique_ptr<MainFrame> m_main;
+    std::unique_ptr<DesktopOpener> m_opener;
     std::vector<std::unique_ptr<OpenDocument>> m_documents;
     std::unique_ptr<SingleInstance> m_instance;
     std::string m_instanceProblem;  // why there is no socket, when there is none

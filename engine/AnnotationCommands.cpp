@@ -20,11 +20,6 @@ ZunaSymbol* annotationStyle(CTabvane32Doc& doc) {
     return style ? doc.symbolTable->numbered(style) : nullptr;
 }
 
-void freeElement(CTabvane32Doc& doc, ZunaList* e) {
-    destroyElement(e);
-    doc.cellPool->free(e);
-}
-
 // Unlinks element from the page's item list; false when it is not there.
 bool unlinkItem(ZunaPage* page, ZunaList* element) {
     ZunaList* before = nullptr;
@@ -115,7 +110,7 @@ ZunaList* insertAnnotation(CTabvane32Doc& doc, ZunaPage* page, const AnnotationC
     ZunaCell* line = ZunaCell::create(*doc.cellPool, ZunaRect{l, t, l + 720, t + 360}, *doc.strings,
                                       nullptr, ZI_ANNOTATION_LINE, nullptr, nullptr);
     if (!line) {
-        freeElement(doc, box);
+        doc.freeElement(box);
         return nullptr;
     }
     box->editFormat().border = kThinFrame;
@@ -140,8 +135,8 @@ CommandOutcome deleteAnnotation(CTabvane32Doc& doc, ZunaPage* page, ZunaList* bo
         return CommandOutcome::Cancelled;
     ZunaList* line = box->link();
     if (!unlinkItem(page, box)) return CommandOutcome::Failed;
-    if (line && line->type == ZI_ANNOTATION_LINE && unlinkItem(page, line)) freeElement(doc, line);
-    freeElement(doc, box);
+    if (line && line->type == ZI_ANNOTATION_LINE && unlinkItem(page, line)) doc.freeElement(line);
+    doc.freeElement(box);
     rebuildContents(doc);
     doc.SetModifiedFlag(true);
     return CommandOutcome::Done;

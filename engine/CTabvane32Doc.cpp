@@ -9,6 +9,7 @@
 #include "engine/DocumentOpenSave.h"
 #include "engine/DocumentParking.h"
 #include "engine/DocumentReload.h"
+#include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/TitleMarks.h"
@@ -125,7 +126,10 @@ void CTabvane32Doc::SetModifiedFlag(bool modified) {
 }
 
 bool CTabvane32Doc::OnOpenDocument(const std::string& path) {
-    return openDocument(*this, path);
+    TabLoadStatus status;
+    if (!openDocument(*this, path, &status)) return false;
+    tellEarlyStop(status);
+    return true;
 }
 
 bool CTabvane32Doc::reload() {
@@ -207,6 +211,13 @@ void CTabvane32Doc::deletePages() {
         destroyElement(page);
         page = next;
     }
+}
+
+void CTabvane32Doc::freeElement(ZunaList* element) {
+    if (!element) return;
+    observers.notifyLeaving(element);
+    destroyElement(element);
+    cellPool->free(element);
 }
 
 void CTabvane32Doc::resetStorage() {

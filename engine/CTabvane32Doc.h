@@ -85,6 +85,9 @@ public:
     void appendPage(ZunaPage* page) { addLoadedPage(page); }
     // Destroys every page and its elements; the pools keep their memory.
     void deletePages();
+    // Frees one element taken off its page (a delete), its views told first
+    // so that none keeps it selected.
+    void freeElement(ZunaList* element);
     // Deletes the pages, gives the document fresh pools and arena and empties
     // the table of contents: the state a new open starts from.
     void resetStorage();

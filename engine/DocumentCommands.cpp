@@ -60,12 +60,16 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
     return CommandOutcome::Done;
 }
 
+bool mayReplaceFile(const std::string& path, platform::Host& host) {
+    std::error_code ec;
+    return !std::filesystem::exists(path, ec) ||
+           host.askYesNo(path + " already exists.\nDo you want to replace it?", platform::IDNO) ==
+               platform::IDYES;
+}
+
 CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, platform::Host& host) {
     const std::string target = platform::forceExtension(absolute(chosen), "DFN");
-    std::error_code ec;
-    if (std::filesystem::exists(target, ec) &&
-        host.askYesNo(target + " already exists.\nDo you want to replace it?") != platform::IDYES)
-        return CommandOutcome::Cancelled;
+    if (!mayReplaceFile(target, host)) return CommandOutcome::Cancelled;
     std::string error;
     if (writeTemplate(doc, target, 1, nullptr, &error) != 1) {
         host.messageBox("Can't write the template " + target + ": " + error + ".",

@@ -34,6 +34,12 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
 // TAB file can be laid out again in another.
 void addOrientationUpdates(CommandTarget& target, const CTabvane32Doc& doc);
 
+// Asks before a file that exists is replaced, naming the file really written
+// ("%s already exists. Do you want to replace it?", No by default): the file
+// choosers never ask, as the extension they force may change the name. True
+// when there is no such file or the user said Yes.
+bool mayReplaceFile(const std::string& path, platform::Host& host);
+
 // Saves the document's template as chosen with the extension "DFN" forced.
 // Since the forced name may differ from the one the save dialog confirmed,
 // an existing file under the forced name is asked about here, by that name

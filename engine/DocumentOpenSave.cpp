@@ -12,6 +12,7 @@
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/DocumentCommands.h"
 #include "engine/DocumentFile.h"
 #include "engine/PropertyRecords.h"
 #include "engine/TabLoader.h"
@@ -368,6 +369,11 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
     return true;
 }
 
+void tellEarlyStop(const TabLoadStatus& status) {
+    if (status.result != TabLoadResult::StoppedEarly || status.stopMessage.empty()) return;
+    platform::host().messageBox(status.stopMessage, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
     std::string error;
     // A failed save leaves what was there: a file, or nothing at all.
@@ -423,7 +429,9 @@ bool saveModified(CTabvane32Doc& doc) {
                 name.makeFull();
                 const std::string target = platform::forceExtension(name.path, "DFN");
                 std::string error;
-                if (writeTemplate(doc, target, 0, nullptr, &error)) {
+                if (!mayReplaceFile(target, host)) {
+                    // No: the template stays as it is, and so do the flags.
+                } else if (writeTemplate(doc, target, 0, nullptr, &error)) {
                     doc.propertiesChanged = 0;
                     doc.stylesChanged = 0;
                     doc.stylesRedefined = 0;

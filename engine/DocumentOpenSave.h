@@ -40,6 +40,11 @@ bool openDocument(CTabvane32Doc& doc, const std::string& path, TabLoadStatus* st
 bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& path,
                                 TabLoadStatus* status = nullptr, PageSink* sink = nullptr);
 
+// A TAB load that stopped at a page it could not read keeps the pages before
+// it; the user is told which page and why, once the load has ended (nothing
+// for any other load).
+void tellEarlyStop(const TabLoadStatus& status);
+
 // Saves the document as path with the extension "ztv" (asking before an
 // existing file is replaced). False when the user declined, or with a
 // message when the save failed; the document then stays modified and the

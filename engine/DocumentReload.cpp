@@ -5,6 +5,7 @@
 #include "baselib/ArgcArgv.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/TabLoader.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Host.h"
 #include "platform/LoadingScope.h"
@@ -45,9 +46,9 @@ void startFrom(CTabvane32Doc& fresh, const CTabvane32Doc& open, ReloadStyles sty
     }
 }
 
-}  // namespace
-
-bool reloadDocument(CTabvane32Doc& doc, ReloadStyles styles) {
+// The reload inside the host's loading scope; status gets what a TAB load
+// reported.
+bool reloadInScope(CTabvane32Doc& doc, ReloadStyles styles, TabLoadStatus& status) {
     const std::string path = doc.GetPathName();
     platform::LoadingScope loading(path);
     if (path.empty()) {
@@ -61,7 +62,7 @@ bool reloadDocument(CTabvane32Doc& doc, ReloadStyles styles) {
     // the open document has said so already when it was made.
     CTabvane32Doc fresh("*");
     startFrom(fresh, doc, styles);
-    if (!openDocumentInLoadingScope(fresh, path)) return false;  // the reader said why
+    if (!openDocumentInLoadingScope(fresh, path, &status)) return false;  // the reader said why
 
     doc.observers.notify(DocumentChange::Everything);  // views drop what they point at
     doc.swapLoadedState(fresh);
@@ -71,5 +72,14 @@ bool reloadDocument(CTabvane32Doc& doc, ReloadStyles styles) {
     doc.SetModifiedFlag(false);
     doc.refreshContents(0);
     // fresh goes with the pages, storage and styles the document had.
+    return true;
+}
+
+}  // namespace
+
+bool reloadDocument(CTabvane32Doc& doc, ReloadStyles styles) {
+    TabLoadStatus status;
+    if (!reloadInScope(doc, styles, status)) return false;
+    tellEarlyStop(status);
     return true;
 }

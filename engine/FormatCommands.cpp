@@ -200,6 +200,7 @@ void FormatCommands::applyStyle(const std::string& name) {
     f.pointsAfter = after;
     changed(false);
     m_host.takeFocus();
+    showStyleInBoxes();
 }
 
 // ---- the typed Style box ------------------------------------------------------
@@ -218,6 +219,18 @@ const CellFormat* FormatCommands::selectionFormat(ZunaList* selection, const Gri
 }
 
 void FormatCommands::applyOrDefineStyle(const std::string& name) {
+    defineStyle(name);
+    showStyleInBoxes();
+}
+
+// A style brings its face, size and colours: every box shows what the
+// selection holds now. Taking the focus filled them before the change, and
+// the box the user typed or chose in still shows that text.
+void FormatCommands::showStyleInBoxes() {
+    if (MainFrameUi* ui = mainFrameUi()) syncAll(*ui);
+}
+
+void FormatCommands::defineStyle(const std::string& name) {
     FlagScope syncing(m_syncingUi);
     m_host.releaseCapture();
     if (m_host.documentBusy()) return;

@@ -114,6 +114,8 @@ private:
     void updateToggle(CommandUpdate& u, int& state, int (ZunaList::*get)(ElementView*));
     void justify(int code);
     void redefineOrReapply(ZunaSymbol* style, const CellFormat& f);
+    void defineStyle(const std::string& name);
+    void showStyleInBoxes();
 
     CTabvane32Doc& m_doc;
     FormatHost& m_host;

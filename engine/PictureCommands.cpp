@@ -33,12 +33,6 @@ bool severalTablePages(const CTabvane32Doc& doc) {
     return doc.pageCount > 1;
 }
 
-void freeElement(CTabvane32Doc& doc, ZunaList* e) {
-    if (!e) return;
-    destroyElement(e);
-    doc.cellPool->free(e);
-}
-
 }  // namespace
 
 bool pictureRectOf(const std::string& path, const platform::Rect& content, platform::Rect& rect) {
@@ -107,6 +101,9 @@ CommandOutcome deletePicture(CTabvane32Doc& doc, ZunaPage* current, ZunaList* pi
     if (host.messageBox("Are you sure you want to delete this picture?",
                         platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
         return CommandOutcome::Cancelled;
+    // Deselected in every window before anything goes, also when the next
+    // question is cancelled.
+    doc.observers.notifyLeaving(picture);
     bool everywhere = false;
     if (picture->hasFlag(ElementFlag::PictureOnAllPages) && doc.pageCount >= 2) {
         const int answer = host.askYesNoCancel(
@@ -120,10 +117,10 @@ CommandOutcome deletePicture(CTabvane32Doc& doc, ZunaPage* current, ZunaList* pi
     if (everywhere) {
         for (ZunaList* p = doc.pageList; p; p = p->next()) {
             PageVisit visit(static_cast<ZunaPage*>(p), PageVisit::Kind::Edits);
-            freeElement(doc, static_cast<ZunaPage*>(p)->removePicture(path.c_str(), group));
+            doc.freeElement(static_cast<ZunaPage*>(p)->removePicture(path.c_str(), group));
         }
     } else {
-        freeElement(doc, current->removePicture(path.c_str(), group));
+        doc.freeElement(current->removePicture(path.c_str(), group));
     }
     doc.SetModifiedFlag(true);
     return CommandOutcome::Done;

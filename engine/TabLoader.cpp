@@ -953,6 +953,8 @@ PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
 }
 
 void removeAllPages(CTabvane32Doc& doc) {
+    // Views let go of what they show before it goes.
+    if (doc.pageList) doc.observers.notify(DocumentChange::Everything);
     doc.deletePages();
     doc.pageCount = 0;
 }
@@ -963,6 +965,7 @@ void noteEarlyStop(TabLoadStatus& status, ParseStop stop, int pagesRead) {
     if (stop == ParseStop::None || stop == ParseStop::EndOfFile) return;
     status.stoppedAtPage = pagesRead + 1;
     status.reason = parseStopText(stop);
+    status.stopMessage = parseStopMessage(status.stoppedAtPage, stop);
 }
 
 // What both passes read the file with.

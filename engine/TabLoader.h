@@ -42,6 +42,7 @@ struct TabLoadStatus {
     int pages = 0;                       // table pages added to the document
     int stoppedAtPage = 0;               // StoppedEarly: the 1-based number of the page refused
     std::string reason;                  // StoppedEarly: why the parser refused it
+    std::string stopMessage;             // StoppedEarly: what the user is told of it
     std::vector<int> pagesWithoutTable;  // 1-based numbers of the pages kept as text only
     int orientation = 0;  // orientation chosen for the pages (1 landscape, 2 portrait;
                           // with a fixed scale the one requested)

@@ -41,21 +41,25 @@ struct SettingFlag {
     int ExcelExportOptions::*setting;
     bool ExportChoices::*member;
     bool shown;  // read into the dialog when it opens; every one is written back on OK
+    // Taken as soon as the title styles pass, before the page list is
+    // checked; the others only when the choices are accepted.
+    bool early;
 };
 
 constexpr SettingFlag kSettings[] = {
-    {&ExcelExportOptions::SuppressSignifInExcel, &ExportChoices::suppressSignif, true},
-    {&ExcelExportOptions::SuppressPercentInExcel, &ExportChoices::suppressPercent, true},
-    {&ExcelExportOptions::ForceNonnumToZeroInExcel, &ExportChoices::forceNonnumToZero, true},
-    {&ExcelExportOptions::SuppressPercentagesInExcel, &ExportChoices::suppressPercentages, true},
-    {&ExcelExportOptions::ExportPercentsOnly, &ExportChoices::percentsOnly, true},
-    {&ExcelExportOptions::JoinLeft, &ExportChoices::joinLeft, true},
-    {&ExcelExportOptions::JoinLiterally, &ExportChoices::joinLiterally, true},
-    {&ExcelExportOptions::TotalsOnly, &ExportChoices::totalsOnly, true},
-    {&ExcelExportOptions::ColWidth, &ExportChoices::colWidth, true},
-    {&ExcelExportOptions::BrowseHTMLWhenExported, &ExportChoices::browseWhenExported, true},
-    {&ExcelExportOptions::ShowAnnotated, &ExportChoices::showAnnotated, false},
-    {&ExcelExportOptions::ExportSuppressPage, &ExportChoices::suppressPage, false},
+    {&ExcelExportOptions::SuppressSignifInExcel, &ExportChoices::suppressSignif, true, false},
+    {&ExcelExportOptions::SuppressPercentInExcel, &ExportChoices::suppressPercent, true, false},
+    {&ExcelExportOptions::ForceNonnumToZeroInExcel, &ExportChoices::forceNonnumToZero, true, false},
+    {&ExcelExportOptions::SuppressPercentagesInExcel, &ExportChoices::suppressPercentages, true,
+     false},
+    {&ExcelExportOptions::ExportPercentsOnly, &ExportChoices::percentsOnly, true, false},
+    {&ExcelExportOptions::JoinLeft, &ExportChoices::joinLeft, true, true},
+    {&ExcelExportOptions::JoinLiterally, &ExportChoices::joinLiterally, true, true},
+    {&ExcelExportOptions::TotalsOnly, &ExportChoices::totalsOnly, true, true},
+    {&ExcelExportOptions::ColWidth, &ExportChoices::colWidth, true, false},
+    {&ExcelExportOptions::BrowseHTMLWhenExported, &ExportChoices::browseWhenExported, true, false},
+    {&ExcelExportOptions::ShowAnnotated, &ExportChoices::showAnnotated, false, false},
+    {&ExcelExportOptions::ExportSuppressPage, &ExportChoices::suppressPage, false, false},
 };
 
 void writeProfile(const ExportChoices& c, const std::string& outputName,
@@ -121,10 +125,12 @@ ExportDialogOutcome acceptExportChoices(const ExportChoices& c, const ExportDocu
     in.showAnnotated = c.showAnnotated;
     in.contents = facts.contents;
     ExportDialogOutcome out = checkExportDialog(in);
+    for (const SettingFlag& s : kSettings)
+        if (out.accepted() || (s.early && out.stylesPassed))
+            settings.*s.setting = c.*s.member ? 1 : 0;
+    if (out.stylesPassed) settings.FirstTable = 0;  // the group filter is never shown
     if (!out.accepted()) return out;
     writeProfile(c, out.outputName, profile);
-    for (const SettingFlag& s : kSettings) settings.*s.setting = c.*s.member ? 1 : 0;
-    settings.FirstTable = 0;  // the group filter is never shown
     return out;
 }
 

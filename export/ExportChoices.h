@@ -62,8 +62,11 @@ struct ExportDocumentFacts {
 };
 
 // OK: the checks of the export dialog; when they pass, the profile keys and
-// the settings are written from choices. A refused OK writes nothing and
-// gives the message to show with the dialog left open.
+// the settings are written from choices. A refused OK gives the message to
+// show with the dialog left open and writes no profile key; once the title
+// styles passed, the join settings (JoinLeft, JoinLiterally, TotalsOnly,
+// FirstTable) are set all the same, as the dialog always set them before
+// looking at the pages.
 ExportDialogOutcome acceptExportChoices(const ExportChoices& choices,
                                         const ExportDocumentFacts& facts,
                                         platform::Profile& profile, ExcelExportOptions& settings);

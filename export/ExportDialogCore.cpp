@@ -103,6 +103,7 @@ ExportDialogOutcome checkExportDialog(const ExportDialogInput& in) {
         out.message = kDuplicateStylesMessage;
         return out;
     }
+    out.stylesPassed = true;
 
     FileName prefix;
     prefix.make(in.filenamePrefix.c_str(), nullptr, nullptr);

@@ -47,6 +47,9 @@ struct ExportDialogInput {
 
 struct ExportDialogOutcome {
     std::string message;  // empty when the choices are accepted
+    // The title styles passed: the join settings are taken from here on,
+    // also when a later step refuses the choices.
+    bool stylesPassed = false;
     ExportPageList pages;
     std::string outputName;
 

@@ -45,6 +45,5 @@ std::string LogoFile::line(int n) const {
 }
 
 std::string LogoFile::title() const {
-    const std::string named = line(2);
-    return named.empty() ? std::string(kDefaultTitle) : named;
+    return m_customised ? line(2) : std::string(kDefaultTitle);
 }

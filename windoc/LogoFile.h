@@ -32,8 +32,8 @@ public:
     bool customised() const { return m_customised; }
     // Line n (from 1) of a customised file, "" otherwise or when missing.
     std::string line(int n) const;
-    // Line 2 of a customised file, else "Tabvane 5" (also when line 2 is
-    // missing or empty: a program with no name helps nobody).
+    // Line 2 of a customised file, empty when it has none (the file asked
+    // for the name to be dropped); "Tabvane 5" for any other file.
     std::string title() const;
     // Lines 3 and 7 with every backslash-n made a line feed.
     std::string aboutTitleLine() const { return expanded(3); }

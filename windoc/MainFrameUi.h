@@ -14,6 +14,7 @@ class MainFrameUi {
 public:
     virtual ~MainFrameUi() = default;
     // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
+    // The text is Windows-1252: it quotes the document's own text.
     virtual void setStatusText(int pane, const std::string& text) = 0;
     // A message over pane 0 until it is cleared with "": what pane 0 is
     // told meanwhile shows once the message is gone.

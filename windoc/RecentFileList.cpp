@@ -47,6 +47,30 @@ void RecentFileList::remove(int index) {
     m_entries.emplace_back();
 }
 
+namespace {
+// Characters, not bytes: a UTF-8 sequence counts once.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+}  // namespace
+
+std::string RecentFileList::displayName(const std::string& path, std::size_t length) {
+    if (characters(path) <= length) return path;
+    const std::size_t nameAt = path.rfind('/');
+    if (nameAt == std::string::npos) return path;
+    const std::string root = path.front() == '/' ? "/" : "";
+    const std::string_view name(path.c_str() + nameAt + 1);
+    const std::string dots = root + "...";
+    if (characters(dots) + 1 + characters(name) > length) return std::string(name);
+    // Drop leading folders until the rest fits behind the dots.
+    std::size_t tail = path.find('/', root.size());
+    while (characters(dots) + characters(std::string_view(path).substr(tail)) > length)
+        tail = path.find('/', tail + 1);
+    return dots + path.substr(tail);
+}
+
 std::vector<std::string> RecentFileList::files() const {
     std::vector<std::string> out;
     for (const std::string& entry : m_entries)

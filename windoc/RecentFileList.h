@@ -35,6 +35,14 @@ public:
     // The entries that are not empty, in order.
     std::vector<std::string> files() const;
 
+    // How long a name the File menu shows, in characters.
+    static constexpr std::size_t kDisplayLength = 60;
+    // path (UTF-8) as the menu shows it: unchanged when it has at most
+    // `length` characters; else its root, "...", and as many of its last
+    // folders as fit before the file name ("/.../survey/wave 3.ztv"); the
+    // file name alone when not even one folder fits. A name is never cut.
+    static std::string displayName(const std::string& path, std::size_t length = kDisplayLength);
+
 private:
     std::string keyOf(int index) const;
 

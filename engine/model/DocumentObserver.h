@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+class ZunaList;
+
 enum class DocumentChange {
     Page,        // one page's elements or layout (pageIndex names it)
     Contents,    // the table of contents
@@ -25,6 +27,9 @@ public:
     // pageIndex is the 0-based page for DocumentChange::Page and the table
     // page's index for PageAdded, -1 otherwise.
     virtual void documentChanged(DocumentChange change, int pageIndex) = 0;
+    // The element is about to be freed (a delete the user confirmed): every
+    // pointer to it goes now, before anything is drawn again.
+    virtual void elementLeaving(const ZunaList* element) { (void)element; }
 };
 
 // The document's list of observers. Observers are borrowed: a view removes
@@ -43,13 +48,20 @@ public:
     std::size_t size() const { return list_.size(); }
 
     void notify(DocumentChange change, int pageIndex = -1) {
-        // Work on a copy, skipping those removed meanwhile.
-        std::vector<DocumentObserver*> snapshot = list_;
-        for (DocumentObserver* o : snapshot)
-            if (std::find(list_.begin(), list_.end(), o) != list_.end())
-                o->documentChanged(change, pageIndex);
+        forEach([&](DocumentObserver* o) { o->documentChanged(change, pageIndex); });
+    }
+    void notifyLeaving(const ZunaList* element) {
+        forEach([&](DocumentObserver* o) { o->elementLeaving(element); });
     }
 
 private:
+    template <typename Call>
+    void forEach(Call call) {
+        // Work on a copy, skipping those removed meanwhile.
+        std::vector<DocumentObserver*> snapshot = list_;
+        for (DocumentObserver* o : snapshot)
+            if (std::find(list_.begin(), list_.end(), o) != list_.end()) call(o);
+    }
+
     std::vector<DocumentObserver*> list_;
 };

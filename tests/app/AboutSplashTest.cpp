@@ -270,6 +270,32 @@ TEST_F(CustomisedStartup, TheSplashComesUpOverTheMainWindowAndAboutFollowsLogoDo
     app->aboutBox()->close();
 }
 
+// The frame goes where WindowPos says whether or not a splash came first:
+// start after start, the saved place stays the same.
+TEST_F(CustomisedStartup, WithASplashTheSavedPlaceStaysTheSameStartAfterStart) {
+    folder.write("config/tabvane/LOGO.BMP", twoBandBmp(40, 20));
+    const std::string ini = folder.file("config/tabvane/Tabvane5.INI");
+    const std::string given = "30,40,700,500,1";
+    std::ofstream(ini) << "[Settings]\r\nWindowPos=" << given << "\r\n";
+    for (int run = 1; run <= 3; ++run) {
+        start();
+        ASSERT_NE(app->splash(), nullptr);
+        app->mainFrame()->close();
+        app.reset();
+        platform::setProfile(nullptr);
+        EXPECT_EQ(platform::Profile(ini).getString("Settings", "WindowPos", ""), given)
+            << "after start " << run;
+    }
+}
+
+// A LOGO.DOZ with the marker and no title line asks for no product name.
+TEST_F(CustomisedStartup, ACustomisationWithoutATitleLineGivesAnEmptyTitle) {
+    folder.write("config/tabvane/LOGO.DOZ", kMarker);
+    start();
+    EXPECT_EQ(app->title(), "");
+    EXPECT_EQ(app->mainFrame()->windowTitle(), QString());
+}
+
 TEST_F(CustomisedStartup, WithoutLogoBmpThereIsNoSplash) {
     start();
     EXPECT_EQ(app->splash(), nullptr);

@@ -530,8 +530,7 @@ TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
              return new CStyleDialog("Properties", doc, StyleSheetTarget{true, 0, {}}, 0, &main());
          },
          cmd::DocumentProperties},
-        {"Substitution Character", [&] { return new CReplaceDialog(0, 0, &main()); },
-         cmd::DocumentProperties},
+        {"Substitution Character", [&] { return new CReplaceDialog(0, 0, &main()); }, 131227},
         {"Format Borders", [&] { return new FormatBordersDialog(BorderChoice{}, &main()); },
          cmd::FormatBorders},
         {"Add Attachment", [&] { return new AddAttachmentDialog(&main()); }, cmd::AddAttachment},

@@ -25,6 +25,7 @@
 #include "app/HandOffMessage.h"
 #include "app/SingleInstance.h"
 #include "platform/Folders.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -43,20 +44,6 @@ bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60
     }
     return true;
 }
-
-// Sets an environment variable for the life of the object.
-class EnvValue {
-public:
-    EnvValue(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvValue() { m_old ? (void)setenv(m_name, m_old->c_str(), 1) : (void)unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 sockaddr_un addressOf(const std::string& path) {
     sockaddr_un a{};

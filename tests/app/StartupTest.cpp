@@ -50,6 +50,7 @@
 #include "tests/common/TestFolder.h"
 #include "views/controls/ColorCombo.h"
 #include "views/document/TableView.h"
+#include "views/stylesheet/CReplaceDialog.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CustomColours.h"
 #include "windoc/DirectoryPicker.h"
@@ -716,6 +717,21 @@ TEST_F(Startup, EveryMenuCommandHasAHelpTopicAndHelpOpensItAsAFileUrl) {
         collectIds(menuResource(menu), ids);
     for (int id : ids)
         EXPECT_NE(text.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
+    // The page says what the program does: one File menu; Open starts in the
+    // General page's folder; Insert Picture names every format it reads;
+    // Format Borders borders the page or all pages; the Strings page has the
+    // topic the Substitution Character dialog's Help opens.
+    const auto entry = [&](int id) {
+        const std::size_t at = text.find("id=\"" + std::to_string(id) + "\"");
+        return at == std::string::npos ? std::string()
+                                       : text.substr(at, text.find("</dd>", at) - at);
+    };
+    EXPECT_EQ(text.find("<h2>File menu</h2>"), text.rfind("<h2>File menu</h2>"));
+    EXPECT_NE(entry(cmd::FileOpen).find("General page"), std::string::npos);
+    for (const char* format : {"BMP", "PNG", "JPEG", "GIF", "TIFF", "icons", "WMF", "EMF"})
+        EXPECT_NE(entry(cmd::InsertPicture).find(format), std::string::npos) << format;
+    EXPECT_NE(entry(cmd::FormatBorders).find("all pages"), std::string::npos);
+    EXPECT_NE(entry(CReplaceDialog::kHelpTopic).find("Strings page"), std::string::npos);
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");

@@ -7,15 +7,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/ChildFrame.h"
 #include "app/ExportCommands.h"
@@ -26,15 +31,18 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaSymbol.h"
 #include "engine/model/ZunaTable.h"
+#include "engine/paint/PagePainter.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/Golden.h"
 #include "tests/views/PrivateUserFolder.h"
+#include "views/controls/ColorCombo.h"
 #include "views/dialogs/AddAttachmentDialog.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/document/TableView.h"
 #include "views/print/AppPrinter.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/QtText_qt.h"
 
 namespace fs = std::filesystem;
 
@@ -544,4 +552,193 @@ TEST_F(TableViewAsUser, TheWheelScrollsAndTurnsPagesAtTheirEnds) {
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view, &ctrl);
     EXPECT_EQ(view->geometry.scrollY, before);
+}
+
+namespace {
+// The user at the buttons of the next modal dialog the program opens: OK is
+// pressed once the program has shown it (the program runs its own loop).
+void pressOkInNextDialog() {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* buttons = modal ? modal->findChild<QDialogButtonBox*>() : nullptr;
+        if (!buttons || !buttons->button(QDialogButtonBox::Ok)) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    poll->start();
+}
+}  // namespace
+
+// After each step a user takes, the toolbar boxes and the message pane show
+// what the document holds for the selection (or nothing, disabled, without
+// one): a centre margin chosen, a new style typed with Enter, the style
+// sheet's OK (which lets the selection go), Send to Back. A row label in
+// Windows-1252 shows as its letters.
+TEST_F(TableViewAsUser, TheBoxesAndTheStatusShowWhatTheDocumentHolds) {
+    std::string tab = testsupport::readSample("SAMPLE.TAB");
+    const std::size_t at = tab.find("Every day");
+    ASSERT_NE(at, std::string::npos);
+    tab.replace(at, 9, "Caf\xE9 days");
+    startOn("CAFE.TAB", tab);
+    MainFrame& main = *app->mainFrame();
+
+    const auto expectBoxesShowTheDocument = [&] {
+        ZunaList* e = view->selectedItem();
+        const QString pane0 = main.statusPane(0)->text();
+        EXPECT_EQ(pane0, cp1252ToQt(paint::PagePainter(*view, view->pageList()).status().message));
+        EXPECT_EQ(main.marginBox()->currentText(),
+                  QString::number(doc().cellMargin) + QStringLiteral("%"));
+        EXPECT_EQ(main.styleBox()->isEnabled(), e != nullptr);
+        EXPECT_EQ(main.sizeBox()->isEnabled(), e != nullptr);
+        EXPECT_EQ(main.fontBox()->isEnabled(), e != nullptr);
+        EXPECT_EQ(main.foregroundBox()->isEnabled(), e != nullptr);
+        if (!e) {
+            for (QComboBox* box : {main.styleBox(), main.fontBox(), main.sizeBox(),
+                                   static_cast<QComboBox*>(main.foregroundBox()),
+                                   static_cast<QComboBox*>(main.backgroundBox())})
+                EXPECT_EQ(box->currentText(), QString()) << box->objectName().toStdString();
+            EXPECT_EQ(pane0.indexOf(QStringLiteral("  -  (")), -1);
+            return;
+        }
+        const char* style = e->styleName(view);
+        EXPECT_EQ(main.styleBox()->currentText(), cp1252ToQt(style ? style : ""));
+        const char* face = e->faceName(view);
+        if (main.fontBox()->findText(cp1252ToQt(face ? face : "")) >= 0) {
+            EXPECT_EQ(main.fontBox()->currentText(), cp1252ToQt(face));
+        }
+        EXPECT_EQ(main.sizeBox()->currentText(),
+                  QString::number(e->pointSize(view) / 10.0, 'g', 6));
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> take;
+    } steps[] = {
+        {"a click on the row label",
+         [&] {
+             ZunaCell* label = cellWithText("Caf\xE9 days");
+             ASSERT_NE(label, nullptr);
+             click(deviceRectOf(label).center());
+             ASSERT_EQ(view->selectedItem(), grid());
+             EXPECT_NE(main.statusPane(0)->text().indexOf(QString::fromUtf8("Caf\xC3\xA9 days")),
+                       -1);
+         }},
+        {"a centre margin chosen",
+         [&] {
+             main.marginBox()->setFocus(Qt::MouseFocusReason);
+             settle();
+             choose(main.marginBox(), "10%");
+             EXPECT_EQ(doc().cellMargin, 10);
+         }},
+        {"a new style typed with Enter",
+         [&] {
+             QLineEdit* edit = main.styleBox()->lineEdit();
+             edit->setFocus(Qt::MouseFocusReason);
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral("Fresh"));
+             QTest::keyClick(edit, Qt::Key_Return);
+             settle();
+             EXPECT_EQ(std::string(cellWithText("Caf\xE9 days")->style->name), "Fresh");
+         }},
+        {"a style chosen from the list",
+         [&] {
+             main.styleBox()->setFocus(Qt::MouseFocusReason);
+             settle();
+             choose(main.styleBox(), "TotalNormal");
+             EXPECT_EQ(std::string(cellWithText("Caf\xE9 days")->style->name), "TotalNormal");
+         }},
+        {"the style sheet's OK",
+         [&] {
+             pressOkInNextDialog();
+             app->runCommand(cmd::DocumentProperties);
+             settle();
+             EXPECT_EQ(view->selectedItem(), nullptr);
+         }},
+        {"Send to Back",
+         [&] {
+             ZunaList* title = nullptr;
+             for (ZunaList* e = view->shownPage()->items(); e; e = e->next())
+                 if (e->type == ZI_TEXT && std::string(e->textOrEmpty()).rfind("Q1.", 0) == 0)
+                     title = e;
+             ASSERT_NE(title, nullptr);
+             platform::Rect d;
+             const platform::Point origin{view->shownPage()->rect.left,
+                                          view->shownPage()->rect.top};
+             title->deviceRect(view, d, &origin);
+             click(QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2));
+             ASSERT_EQ(view->selectedItem(), title);
+             app->runCommand(cmd::SendToBack);
+             settle();
+             EXPECT_EQ(view->selectedItem(), nullptr);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.take();
+        expectBoxesShowTheDocument();
+    }
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+// Options OK repaints every document window, not only the active one.
+TEST_F(TableViewAsUser, OptionsRepaintsEveryDocumentWindow) {
+    startOnSample();
+    const std::string second = folder.write("second.tab", tabPages(1));
+    ASSERT_TRUE(app->OpenDocumentFile(second));
+    settle();
+    app->runCommand(cmd::WindowTileVert);
+    settle();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    std::vector<std::unique_ptr<PaintCounter>> counters;
+    for (ChildFrame* c : app->mainFrame()->children()) {
+        ASSERT_NE(c->tableView(), nullptr);
+        counters.push_back(std::make_unique<PaintCounter>());
+        c->tableView()->installEventFilter(counters.back().get());
+    }
+    ASSERT_EQ(counters.size(), 2u);
+    pressOkInNextDialog();
+    app->runCommand(cmd::Options);
+    settle();
+    for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_GT(counters[i]->paints, 0) << i;
+}
+
+// Closing a document whose properties changed offers to keep them in a
+// template: a name that exists is asked about, by the name really written,
+// and No leaves that template as it was.
+TEST_F(TableViewAsUser, TheTemplateSavedAtCloseIsNotReplacedWithoutAsking) {
+    startOnSample();
+    const std::string house = folder.write("house.DFN", readFile(userTemplate()));
+    prompter.files = {house};
+    app->runCommand(cmd::ApplyTemplate);
+    settle();
+    ASSERT_EQ(doc().templateIsGlobal, 0);
+    doc().SetModifiedFlag(false);
+    app->runCommand(cmd::Landscape);
+    settle();
+    ASSERT_GT(doc().propertiesChanged, 0);
+    const std::string before = readFile(house);
+    prompter.asked.clear();
+
+    // Yes to keeping the properties, the template's name without its
+    // extension, No to replacing it, No to saving the document.
+    prompter.answers = {platform::IDYES, platform::IDNO, platform::IDNO};
+    prompter.files = {folder.file("house")};
+    EXPECT_TRUE(frame->close());
+    settle();
+    std::vector<std::string> questions;
+    for (const auto& a : prompter.asked) questions.push_back(a.kind + ": " + a.text);
+    ASSERT_GE(questions.size(), 3u);
+    EXPECT_EQ(questions[1], "save: Save Template As");
+    EXPECT_EQ(questions[2], "yesno: " + house + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(readFile(house), before);
+    EXPECT_TRUE(app->documents().empty());
 }

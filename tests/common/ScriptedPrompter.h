@@ -29,6 +29,7 @@ public:
     std::deque<std::vector<std::string>> fileLists;
     std::deque<std::uint32_t> colours;  // colour choices; absent cancels
     std::function<void()> onPump;       // runs at each pump
+    std::function<void()> onMessage;    // runs at each message box, before it answers
     // Print Setup and print dialogs: each answer edits what the dialog shows
     // and returns true for OK; absent cancels.
     std::deque<std::function<bool(PrinterSetup&)>> printSetups;
@@ -51,6 +52,7 @@ public:
     }
     int messageBox(const std::string& text, unsigned style) override {
         asked.push_back({"message", text, style});
+        if (onMessage) onMessage();
         return next(boxShapeOf(style).closedAnswer);
     }
     int askYesNo(const std::string& text, int) override {

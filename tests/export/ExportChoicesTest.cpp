@@ -54,6 +54,7 @@ TEST_F(ExportChoicesTest, RefusedRangesWriteNothingAndSayWhy) {
     ExportChoices c = loadExportChoices(profile, settings, dir.path("w3.tab"));
     c.pageRange = 2;
     c.totalsOnly = true;
+    c.percentsOnly = true;
     c.rtfLogos = true;
     const ExportDocumentFacts facts{1, 5, false, {}};
     const struct {
@@ -70,7 +71,10 @@ TEST_F(ExportChoicesTest, RefusedRangesWriteNothingAndSayWhy) {
         EXPECT_EQ(out.message, k.message) << k.text;
     }
     EXPECT_FALSE(profile.hasSection("Options"));
-    EXPECT_EQ(settings.TotalsOnly, 0);
+    // The join settings are taken before the pages are looked at; the rest
+    // waits for an OK that holds.
+    EXPECT_EQ(settings.TotalsOnly, 1);
+    EXPECT_EQ(settings.ExportPercentsOnly, 0);
 
     c.pageListText = "1,3-4";
     const ExportDialogOutcome out = acceptExportChoices(c, facts, profile, settings);
@@ -80,15 +84,18 @@ TEST_F(ExportChoicesTest, RefusedRangesWriteNothingAndSayWhy) {
     EXPECT_EQ(profile.getInt("Options", "RtfLogos", -1), 1);
     EXPECT_EQ(profile.getString("Options", "ExportPrevPath"), dir.root);
     EXPECT_EQ(settings.TotalsOnly, 1);
+    EXPECT_EQ(settings.ExportPercentsOnly, 1);
 }
 
 TEST_F(ExportChoicesTest, DuplicateStylesAreRefused) {
     ExportChoices c = loadExportChoices(profile, settings, dir.path("w3.tab"));
     c.useStyles = true;
     c.exportTitles = {"LeftTitle", "LeftTitle", "", ""};
+    c.totalsOnly = true;
     EXPECT_EQ(acceptExportChoices(c, {1, 3, false, {}}, profile, settings).message,
               kDuplicateStylesMessage);
     EXPECT_FALSE(profile.hasKey("Options", "ExportUseStyles"));
+    EXPECT_EQ(settings.TotalsOnly, 0) << "refused before the join settings";
 }
 
 TEST_F(ExportChoicesTest, WordSP3IsWrittenAtOnce) {

@@ -6,22 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/common/ChildWait.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
     TestFolder tmp;
-    // The tests after this one make their folders under the TMPDIR they
-    // were given, not under this test's folder, gone by then.
-    const char* given = std::getenv("TMPDIR");
-    const std::string before = given ? given : "";
-    setenv("TMPDIR", (tmp.path() + "/").c_str(), 1);
+    // TMPDIR goes back before the folder it names does.
+    const EnvValue tmpdir("TMPDIR", tmp.path() + "/");
     EXPECT_EQ(platform::existingTempFolder(), "");
     const std::string folder = platform::tempFolder();
     ASSERT_FALSE(folder.empty());
@@ -36,10 +33,6 @@ TEST(TempFolder, MadeOnFirstUseAsAPrivateFolderUnderTmpdir) {
     EXPECT_EQ(platform::tempFolder(), folder);  // one per process
     EXPECT_EQ(platform::makeTempFolder(), folder);
     platform::removeTempFolder();
-    if (given)
-        setenv("TMPDIR", before.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST(TempFolder, EmptyingKeepsTheFolderAndRemovingTakesAll) {

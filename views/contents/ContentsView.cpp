@@ -43,6 +43,17 @@ const Colour kTextColour = rgb(60, 60, 60);
 const Colour kSelectedColour = rgb(178, 230, 244);
 const Colour kHeadingColour = rgb(4, 171, 223);
 
+// The dotted rule between rows: on screen the row's own background made
+// darker by 47 in each part, so it shows on the highlighted row as on the
+// others; on paper a dark grey.
+Colour rowRuleColour(Colour back, bool printing) {
+    if (printing) return rgb(63, 63, 63);
+    auto part = [back](int shift) {
+        return std::max(0, static_cast<int>((back >> shift) & 0xFF) - 47);
+    };
+    return rgb(part(0), part(8), part(16));
+}
+
 // Pixels of a font of h tenths of a point at dpi.
 int emPixels(int tenths, int dpi) {
     if (tenths < 0) tenths = -tenths;
@@ -382,7 +393,7 @@ void ContentsView::paintRow(platform::DeviceContext& dc, QPainter* glyphs, const
     if (!p.printing && x < p.width) dc.fillRect({x - half + 2, p.top, p.width, bottom}, brush);
     // Dotted rules between rows when asked for.
     if (m_doc.contentsRowLines && !p.heading && p.top > 0) {
-        dc.selectPen({platform::PenStyle::Dot, penW, rgb(180, 180, 180)});
+        dc.selectPen({platform::PenStyle::Dot, penW, rowRuleColour(back, p.printing)});
         dc.moveTo({p.x, p.top});
         dc.lineTo({x, p.top});
     }

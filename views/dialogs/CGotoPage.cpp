@@ -43,9 +43,11 @@ CGotoPage::CGotoPage(QWidget* parent, History* history)
     if (m_history) {
         for (int i = 0; i < m_history->argc(); ++i) m_box->addItem(cp1252ToQt(m_history->argv(i)));
     }
-    // The most recent page is offered first; an empty history leaves the box empty.
+    // The most recent page is offered first, selected, so a typed number
+    // replaces it; an empty history leaves the box empty.
     m_box->setCurrentIndex(m_box->count() > 0 ? 0 : -1);
     if (m_box->count() == 0) m_box->setEditText(QString());
+    m_box->lineEdit()->selectAll();
     layout->addWidget(dialogButtons(this, DialogButtons::OkCancel, QStringLiteral("Goto")));
 }
 

@@ -238,7 +238,7 @@ void DocumentCommandHandlers::sendToBack() {
     // no longer the one on top: it is let go, and the boxes with it.
     m_view.document().SetModifiedFlag(true);
     m_view.clearSelection(true);
-    m_view.update();
+    repaint();
 }
 
 void DocumentCommandHandlers::toggleTableLock() {

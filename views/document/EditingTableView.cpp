@@ -87,6 +87,15 @@ void EditingTableView::documentChanged(DocumentChange change, int pageIndex) {
     TableView::documentChanged(change, pageIndex);
 }
 
+void EditingTableView::elementLeaving(const ZunaList* element) {
+    // A drag of the element going ends here, its band with it.
+    if (element == selected && hit.dragging) {
+        m_editor.forgetElements();
+        m_band = QRect();
+    }
+    TableView::elementLeaving(element);
+}
+
 void EditingTableView::syncSelectionBoxes() {
     if (MainFrameUi* ui = mainFrameUi()) m_format.syncAll(*ui);
 }

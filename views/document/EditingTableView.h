@@ -42,6 +42,7 @@ public:
     void refreshSelectionUi() override { TableView::refreshSelectionUi(); }
     void syncSelectionBoxes() override;
     void documentChanged(DocumentChange change, int pageIndex) override;
+    void elementLeaving(const ZunaList* element) override;
 
     // ---- MouseEditHost ------------------------------------------------------
     bool documentBusy() const override { return TableView::documentBusy(); }

@@ -206,6 +206,10 @@ void TableView::documentChanged(DocumentChange change, int) {
             // Sent before the storage goes: nothing may point into it any more.
             // The pages that come instead are laid out before they are drawn.
             dropElementPointers();
+            // The boxes no longer show a selection.
+            m_syncingUi = true;
+            syncSelectionBoxes();
+            m_syncingUi = false;
             m_layoutPending = true;
             ++repaints;
             update();
@@ -231,6 +235,19 @@ void TableView::documentChanged(DocumentChange change, int) {
             update();
             break;
     }
+}
+
+void TableView::elementLeaving(const ZunaList* element) {
+    if (hit.hotElement == element) {
+        hit.hotElement = nullptr;
+        m_findPending = false;
+    }
+    if (selected != element) return;
+    // A drag of it ends with it.
+    hit.dragging = false;
+    hit.dragMode = 0;
+    clearSelection(true);
+    updateStatus();
 }
 
 // ---- layout and scrolling ------------------------------------------------------
@@ -350,6 +367,9 @@ void TableView::setCenterMargin(int margin) {
     if (m_busy) return;
     m_busy = true;
     m_doc.cellMargin = margin;
+    // The box shows the margin taken: the focus the window took before
+    // this call filled it with the old one.
+    showZoomInBoxes();
     update();
     m_doc.SetModifiedFlag(true);
     m_doc.propertiesChanged = 1;
@@ -444,10 +464,12 @@ bool TableView::onKey(int code) {
             return true;
         case keys::Virtual | keys::Delete:
             if (selected && hooks.elements) {
-                ZunaList* element = selectedItem();
-                if (hooks.elements->deleteElement(element)) {
-                    selected = nullptr;
+                // The document lets every window go of an element before it
+                // frees it; what stays (an attachment's emptied row) is let go
+                // here.
+                if (hooks.elements->deleteElement(selectedItem())) {
                     hit.hotElement = nullptr;
+                    clearSelection(true);
                     update();
                 }
             }

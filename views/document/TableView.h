@@ -69,6 +69,7 @@ public:
 
     // ---- DocumentObserver --------------------------------------------------
     void documentChanged(DocumentChange change, int pageIndex) override;
+    void elementLeaving(const ZunaList* element) override;
 
     // ---- layout and scrolling ---------------------------------------------
     // Lays the view out for its client size (after any change of size, zoom,

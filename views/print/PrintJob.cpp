@@ -1,6 +1,5 @@
 #include "views/print/PrintJob.h"
 
-#include <sys/stat.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +13,7 @@
 #include <optional>
 
 #include "baselib/FileName.h"
+#include "engine/DocumentCommands.h"
 #include "engine/paint/PaintView.h"
 #include "engine/paint/PrintScale.h"
 #include "engine/paint/TablePrinter.h"
@@ -36,11 +36,6 @@ constexpr int kPdfResolution = 600;
 void cannotStart() {
     platform::host().messageBox(PrintJob::kCannotStart,
                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 // The paper the document was laid out on, portrait-wise, matched to a
@@ -147,11 +142,7 @@ bool PrintJob::choosePdfPath(std::string& path) {
     full.makeFull();
     path = full.path;
     // The chooser never confirms: the question names the file really written.
-    if (fileExists(path) &&
-        platform::host().askYesNo(path + " already exists.\nDo you want to replace it?",
-                                  platform::IDNO) != platform::IDYES)
-        return false;
-    return true;
+    return mayReplaceFile(path, platform::host());
 }
 
 bool PrintJob::run(PrintCommand command) {

@@ -7,7 +7,6 @@
 #include "engine/StylePageRules.h"
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
-#include "windoc/CommandRegistry.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
@@ -43,8 +42,7 @@ CReplaceDialog::CReplaceDialog(char replaceChar, char withChar, QWidget* parent)
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReplaceDialog::pressOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // The topic of the Strings page it belongs to: the style sheet's.
-    connectHelp(buttons, cmd::DocumentProperties);
+    connectHelp(buttons, kHelpTopic);
 }
 
 void CReplaceDialog::pressOk() {

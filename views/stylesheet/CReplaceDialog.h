@@ -21,6 +21,10 @@ public:
 
     void pressOk();
 
+    // Help opens the topic of the Strings page the dialog belongs to: the
+    // help context of that page's resource (155), not a command's.
+    static constexpr int kHelpTopic = 0x20000 + 155;
+
 private:
     QComboBox* m_replaceBox;
     QComboBox* m_withBox;

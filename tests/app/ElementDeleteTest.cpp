@@ -1,0 +1,280 @@
+// Deleting a picture or an annotation through the running program: the
+// element is selected with the mouse in the real view, deleted by the Delete
+// key or by Edit > Delete, and freed for real. Every window of the document
+// lets go of it first, so nothing drawn afterwards reads freed memory (the
+// sanitizer build catches a read of the element after it went).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
+#include "tests/app/TestApp.h"
+#include "tests/views/PrivateUserFolder.h"
+#include "views/document/DocumentCommandHandlers.h"
+#include "views/document/TableView.h"
+#include "windoc/CommandRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OneAnnotation : ElementDialogs {
+    bool askAnnotation(AnnotationChoice& choice) override {
+        choice.text = "Look here";
+        return true;
+    }
+    bool askComment(std::string&) override { return false; }
+};
+
+std::vector<ZunaList*> elementsOf(ZunaPage* page, ZunaItemType type) {
+    std::vector<ZunaList*> found;
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
+        if (e->type == type) found.push_back(e);
+    return found;
+}
+
+class ElementDelete : public AppTest {
+protected:
+    PrivateUserFolder user;
+    OneAnnotation dialogs;
+    std::string picture;
+
+    // The program on a TAB file of three pages, its window maximised.
+    TableView* start() {
+        const std::string tab = folder.write("three.tab", tabPages(3));
+        QImage red(600, 400, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        picture = folder.file("red.png");
+        red.save(QString::fromStdString(picture));
+        app = std::make_unique<TestApp>();
+        app->profilePath = folder.file("Tabvane5.INI");
+        const char* argv[] = {"Tabvane5", tab.c_str()};
+        app->start(2, argv);
+        app->mainFrame()->resize(1000, 800);
+        app->mainFrame()->show();
+        app->mainFrame()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainFrame()));
+        settle();
+        if (app->documents().empty()) return nullptr;
+        ChildFrame* frame = app->documents().back()->frames.front();
+        frame->showMaximized();
+        settle();
+        // The build tree's missing global template is noted at the open;
+        // the questions counted are the deletes'.
+        prompter.asked.clear();
+        prompter.unexpected = 0;
+        return prepared(frame->tableView());
+    }
+    TableView* prepared(TableView* view) {
+        if (auto* h = view->findChild<DocumentCommandHandlers*>()) h->setDialogs(&dialogs);
+        return view;
+    }
+    CTabvane32Doc& doc() { return *app->documents().back()->doc; }
+    // A second window on the document (Window > New Window), active now.
+    TableView* newWindow() {
+        app->runCommand(cmd::WindowNew);
+        settle();
+        ChildFrame* second = app->documents().back()->frames.back();
+        second->showMaximized();
+        settle();
+        return prepared(second->tableView());
+    }
+    // The document's window `index` becomes the active one.
+    TableView* activate(std::size_t index) {
+        ChildFrame* frame = app->documents().back()->frames.at(index);
+        app->mainFrame()->area()->setActiveSubWindow(frame);
+        frame->tableView()->setFocus();
+        settle();
+        return frame->tableView();
+    }
+    // Insert Picture on the shown page; `allPages` answers the question
+    // whether it goes on every page.
+    void insertPicture(bool allPages) {
+        prompter.files = {picture};
+        prompter.answers = {allPages ? platform::IDYES : platform::IDNO};
+        app->runCommand(cmd::InsertPicture);
+        settle();
+    }
+    // A click on the element where no other element lies over it selects it.
+    void clickOn(TableView* view, ZunaList* element) {
+        ZunaPage* page = view->shownPage();
+        platform::Rect d;
+        const platform::Point origin{page->rect.left, page->rect.top};
+        element->deviceRect(view, d, &origin);
+        for (int y = d.top + 2; y < d.bottom - 2; y += 3)
+            for (int x = d.left + 2; x < d.right - 2; x += 3) {
+                if (!view->hitTestPage(x, y) || view->hit.hotElement != element) continue;
+                // The pointer comes from elsewhere, as a hand brings it.
+                const QPoint p(x, y);
+                QTest::mouseMove(view, QPoint(view->width() - 5, view->height() - 5));
+                QTest::mouseMove(view, p);
+                QTest::mousePress(view, Qt::LeftButton, {}, p);
+                QTest::mouseRelease(view, Qt::LeftButton, {}, p);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no place to click on the element";
+    }
+    // What a user sees after the delete: the view drawn and its status.
+    void drawn(TableView* view) {
+        view->repaint();
+        (void)view->grab();
+        view->updateStatus();
+        (void)view->statusText();
+        settle();
+    }
+};
+
+}  // namespace
+
+// The Delete key and Edit > Delete, each answered OK, free what they delete;
+// the document then saves and reopens without it.
+TEST_F(ElementDelete, PictureByKeyAndAnnotationByMenuAreFreedAndTheDocumentReopens) {
+    TableView* view = start();
+    ASSERT_NE(view, nullptr);
+    insertPicture(false);
+    ASSERT_EQ(elementsOf(view->shownPage(), ZI_PICTURE).size(), 1u);
+    clickOn(view, elementsOf(view->shownPage(), ZI_PICTURE).front());
+    ASSERT_NE(view->selectedItem(), nullptr);
+    ASSERT_EQ(view->selectedItem()->type, ZI_PICTURE);
+    prompter.answers = {platform::IDOK};
+    QTest::keyClick(view, Qt::Key_Delete);
+    settle();
+    drawn(view);
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_TRUE(elementsOf(view->shownPage(), ZI_PICTURE).empty());
+
+    app->runCommand(cmd::InsertAnnotation);
+    settle();
+    ASSERT_EQ(elementsOf(view->shownPage(), ZI_ANNOTATION).size(), 1u);
+    clickOn(view, elementsOf(view->shownPage(), ZI_ANNOTATION).front());
+    ASSERT_NE(view->selectedItem(), nullptr);
+    ASSERT_EQ(view->selectedItem()->type, ZI_ANNOTATION);
+    prompter.answers = {platform::IDOK};
+    app->runCommand(cmd::DeletePicture);
+    settle();
+    drawn(view);
+    EXPECT_EQ(view->selectedItem(), nullptr);
+    EXPECT_TRUE(elementsOf(view->shownPage(), ZI_ANNOTATION).empty());
+    EXPECT_TRUE(elementsOf(view->shownPage(), ZI_ANNOTATION_LINE).empty());
+    EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+
+    const std::string saved = folder.file("after-delete.ztv");
+    ASSERT_TRUE(doc().OnSaveDocument(saved));
+    CTabvane32Doc again;
+    ASSERT_TRUE(again.OnOpenDocument(saved));
+    EXPECT_EQ(again.pageCount, 3);
+    for (int i = 0; i < again.pageListSize(); ++i) {
+        EXPECT_TRUE(elementsOf(again.pageAt(i), ZI_PICTURE).empty());
+        EXPECT_TRUE(elementsOf(again.pageAt(i), ZI_ANNOTATION).empty());
+    }
+}
+
+// Two windows of one document with the same picture selected: the delete in
+// one leaves the other with nothing selected, and both draw afterwards.
+TEST_F(ElementDelete, EveryWindowOfTheDocumentLetsGoOfTheDeletedPicture) {
+    TableView* first = start();
+    ASSERT_NE(first, nullptr);
+    insertPicture(false);
+    ZunaList* placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+    clickOn(first, placed);
+    TableView* second = newWindow();
+    ASSERT_NE(second, first);
+    clickOn(second, placed);
+    ASSERT_EQ(second->selectedItem(), placed);
+    ASSERT_EQ(first->selectedItem(), placed);
+
+    prompter.answers = {platform::IDOK};
+    QTest::keyClick(second, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(second->selectedItem(), nullptr);
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    drawn(second);
+    drawn(activate(0));
+    EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
+}
+
+// A picture on every page, a copy selected in each window on its own page:
+// deleting it from all pages frees every copy, and no window keeps one. A
+// Cancel of that question keeps the picture, deselected.
+TEST_F(ElementDelete, APictureDeletedFromAllPagesLeavesNoWindowHoldingACopy) {
+    TableView* first = start();
+    ASSERT_NE(first, nullptr);
+    insertPicture(true);
+    clickOn(first, elementsOf(first->shownPage(), ZI_PICTURE).front());
+    TableView* second = newWindow();
+    QTest::keyClick(second, Qt::Key_PageDown);
+    settle();
+    ASSERT_EQ(second->currentIndex(), 1);
+    ZunaList* copy = elementsOf(second->shownPage(), ZI_PICTURE).front();
+    clickOn(second, copy);
+    ASSERT_EQ(second->selectedItem(), copy);
+
+    activate(0);
+    prompter.answers = {platform::IDOK, platform::IDCANCEL};
+    app->runCommand(cmd::DeletePicture);
+    settle();
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_EQ(second->selectedItem(), copy);
+    EXPECT_EQ(elementsOf(first->shownPage(), ZI_PICTURE).size(), 1u);
+
+    clickOn(first, elementsOf(first->shownPage(), ZI_PICTURE).front());
+    prompter.answers = {platform::IDOK, platform::IDYES};
+    QTest::keyClick(first, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_EQ(second->selectedItem(), nullptr);
+    drawn(first);
+    drawn(activate(1));
+    for (int i = 0; i < doc().pageListSize(); ++i)
+        EXPECT_TRUE(elementsOf(doc().pageAt(i), ZI_PICTURE).empty()) << "page " << i;
+    EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+}
+
+// The other ways a selected picture goes: a reload (an orientation change
+// reads the file again, without the picture) in every window, and a closed
+// window that had it selected while the other deletes it.
+TEST_F(ElementDelete, AReloadOrAClosedWindowLeavesNothingSelectedBehind) {
+    TableView* first = start();
+    ASSERT_NE(first, nullptr);
+    insertPicture(false);
+    ZunaList* placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+    clickOn(first, placed);
+    TableView* second = newWindow();
+    clickOn(second, placed);
+    ASSERT_EQ(second->selectedItem(), placed);
+    prompter.answers = {platform::IDYES};  // the picture is given up
+    app->runCommand(cmd::Portrait);
+    settle();
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_EQ(second->selectedItem(), nullptr);
+    drawn(second);
+    drawn(activate(0));
+    EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
+
+    insertPicture(false);
+    placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+    clickOn(first, placed);
+    second = activate(1);
+    clickOn(second, placed);
+    app->documents().back()->frames.at(1)->close();
+    settle();
+    first = activate(0);
+    ASSERT_EQ(first->selectedItem(), placed);
+    prompter.answers = {platform::IDOK};
+    QTest::keyClick(first, Qt::Key_Delete);
+    settle();
+    drawn(first);
+    EXPECT_EQ(first->selectedItem(), nullptr);
+    EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
+    EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+}
