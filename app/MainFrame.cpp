@@ -661,6 +661,15 @@ void MainFrame::setStatusText(int pane, const std::string& text) {
     if (pane == 1) m_pane1->setText(cp1252ToQt(text));
 }
 
+void MainFrame::setStatusMessage(const std::string& text) {
+    // The status bar's temporary message covers pane 0, not the permanent
+    // panes, and gives pane 0 back when cleared.
+    if (text.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(utf8ToQt(text));
+}
+
 // The views send the bare number ("100"); the item that begins with it is
 // chosen ("100%"), as a list box selects by a typed prefix.
 void MainFrame::setZoomText(const std::string& text) {

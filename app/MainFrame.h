@@ -76,6 +76,7 @@ public:
 
     // MainFrameUi
     void setStatusText(int pane, const std::string& text) override;
+    void setStatusMessage(const std::string& text) override;
     void setZoomText(const std::string& text) override;
     void setCenterMarginText(const std::string& text) override;
     void setFontSizeBox(bool valid, double size) override;

@@ -424,6 +424,9 @@ void TabvaneApp::armIdle() {
 }
 
 bool TabvaneApp::anyDocumentBusy() const {
+    // A job that waits for another run pumps messages with its document in
+    // hand: nothing may open, reload or close documents meanwhile.
+    if (prompter() && prompter()->waitingForRun()) return true;
     return std::any_of(m_documents.begin(), m_documents.end(),
                        [](const auto& d) { return d->doc->opening && !d->frames.empty(); });
 }
@@ -792,6 +795,14 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void TabvaneApp::mainClosing(bool& allowed) {
+    // A job that waits for another run holds its document: a close asked
+    // for meanwhile is refused (the window system's close box waits with
+    // the user's input until the job is over), and the status bar says
+    // what the job waits for.
+    if (prompter() && prompter()->waitingForRun()) {
+        allowed = false;
+        return;
+    }
     if (prompter() && prompter()->loading()) {
         m_quitPending = true;
         if (m_loadingDialog) m_loadingDialog->sayClosesWhenOver();

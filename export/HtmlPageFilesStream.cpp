@@ -242,7 +242,13 @@ void HtmlPageFilesStream::writeHeld(const std::string& next) {
         writeHtmlPageFileHead(*gen, m_folder, m_heldName, m_previousName, m_index, next,
                               *m_settings);
         gen->continueWith(m_held->body);
-        if (!m_writer) m_writer = std::make_unique<HtmlFileWriter>(*m_files);
+        if (!m_writer) {
+            // The set's folder, and the lock on it that may wait and say so
+            // through the host, taken on this thread: the host is called
+            // from no other. A failure shows again at the writer's open.
+            m_files->temporaryPathFor(gen->path());
+            m_writer = std::make_unique<HtmlFileWriter>(*m_files);
+        }
         m_writer->close(std::move(gen));
     }
     m_titles->drop(m_heldIndex);

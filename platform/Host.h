@@ -42,8 +42,11 @@ public:
     // Progress line of a long job (the loading dialog's text item).
     virtual void progress(const std::string& text) = 0;
     // A job waits for another one (a run writing into the same folder) and
-    // says so once: as its progress line where there is one.
+    // says so once: as its progress line where there is one. While it waits
+    // it pumps messages and stops when cancelRequested(); waitingOver()
+    // follows, whether the wait ended or was cancelled.
     virtual void waiting(const std::string& text) { progress(text); }
+    virtual void waitingOver() {}
     // True once the user asked to stop the running job.
     virtual bool cancelRequested() = 0;
     // Lets the user interface breathe during long jobs.
@@ -73,7 +76,8 @@ public:
 class BatchHost : public Host {
 public:
     void progress(const std::string&) override {}
-    // Said on standard output: the only word a run that waits gives.
+    // Said on standard output: the only word a run that waits gives (its
+    // end is not said).
     void waiting(const std::string& text) override;
     bool cancelRequested() override { return false; }
     void pumpMessages() override {}

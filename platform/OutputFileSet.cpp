@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,13 +106,51 @@ std::string waitingText(const std::string& folder) {
     return "waiting for another run writing into '" + folder + "'";
 }
 
+void unlockFolder(int fd, const std::pair<dev_t, ino_t>& key) {
+    {
+        std::lock_guard guard(g_lockedMutex);
+        g_locked.erase(key);
+    }
+    ::close(fd);  // and the lock goes with it
+}
+
+// How long a set that waits for the lock sleeps between two tries: short
+// enough for the host to pump its messages, long enough to cost nothing.
+constexpr auto kLockRetry = std::chrono::milliseconds(25);
+
+// Tries the lock on fd until it is taken, saying once that the set waits
+// for another run writing into folder, and letting the host pump and
+// cancel meanwhile. 0 when taken, else the errno: ECANCELED when the user
+// stopped the wait, another when the lock cannot be had. Here on the
+// calling thread: the host is called from no other.
+int takeLock(int fd, const std::string& folder) {
+    bool said = false;
+    int err = 0;
+    for (;;) {
+        err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK) break;
+        if (!said) host().waiting(waitingText(folder));
+        said = true;
+        host().pumpMessages();
+        if (host().cancelRequested()) {
+            err = ECANCELED;
+            break;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    if (said) host().waitingOver();
+    return err;
+}
+
 // Takes this user's lock on folder, waiting (and saying so) while another
 // run holds it. The lock is a file named after the folder's device and
 // inode in userLockFolder(); the system drops it when its holder ends, how
 // ever it ends, so a lock is never left behind. -1 (and no lock) when the
 // folder or the lock cannot be had, which leaves the set written unlocked,
-// or when this process holds it already.
-int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key) {
+// or when this process holds it already; -1 with cancelled set when the
+// user stopped the wait.
+int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key, bool& cancelled) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return -1;
     const std::string locks = userLockFolder();
@@ -120,27 +160,23 @@ int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key) {
                   static_cast<unsigned long long>(st.st_ino));
     const int fd = ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    key = {st.st_dev, st.st_ino};
+    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
     {
         std::lock_guard guard(g_lockedMutex);
-        if (!g_locked.insert(key).second) {
+        if (!g_locked.insert(id).second) {
             ::close(fd);
             return -1;
         }
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if (errno == EWOULDBLOCK) host().waiting(waitingText(folder));
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) break;
-    return fd;
-}
-
-void unlockFolder(int fd, const std::pair<dev_t, ino_t>& key) {
-    {
-        std::lock_guard guard(g_lockedMutex);
-        g_locked.erase(key);
+    const int err = takeLock(fd, folder);
+    if (err == 0) {
+        key = id;
+        return fd;
     }
-    ::close(fd);  // and the lock goes with it
+    // Not had: the set is written unlocked, or not at all when cancelled.
+    unlockFolder(fd, id);
+    cancelled = err == ECANCELED;
+    return -1;
 }
 
 // The private folders are named ".<file>.<owner tag>.XXXXXX", the tag of
@@ -233,7 +269,14 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
     // of each under the names of the other: the later one waits until the
     // earlier is placed or dropped. Only the set's first folder is locked,
     // so two sets can never wait for each other.
-    if (m_folders.empty()) folder->lock = lockFolder(target, folder->lockKey);
+    if (m_folders.empty()) {
+        bool cancelled = false;
+        folder->lock = lockFolder(target, folder->lockKey, cancelled);
+        if (cancelled) {
+            m_folderError = ECANCELED;
+            return {};
+        }
+    }
     clearDeadRunsFolders(target);
     // Named after the first file, cut short (a name of the file system's
     // full length leaves no room for the rest), and after the run that owns

@@ -12,9 +12,11 @@
 // of this user's own (another user cannot take it): another set of this
 // user for the same folder, in this process or another, waits in
 // temporaryPathFor until this one is placed or dropped, and says once,
-// through the host, "waiting for another run writing into '<folder>'". So
-// two runs of one user into one folder follow one another; the system drops
-// the lock when its holder ends, however it ends.
+// through the host, "waiting for another run writing into '<folder>'",
+// pumping the host's messages while it waits; a wait the user cancels
+// (the host's cancelRequested) fails the set with ECANCELED before any file
+// is written. So two runs of one user into one folder follow one another;
+// the system drops the lock when its holder ends, however it ends.
 //
 // The private folder's name tells the run that owns it (RunOwner). One left
 // by a run killed beyond the signal cleanup is removed by the next set for
@@ -44,7 +46,8 @@ public:
 
     // Where OutputFile::open(set) writes the file bound for destination: in
     // the private folder beside it, made when the first file for that folder
-    // comes. "" when that folder cannot be made (folderError() the errno).
+    // comes. "" when that folder cannot be made or the wait for its lock was
+    // cancelled (folderError() the errno, ECANCELED).
     std::string temporaryPathFor(const std::string& destination);
     int folderError() const { return m_folderError; }
 

@@ -16,6 +16,9 @@ public:
     // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
     // The text is Windows-1252: it quotes the document's own text.
     virtual void setStatusText(int pane, const std::string& text) = 0;
+    // A message over pane 0 until it is cleared with "": what pane 0 is
+    // told meanwhile shows once the message is gone.
+    virtual void setStatusMessage(const std::string& text) {}
     // Select the Zoom / Center Margin item with that text ("122%").
     virtual void setZoomText(const std::string& text) = 0;
     virtual void setCenterMarginText(const std::string& text) = 0;

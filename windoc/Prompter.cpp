@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/Cp1252.h"
+#include "windoc/MainFrameUi.h"
 
 namespace {
 Prompter* g_prompter = nullptr;
@@ -10,6 +11,21 @@ Prompter* g_prompter = nullptr;
 
 void Prompter::progress(const std::string& text) {
     if (m_depth > 0 && m_loading) m_loading->progress(text);
+}
+
+void Prompter::waiting(const std::string& text) {
+    if (m_depth > 0) {
+        progress(text);
+        return;
+    }
+    m_waitingInStatus = true;
+    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage(text);
+}
+
+void Prompter::waitingOver() {
+    if (!m_waitingInStatus) return;
+    m_waitingInStatus = false;
+    if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage("");
 }
 
 bool Prompter::cancelRequested() {

@@ -9,6 +9,10 @@
 // Progress, cancel and the first page go to the loading dialog while a
 // loading scope is open (beginLoading .. endLoading); outside one they are
 // ignored. The loading dialog installs itself with setLoadingDialog.
+// A wait for another run (waiting .. waitingOver) is said as the loading
+// dialog's progress during a load; outside one, where a job such as an
+// export shows no progress of its own, as the main window's status message
+// over the first pane of its status bar until the wait is over.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +44,8 @@ class Prompter : public platform::Host {
 public:
     // ---- the engine's host -------------------------------------------------
     void progress(const std::string& text) override;
+    void waiting(const std::string& text) override;
+    void waitingOver() override;
     bool cancelRequested() override;
     void firstPageReady() override;
     void beginLoading(const std::string& path) override;
@@ -70,10 +76,15 @@ public:
     // The loading dialog of long jobs; null (the default) ignores them.
     void setLoadingDialog(LoadingDialog* dialog) { m_loading = dialog; }
     bool loading() const { return m_depth > 0; }
+    // A job waits for another run outside a load: the user's input waits
+    // too, since no dialog of the job takes it and the program's commands
+    // could change what the job writes.
+    bool waitingForRun() const { return m_waitingInStatus; }
 
 private:
     LoadingDialog* m_loading = nullptr;
     int m_depth = 0;
+    bool m_waitingInStatus = false;
 };
 
 // The prompter the windowed program installed as the host, or null.

@@ -141,7 +141,10 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
 }
 
 void QtPrompter::pumpMessages() {
-    QCoreApplication::processEvents();
+    // While a job waits for another run, the windows are painted and the
+    // program's timers run, but the user's input waits with the job.
+    QCoreApplication::processEvents(waitingForRun() ? QEventLoop::ExcludeUserInputEvents
+                                                    : QEventLoop::AllEvents);
 }
 
 int QtPrompter::messageBox(const std::string& text, unsigned style) {

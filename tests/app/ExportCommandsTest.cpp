@@ -1,16 +1,19 @@
 // The table view's Export and Add Attachment commands run through the
 // view's command target, with their dialogs driven through the widgets
 // instead of shown modally: each format written, what is opened afterwards
-// (captured from the desktop), and attachments entered.
+// (captured from the desktop), and attachments entered; and, in the
+// program's own main window, an export that must wait for another run.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,8 +26,10 @@
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Profile.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/app/StartupTest.h"
 #include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/FolderLockHolder.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -197,6 +202,63 @@ TEST_F(ExportCommandsTest, AddAttachmentEntersTheFileAndIsOffOnceEveryRowIsUsed)
 
     for (int i = 1; i < kAttachmentRows; ++i) addAttachment(*doc, file.c_str(), "");
     EXPECT_FALSE(state(cmd::AddAttachment).enabled);
+}
+
+// The program as the user runs it, exporting the survey it opened.
+class ExportInMainFrame : public Frame {};
+
+// A one-file-per-page export into a folder that another run of this user is
+// writing into (a helper process holding its set there) waits for it: the
+// main window's status bar says so while the wait pumps, a close of the
+// main window is refused meanwhile, and once the other run is done the
+// export writes its files and the status bar shows the page's status again.
+TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
+    start({copySample("demo.tab", "survey.tab")});
+    const std::string out = folder.file("site");
+    fs::create_directory(out);
+    FolderLockHolder other(out + "/other.htm");
+    ASSERT_TRUE(other.held());
+
+    const QString waiting =
+        QString::fromStdString("waiting for another run writing into '" + out + "'");
+    QStatusBar* bar = main().statusBar();
+    QLabel* pane = main().statusPane(0);
+    const QString before = pane->text();
+    ASSERT_FALSE(before.isEmpty());
+    bool said = false, closed = false;
+    prompter.onPump = [&] {
+        // What the window does meanwhile (the view taking the focus back
+        // from the dialog, telling the status bar its page) leaves the line.
+        QCoreApplication::processEvents();
+        if (said || bar->currentMessage() != waiting) return;
+        said = true;
+        closed = main().close();
+        other.release();
+    };
+    setModalRunner([&](QDialog& dialog) {
+        auto& d = static_cast<ExportDialog&>(dialog);
+        d.formatButton(EF_HTML)->click();
+        d.howButton(1)->click();
+        d.rangeButton(0)->click();
+        d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+        d.pathEdit()->setText(QString::fromStdString(out));
+        d.accept();
+        return d.result();
+    });
+    app->runCommand(cmd::Export);
+    setModalRunner(nullptr);
+    prompter.onPump = nullptr;
+
+    EXPECT_TRUE(said) << "the status bar showed: " << pane->text().toStdString();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_EQ(bar->currentMessage(), QString());
+    EXPECT_EQ(pane->text(), before);  // the page's status, shown again
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
+    EXPECT_TRUE(fs::exists(out + "/survey-Index.htm"));
+    EXPECT_GE(filesIn(out), 3u);
+    for (const auto& e : fs::directory_iterator(out))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 }  // namespace

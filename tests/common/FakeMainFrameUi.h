@@ -10,6 +10,7 @@
 class FakeMainFrameUi : public MainFrameUi {
 public:
     std::string status[2];
+    std::string statusMessage;
     std::string zoom, centerMargin;
     bool fontSizeValid = false;
     double fontSize = 0;
@@ -25,6 +26,7 @@ public:
     void setStatusText(int pane, const std::string& text) override {
         if (pane == 0 || pane == 1) status[pane] = text;
     }
+    void setStatusMessage(const std::string& text) override { statusMessage = text; }
     void setZoomText(const std::string& text) override { zoom = text; }
     void setCenterMarginText(const std::string& text) override { centerMargin = text; }
     void setFontSizeBox(bool valid, double size) override {

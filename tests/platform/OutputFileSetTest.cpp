@@ -11,18 +11,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
 #include "platform/SignalCleanup.h"
 #include "tests/common/ChildWait.h"
+#include "tests/common/FolderLockHolder.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -173,68 +172,61 @@ TEST(OutputFileSet, ASignalLeavesTheOldSetWholeAndNoTemporaryFile) {
 namespace {
 
 // A windowed host as the set sees it: what it says while it waits is its
-// progress line.
+// progress line. At each pump, once the line is said, it lets the other run
+// go or asks to cancel.
 struct ProgressHost : platform::BatchHost {
-    void progress(const std::string& text) override {
-        {
-            std::lock_guard lock(mutex);
-            lines.push_back(text);
-        }
-        said.notify_all();
-    }
+    void progress(const std::string& text) override { lines.push_back(text); }
     void waiting(const std::string& text) override { Host::waiting(text); }
-    std::mutex mutex;
-    std::condition_variable said;
+    void waitingOver() override { lines.push_back("(over)"); }
+    void pumpMessages() override {
+        ++pumps;
+        if (!lines.empty() && onPump) onPump();
+    }
+    bool cancelRequested() override { return cancel; }
     std::vector<std::string> lines;
+    std::function<void()> onPump;
+    int pumps = 0;
+    bool cancel = false;
 };
 
 }  // namespace
 
 // Another run of this user writing into the folder (a helper process that
-// holds a set there until told to end) makes a set for the folder wait; the
-// set says so once, as the host's progress line, and goes on once the
-// helper is gone.
-TEST(OutputFileSet, ASetWaitsForAnotherRunAndSaysSoAsItsProgress) {
-    TestFolder dir;
-    fs::create_directories(dir.file("site"));
-    int holding[2], release[2];
-    ASSERT_EQ(::pipe(holding), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t helper = ::fork();
-    ASSERT_GE(helper, 0);
-    if (helper == 0) {
+// holds a set there) makes a set for the folder wait; the set says so once,
+// as the host's progress line, pumps the host's messages meanwhile, and goes
+// on once the helper is gone, or, when the user cancels, fails with nothing
+// written. Either way the host hears that the wait is over.
+TEST(OutputFileSet, ASetWaitsForAnotherRunSaysSoAndCanBeCancelled) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "waited");
+        TestFolder dir;
+        fs::create_directories(dir.file("site"));
+        FolderLockHolder other(dir.file("site/a.htm"));
+        ASSERT_TRUE(other.held());
+
+        ProgressHost host;
+        host.onPump = [&] {
+            if (cancel)
+                host.cancel = true;
+            else
+                other.release();
+        };
+        platform::setHost(&host);
+        std::string path;
+        int error = 0;
         {
             platform::OutputFileSet set;
-            char c = set.temporaryPathFor(dir.file("site/a.htm")).empty() ? 'n' : 'y';
-            if (::write(holding[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(1);
+            path = set.temporaryPathFor(dir.file("site/b.htm"));
+            error = set.folderError();
         }
-        ::_exit(0);
+        platform::setHost(nullptr);
+        other.release();
+        EXPECT_EQ(path.empty(), cancel);
+        EXPECT_EQ(error, cancel ? ECANCELED : 0);
+        EXPECT_GE(host.pumps, 1);
+        EXPECT_EQ(host.lines, (std::vector<std::string>{
+                                  "waiting for another run writing into '" + dir.file("site") + "'",
+                                  "(over)"}));
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"site"});
     }
-    char held = 0;
-    ASSERT_EQ(::read(holding[0], &held, 1), 1);
-    ASSERT_EQ(held, 'y');
-
-    ProgressHost host;
-    platform::setHost(&host);
-    std::atomic<bool> done{false};
-    std::string path;
-    std::thread waiter([&] {
-        platform::OutputFileSet set;
-        path = set.temporaryPathFor(dir.file("site/b.htm"));
-        done = true;
-    });
-    {
-        std::unique_lock lock(host.mutex);
-        host.said.wait(lock, [&] { return !host.lines.empty(); });
-    }
-    EXPECT_FALSE(done.load());
-    const char go = 'x';
-    EXPECT_EQ(::write(release[1], &go, 1), 1);
-    waiter.join();
-    platform::setHost(nullptr);
-    EXPECT_FALSE(path.empty());
-    EXPECT_EQ(host.lines, std::vector<std::string>{"waiting for another run writing into '" +
-                                                   dir.file("site") + "'"});
-    EXPECT_EQ(waitForChild(helper, std::chrono::seconds(60)), 0);
-    for (int fd : {holding[0], holding[1], release[0], release[1]}) ::close(fd);
 }

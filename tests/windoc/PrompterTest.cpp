@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/ScriptedPrompter.h"
+#include "windoc/MainFrameUi.h"
 
 namespace {
 struct RecordingDialog : LoadingDialog {
@@ -96,6 +98,35 @@ TEST(Prompter, ProgressAndCancelGoToTheLoadingDialogOnlyInsideAScope) {
     EXPECT_FALSE(p.loading());
     EXPECT_EQ(dialog.calls,
               (std::vector<std::string>{"begin /d/a.tab", "progress Page 1", "first", "end"}));
+}
+
+// A wait for another run is said as the loading dialog's progress during a
+// load, else as the main window's status message until it is over; only
+// the latter holds the user's input back.
+TEST(Prompter, AWaitIsSaidInTheLoadingDialogOrTheStatusBar) {
+    const std::string line = "waiting for another run writing into '/d'";
+    for (const bool inLoad : {true, false}) {
+        SCOPED_TRACE(inLoad ? "in a load" : "outside a load");
+        ScriptedPrompter p;
+        RecordingDialog dialog;
+        p.setLoadingDialog(&dialog);
+        FakeMainFrameUi ui;
+        ui.status[0] = "Page 1 of 3 pages";
+        setMainFrameUi(&ui);
+        if (inLoad) p.beginLoading("/d/a.tab");
+        p.waiting(line);
+        EXPECT_EQ(p.waitingForRun(), !inLoad);
+        EXPECT_EQ(ui.statusMessage, inLoad ? "" : line);
+        p.waitingOver();
+        EXPECT_FALSE(p.waitingForRun());
+        EXPECT_EQ(ui.statusMessage, "");
+        EXPECT_EQ(ui.status[0], "Page 1 of 3 pages");
+        if (inLoad) p.endLoading();
+        setMainFrameUi(nullptr);
+        std::vector<std::string> said;
+        if (inLoad) said = {"begin /d/a.tab", "progress " + line, "end"};
+        EXPECT_EQ(dialog.calls, said);
+    }
 }
 
 TEST(Prompter, MessageBoxStyles) {
