@@ -54,6 +54,9 @@ void MouseEditor::forgetElements() {
     hit.dragging = false;
     releaseCapture();
     hit.dragMode = DragNone;
+    // What the last move found is gone with the elements: a press where the
+    // pointer rests makes that move again rather than trust it.
+    m_pointer.reset();
 }
 
 void MouseEditor::endHover() {

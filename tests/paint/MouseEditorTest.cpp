@@ -304,6 +304,15 @@ TEST_F(MouseEditorTest, APressGoesByWhatLiesUnderItWithoutAMoveThere) {
     editor.leftButtonUp(3000, 2500);
     EXPECT_EQ(host.view.selected, c);
 
+    // The elements forgotten (the whole document changed) while the pointer
+    // rests on the cell: a press there finds the cell again.
+    host.clearSelection();
+    editor.mouseMove(3000, 2500);
+    editor.forgetElements();
+    editor.leftButtonDown(3000, 2500);
+    editor.leftButtonUp(3000, 2500);
+    EXPECT_EQ(host.view.selected, c);
+
     // While the program is not active the press still only activates it.
     host.clearSelection();
     host.active = false;
