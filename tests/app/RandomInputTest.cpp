@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "tests/app/SessionFixture.h"
@@ -91,10 +92,13 @@ private:
     QWidget* under(Draw& draw, QPoint& local);
     Qt::KeyboardModifiers modifiers(Draw& draw);
     void note(std::string what);
+    // The open documents' files and pages, noted when they change.
+    void noteDocuments();
     // A key or click about to choose Exit in an open menu is left out.
     static bool wouldQuit(QWidget* target, const QPoint* at);
 
     std::deque<std::string> m_last;
+    std::string m_documents;
     Draw* m_draw = nullptr;
     QTimer m_unblock;
     int m_ticks = 0;  // of m_unblock while the event is sent
@@ -118,6 +122,17 @@ void RandomInput::note(std::string what) {
     if (m_trace) std::fprintf(stderr, "event: %s\n", what.c_str());
     m_last.push_back(std::move(what));
     if (m_last.size() > 25) m_last.pop_front();
+}
+
+void RandomInput::noteDocuments() {
+    std::string now;
+    for (const auto& d : app->documents())
+        now += (now.empty() ? "" : ", ") +
+               std::filesystem::path(d->doc->GetPathName()).filename().string() + " (" +
+               std::to_string(d->doc->pageListSize()) + " pages)";
+    if (now == m_documents) return;
+    m_documents = now;
+    note("documents open: " + (now.empty() ? std::string("none") : now));
 }
 
 Qt::KeyboardModifiers RandomInput::modifiers(Draw& draw) {
@@ -277,7 +292,11 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     std::string problem;
     for (int i = 1; i <= events && problem.empty(); ++i) {
         send(draw);
-        if (std::string busy; turnsToIdle(kIdleTurns, &busy) < 0)
+        std::string busy;
+        const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+        followDocuments();
+        noteDocuments();
+        if (!settled)
             problem = "the event queue never ran dry:" + busy;
         else if (i % 250 == 0 || i == events)
             problem = endChecks();
@@ -287,6 +306,8 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
             note("the document opened again");
             app->queueFile(tab);
             settleBounded();
+            followDocuments();
+            noteDocuments();
         }
     }
     windows.disarm();
@@ -313,4 +334,43 @@ TEST_F(RandomInput, OnDemand) {
     if (!seed) GTEST_SKIP() << "TABVANE_RANDOM_SEED is not set";
     const char* events = std::getenv("TABVANE_RANDOM_EVENTS");
     EXPECT_EQ(play(std::strtoull(seed, nullptr, 10), events ? std::atoi(events) : 2000), "");
+}
+
+// The session's checks follow each document to the file it came from: the
+// small file opened and saved under a name of its own holds its own pages
+// when the session's document is closed, and a document under the
+// session's name that lost pages is still caught.
+class SessionChecks : public SessionFixture {};
+
+TEST_F(SessionChecks, FollowEachDocumentToTheFileItCameFrom) {
+    startWithDocument();
+    prompter.answer = Answer::First;
+    app->runCommand(cmd::FileOpen);  // answered with other.tab
+    settleBounded();
+    ASSERT_EQ(app->documents().size(), 2u);
+    app->runCommand(cmd::FileSaveAs);  // the active one, the small one, as saved-1.ztv
+    settleBounded();
+    followDocuments();
+    const CTabvane32Doc& small = *app->documents()[1]->doc;
+    ASSERT_EQ(std::filesystem::path(small.GetPathName()).filename(), "saved-1.ztv");
+    EXPECT_EQ(endChecks(), "");
+
+    // The session's document closed: the small one is the first left.
+    document()->doc->SetModifiedFlag(false);
+    document()->doc->propertiesChanged = 0;
+    frame()->close();
+    settleBounded();
+    ASSERT_EQ(app->documents().size(), 1u);
+    EXPECT_EQ(endChecks(), "");
+
+    // The session's file open again and read with one page where it had four.
+    app->queueFile(tab);
+    settleBounded();
+    ASSERT_EQ(app->documents().size(), 2u);
+    followDocuments();
+    folder.write("survey.tab", tabPages(1));
+    CTabvane32Doc& again = *app->documents()[1]->doc;
+    ASSERT_TRUE(again.reload());
+    settleBounded();
+    EXPECT_NE(endChecks().find("survey.tab holds 1 table pages"), std::string::npos);
 }

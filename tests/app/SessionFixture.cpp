@@ -45,13 +45,19 @@ bool containsNoCase(std::string text, std::string part) {
     return text.find(part) != std::string::npos;
 }
 
+int tablePages(const CTabvane32Doc& doc) {
+    return doc.pageListSize() - (doc.hasAttachments ? 1 : 0);
+}
+
 }  // namespace
 
 void SessionFixture::SetUp() {
     m_startup = startupSettings();
     // The program names its documents by their full, plain path.
     tab = fs::path(folder.write("survey.tab", tabPages(kTablePages))).lexically_normal().string();
-    folder.write("other.tab", tabPages(kOtherPages));
+    const std::string other =
+        fs::path(folder.write("other.tab", tabPages(kOtherPages))).lexically_normal().string();
+    m_pagesIn = {{tab, kTablePages}, {other, kOtherPages}};
     notes = folder.write("notes.txt", "minutes of the meeting\n");
     picture = folder.file("logo.png");
     QImage image(40, 30, QImage::Format_RGB32);
@@ -104,6 +110,7 @@ void SessionFixture::launch(const char* file) {
     for (int i = 0; i < 200 && file && (!document() || document()->doc->opening); ++i)
         QCoreApplication::processEvents();
     settleBounded();
+    followDocuments();
 }
 
 void SessionFixture::startEmpty() {
@@ -151,6 +158,7 @@ void SessionFixture::stop() {
         d->doc->propertiesChanged = 0;
     }
     app.reset();
+    m_fileOf.clear();
     WindowAnswerer::closeNewWindows({});
     QCoreApplication::processEvents();
 }
@@ -288,10 +296,47 @@ std::string SessionFixture::endChecks() {
     return savesAndReopens();
 }
 
+void SessionFixture::followDocuments() {
+    std::map<const CTabvane32Doc*, std::string> now;
+    if (!app) {
+        m_fileOf.clear();
+        return;
+    }
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        const auto was = m_fileOf.find(&doc);
+        // A document still opening holds only some of its pages.
+        if (doc.opening) {
+            if (was != m_fileOf.end()) now.insert(*was);
+            continue;
+        }
+        const std::string& path = doc.GetPathName();
+        if (was != m_fileOf.end() && was->second != path && m_pagesIn.count(was->second))
+            m_pagesIn[path] = m_pagesIn.at(was->second);  // saved under the new name
+        else
+            // A file no followed document was saved to: one saved as its
+            // document closed, opened again from the recent files. It holds
+            // what it read back; its saves and reads are checked from here on.
+            m_pagesIn.emplace(path, tablePages(doc));
+        now.emplace(&doc, path);
+    }
+    m_fileOf = std::move(now);
+}
+
+int SessionFixture::pagesOfFile(const CTabvane32Doc& doc) const {
+    const auto known = m_pagesIn.find(doc.GetPathName());
+    return known != m_pagesIn.end() ? known->second : tablePages(doc);
+}
+
 std::string SessionFixture::savesAndReopens() {
-    OpenDocument* d = document();
-    if (!d) return {};
-    CTabvane32Doc& doc = *d->doc;
+    followDocuments();
+    if (!app) return {};
+    for (const auto& d : app->documents())
+        if (std::string problem = savesAndReopens(*d->doc); !problem.empty()) return problem;
+    return {};
+}
+
+std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
     if (doc.opening) return "the document is still opening";
     // What a save changes, put back after it: the check is no Save As.
     const std::string path = doc.GetPathName(), title = doc.GetTitle();
@@ -319,14 +364,11 @@ std::string SessionFixture::savesAndReopens() {
         if (!again.OnOpenDocument(copy)) {
             problem = "the saved document did not read back";
         } else {
-            const int pages = again.pageListSize() - (again.hasAttachments ? 1 : 0);
-            const int held = doc.pageListSize() - (doc.hasAttachments ? 1 : 0);
-            // The session's document (or a copy saved from it), or the small
-            // one File Open is answered with.
-            const int inFile = path.find("other") == std::string::npos ? kTablePages : kOtherPages;
+            const int pages = tablePages(again), held = tablePages(doc), inFile = pagesOfFile(doc);
             if (pages != inFile || held != inFile || !again.hasAttachments != !doc.hasAttachments)
-                problem = "the document holds " + std::to_string(held) +
-                          " table pages and reads back with " + std::to_string(pages);
+                problem = "the document " + fs::path(path).filename().string() + " holds " +
+                          std::to_string(held) + " table pages and reads back with " +
+                          std::to_string(pages) + "; its file has " + std::to_string(inFile);
         }
     }
     prompter.answer = was;

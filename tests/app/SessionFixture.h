@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -83,16 +84,29 @@ protected:
     static bool settleBounded() { return turnsToIdle() >= 0; }
     // The checks after anything the user did; "" when they pass, else why not.
     std::string endChecks();
-    // The document saved as a .ztv beside it and read back: "" when it
-    // reads back with every table page (and its Attachments page), else why
-    // not. The document is left as it was (name, modified flag).
+    // Every open document saved as a .ztv beside it and read back: "" when
+    // each holds and reads back with the table pages of the file it came
+    // from (and its Attachments page), else why not. The documents are left
+    // as they were (name, modified flag).
     std::string savesAndReopens();
+    // Follows the open documents after anything the user did: a document
+    // now under another name was saved there, and that file holds the pages
+    // of the one it came from. Run after every command or event.
+    void followDocuments();
+    // The table pages the file a document came from holds.
+    int pagesOfFile(const CTabvane32Doc& doc) const;
 
 private:
     void launch(const char* file);
     void addElements();
     std::string answerFile(const std::string& title, const std::string& patterns, bool save);
+    std::string savesAndReopens(CTabvane32Doc& doc);
 
     StartupSettings m_startup;
     int m_saved = 0;
+    // The table pages of each file the session's documents came from or were
+    // saved to: the session's TAB file, other.tab, and every copy saved.
+    std::map<std::string, int> m_pagesIn;
+    // The documents open at the last look, with the file each had then.
+    std::map<const CTabvane32Doc*, std::string> m_fileOf;
 };
