@@ -725,10 +725,5 @@ std::string MainFrame::fontSizeText() const {
 }
 
 void MainFrame::popupMenu(int resource, int screenX, int screenY) {
-    const auto& popup = menuResource(resource);
-    if (popup.empty()) return;
-    QMenu* menu = m_actions.makePopup(popup.front(), this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_actions.updateMenu(menu);
-    menu->popup(QPoint(screenX, screenY));
+    m_actions.popupMenu(resource, this, QPoint(screenX, screenY));
 }

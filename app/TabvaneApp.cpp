@@ -617,12 +617,7 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     auto* view = new EditingTableView(*document.doc, nullptr);
     new DocumentCommandHandlers(*view);  // a child of the view
     view->contextMenu = [this, view](const QPoint& at) {
-        const auto& popup = menuResource(kMenuViewContext);
-        if (popup.empty()) return;
-        QMenu* menu = m_actions.makePopup(popup.front(), view);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        m_actions.updateMenu(menu);
-        menu->popup(at);
+        m_actions.popupMenu(kMenuViewContext, view, at);
     };
     // The style sheet opened from the view knows its page and the style of
     // the selected element.

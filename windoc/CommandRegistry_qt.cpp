@@ -94,7 +94,11 @@ QAction* CommandActions::action(int id) {
     // Recent files show no images.
     if (id < cmd::FileMruFirst || id > cmd::FileMruLast) a->setIcon(iconFor(id));
     a->setShortcutContext(Qt::ApplicationShortcut);
-    connect(a, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
+    connect(a, &QAction::triggered, this, [this, id] {
+        ++m_running;
+        emit commandTriggered(id);
+        if (--m_running == 0) deleteClosedPopups();
+    });
     m_actions[id] = a;
     return a;
 }
@@ -115,6 +119,28 @@ QMenu* CommandActions::makePopup(const MenuItem& popup, QWidget* parent) {
         updateMenu(menu);
     });
     return menu;
+}
+
+QMenu* CommandActions::popupMenu(int resource, QWidget* parent, const QPoint& at) {
+    const auto& popups = menuResource(resource);
+    if (popups.empty()) return nullptr;
+    deleteClosedPopups();
+    QMenu* menu = makePopup(popups.front(), parent);
+    m_popups.emplace_back(menu);
+    updateMenu(menu);
+    menu->popup(at);
+    return menu;
+}
+
+void CommandActions::deleteClosedPopups() {
+    if (m_running != 0) return;
+    // Later, not now: the last command may have been chosen in one of them,
+    // whose key press or click has still to return.
+    std::erase_if(m_popups, [](const QPointer<QMenu>& menu) {
+        if (menu && menu->isVisible()) return false;
+        if (menu) menu->deleteLater();
+        return true;
+    });
 }
 
 QList<QMenu*> CommandActions::fillMenuBar(QMenuBar* bar, int resource) {

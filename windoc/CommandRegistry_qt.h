@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "windoc/CommandRegistry.h"
 #include "windoc/MenuResources.h"
@@ -29,6 +31,9 @@ public:
     // in order (submenus of a popup are inside it).
     QList<QMenu*> fillMenuBar(QMenuBar* bar, int resource);
     QMenu* makePopup(const MenuItem& popup, QWidget* parent);
+    // Opens the first popup of a menu resource at a point of the screen as a
+    // context menu, a child of parent; null when the resource has none.
+    QMenu* popupMenu(int resource, QWidget* parent, const QPoint& at);
 
     // Keys of the active window's kind: the actions of its key table get
     // their shortcuts, every other action none.
@@ -52,7 +57,15 @@ signals:
     void menuAboutToShow(QMenu* menu);
 
 private:
+    // A context menu that closed is deleted once no command runs: a command
+    // chosen in it runs inside the menu's own key press or click, and one
+    // that pumps events (printing) would otherwise let the menu's deletion
+    // run under Qt's feet.
+    void deleteClosedPopups();
+
     std::map<int, QAction*> m_actions;
+    std::vector<QPointer<QMenu>> m_popups;
+    int m_running = 0;  // commands running now, one inside another
     std::function<CommandRoute()> m_route;
     WindowKind m_kind = WindowKind::Main;
 };

@@ -32,7 +32,14 @@ public:
     std::vector<std::string> asked;
     int beeps = 0;
 
-    void pumpMessages() override { QCoreApplication::processEvents(); }
+    // Called after each pump's events ran, for a test that looks at what a
+    // long job's pumps leave alive.
+    std::function<void()> onPump;
+
+    void pumpMessages() override {
+        QCoreApplication::processEvents();
+        if (onPump) onPump();
+    }
     int messageBox(const std::string& text, unsigned style) override {
         note("message", text);
         const BoxShape shape = boxShapeOf(style);
