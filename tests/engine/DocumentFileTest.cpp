@@ -2,11 +2,9 @@
 // files, and a save that never loses the file already there.
 
 #include "tests/common/DynamiteDecoder.h"
-
-#include <sys/resource.h>
+#include "tests/common/FileSizeLimit.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -334,16 +332,12 @@ TEST_F(DocumentFileTest, AFileSizeLimitOfTheSystemFailsTheSaveAndKeepsTheOldFile
                                    ZI_PICTURE, nullptr, nullptr),
                   1);
 
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const int result = writeDocument(doc, target, 0, &error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        FileSizeLimit small(4096);
+        result = writeDocument(doc, target, 0, &error);
+    }
 
     EXPECT_EQ(result, DocumentWriteFailed);
     EXPECT_FALSE(error.empty());

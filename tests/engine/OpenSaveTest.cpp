@@ -1,10 +1,7 @@
 // Opening a TAB file or a .ztv document with its templates and template
 // pictures, saving it, and the offers made when it is closed.
 
-#include <sys/resource.h>
 #include <utime.h>
-
-#include <csignal>
 
 #include <cstdio>
 #include <ctime>
@@ -18,6 +15,7 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/FormatCode.h"
 #include "platform/Folders.h"
+#include "tests/common/FileSizeLimit.h"
 
 using namespace docfiles_test;
 
@@ -252,15 +250,11 @@ TEST_F(OpenSaveTest, AFailedSaveSaysWhetherAFileWasThere) {
     };
     for (const Case& c : cases) {
         host.messages.clear();
-        struct rlimit old {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = saveDocument(doc, dir.path(c.name));
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = false;
+        {
+            FileSizeLimit small(4096);
+            saved = saveDocument(doc, dir.path(c.name));
+        }
 
         EXPECT_FALSE(saved) << c.name;
         ASSERT_EQ(host.messages.size(), 1u) << c.name;

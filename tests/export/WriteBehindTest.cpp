@@ -1,12 +1,11 @@
 #include "export/WriteBehind.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <string>
 
 #include "platform/OutputFile.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -19,27 +18,6 @@ std::string piece(int i) {
     bytes.resize(sizes[i % 7] + bytes.size(), static_cast<char>('a' + i % 26));
     return bytes;
 }
-
-// A file-size limit for the test's process, its signal ignored so that a
-// write past it fails with its reason, as ZTC runs.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 }  // namespace
 
