@@ -17,6 +17,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "tests/app/ElementSupport.h"
 #include "tests/app/TestApp.h"
 #include "tests/views/PrivateUserFolder.h"
 #include "views/document/DocumentCommandHandlers.h"
@@ -27,25 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct OneAnnotation : ElementDialogs {
-    bool askAnnotation(AnnotationChoice& choice) override {
-        choice.text = "Look here";
-        return true;
-    }
-    bool askComment(std::string&) override { return false; }
-};
-
-std::vector<ZunaList*> elementsOf(ZunaPage* page, ZunaItemType type) {
-    std::vector<ZunaList*> found;
-    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
-        if (e->type == type) found.push_back(e);
-    return found;
-}
-
 class ElementDelete : public AppTest {
 protected:
     PrivateUserFolder user;
-    OneAnnotation dialogs;
+    OneAnnotation dialogs{"Look here"};
     std::string picture;
 
     // The program on a TAB file of three pages, its window maximised.
@@ -103,6 +89,20 @@ protected:
         prompter.answers = {allPages ? platform::IDYES : platform::IDNO};
         app->runCommand(cmd::InsertPicture);
         settle();
+    }
+    // The program started, a picture placed on the shown page and selected
+    // with a click in its window and in a second one (Window > New Window).
+    void pictureSelectedInTwoWindows(TableView*& first, TableView*& second, ZunaList*& placed) {
+        first = start();
+        ASSERT_NE(first, nullptr);
+        insertPicture(false);
+        placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
+        clickOn(first, placed);
+        second = newWindow();
+        ASSERT_NE(second, first);
+        clickOn(second, placed);
+        ASSERT_EQ(second->selectedItem(), placed);
+        ASSERT_EQ(first->selectedItem(), placed);
     }
     // A click on the element where no other element lies over it selects it.
     void clickOn(TableView* view, ZunaList* element) {
@@ -182,16 +182,9 @@ TEST_F(ElementDelete, PictureByKeyAndAnnotationByMenuAreFreedAndTheDocumentReope
 // Two windows of one document with the same picture selected: the delete in
 // one leaves the other with nothing selected, and both draw afterwards.
 TEST_F(ElementDelete, EveryWindowOfTheDocumentLetsGoOfTheDeletedPicture) {
-    TableView* first = start();
-    ASSERT_NE(first, nullptr);
-    insertPicture(false);
-    ZunaList* placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
-    clickOn(first, placed);
-    TableView* second = newWindow();
-    ASSERT_NE(second, first);
-    clickOn(second, placed);
-    ASSERT_EQ(second->selectedItem(), placed);
-    ASSERT_EQ(first->selectedItem(), placed);
+    TableView *first = nullptr, *second = nullptr;
+    ZunaList* placed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pictureSelectedInTwoWindows(first, second, placed));
 
     prompter.answers = {platform::IDOK};
     QTest::keyClick(second, Qt::Key_Delete);
@@ -244,14 +237,9 @@ TEST_F(ElementDelete, APictureDeletedFromAllPagesLeavesNoWindowHoldingACopy) {
 // reads the file again, without the picture) in every window, and a closed
 // window that had it selected while the other deletes it.
 TEST_F(ElementDelete, AReloadOrAClosedWindowLeavesNothingSelectedBehind) {
-    TableView* first = start();
-    ASSERT_NE(first, nullptr);
-    insertPicture(false);
-    ZunaList* placed = elementsOf(first->shownPage(), ZI_PICTURE).front();
-    clickOn(first, placed);
-    TableView* second = newWindow();
-    clickOn(second, placed);
-    ASSERT_EQ(second->selectedItem(), placed);
+    TableView *first = nullptr, *second = nullptr;
+    ZunaList* placed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pictureSelectedInTwoWindows(first, second, placed));
     prompter.answers = {platform::IDYES};  // the picture is given up
     app->runCommand(cmd::Portrait);
     settle();

@@ -17,7 +17,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
-#include "views/dialogs/AddAttachmentDialog.h"
+#include "tests/app/ElementSupport.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/print/AppPrinter.h"
 #include "windoc/CommandRegistry.h"
@@ -25,15 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The annotation the session starts with, typed into its dialog.
-struct OneAnnotation : ElementDialogs {
-    bool askAnnotation(AnnotationChoice& choice) override {
-        choice.text = "Swept note";
-        return true;
-    }
-    bool askComment(std::string&) override { return false; }
-};
 
 bool containsNoCase(std::string text, std::string part) {
     auto lower = [](std::string& s) {
@@ -130,18 +121,15 @@ void SessionFixture::addElements() {
     app->runCommand(cmd::InsertPicture);
     auto* handlers = view()->findChild<DocumentCommandHandlers*>();
     ASSERT_NE(handlers, nullptr);
-    OneAnnotation annotation;
+    // The annotation the session starts with, typed into its dialog.
+    OneAnnotation annotation("Swept note");
     handlers->setDialogs(&annotation);
     app->runCommand(cmd::InsertAnnotation);
     handlers->setDialogs(nullptr);
-    setModalRunner([this](QDialog& d) {
-        auto& dialog = static_cast<AddAttachmentDialog&>(d);
-        dialog.pathEdit()->setText(QString::fromStdString(notes));
-        dialog.accept();
-        return d.result();
-    });
-    app->runCommand(cmd::AddAttachment);
-    setModalRunner(nullptr);
+    {
+        AttachmentAnswered attach(notes);
+        app->runCommand(cmd::AddAttachment);
+    }
     view()->gotoPage(1);
     settleBounded();
     prompter.answer = was;

@@ -32,12 +32,12 @@
 #include "engine/model/ZunaSymbol.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/paint/PagePainter.h"
+#include "tests/app/ElementSupport.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/Golden.h"
 #include "tests/views/PrivateUserFolder.h"
 #include "views/controls/ColorCombo.h"
-#include "views/dialogs/AddAttachmentDialog.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/document/TableView.h"
 #include "views/print/AppPrinter.h"
@@ -293,14 +293,10 @@ TEST_F(TableViewAsUser, TheSelectionAndTheToolbarBoxesKeepInStep) {
 TEST_F(TableViewAsUser, TheFirstAttachmentShowsTheAttachmentsPage) {
     startOnSample();
     const std::string notes = folder.write("notes.txt", "minutes\n");
-    setModalRunner([&](QDialog& d) {
-        auto& dialog = static_cast<AddAttachmentDialog&>(d);
-        dialog.pathEdit()->setText(QString::fromStdString(notes));
-        dialog.accept();
-        return d.result();
-    });
-    app->runCommand(cmd::AddAttachment);
-    setModalRunner(nullptr);
+    {
+        AttachmentAnswered attach(notes);
+        app->runCommand(cmd::AddAttachment);
+    }
     settle();
     ASSERT_TRUE(doc().hasAttachments);
     EXPECT_EQ(view->currentIndex(), 0);
