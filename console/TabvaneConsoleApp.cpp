@@ -149,8 +149,7 @@ bool CTabvaneConsoleApp::inputSource(const std::string& path, PipeCopy& copy, st
     if (!copy.take(path, bytes)) {
         // Only a template's copy has a cap.
         say(copy.tooLarge()
-                ? quoted("the DFN file '%s' is larger than a template can be", path) +
-                      " (more than " + std::to_string(PipeCopy::kMaxTemplateBytes >> 20) + " MB)\n"
+                ? quoted("the DFN file '%s' is ", path) + PipeCopy::tooLargeText() + "\n"
                 : copy.error() + "\n");
         return false;
     }

@@ -191,6 +191,11 @@ PipeCopy::CopyEnd PipeCopy::copyBlocks(int in, int out, const std::string& from,
     }
 }
 
+std::string PipeCopy::tooLargeText() {
+    return "larger than a template can be (more than " + std::to_string(kMaxTemplateBytes >> 20) +
+           " MB)";
+}
+
 bool PipeCopy::take(const std::string& from, Bytes bytes) {
     remove();
     m_error.clear();
@@ -217,8 +222,7 @@ bool PipeCopy::take(const std::string& from, Bytes bytes) {
     }
     if (m_tooLarge && end.err == 0) {
         // The rest of the pipe is left unread: no template is that long.
-        m_error = from + " is larger than a template can be (more than " +
-                  std::to_string(kMaxTemplateBytes >> 20) + " MB)";
+        m_error = from + " is " + tooLargeText();
         remove();
         return false;
     }

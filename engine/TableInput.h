@@ -62,6 +62,8 @@ public:
     bool cancelled() const { return m_cancelled; }
     // A template pipe that went on past kMaxTemplateBytes.
     bool tooLarge() const { return m_tooLarge; }
+    // What is said of such a pipe, after its name and " is ".
+    static std::string tooLargeText();
 
 private:
     // How a copy's loop ended: err 0 at the pipe's end (or the page limit,
