@@ -137,13 +137,15 @@ bool startsWith(const std::string& line, unsigned char code) {
     return !line.empty() && static_cast<unsigned char>(line[0]) == code;
 }
 
-// A line only a page holds: an element (an indent, a free cell, a grid) or
-// the page's end. Outside a page it is what is left of one whose first line
-// is missing.
+// A line only a page holds: an element (an indent, a free cell, a grid), a
+// row of a grid or the page's end. Outside a page it is what is left of one
+// whose first line is missing; a line not named here would end that page
+// early, and the elements after it would count as another page left out.
 bool isPageBodyLine(const std::string& line) {
     if (line.empty()) return false;
     const auto b = static_cast<unsigned char>(line[0]);
-    return b == 0x07 || (b >= 0x20 && b <= 0x3F) || b == 0x4E || b == 0x4F;
+    return b == 0x07 || (b >= 0x20 && b <= 0x3F) || b == 0x4E || b == 0x4F ||
+           (b >= 0x50 && b <= 0x5F);
 }
 
 // "page 3", "pages 3 and 5", "pages 3, 5 and 9".

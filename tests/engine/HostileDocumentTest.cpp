@@ -10,6 +10,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/ElementText.h"
 #include "engine/serial/FormatCode.h"
@@ -166,19 +167,32 @@ TEST_F(HostileDocumentTest, DocumentCutShortSaysItIsDamaged) {
     }
 }
 
-// The lines of a saved document of `pages` pages, "Table <n>" and "Note <n>"
-// on each, as
-// the reader takes them uncompressed (the first line is skipped).
-std::vector<std::string> savedDocumentLines(const ScratchFolder& dir, int pages) {
+// The lines of a saved document of `pages` pages, "Table <n>." and "Note <n>."
+// on each (with `grids`, a grid of three rows between them), as the reader
+// takes them uncompressed (the first line is skipped).
+std::vector<std::string> savedDocumentLines(const ScratchFolder& dir, int pages,
+                                            bool grids = false) {
     CTabvane32Doc d("*");
     for (int i = 0; i < pages; ++i) {
         ZunaPage* page = ZunaPage::create(*d.pagePool, {0, 0, 11905, 16837});
         d.appendPage(page);
-        // The first element shares the page's line; the second has its own.
-        for (const char* text : {"Table ", "Note "})
-            page->appendItem(ZunaCell::create(*d.cellPool, {720, 720, 5000, 1000}, *d.strings,
-                                              (text + std::to_string(i + 1)).c_str(), ZI_TEXT,
+        auto title = [&](const char* text, int top) {
+            page->appendItem(ZunaCell::create(*d.cellPool, {720, top, 5000, top + 280}, *d.strings,
+                                              (text + std::to_string(i + 1) + ".").c_str(), ZI_TEXT,
                                               nullptr, nullptr));
+        };
+        // The first element shares the page's line; the others have their own.
+        title("Table ", 720);
+        if (grids) {
+            ZunaCellArray* grid = ZunaCellArray::create(*d.arrayPool, {720, 1200, 9000, 3000}, 3, 2,
+                                                        nullptr, *d.cellPool, *d.strings);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 2; ++c)
+                    grid->cell(r, c)->setText(
+                        ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str(), *d.strings);
+            page->appendItem(grid);
+        }
+        title("Note ", 4000);
     }
     d.pageCount = pages;
     EXPECT_EQ(writeDocument(d, dir.path("whole.ztv"), 1), DocumentWritten);
@@ -199,24 +213,47 @@ std::vector<std::string> savedDocumentLines(const ScratchFolder& dir, int pages)
 
 // A page whose first line (L) is missing cannot be read: both readers leave
 // it out and say which page it was, through the host; the pages after it
-// are read.
+// are read. The rows of a grid are lines of the page too: the titles after
+// a grid are the same lost page, not another one.
 TEST_F(HostileDocumentTest, APageWithoutItsFirstLineIsLeftOutAndNamed) {
-    const std::vector<std::string> lines = savedDocumentLines(dir, 4);
-    std::vector<std::size_t> pageLines;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].empty() && lines[i][0] == 'L') pageLines.push_back(i);
-    ASSERT_EQ(pageLines.size(), 4u);
-    ASSERT_NE(lines[pageLines[0] + 1][0], 'N') << "a page's line of its own for an element";
     struct Case {
+        int pages;
+        bool grids;
         std::vector<int> missing;  // pages without their first line
         std::vector<int> read;     // the titles of the pages read
         std::string said;
     } const cases[] = {
-        {{2}, {1, 3, 4}, "page 2 was left out (its first line is missing)."},
-        {{2, 3}, {1, 4}, "pages 2 and 3 were left out (their first lines are missing)."},
-        {{1, 2, 4}, {3}, "pages 1, 2 and 4 were left out (their first lines are missing)."},
+        {4, false, {2}, {1, 3, 4}, "page 2 was left out (its first line is missing)."},
+        {4, false, {2, 3}, {1, 4}, "pages 2 and 3 were left out (their first lines are missing)."},
+        {4,
+         false,
+         {1, 2, 4},
+         {3},
+         "pages 1, 2 and 4 were left out (their first lines are missing)."},
+        {4, true, {2}, {1, 3, 4}, "page 2 was left out (its first line is missing)."},
+        {4, true, {1}, {2, 3, 4}, "page 1 was left out (its first line is missing)."},
+        {4, true, {2, 3}, {1, 4}, "pages 2 and 3 were left out (their first lines are missing)."},
+        {4,
+         true,
+         {1, 2, 4},
+         {3},
+         "pages 1, 2 and 4 were left out (their first lines are missing)."},
+        {10,
+         true,
+         {10},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         "page 10 was left out (its first line is missing)."},
     };
     for (const Case& c : cases) {
+        const std::vector<std::string> lines = savedDocumentLines(dir, c.pages, c.grids);
+        std::vector<std::size_t> pageLines;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].empty() && lines[i][0] == 'L') pageLines.push_back(i);
+        ASSERT_EQ(pageLines.size(), static_cast<std::size_t>(c.pages));
+        ASSERT_NE(lines[pageLines[0] + 1][0], 'N') << "a page's line of its own for an element";
+        if (c.grids) {
+            ASSERT_EQ(lines[pageLines[0] + 2][0] & 0xF0, 0x50) << "a grid's row on its own line";
+        }
         std::string bytes;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const auto page = std::find(pageLines.begin(), pageLines.end(), i) - pageLines.begin();
@@ -225,7 +262,7 @@ TEST_F(HostileDocumentTest, APageWithoutItsFirstLineIsLeftOutAndNamed) {
         }
         const std::string path = dir.write("lost.ztv", bytes);
         for (bool park : {false, true}) {
-            SCOPED_TRACE(c.said + (park ? " parked" : ""));
+            SCOPED_TRACE(c.said + (c.grids ? " with grids" : "") + (park ? " parked" : ""));
             host.messages.clear();
             CTabvane32Doc doc("*");
             doc.parkPages = park;
@@ -236,8 +273,8 @@ TEST_F(HostileDocumentTest, APageWithoutItsFirstLineIsLeftOutAndNamed) {
             for (ZunaList* p = doc.pageList; p; p = p->next()) {
                 std::string text;
                 writeElementText(text, *p);
-                for (int n = 1; n <= 4; ++n)
-                    if (text.find("Table " + std::to_string(n)) != std::string::npos)
+                for (int n = 1; n <= c.pages; ++n)
+                    if (text.find("Table " + std::to_string(n) + ".") != std::string::npos)
                         read.push_back(n);
             }
             EXPECT_EQ(read, c.read);
