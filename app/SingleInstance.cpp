@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/HandOffMessage.h"
 #include "baselib/FileName.h"
@@ -44,6 +47,38 @@ bool peerIsThisUser(const QLocalSocket& socket) {
         return false;
     return peer.uid == ::geteuid();
 }
+
+// The lock that starts of one user take in turn while each asks who holds
+// the socket path and takes it over: a file beside the socket, in the same
+// private folder.
+class ListenLock {
+public:
+    explicit ListenLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+        if (m_fd < 0) {
+            m_problem = path + ": " + std::strerror(errno);
+            return;
+        }
+        int rc = 0;
+        while ((rc = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            m_problem = path + ": " + std::strerror(errno);
+            ::close(std::exchange(m_fd, -1));
+        }
+    }
+    ~ListenLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ListenLock(const ListenLock&) = delete;
+    ListenLock& operator=(const ListenLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    const std::string& problem() const { return m_problem; }
+
+private:
+    int m_fd;
+    std::string m_problem;
+};
 
 // The folder is the user's own and a real folder, with none of the `shut`
 // permission bits set; false with `problem` saying why.
@@ -175,6 +210,13 @@ bool SingleInstance::listen() {
     const std::string folder = socketFolder(m_path);
     if (folder == platform::userFolder()) platform::makeUserFolder();
     if (!usable()) return false;
+    // Starts take the path one at a time: one that found no one answering
+    // must not then remove a socket that another start put there meanwhile.
+    const ListenLock lock(m_path + ".lock");
+    if (!lock.held()) {
+        m_problem = "cannot listen at " + m_path + ": " + lock.problem();
+        return false;
+    }
     // Someone of this user answers: not ours to take. Qt puts a private
     // socket in place by renaming, which would silently replace a live one,
     // so ask first. Another user's program in this user's own folder is no

@@ -2,7 +2,9 @@
 // One Tabvane5 a user: the running instance listens on a local socket in the
 // user's runtime folder; a second start sends it the absolute names of its
 // files and the desktop's activation token, and ends before it writes
-// anything. A socket left by a crash is removed and taken over.
+// anything. A socket left by a crash is removed and taken over; starts take
+// the path in turn (a lock file beside the socket), so that one never
+// removes the socket another start has just put in place.
 //
 // Only the user's own processes take part: the socket lies in a runtime
 // folder that belongs to the user and no one else may enter (else in the

@@ -2,8 +2,11 @@
 // abuse it: a socket folder others may enter, another user's program at
 // either end of the socket, messages beyond the caps or stopping half-way,
 // and socket paths too long for a socket address.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,12 +18,16 @@
 #include <QLocalSocket>
 #include <QProcess>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "app/HandOffMessage.h"
 #include "app/SingleInstance.h"
@@ -59,8 +66,12 @@ class OtherProcess {
 public:
     // Listens at path: bound first, then (as root) the other user, so the
     // system names that user as the listener.
+    // listening() holds once it listens: the socket file is there from
+    // bind on, when a connection is still refused.
     static OtherProcess listeningAt(const std::string& path, bool otherUser) {
         const sockaddr_un a = addressOf(path);
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -68,14 +79,34 @@ public:
             ::chmod(a.sun_path, 0777);
             if (otherUser && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) _exit(3);
             if (::listen(s, 8) != 0) _exit(4);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char byte = 0;
-                if (c >= 0 && ::read(c, &byte, 1) == 1) _exit(10);
-                if (c >= 0) ::close(c);
-            }
+            acceptAfterTelling(s, ready[1]);
         }
-        return OtherProcess(pid);
+        ::close(ready[1]);
+        return OtherProcess(pid, ready[0]);
+    }
+    // A start of this user taking the path as listen() does: it takes the
+    // lock beside the socket and says so (listening()), then waits for `go`
+    // before it listens at the path and lets the lock go.
+    static OtherProcess startingAt(const std::string& path, int go) {
+        const sockaddr_un a = addressOf(path);
+        const std::string lockPath = path + ".lock";
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lock < 0 || ::flock(lock, LOCK_EX) != 0) _exit(5);
+            char byte = 0;
+            if (::write(ready[1], "L", 1) != 1 || ::read(go, &byte, 1) != 1) _exit(6);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+                ::listen(s, 8) != 0)
+                _exit(2);
+            ::close(lock);
+            acceptAfterTelling(s, -1);
+        }
+        ::close(ready[1]);
+        return OtherProcess(pid, ready[0]);
     }
     // Another user's process that connects to path and sends message; ends
     // with 0 when it was answered "OK", 1 when it was hung up on.
@@ -87,18 +118,31 @@ public:
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (s < 0 || ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
                 _exit(2);
-            if (::write(s, message.data(), message.size()) < 0) _exit(1);
+            // Hung up on before it wrote: an error, not SIGPIPE.
+            if (::send(s, message.data(), message.size(), MSG_NOSIGNAL) < 0) _exit(1);
             char answer[2] = {};
             _exit(::read(s, answer, 2) == 2 && answer[0] == 'O' && answer[1] == 'K' ? 0 : 1);
         }
         return OtherProcess(pid);
     }
-    OtherProcess(OtherProcess&& o) noexcept : m_pid(o.m_pid), m_code(o.m_code) { o.m_pid = -1; }
+    OtherProcess(OtherProcess&& o) noexcept
+        : m_pid(std::exchange(o.m_pid, -1)),
+          m_ready(std::exchange(o.m_ready, -1)),
+          m_code(o.m_code) {}
     ~OtherProcess() {
         if (m_pid > 0 && !ended()) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
+        if (m_ready >= 0) ::close(m_ready);
+    }
+    // The process said it is ready (listening, or holding the lock).
+    bool listening() {
+        pollfd p{m_ready, POLLIN, 0};
+        char byte = 0;
+        if (!m_listening && m_ready >= 0 && ::poll(&p, 1, 0) == 1 && ::read(m_ready, &byte, 1) == 1)
+            m_listening = true;
+        return m_listening;
     }
     bool ended() {
         if (m_code) return true;
@@ -114,8 +158,20 @@ public:
     bool gotBytes() { return code() == 10; }
 
 private:
-    explicit OtherProcess(pid_t pid) : m_pid(pid) {}
+    explicit OtherProcess(pid_t pid, int ready = -1) : m_pid(pid), m_ready(ready) {}
+    // Tells `ready` (when given) and accepts: a byte received ends it with 10.
+    [[noreturn]] static void acceptAfterTelling(int s, int ready) {
+        if (ready >= 0 && ::write(ready, "L", 1) != 1) _exit(6);
+        for (;;) {
+            const int c = ::accept(s, nullptr, nullptr);
+            char byte = 0;
+            if (c >= 0 && ::read(c, &byte, 1) == 1) _exit(10);
+            if (c >= 0) ::close(c);
+        }
+    }
     pid_t m_pid;
+    int m_ready = -1;
+    bool m_listening = false;
     std::optional<int> m_code;
 };
 
@@ -196,8 +252,7 @@ TEST_F(HandOff, AFolderOthersMayEnterIsRefusedAndTheUserFolderTakesOver) {
         ::chmod(runtime.c_str(), 0700);
         const std::string foreignPath = runtime + "/tabvane5.sock";
         OtherProcess listener = OtherProcess::listeningAt(foreignPath, root());
-        ASSERT_TRUE(runUntil([&] { return fs::exists(foreignPath) || listener.ended(); }))
-            << c.name;
+        ASSERT_TRUE(runUntil([&] { return listener.listening() || listener.ended(); })) << c.name;
         c.spoil(runtime);
 
         EnvValue runtimeDir("XDG_RUNTIME_DIR", runtime);
@@ -235,7 +290,7 @@ TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
     const std::string path = runtime + "/tabvane5.sock";
     {
         OtherProcess listener = OtherProcess::listeningAt(path, true);
-        ASSERT_TRUE(runUntil([&] { return fs::exists(path) || listener.ended(); }));
+        ASSERT_TRUE(runUntil([&] { return listener.listening() || listener.ended(); }));
         SingleInstance second(path);
         EXPECT_FALSE(second.handOff({"/data/secret.tab"}, ""));
         EXPECT_EQ(second.problem(),
@@ -257,6 +312,53 @@ TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
     ASSERT_TRUE(runUntil([&] { return sender.ended(); }));
     EXPECT_EQ(sender.code(), 1);
     EXPECT_EQ(received.messages, 0);
+}
+
+// Whether someone waits for the flock on the file `inode` (the system lists
+// waiters with "->").
+bool someoneWaitsForLock(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string mark = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Two starts that found no instance both become it: the one that comes to
+// listen while the other is taking the path waits for it, then finds it
+// answering and leaves its socket in place.
+TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePath) {
+    const std::string path = privateFolder("runtime") + "/tabvane5.sock";
+    int go[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    OtherProcess other = OtherProcess::startingAt(path, go[0]);
+    ::close(go[0]);
+    ASSERT_TRUE(runUntil([&] { return other.listening() || other.ended(); }));
+    struct stat lock {};
+    ASSERT_EQ(::stat((path + ".lock").c_str(), &lock), 0);
+    // The other start goes on once this one waits for it (or has listened
+    // without waiting).
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        while (!done && !someoneWaitsForLock(lock.st_ino)) std::this_thread::yield();
+        (void)::write(go[1], "g", 1);
+    });
+    SingleInstance second(path);
+    const bool listened = second.listen();
+    done = true;
+    release.join();
+    ::close(go[1]);
+    EXPECT_FALSE(listened);
+    EXPECT_EQ(second.problem(), "");
+    // The other start's socket is the one at the path.
+    const sockaddr_un a = addressOf(path);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::write(s, "x", 1), 1);
+    ::close(s);
+    ASSERT_TRUE(runUntil([&] { return other.ended(); }));
+    EXPECT_TRUE(other.gotBytes());
 }
 
 // Messages a peer of the same user might send: each is read in one pass as
