@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "installer/WalkedFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
 #include "platform/OutputFile.h"
@@ -116,19 +117,9 @@ std::array<std::string, 2> ownLevels(const std::string& dir) {
     return {fs::path(dir).parent_path().string(), dir};
 }
 
-constexpr const char* kLinkNotFolder = ": it is a link, not a folder";
-
 bool isLink(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The first of the maker's and product's folders of dir that is a link, as
-// the message names it; "" when neither is.
-std::string linkInOwnLevels(const std::string& dir) {
-    for (const std::string& level : ownLevels(dir))
-        if (isLink(level)) return level + kLinkNotFolder;
-    return {};
 }
 
 // The folders on the way to dir that do not exist yet, the top one first.
@@ -210,59 +201,6 @@ bool recordFoldersMade(const InstallFolders& f, const std::vector<std::string>& 
     return writeSafely(list, text, 0644, error);
 }
 
-// The program folder, opened one level at a time from the data folder
-// without following a link: its files are looked at and removed through it,
-// so a link planted on the way after the check leads nowhere.
-class ProgramFolder {
-public:
-    // `refused` gets why a level is not a folder of ours (a link).
-    ProgramFolder(const std::string& program, std::string& refused) {
-        if (!refused.empty()) return;
-        const std::array<std::string, 2> levels = ownLevels(program);
-        int fd =
-            ::open(fs::path(levels[0]).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (const std::string& level : levels) {
-            if (fd < 0) return;
-            const int next = ::openat(fd, fs::path(level).filename().c_str(),
-                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ::close(fd);
-            fd = next;
-            if (fd < 0 && isLink(level)) refused = level + kLinkNotFolder;
-        }
-        m_fd = fd;
-    }
-    ~ProgramFolder() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    bool has(const std::string& name) const {
-        struct stat st {};
-        return m_fd >= 0 && ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-    bool remove(const std::string& name) const {
-        return m_fd >= 0 && ::unlinkat(m_fd, name.c_str(), 0) == 0;
-    }
-    // A small text file of the folder ("" when there is none or it is a link).
-    std::string read(const std::string& name) const {
-        std::string text;
-        const int fd =
-            m_fd < 0 ? -1 : ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return text;
-        char buffer[4096];
-        ssize_t n = 0;
-        while (text.size() < (1 << 16) &&
-               ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return text;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Whether top is the folder p or one of the folders above it, by name.
 bool within(const fs::path& top, const fs::path& p) {
     const fs::path t = top.lexically_normal();
@@ -290,22 +228,27 @@ void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f) {
         const bool throughLink = std::any_of(made.begin(), made.end(), [&](const std::string& a) {
             return within(a, p) && isLink(a);
         });
-        if (!throughLink) ::rmdir(p.c_str());
+        if (!throughLink)
+            WalkedFolder(p.parent_path().string()).removeFolder(p.filename().string());
     }
 }
 
-// A link in the bin folder is ours when it leads into the program folder.
-bool isOurLink(const std::string& link, const InstallFolders& f) {
-    struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-    std::error_code ec;
-    fs::path to = fs::read_symlink(link, ec);
-    if (ec) return false;
+// A link in the bin folder is ours when its text leads into the program
+// folder.
+bool leadsIntoProgram(const std::string& text, const InstallFolders& f) {
+    if (text.empty()) return false;
+    fs::path to = text;
     if (to.is_relative()) to = fs::path(f.bin) / to;
     to = to.lexically_normal();
     const fs::path program = fs::path(f.program).lexically_normal();
     const auto [p, t] = std::mismatch(program.begin(), program.end(), to.begin(), to.end());
     return p == program.end() && t != to.end();
+}
+
+bool isOurLink(const std::string& link, const InstallFolders& f) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(link, ec)) &&
+           leadsIntoProgram(fs::read_symlink(link, ec).string(), f);
 }
 
 // The command in the bin folder: made, or moved to the new target when it is
@@ -438,15 +381,63 @@ bool registerFileTypes(const std::string& mainProgram, const InstallFolders& f, 
     return true;
 }
 
+// A file of the installation in a walked folder.
+struct FileIn {
+    WalkedFolder folder;
+    std::string name;
+};
+
+FileIn fileIn(const std::string& path) {
+    return {WalkedFolder(fs::path(path).parent_path().string()),
+            fs::path(path).filename().string()};
+}
+
+// Every folder uninstall removes in, each walked before anything goes: a
+// link on the way to any of them that the walk refuses stops the whole
+// uninstall.
+struct UninstallFolders {
+    WalkedFolder program;
+    WalkedFolder applications;
+    WalkedFolder bin;
+    std::vector<FileIn> fileTypes;
+
+    explicit UninstallFolders(const InstallFolders& f)
+        : program(WalkedFolder(f.dataHome).inner(kMaker).inner(kProduct)),
+          applications(f.applications),
+          bin(f.bin) {
+        const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
+        for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
+                                        paths.documentIcon, paths.tableIcon})
+            fileTypes.push_back(fileIn(file));
+    }
+    // Why a folder cannot be reached; "" when none is refused.
+    std::string refused() const {
+        for (const WalkedFolder* w : {&program, &applications, &bin})
+            if (!w->refused().empty()) return w->refused();
+        for (const FileIn& file : fileTypes)
+            if (!file.folder.refused().empty()) return file.folder.refused();
+        return {};
+    }
+};
+
 // Without the rebuild the MIME cache would still map *.tab and *.ztv to the
 // types whose package was just removed.
-void removeFileTypes(const InstallFolders& f) {
-    const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
-    std::error_code ec;
-    for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
-                                    paths.documentIcon, paths.tableIcon})
-        fs::remove(file, ec);
+void removeFileTypes(const UninstallFolders& ways, const InstallFolders& f) {
+    for (const FileIn& file : ways.fileTypes) file.folder.remove(file.name);
     updateDesktopDatabases(f);
+}
+
+// The folders install writes in: a link on the way that the walk refuses
+// stops it before anything is made or written. "" when none is refused.
+std::string refusedOnTheWay(const InstallFolders& f) {
+    const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
+    for (const std::string& dir : {f.program, f.applications, f.appData, f.bin, paths.mimePackages,
+                                   fs::path(paths.appIcon).parent_path().string(),
+                                   fs::path(paths.documentIcon).parent_path().string()}) {
+        const WalkedFolder folder(dir);
+        if (!folder.refused().empty()) return folder.refused();
+    }
+    return {};
 }
 
 }  // namespace
@@ -500,6 +491,10 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
     Outcome out;
     std::string failed;
     std::vector<std::string> made;
+    if (const std::string refused = refusedOnTheWay(folders); !refused.empty()) {
+        say(progress, out, "Could not create installation directory " + refused);
+        return out;
+    }
     if (!makeFolders(folders, failed, made)) {
         say(progress, out, "Could not create installation directory " + failed);
         return out;
@@ -548,15 +543,16 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress) {
     Outcome out;
-    // A link in the place of our folders leads to someone else's files of
-    // the installed names: refused as install refuses it.
-    std::string link = linkInOwnLevels(folders.program);
-    const ProgramFolder program(folders.program, link);
-    if (!link.empty()) {
-        say(progress, out, link);
+    // A link in the place of our folders, or one on the way to any folder
+    // that another user made to a folder not theirs, leads to someone else's
+    // files of the installed names: refused as install refuses it.
+    const UninstallFolders ways(folders);
+    if (const std::string refused = ways.refused(); !refused.empty()) {
+        say(progress, out, refused);
         say(progress, out, "Unable to remove Tabvane");
         return out;
     }
+    const WalkedFolder& program = ways.program;
     bool any = false;
     for (const InstallRow& row : rows)
         if (row.kind != Kind::AppData && program.has(row.fileName)) any = true;
@@ -571,20 +567,20 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     int errors = 0;
     for (const InstallRow& row : rows) {
         status(progress, "Remove " + row.description);
-        std::error_code ec;
         if (row.kind != Kind::AppData && !program.remove(row.fileName)) {
             say(progress, out, "Failed to delete " + row.fileName);
             ++errors;
         }
-        if (hasMenuEntry(row)) fs::remove(folders.applications + "/" + menuEntryName(row), ec);
+        if (hasMenuEntry(row)) ways.applications.remove(menuEntryName(row));
         // Only our own link: a command of that name the user made stays.
-        if (hasBinLink(row) && isOurLink(folders.bin + "/" + row.fileName, folders))
-            fs::remove(folders.bin + "/" + row.fileName, ec);
+        if (hasBinLink(row) && ways.bin.isLink(row.fileName) &&
+            leadsIntoProgram(ways.bin.linkText(row.fileName), folders))
+            ways.bin.remove(row.fileName);
         if (progress.step) progress.step(++done, total);
     }
     program.remove(kFoldersMade);
     // Left behind, the type files would point at a deleted program.
-    removeFileTypes(folders);
+    removeFileTypes(ways, folders);
     removeFoldersMade(made, folders);
     // Errors were each reported; the run itself went through.
     say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");

@@ -53,21 +53,26 @@ std::string menuEntryName(const InstallRow& row);
 // stops the install there with "failed to load resource <name>"; the rows
 // before it stay installed. Nothing is written through a link: one planted
 // in the place of an installed file is replaced, and the maker's and
-// product's folders must be folders. A command in the bin folder that is not
-// our link is left, with a message. The installed main program's "-r" must
-// succeed, or the installation has failed. The folders it makes (the data,
-// menu and bin folders and those above them) are recorded in the program
-// folder for uninstall.
+// product's folders must be folders. A link on the way to any folder it
+// writes in is followed only as WalkedFolder allows (root's, or one whose
+// maker owns the folder it leads to); another stops the install first. A
+// command in the bin folder that is not our link is left, with a message.
+// The installed main program's "-r" must succeed, or the installation has
+// failed. The folders it makes (the data, menu and bin folders and those
+// above them) are recorded in the program folder for uninstall.
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
 // Removes what installFiles put in place; the application data stays and the
 // user folder is never touched. Nothing is removed through a link: a link in
 // the place of the maker's or the product's folder is refused, as install
-// refuses it. The folders the installs recorded as made go when empty, and
-// no other folder. A command in the bin folder goes only when
-// it is a link into the program folder. A file already gone is reported and the rest
-// still goes; with nothing installed it says so and removes nothing.
+// refuses it, and so is one on the way to any folder it removes in (the
+// data, menu, type and bin folders) that WalkedFolder does not follow; a
+// refusal comes before anything is removed. The folders the installs
+// recorded as made go when empty, and no other folder. A command in the bin
+// folder goes only when it is a link into the program folder. A file already
+// gone is reported and the rest still goes; with nothing installed it says
+// so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress);
 

@@ -2,14 +2,18 @@
 // of small stand-in files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "installer/InstallRoutine.h"
+#include "installer/WalkedFolder.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -293,6 +297,91 @@ TEST_F(Install, OnlyOurOwnCommandLinksAreMadeReplacedAndRemoved) {
     ASSERT_TRUE(uninstallFiles(installTable(), folders, progress).ok);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/ZTC")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/Tabvane5")));
+}
+
+// The regular files under folder and their bytes, by path.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().string()] = slurp(e.path().string());
+    return files;
+}
+
+// A link on the way to the installation's folders is followed only where
+// its maker owns the folder it leads to. Run for another user (root with
+// their HOME), a link that user made to someone else's installation stops
+// install and uninstall before anything is written or removed; the user's
+// own link to a folder of their own (as dotfile managers make) works for
+// both.
+TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to be made (lchown)";
+    constexpr uid_t kOtherUser = 4343;
+    struct Case {
+        const char* link;     // under the home
+        const char* xdgData;  // XDG_DATA_HOME under the home; "" for none
+        const char* target;   // the victim's folder it leads to, under their home
+    } const cases[] = {
+        {".local", "", ".local"},
+        {".local/share", "", ".local/share"},
+        {"data", "data", ".local/share"},
+        {".local/share/applications", "", ".local/share/applications"},
+        {".local/share/mime/packages", "", ".local/share/mime/packages"},
+    };
+    for (const Case& c : cases) {
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(std::string(c.link) + (own ? ", the user's own" : ", to the victim's"));
+            TestFolder victim;
+            TestFolder home;
+            {
+                const EnvValue victimHome("HOME", victim.path());
+                const EnvValue noData("XDG_DATA_HOME", "");
+                ASSERT_TRUE(installFiles(installTable(), payload.path(), InstallFolders::forUser(),
+                                         progress)
+                                .ok);
+                std::ofstream(victim.file(".local/share/Velmora/Tabvane5/keep.txt")) << "keep";
+                std::ofstream(victim.file(".local/share/mime/packages/tabvane.xml")) << "types";
+            }
+            const std::map<std::string, std::string> victimFiles = filesUnder(victim.path());
+            const EnvValue userHome("HOME", home.path());
+            const EnvValue data("XDG_DATA_HOME", *c.xdgData ? home.file(c.xdgData) : "");
+            const InstallFolders f = InstallFolders::forUser();
+            // The user's own installation, where the link leaves it a place.
+            ASSERT_TRUE(installFiles(installTable(), payload.path(), f, progress).ok);
+            const std::string link = home.file(c.link);
+            fs::remove_all(link);
+            const std::string target = own ? home.file("dotfiles") : victim.file(c.target);
+            fs::create_directories(target);
+            ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+            ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+            if (own) {
+                ASSERT_EQ(::chown(target.c_str(), kOtherUser, kOtherUser), 0);
+            }
+            const std::map<std::string, std::string> userFiles = filesUnder(home.path());
+
+            if (own) {
+                // Through the link: installed again, removed again, the
+                // user's folder kept.
+                const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+                EXPECT_TRUE(put.ok) << put.messages.front();
+                EXPECT_TRUE(fs::exists(f.program + "/ZTC"));
+                const Outcome removed = uninstallFiles(installTable(), f, progress);
+                EXPECT_EQ(removed.messages.back(), "Tabvane succesfully removed");
+                EXPECT_FALSE(fs::exists(f.program + "/ZTC"));
+                EXPECT_TRUE(fs::is_directory(target));
+            } else {
+                const Outcome removed = uninstallFiles(installTable(), f, progress);
+                EXPECT_EQ(removed.messages, (std::vector<std::string>{link + kForeignLink,
+                                                                      "Unable to remove Tabvane"}));
+                EXPECT_EQ(filesUnder(home.path()), userFiles);
+                const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+                EXPECT_FALSE(put.ok);
+                EXPECT_EQ(put.messages,
+                          std::vector<std::string>{"Could not create installation directory " +
+                                                   link + kForeignLink});
+            }
+            EXPECT_EQ(filesUnder(victim.path()), victimFiles);
+        }
+    }
 }
 
 // The file types are part of the installation: a main program whose "-r"
