@@ -192,7 +192,7 @@ void MainFrame::showMenusFor(ChildFrame* child) {
         m_actions.fillMenuBar(menuBar(), resource);
         menuBar()->setProperty("resource", resource);
     }
-    m_actions.applyKeys(kind);
+    m_actions.applyKeys(kind, this);
 }
 
 QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) {
@@ -417,6 +417,11 @@ void MainFrame::addCommandHandlers() {
     target.onCommand(cmd::WindowTileVert, [this] { tile(Qt::Horizontal); });
     // Icons are not arranged on this desktop: the command does nothing.
     target.onCommand(cmd::WindowArrange, [] {});
+    // As the framework's window commands: greyed with no document window to
+    // arrange (the toolbar shows them also then).
+    for (int id :
+         {cmd::WindowCascade, cmd::WindowTileHorz, cmd::WindowTileVert, cmd::WindowArrange})
+        target.onUpdate(id, [this](CommandUpdate& u) { u.enable(m_childCount > 0); });
     target.onCommand(cmd::FileClose, [this] {
         if (ChildFrame* w = activeChild()) w->close();
     });
@@ -499,6 +504,9 @@ void MainFrame::onIdleUpdate() {
             const int id = a->data().toInt(&ok);
             if (ok && id) m_actions.updateAction(id);
         }
+    // A key fires only while its action is enabled: the window's keys follow
+    // the route as the buttons do, not only when a menu last showed them.
+    for (const KeyBinding& k : keysFor(m_actions.keyKind())) m_actions.updateAction(k.id);
 }
 
 namespace {

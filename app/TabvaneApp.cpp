@@ -58,6 +58,9 @@ const char kZtvTemplate[] =
 constexpr int kTabTemplateId = 129;
 constexpr int kStartTemplateId = 187;
 constexpr int kZtvTemplateId = 130;
+// The main frame's own title, with which its caption names the active
+// document.
+constexpr const char* kFrameTitle = "Tabvane 5";
 
 std::string programPath() {
     std::error_code ec;
@@ -736,10 +739,16 @@ void TabvaneApp::childActivated() {
 // activated last, so that the title agrees with what a maximised window
 // writes also while another program has the focus: two writers that
 // disagreed would wake each other for ever.
+// The caption begins with the frame's own title whatever LOGO.DOZ calls the
+// product: that name is only the text the window starts with, kept until a
+// document window first shows.
 void TabvaneApp::updateMainTitle() {
     if (!m_main) return;
-    QString title = cp1252ToQt(m_title);
-    if (ChildFrame* child = m_main->activeChild(); child && !child->windowTitle().isEmpty()) {
+    ChildFrame* child = m_main->activeChild();
+    m_captionFollowsWindows = m_captionFollowsWindows || child;
+    if (!m_captionFollowsWindows) return;
+    QString title = QString::fromLatin1(kFrameTitle);
+    if (child && !child->windowTitle().isEmpty()) {
         const QString name = child->windowTitle();
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(name)
                                       : QStringLiteral(" - ") + name;

@@ -144,6 +144,7 @@ private:
     std::string m_instanceProblem;  // why there is no socket, when there is none
     std::unique_ptr<CLoadingDialog> m_loadingDialog;
     std::string m_title = "Tabvane 5";
+    bool m_captionFollowsWindows = false;  // a document window was shown
     bool m_handedOff = false;
     bool m_exited = false;
     bool m_quitPending = false;  // closing asked for while a file loads

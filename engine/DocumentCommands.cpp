@@ -63,7 +63,7 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
 bool mayReplaceFile(const std::string& path, platform::Host& host) {
     std::error_code ec;
     return !std::filesystem::exists(path, ec) ||
-           host.askYesNo(path + " already exists.\nDo you want to replace it?", platform::IDNO) ==
+           host.askYesNoDefaultNo(path + " already exists.\nDo you want to replace it?") ==
                platform::IDYES;
 }
 

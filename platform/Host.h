@@ -25,6 +25,7 @@ enum HostBoxStyle : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,  // the second button is the default, not the first
 };
 
 struct SaveFileRequest {
@@ -56,6 +57,10 @@ public:
     // Yes/no question; returns IDYES or IDNO. defaultAnswer is what a host
     // without a user (the console) answers.
     virtual int askYesNo(const std::string& text, int defaultAnswer = IDNO) = 0;
+    // A yes/no question whose box has No as its default button, so that
+    // Return keeps what Yes would lose (a file it would replace). Hosts with
+    // no such box ask it as askYesNo; a host without a user answers No.
+    virtual int askYesNoDefaultNo(const std::string& text) { return askYesNo(text, IDNO); }
     // Yes/no/cancel question; returns IDYES, IDNO or IDCANCEL.
     virtual int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) = 0;
     // Lets the user choose a file to save; false when cancelled.

@@ -154,15 +154,18 @@ QList<QMenu*> CommandActions::fillMenuBar(QMenuBar* bar, int resource) {
     return popups;
 }
 
-void CommandActions::applyKeys(WindowKind kind) {
+void CommandActions::applyKeys(WindowKind kind, QWidget* window) {
     m_kind = kind;
     for (auto& [id, a] : m_actions) {
         const std::string keys = keyTextFor(kind, id);
         a->setShortcuts(keys.empty() ? QList<QKeySequence>{}
                                      : QKeySequence::listFromString(utf8ToQt(keys)));
     }
-    for (const KeyBinding& k : keysFor(kind))
-        action(k.id)->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
+    for (const KeyBinding& k : keysFor(kind)) {
+        QAction* a = action(k.id);
+        a->setShortcut(QKeySequence(QString::fromLatin1(k.key)));
+        if (window && !window->actions().contains(a)) window->addAction(a);
+    }
 }
 
 void CommandActions::updateAction(int id) {

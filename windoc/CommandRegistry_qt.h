@@ -36,8 +36,11 @@ public:
     QMenu* popupMenu(int resource, QWidget* parent, const QPoint& at);
 
     // Keys of the active window's kind: the actions of its key table get
-    // their shortcuts, every other action none.
-    void applyKeys(WindowKind kind);
+    // their shortcuts, every other action none. Each action of the table is
+    // also added to window: Qt lets a shortcut fire only while a shown widget
+    // holds its action, and some commands of the table (Print All Pages) are
+    // in no menu bar or toolbar, only in a context menu.
+    void applyKeys(WindowKind kind, QWidget* window);
     WindowKind keyKind() const { return m_kind; }
 
     // Where states come from.

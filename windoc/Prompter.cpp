@@ -87,6 +87,8 @@ BoxShape boxShapeOf(unsigned style) {
         default:
             break;
     }
+    if ((style & platform::MB_DEFBUTTON2) && shape.buttons != BoxButtons::Ok)
+        shape.defaultButton = 1;
     return shape;
 }
 

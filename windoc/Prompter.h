@@ -51,7 +51,8 @@ public:
     void beginLoading(const std::string& path) override;
     void endLoading() override;
     // pumpMessages, messageBox, askYesNo, askYesNoCancel and chooseSaveFile
-    // stay with the implementation.
+    // stay with the implementation; askYesNoDefaultNo too where its box
+    // differs.
 
     // ---- windowed choices --------------------------------------------------
     // One existing file; false when cancelled.
@@ -98,11 +99,13 @@ enum class BoxIcon { None, Stop, Question, Exclamation, Information };
 struct BoxShape {
     BoxButtons buttons;
     BoxIcon icon;
-    int closedAnswer;  // what closing the box without a button answers
+    int closedAnswer;       // what closing the box without a button answers
+    int defaultButton = 0;  // the button Return presses, from the first
     bool operator==(const BoxShape&) const = default;
 };
-// The buttons and icon of an MB_ style, and the answer of a box closed
-// without a button: Cancel where there is one, No for yes/no, else OK.
+// The buttons and icon of an MB_ style, the answer of a box closed without
+// a button (Cancel where there is one, No for yes/no, else OK) and its
+// default button: the first, the second with MB_DEFBUTTON2.
 BoxShape boxShapeOf(unsigned style);
 // Document text for a box: Windows-1252 as UTF-8, "\r\n" and "\r" as "\n".
 std::string boxText(const std::string& text);

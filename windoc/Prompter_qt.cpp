@@ -70,12 +70,6 @@ std::vector<ButtonAnswer> buttonsOf(BoxButtons buttons) {
     }
 }
 
-int ask(QWidget* parent, const std::string& text, unsigned style) {
-    std::unique_ptr<QMessageBox> box = makeMessageBox(parent, text, style);
-    box->exec();
-    return messageBoxAnswer(*box, style);
-}
-
 std::uint32_t toColorRef(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
            (static_cast<std::uint32_t>(c.blue()) << 16);
@@ -101,7 +95,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& 
     box->setTextFormat(Qt::PlainText);
     const std::vector<ButtonAnswer> buttons = buttonsOf(shape.buttons);
     for (const ButtonAnswer& b : buttons) box->addButton(b.button);
-    box->setDefaultButton(buttons.front().button);
+    box->setDefaultButton(buttons.at(static_cast<std::size_t>(shape.defaultButton)).button);
     return box;
 }
 
@@ -147,16 +141,30 @@ void QtPrompter::pumpMessages() {
                                                     : QEventLoop::AllEvents);
 }
 
+int QtPrompter::ask(const std::string& text, unsigned style) {
+    std::unique_ptr<QMessageBox> box = makeMessageBox(m_parent, text, style);
+    runBox(*box);
+    return messageBoxAnswer(*box, style);
+}
+
+void QtPrompter::runBox(QMessageBox& box) {
+    box.exec();
+}
+
 int QtPrompter::messageBox(const std::string& text, unsigned style) {
-    return ask(m_parent, text, style);
+    return ask(text, style);
 }
 
 int QtPrompter::askYesNo(const std::string& text, int) {
-    return ask(m_parent, text, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    return ask(text, platform::MB_YESNO | platform::MB_ICONQUESTION);
+}
+
+int QtPrompter::askYesNoDefaultNo(const std::string& text) {
+    return ask(text, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
 }
 
 int QtPrompter::askYesNoCancel(const std::string& text, int) {
-    return ask(m_parent, text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    return ask(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
 }
 
 bool QtPrompter::chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) {

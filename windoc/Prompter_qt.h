@@ -38,6 +38,7 @@ public:
     void pumpMessages() override;
     int messageBox(const std::string& text, unsigned style) override;
     int askYesNo(const std::string& text, int defaultAnswer) override;
+    int askYesNoDefaultNo(const std::string& text) override;
     int askYesNoCancel(const std::string& text, int defaultAnswer) override;
     bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) override;
     bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override;
@@ -49,6 +50,12 @@ public:
     bool choosePrintSetup(PrinterSetup& setup) override;
     bool choosePrint(PrintRequest& request) override;
 
+protected:
+    // Shows a box built for a message or question until the user answers.
+    virtual void runBox(QMessageBox& box);
+
 private:
+    int ask(const std::string& text, unsigned style);
+
     QPointer<QWidget> m_parent;
 };

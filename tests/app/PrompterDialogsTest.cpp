@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include "baselib/ArgcArgv.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/DocumentCommands.h"
+#include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/ListSinks_qt.h"
 #include "windoc/Prompter_qt.h"
@@ -73,6 +76,59 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
         if (c.clicked != QMessageBox::NoButton) box->button(c.clicked)->click();
         EXPECT_EQ(messageBoxAnswer(*box, c.style), c.answer) << c.style;
     }
+}
+
+// The Qt prompter as the program installs it, its boxes answered as Return
+// answers them: with their default button.
+class ReturnPressingPrompter : public QtPrompter {
+public:
+    std::vector<QMessageBox::StandardButton> defaults;
+
+protected:
+    void runBox(QMessageBox& box) override {
+        QPushButton* pressed = box.defaultButton();
+        defaults.push_back(pressed ? box.standardButton(pressed) : QMessageBox::NoButton);
+        if (pressed) pressed->click();
+    }
+};
+
+// Return keeps a file that the replace question names; every other
+// question keeps its first button as the default.
+TEST(PrompterDialogs, ReturnOnTheReplaceQuestionKeepsTheFile) {
+    TestFolder folder;
+    const std::string existing = folder.write("house.DFN", "x");
+    CTabvane32Doc doc;  // made before the prompter: no box about its template
+    ReturnPressingPrompter p;
+    setPrompter(&p);
+    platform::Host& host = platform::host();
+    using namespace platform;
+    struct Case {
+        const char* name;
+        std::function<int()> ask;
+        QMessageBox::StandardButton byDefault;
+        int answer;
+    };
+    const Case cases[] = {
+        {"replace",
+         [&] {
+             return saveTemplateAs(doc, existing, host) == CommandOutcome::Cancelled ? IDNO : IDYES;
+         },
+         QMessageBox::No, IDNO},
+        {"yes/no", [&] { return host.askYesNo("Reload?", IDNO); }, QMessageBox::Yes, IDYES},
+        {"yes/no/cancel", [&] { return host.askYesNoCancel("Save?", IDNO); }, QMessageBox::Yes,
+         IDYES},
+        {"yes/no box", [&] { return host.messageBox("Go?", MB_YESNO | MB_ICONQUESTION); },
+         QMessageBox::Yes, IDYES},
+        {"ok/cancel box", [&] { return host.messageBox("Go?", MB_OKCANCEL); }, QMessageBox::Ok,
+         IDOK},
+    };
+    for (const Case& c : cases) {
+        p.defaults.clear();
+        EXPECT_EQ(c.ask(), c.answer) << c.name;
+        EXPECT_EQ(p.defaults, std::vector<QMessageBox::StandardButton>{c.byDefault}) << c.name;
+    }
+    EXPECT_EQ(testsupport::readFile(existing), "x");
+    setPrompter(nullptr);
 }
 
 TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {

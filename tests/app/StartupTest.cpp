@@ -130,6 +130,42 @@ TEST_F(Startup, TheTitleComesFromLogoDozAndNamesTheAboutItem) {
     EXPECT_EQ(app->actions().action(cmd::AppAbout)->text(), QStringLiteral("About Acme Tables"));
 }
 
+// The caption names the active document after the frame's own title,
+// whatever LOGO.DOZ calls the product: that name is only the text the window
+// starts with.
+TEST_F(Startup, TheCaptionNamesTheDocumentAfterTheFramesOwnTitle) {
+    const std::string tab = folder.write("SAMPLE.TAB", tabPages(2));
+    const std::string config = folder.file("config");
+    fs::create_directories(config + "/tabvane");
+    struct Case {
+        const char* logo;  // null: no LOGO.DOZ
+        const char* first;
+    };
+    const Case cases[] = {
+        {"TABVANE CUSTOMISATION FILE\r\nAcme Tables\r\n", "Acme Tables"},
+        {"TABVANE CUSTOMISATION FILE\r\n", ""},
+        {nullptr, "Tabvane 5"},
+    };
+    for (const Case& c : cases) {
+        const std::string logo = config + "/tabvane/LOGO.DOZ";
+        c.logo ? (void)(std::ofstream(logo) << c.logo) : (void)fs::remove(logo);
+        const char* saved = std::getenv("XDG_CONFIG_HOME");
+        const std::string keep = saved ? saved : "";
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        start();
+        saved ? (void)setenv("XDG_CONFIG_HOME", keep.c_str(), 1)
+              : (void)unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(main().windowTitle().toStdString(), c.first);
+        ASSERT_TRUE(app->OpenDocumentFile(tab));
+        settle();
+        EXPECT_EQ(main().windowTitle().toStdString(), "Tabvane 5 - SAMPLE.TAB") << c.first;
+        ASSERT_TRUE(app->closeDocument(*app->documents().front()));
+        settle();
+        EXPECT_EQ(main().windowTitle().toStdString(), "Tabvane 5") << c.first;
+        app.reset();
+    }
+}
+
 TEST_F(Startup, WithMaximizedSetDocumentWindowsOpenMaximised) {
     const std::string tab = folder.write("one.tab", tabPages(1));
     std::ofstream(folder.file("Tabvane5.INI")) << "[Settings]\r\nMaximized=1\r\n";
@@ -566,6 +602,23 @@ TEST_F(Startup, WithoutADocumentTheBoxesAreEmptyAndTheButtonsOff) {
         EXPECT_FALSE(a->isEnabled()) << id;
         EXPECT_FALSE(a->isChecked()) << id;
     }
+    // The window commands of the upper toolbar have no window to arrange
+    // until a document window opens, and none again once it closed.
+    const int arrange[] = {cmd::WindowCascade, cmd::WindowTileHorz, cmd::WindowTileVert};
+    auto arrangeEnabled = [&] {
+        std::vector<bool> on;
+        for (int id : arrange) on.push_back(app->actions().action(id)->isEnabled());
+        return on;
+    };
+    for (int id : arrange)
+        EXPECT_TRUE(main().upperBar()->actions().contains(app->actions().action(id))) << id;
+    EXPECT_EQ(arrangeEnabled(), std::vector<bool>(3, false));
+    ASSERT_TRUE(app->OpenDocumentFile(folder.write("one.tab", tabPages(1))));
+    settle();
+    EXPECT_EQ(arrangeEnabled(), std::vector<bool>(3, true));
+    ASSERT_TRUE(app->closeDocument(*app->documents().front()));
+    settle();
+    EXPECT_EQ(arrangeEnabled(), std::vector<bool>(3, false));
 }
 
 TEST_F(Startup, BoxesPassOnlyTheUsersChoices) {

@@ -59,6 +59,10 @@ public:
         asked.push_back({"yesno", text, platform::MB_YESNO});
         return next(platform::IDNO);
     }
+    int askYesNoDefaultNo(const std::string& text) override {
+        asked.push_back({"yesno", text, platform::MB_YESNO | platform::MB_DEFBUTTON2});
+        return next(platform::IDNO);
+    }
     int askYesNoCancel(const std::string& text, int) override {
         asked.push_back({"yesnocancel", text, platform::MB_YESNOCANCEL});
         return next(platform::IDCANCEL);

@@ -144,6 +144,10 @@ TEST(Prompter, MessageBoxStyles) {
         {platform::MB_YESNOCANCEL, {BoxButtons::YesNoCancel, BoxIcon::None, IDCANCEL}},
         {platform::MB_ICONSTOP, {BoxButtons::Ok, BoxIcon::Stop, IDOK}},
         {platform::MB_ICONINFORMATION, {BoxButtons::Ok, BoxIcon::Information, IDOK}},
+        // The second button as the default, where there is one.
+        {platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
+         {BoxButtons::YesNo, BoxIcon::Question, IDNO, 1}},
+        {platform::MB_OK | platform::MB_DEFBUTTON2, {BoxButtons::Ok, BoxIcon::None, IDOK}},
     };
     for (const Case& c : cases) EXPECT_EQ(boxShapeOf(c.style), c.shape) << c.style;
 

@@ -101,12 +101,15 @@ ContentsView::ContentsView(CTabvane32Doc& doc, QWidget* parent)
 }
 
 const std::vector<int>& ContentsView::forwardedCommands() {
+    // Print All Pages is in no menu of the pane, but the window's Ctrl+P
+    // works whichever pane has the focus.
     static const std::vector<int> ids = {
         cmd::FileSaveAs,    cmd::FilePrintPreview,   cmd::FilePrint,     cmd::ToolbarPrint,
         cmd::AddAttachment, cmd::DocumentProperties, cmd::GotoPage,      cmd::FindNext,
         cmd::FindPrevious,  cmd::InsertAnnotation,   cmd::InsertPicture, cmd::TwoTablesPerPage,
         cmd::AutoFreeze,    cmd::AutoOrientation,    cmd::CellOutlines,  cmd::Landscape,
         cmd::Portrait,      cmd::FormatBorders,      cmd::FormatCell,    cmd::FormatStyles,
+        cmd::PrintAllPages,
     };
     return ids;
 }
