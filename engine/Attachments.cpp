@@ -12,6 +12,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ int addAttachment(CTabvane32Doc& doc, const char* fileName, const char* comment)
         commentCell->editFormat().border = kUsedRowBorder;
         commentCell->setText(comment, *doc.strings);
     }
-    name->setText(fileName, *doc.strings);
+    if (fileName && *fileName)
+        name->setText(platform::fileNameToText(fileName).c_str(), *doc.strings);
+    else
+        name->setText(fileName, *doc.strings);
     doc.observers.notify(DocumentChange::Contents);
     doc.observers.notify(DocumentChange::Page, 0);
     return 0;

@@ -8,7 +8,8 @@ class CTabvane32Doc;
 // Number of attachment rows on the page.
 inline constexpr int kAttachmentRows = 14;
 
-// Enters fileName and comment in the first free row, creating the page the
+// Enters fileName (the file system's name, kept as document text) and
+// comment (document text) in the first free row, creating the page the
 // first time. 0 when the file was entered; 1 when every row is used (the
 // document is marked modified either way). A null or empty text leaves its
 // cell without text; the comment cell of a used row gets a thin border.

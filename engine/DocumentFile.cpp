@@ -33,6 +33,7 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/ElementCode.h"
 #include "engine/serial/FormatText.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/SafeSave.h"
@@ -512,7 +513,7 @@ bool readEmbeddedFile(CodeInput& in, std::string* extracted, std::string* error)
     std::uint64_t left = (static_cast<std::uint64_t>(high) << 16) | low;
 
     // Only the last component of the stored name, inside our own folder.
-    const std::string path = platform::tempFilePath(name);
+    const std::string path = platform::tempFilePath(platform::textToFileName(name));
     std::FILE* out = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
     bool written = out != nullptr;
     std::vector<char> buf(kStreamBufferSize);
@@ -588,7 +589,8 @@ bool writeDocumentBody(CmpFile& file, CTabvane32Doc& doc, ElementCodeWriter& wri
     for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
         if (!ok) break;
         if (!writeEmbeddedFile(file, f)) {
-            failure = "cannot store a copy of " + f.path;
+            failure = "cannot store a copy of " +
+                      platform::fileNameShown(platform::fileNameToText(f.path));
             ok = false;
         }
     }

@@ -22,9 +22,11 @@
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/FormatText.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/LoadingScope.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -94,7 +96,8 @@ bool readTemplates(CTabvane32Doc& doc, const std::string& documentPath) {
 struct TemplatePicture {
     ZunaRect rect;
     std::string stored;
-    std::string file;
+    std::string file;  // the file system's path found, "" when none
+    std::string text;  // that path as the picture element's text
 };
 
 // Reads one picture entry "l,t,r,b,path"; false when it names no path.
@@ -132,17 +135,19 @@ bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry, Tem
 
     // A path written on Windows is looked up as stored paths are.
     out.file = platform::resolveStoredPath(out.stored, doc.GetPathName());
+    out.text = platform::fileNameToText(out.file);
     return true;
 }
 
 std::string cannotFindText(const TemplatePicture& picture) {
-    return "Can't find file '" + leafOf(platform::storedPathToNative(picture.stored)) +
+    return "Can't find file '" +
+           platform::fileNameShown(platform::documentLeafName(picture.stored)) +
            "', picture not added.";
 }
 
 std::string noPermissionText(const TemplatePicture& picture) {
-    return "You don't have permission to read file '" + leafOf(picture.file) +
-           "', picture not added.";
+    return "You don't have permission to read file '" +
+           platform::fileNameShown(leafOf(picture.text)) + "', picture not added.";
 }
 
 // One picture entry placed on every page that does not have it yet.
@@ -151,6 +156,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
     if (!readTemplatePicture(doc, entry, picture)) return;
     const std::string& stored = picture.stored;
     const std::string& file = picture.file;
+    const std::string& text = picture.text;
     const ZunaRect& rect = picture.rect;
     bool reported = false;
     for (ZunaList* page = doc.pageList; page; page = page->next()) {
@@ -160,7 +166,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
         for (ZunaList* e = pg->items(); e && !present; e = e->next())
             present = e->type == ZI_PICTURE &&
                       (::strcasecmp(e->textOrEmpty(), stored.c_str()) == 0 ||
-                       (!file.empty() && ::strcasecmp(e->textOrEmpty(), file.c_str()) == 0));
+                       (!file.empty() && ::strcasecmp(e->textOrEmpty(), text.c_str()) == 0));
         if (present) continue;
         if (file.empty()) {
             if (!reported) report(batch, cannotFindText(picture));
@@ -171,7 +177,7 @@ void placeTemplatePicture(CTabvane32Doc& doc, const std::string& entry, bool bat
             report(batch, noPermissionText(picture));
             continue;
         }
-        ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, file.c_str(),
+        ZunaCell* cell = ZunaCell::create(*doc.cellPool, rect, *doc.strings, text.c_str(),
                                           ZI_PICTURE, nullptr, nullptr);
         if (!cell) continue;
         cell->addFlags(ElementFlag::PictureOnAllPages);
@@ -251,9 +257,9 @@ std::vector<TemplatePicturePlacement> freshPageTemplatePictures(const CTabvane32
         for (const TemplatePicturePlacement& placed : out)
             present = present || ::strcasecmp(placed.file.c_str(), picture.stored.c_str()) == 0 ||
                       (!picture.file.empty() &&
-                       ::strcasecmp(placed.file.c_str(), picture.file.c_str()) == 0);
+                       ::strcasecmp(placed.file.c_str(), picture.text.c_str()) == 0);
         if (!present && !picture.file.empty() && ::access(picture.file.c_str(), R_OK) == 0)
-            out.push_back({picture.rect, picture.file, group});
+            out.push_back({picture.rect, picture.text, group});
         ++group;
     }
     return out;

@@ -67,7 +67,7 @@ std::int32_t& pictureSequenceNumber();
 // A template picture as it goes on a page that has none yet.
 struct TemplatePicturePlacement {
     platform::Rect rect;
-    std::string file;
+    std::string file;        // the picture element's text
     std::int32_t group = 0;  // its picture sequence number
 };
 // The template pictures (doc.pictureList) as placing them on every page

@@ -76,20 +76,24 @@ int placePictureElements(CTabvane32Doc& doc, ZunaPage* current, const platform::
 
 CommandOutcome placePicture(CTabvane32Doc& doc, ZunaPage* current, const std::string& path,
                             platform::Host& host) {
+    // The name enters the document here, as its text; the file is read by
+    // its own name.
+    const std::string text = platform::fileNameToText(path);
+    const std::string shown = platform::fileNameShown(leafOf(text));
     platform::Rect rect;
     if (!pictureRectOf(absolute(path), doc.printArea, rect)) {
-        host.messageBox("The file '" + leafOf(path) + "' is not in a supported image format.",
+        host.messageBox("The file '" + shown + "' is not in a supported image format.",
                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return CommandOutcome::Failed;
     }
     bool allPages = false;
     if (severalTablePages(doc)) {
-        const int answer = host.askYesNoCancel("Do you want the image '" + leafOf(path) +
-                                               "' to be placed on all pages?");
+        const int answer =
+            host.askYesNoCancel("Do you want the image '" + shown + "' to be placed on all pages?");
         if (answer == platform::IDCANCEL) return CommandOutcome::Cancelled;
         allPages = answer == platform::IDYES;
     }
-    if (placePictureElements(doc, current, rect, path, allPages) == 0)
+    if (placePictureElements(doc, current, rect, text, allPages) == 0)
         return CommandOutcome::Failed;
     doc.SetModifiedFlag(true);
     return CommandOutcome::Done;

@@ -18,14 +18,15 @@ class ZunaPage;
 // cannot be read as a picture.
 bool pictureRectOf(const std::string& path, const platform::Rect& content, platform::Rect& rect);
 
-// Puts one picture element of rect and path at the head of the current
+// Puts one picture element of rect and path (document text) at the head of the current
 // page, or of every page of the list (marked as placed on all pages). Every
 // element takes the current group number, which then advances. Returns the
 // number of elements placed.
 int placePictureElements(CTabvane32Doc& doc, ZunaPage* current, const platform::Rect& rect,
                          const std::string& path, bool allPages);
 
-// The Insert Picture command after the file was chosen: an unreadable file
+// The Insert Picture command after the file was chosen (path is the file
+// system's name, kept in the document as its text): an unreadable file
 // is reported and places nothing; a document of several table pages asks
 // whether the picture goes on every page (Cancel places nothing).
 CommandOutcome placePicture(CTabvane32Doc& doc, ZunaPage* current, const std::string& path,

@@ -1,6 +1,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <string>
 
 namespace platform {
 
@@ -20,9 +21,13 @@ void appendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every code point of the table lies below 0x10000.
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -252,6 +257,99 @@ std::string utf8ToCp1252(std::string_view utf8, char replacement) {
         const int b = unicodeToCp1252(c);
         out += b < 0 ? replacement : static_cast<char>(b);
         i += len;
+    }
+    return out;
+}
+
+namespace {
+
+// A byte of a file name that is not UTF-8 is kept as U+DC80 plus the byte: a
+// lone surrogate, which no well-formed name holds.
+constexpr char32_t kRawByteBase = 0xDC00;
+
+bool isRawByte(char32_t c) {
+    return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF;
+}
+
+// The reference "&#N;" at text[i] that a file name keeps: a character 1252
+// lacks, a raw byte, or the '&' itself. Its length, with its value in c; 0
+// when there is none at i.
+size_t keptReference(std::string_view text, size_t i, char32_t& c) {
+    if (text.substr(i, 2) != "&#") return 0;
+    size_t k = i + 2;
+    char32_t v = 0;
+    // Eight digits at most: no value past U+10FFFF needs more, and none overflows.
+    while (k < text.size() && k - i - 2 < 8 && text[k] >= '0' && text[k] <= '9')
+        v = v * 10 + static_cast<char32_t>(text[k++] - '0');
+    if (k == i + 2 || k >= text.size() || text[k] != ';') return 0;
+    const bool character = v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && unicodeToCp1252(v) < 0;
+    if (!(v == '&' || isRawByte(v) || character)) return 0;
+    c = v;
+    return k + 1 - i;
+}
+
+void appendReference(std::string& out, char32_t c) {
+    out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
+}
+
+}  // namespace
+
+std::string fileNameToText(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    size_t i = 0;
+    while (i < name.size()) {
+        char32_t c = 0;
+        if (keptReference(name, i, c)) {
+            appendReference(out, '&');
+            ++i;
+            continue;
+        }
+        size_t len = decodeUtf8(name, i, c);
+        if (len == 0) {
+            appendReference(out, kRawByteBase + static_cast<unsigned char>(name[i]));
+            len = 1;
+        } else if (const int b = unicodeToCp1252(c); b >= 0) {
+            out += static_cast<char>(b);
+        } else {
+            appendReference(out, c);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string textToFileName(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        if (const size_t len = keptReference(text, i, c)) {
+            if (isRawByte(c))
+                out += static_cast<char>(c - kRawByteBase);
+            else
+                appendUtf8(out, c);
+            i += len;
+            continue;
+        }
+        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(text[i++])));
+    }
+    return out;
+}
+
+std::string fileNameShown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        if (const size_t len = keptReference(text, i, c)) {
+            out += c == '&' ? '&' : '?';
+            i += len;
+            continue;
+        }
+        out += text[i++];
     }
     return out;
 }

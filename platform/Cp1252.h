@@ -25,6 +25,19 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // malformed sequence, becomes `replacement`.
 std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
 
+// File names. A name from the file system (Linux names are UTF-8, or any
+// bytes) enters the document once, through fileNameToText, and turns back
+// through textToFileName wherever the document's text opens a file. A
+// character 1252 lacks is kept as its decimal reference ("λ" as "&#955;"), and
+// a byte that is not UTF-8 as the reference of U+DC80 plus the byte, so every
+// name comes back byte for byte; a '&' that would read as such a reference is
+// kept as "&#38;". The references use no letters, so the upper-casing of a-z
+// that saving applies leaves them whole.
+std::string fileNameToText(std::string_view name);
+std::string textToFileName(std::string_view text);
+// A document's file name as shown: each kept reference shows as '?'.
+std::string fileNameShown(std::string_view text);
+
 // Case folding of single bytes: ASCII letters, 0xC0-0xDE <-> 0xE0-0xFE
 // (except the multiplication and division signs 0xD7/0xF7), and the pairs
 // 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF.

@@ -144,7 +144,7 @@ std::string storedPathToNative(std::string_view stored) {
     const bool driveLetter = out.size() >= 2 && out[1] == ':' &&
                              ((out[0] >= 'A' && out[0] <= 'Z') || (out[0] >= 'a' && out[0] <= 'z'));
     if (driveLetter) out.erase(0, 2);
-    return out;
+    return textToFileName(out);
 }
 
 std::string resolveStoredPath(std::string_view stored, std::string_view documentPath) {
@@ -152,7 +152,7 @@ std::string resolveStoredPath(std::string_view stored, std::string_view document
     if (native.empty()) return {};
     if (isRegularFile(native)) return native;
 
-    const std::string leaf = documentLeafName(stored);
+    const std::string leaf = documentLeafName(native);
     const std::string docFolder(documentPath.substr(0, fileNameStart(documentPath)));
     if (!documentPath.empty()) {
         const std::string folder = docFolder.empty() ? std::string(".") : docFolder;

@@ -38,15 +38,17 @@ std::string findSupportFile(std::string_view name);
 // and a name without one gets it appended.
 std::string forceExtension(std::string_view path, std::string_view extension);
 
-// A path as stored by the Windows program ("C:\data\logo.bmp") turned into
-// the path to look at: '\' becomes '/' and a drive letter is dropped. The
-// stored text itself is never changed; this is for looking up only.
+// A path as the document keeps it (Windows-1252 text, perhaps as stored by
+// the Windows program, "C:\data\logo.bmp") turned into the file system's
+// path to look at: '\' becomes '/', a drive letter is dropped and the text
+// becomes the file system's name (textToFileName). The stored text itself is
+// never changed; this is for looking up only.
 std::string storedPathToNative(std::string_view stored);
 
-// Finds the file a stored path names: at the path itself, then beside the
-// document (the stored relative path, then the bare file name, in the
-// document's folder), then by its file name in the temporary folder.
-// Returns the first that exists, or "" when none does.
+// Finds the file a stored path names (documentPath is the file system's
+// path of the document): at the path itself, then beside the document (the stored relative path,
+// then the bare file name, in the document's folder), then by its file name in the temporary
+// folder. Returns the first that exists, as the file system's path, or "" when none does.
 std::string resolveStoredPath(std::string_view stored, std::string_view documentPath);
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 #include "engine/paint/IconSource.h"
 #include "engine/paint/PaintView.h"
 #include "engine/paint/PictureCache.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
+#include "platform/TempFolder.h"
 
 namespace paint {
 
@@ -22,9 +24,9 @@ constexpr platform::PenStyle kLineStyles[] = {platform::PenStyle::Solid, platfor
                                               platform::PenStyle::Dash,
                                               platform::PenStyle::DashDot};
 
-std::string fileNamePart(const std::string& path) {
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+// The file-name part of a picture's or attachment's text, as shown.
+std::string shownFileName(const std::string& stored) {
+    return platform::fileNameShown(platform::documentLeafName(stored));
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ void CellPainter::picture() {
     m_dc.selectBrush(old);
     m_dc.selectPen(m_pass.tools.blackPen);
     Rect r{m_text.left + 2, m_text.top + 2, m_text.right - 2, m_text.bottom - 2};
-    m_dc.drawText(fileNamePart(platform::storedPathToNative(stored)), r,
+    m_dc.drawText(shownFileName(stored), r,
                   platform::DT_WORDBREAK | platform::DT_NOPREFIX | platform::DT_NOCLIP);
 }
 
@@ -109,7 +111,7 @@ void CellPainter::attachment() {
     }
     Rect r = m_text;
     r.left += 35;
-    m_dc.drawText(fileNamePart(platform::storedPathToNative(stored)), r,
+    m_dc.drawText(shownFileName(stored), r,
                   platform::DT_WORDBREAK | platform::DT_EXPANDTABS | platform::DT_NOPREFIX);
 }
 

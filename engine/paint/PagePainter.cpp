@@ -10,6 +10,7 @@
 #include "engine/paint/OffscreenSurface.h"
 #include "engine/paint/PaintView.h"
 #include "engine/paint/SheetPairing.h"
+#include "platform/Cp1252.h"
 #include "platform/SystemColours.h"
 
 namespace paint {
@@ -477,11 +478,13 @@ StatusTexts PagePainter::status(bool closing) const {
         "  -  (" + v(r.left) + "," + v(r.top) + ") " + v(r.width()) + "*" + v(r.height());
     const char* text = element->text(&m_view);
     if (text && *text) {
-        // A long text is cut to what the status bar can usefully show.
+        // A long text is cut to what the status bar can usefully show; a
+        // file's name is shown as file names are.
         constexpr size_t kShown = 180;
-        std::string_view t(text);
+        const bool namesFile = element->type == ZI_PICTURE || element->type == ZI_ATTACHMENT_FILE;
+        const std::string t = namesFile ? platform::fileNameShown(text) : std::string(text);
         out.message += "  -  ";
-        out.message += t.substr(0, kShown);
+        out.message += std::string_view(t).substr(0, kShown);
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "engine/serial/CodeBuffer.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
@@ -36,7 +37,8 @@ std::string upperAscii(std::string s) {
 
 std::string EmbedList::add(const std::string& path) {
     if (auto it = m_byPath.find(path); it != m_byPath.end()) return it->second;
-    std::string name = upperAscii(platform::documentLeafName(path));
+    // The stored name is document text: the file system's name converted.
+    std::string name = upperAscii(platform::documentLeafName(platform::fileNameToText(path)));
     if (name.empty()) return {};
     if (m_names.count(name)) {
         std::size_t dot = name.rfind('.');
@@ -426,6 +428,15 @@ ZunaSymbol* fileStyle(int n, const ElementReadContext& ctx) {
     return s && s->type == SY_STYLE_ID && s->format ? s : nullptr;
 }
 
+// The text naming the copy of a stored file in the temporary folder; "" for
+// a name that has no usable last component.
+std::string extractedFileText(std::string_view stored) {
+    const std::string leaf = platform::documentLeafName(stored);
+    const std::string folder = platform::tempFolder();
+    if (leaf.empty() || folder.empty()) return {};
+    return platform::fileNameToText(folder) + "/" + leaf;
+}
+
 // What a cell carries after its head.
 bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreakMark,
                   CellBody& body) {
@@ -437,8 +448,8 @@ bool readCellBody(int type, CodeInput& in, ElementReadContext& ctx, bool noBreak
     readFormatCode(body.format, in, ctx.symbolTable, ctx.installedFaces, ctx.knownFacesOnly);
     if (in.failed()) return false;
     // The document's files were extracted into the temporary folder under
-    // their last name component.
-    if (isPath && !body.text.empty()) body.text = platform::tempFilePath(body.text);
+    // their last name component; the cell names that copy in document text.
+    if (isPath && !body.text.empty()) body.text = extractedFileText(body.text);
     return true;
 }
 
@@ -794,7 +805,7 @@ bool readEmbeddedFile(CodeInput& in, const std::string& folder, std::string* wri
     LineSource* source = in.source();
     if (!source) return in.fail("an embedded file with no input for its bytes");
 
-    std::string leaf = platform::documentLeafName(name);
+    std::string leaf = platform::documentLeafName(platform::textToFileName(name));
     std::unique_ptr<FileBuff> out;
     std::string path;
     if (!leaf.empty() && !folder.empty()) {

@@ -2,7 +2,8 @@
 // offscreen, with the scripted prompter and scripted element dialogs: a
 // sample gets a picture, an annotation and an attachment, is saved as a
 // .ztv and opened again with everything in it; the attachment opens through
-// the desktop as a file URL.
+// the desktop as a file URL. Files whose names have letters of their own are
+// named right in the question, the status bar and after opening again.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Profile.h"
+#include "tests/app/ElementSupport.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
@@ -32,6 +34,7 @@
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 
@@ -66,6 +69,25 @@ ZunaList* findItem(ZunaPage* page, Pred pred) {
 }
 ZunaList* itemOfType(ZunaPage* page, int type) {
     return findItem(page, [type](ZunaList* e) { return e->type == type; });
+}
+
+// The widget as drawn, kept as an artefact.
+QImage shotOf(QWidget& widget, const char* artefact) {
+    const QImage shot = widget.grab().toImage();
+    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/" + artefact));
+    return shot;
+}
+
+// The pixels of the widget that are clearly red.
+int redPixels(QWidget& widget, const char* artefact) {
+    const QImage shot = shotOf(widget, artefact);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    return red;
 }
 
 class DocumentCommandsApp : public AppTest {
@@ -196,15 +218,7 @@ TEST_F(DocumentCommandsApp, PictureAnnotationAndAttachmentSurviveSaveAsAndOpenAg
         again->gotoPage(i);
     ASSERT_EQ(again->shownPage(), page);
     settle();
-    const QImage shot = again->grab().toImage();
-    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/picture-annotation-reopened.png"));
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
-        }
-    EXPECT_GT(red, 0);
+    EXPECT_GT(redPixels(*again, "picture-annotation-reopened.png"), 0);
 
     // The attachment opens through the desktop, as a file URL of its copy.
     ZunaList* file = findItem(reread.pageList, [](ZunaList* e) {
@@ -315,4 +329,116 @@ TEST_F(DocumentCommandsApp, ADoubleClickEditsAnAnnotationAndAnAttachmentComment)
     dialogs.comments = {longComment};
     view->leftDoubleClick(QPoint(), {});
     EXPECT_EQ(std::string(comment->textOrEmpty()), longComment);
+}
+
+TEST_F(DocumentCommandsApp, NamesInTheirOwnLettersShowRightAndSurviveSaveAndOpenAgain) {
+    struct Case {
+        const char* picture;  // the file system's names, UTF-8
+        const char* attached;
+        const char* shownPicture;  // what the user reads
+        const char* shownAttached;
+        const char* savedPicture;  // what the user reads after saving
+        const char* savedAttached;
+        const char* extracted;  // the attachment's copy, by the file system's name
+    };
+    const Case cases[] = {
+        {"caf\u00E9.png", "caf\u00E9.txt", "caf\u00E9.png", "caf\u00E9.txt", "CAF\u00E9.PNG",
+         "CAF\u00E9.TXT", "CAF\u00E9.TXT"},
+        {"\u03BB.png", "\u03BB.txt", "?.png", "?.txt", "?.PNG", "?.TXT", "\u03BB.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TableView* view = startOnSample();
+        ASSERT_NE(view, nullptr);
+        MainFrame& main = *app->mainFrame();
+        // The message pane ends with the selected element's path.
+        const auto statusEndsWith = [&](const char* name) {
+            settle();
+            const QString pane0 = main.statusPane(0)->text();
+            EXPECT_TRUE(pane0.endsWith(QStringLiteral("/") + QString::fromUtf8(name)))
+                << pane0.toStdString();
+        };
+
+        // Add Attachment: the Attachments page shows, its row selected names
+        // the file in the status bar.
+        const std::string attached = folder.write(c.attached, "minutes\n");
+        {
+            AttachmentAnswered answer(attached);
+            app->runCommand(cmd::AddAttachment);
+        }
+        settle();
+        CTabvane32Doc& doc = view->document();
+        ASSERT_TRUE(doc.hasAttachments);
+        ZunaList* file = findItem(doc.pageList, [](ZunaList* e) {
+            return e->type == ZI_ATTACHMENT_FILE && *e->textOrEmpty();
+        });
+        ASSERT_NE(file, nullptr);
+        view->selectElement(file, HitState::WholeElement);
+        statusEndsWith(c.shownAttached);
+        shotOf(*view, "names-attachments.png");
+        view->clearSelection(false);
+
+        // Insert Picture: the question and the status bar name it; it is drawn.
+        view->gotoPage(1);
+        QImage image(96, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const std::string png = folder.file(c.picture);
+        ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+        prompter.files = {png};
+        prompter.answers = {platform::IDNO};
+        app->runCommand(cmd::InsertPicture);
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_EQ(cp1252ToQt(prompter.asked.back().text),
+                  QStringLiteral("Do you want the image '%1' to be placed on all pages?")
+                      .arg(QString::fromUtf8(c.shownPicture)));
+        ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);
+        ASSERT_NE(picture, nullptr);
+        view->selectElement(picture, HitState::WholeElement);
+        statusEndsWith(c.shownPicture);
+        view->clearSelection(false);
+        settle();
+        EXPECT_GT(redPixels(*view, "names-picture.png"), 0);
+
+        // Saved, closed, the files gone from their folder, opened again.
+        prompter.files = {folder.file("names.ztv")};
+        app->runCommand(cmd::FileSaveAs);
+        const std::string saved = folder.file("names.ztv");
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        EXPECT_EQ(prompter.unexpected, 0);
+        ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+        settle();
+        std::filesystem::remove(png);
+        std::filesystem::remove(attached);
+        ASSERT_TRUE(app->OpenDocumentFile(saved));
+        settle();
+        TableView* again = lastView();
+        ASSERT_NE(again, nullptr);
+        again->gotoPage(1);
+        settle();
+        ZunaList* picture2 = itemOfType(again->shownPage(), ZI_PICTURE);
+        ASSERT_NE(picture2, nullptr);
+        again->selectElement(picture2, HitState::WholeElement);
+        statusEndsWith(c.savedPicture);
+        again->clearSelection(false);
+        settle();
+        EXPECT_GT(redPixels(*again, "names-picture-reopened.png"), 0);
+
+        again->gotoPage(0);
+        ZunaList* file2 = findItem(again->document().pageList, [](ZunaList* e) {
+            return e->type == ZI_ATTACHMENT_FILE && *e->textOrEmpty();
+        });
+        ASSERT_NE(file2, nullptr);
+        again->selectElement(file2, HitState::WholeElement);
+        statusEndsWith(c.savedAttached);
+        // It opens as its extracted copy, under its own name.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        again->leftDoubleClick(QPoint(), {});
+        QDesktopServices::unsetUrlHandler("file");
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(catcher.urls[0].fileName(), QString::fromUtf8(c.extracted));
+        EXPECT_EQ(readFile(catcher.urls[0].toLocalFile().toStdString()), "minutes\n");
+        app.reset();
+        std::filesystem::remove(saved);
+    }
 }

@@ -3,13 +3,18 @@
 // with its questions taking one copy or all of them.
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "DocFileFixture.h"
+#include "baselib/FileName.h"
+#include "engine/Attachments.h"
 #include "engine/DocumentOpenSave.h"
+#include "engine/ElementDelete.h"
 #include "engine/PictureCommands.h"
 #include "engine/model/DocumentProperties.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 
 using namespace docfiles_test;
@@ -132,6 +137,55 @@ TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
     host.yesNoCancel = platform::IDYES;
     EXPECT_EQ(deletePicture(doc, page(0), picturesOf(page(0))[0], host), CommandOutcome::Done);
     EXPECT_EQ(picturesEverywhere(), 0);
+}
+
+// A picture and an attachment whose names have letters of their own: the
+// question names the file as the program shows it, the elements keep the
+// names as document text, and a saved document stores the files under their
+// names upper-cased (a-z only), extracts them again and finds them there.
+TEST_F(PictureCommandsTest, NamesInTheirOwnLettersSurviveSaveAndOpenAgain) {
+    struct Case {
+        std::string picture, attached;  // the file system's names
+        std::string shown;              // the picture's name in the question
+        std::string storedPicture, storedAttachment;
+    };
+    const Case cases[] = {
+        {"caf\u00E9.bmp", "r\u00E9sum\u00E9.txt", "caf\xE9.bmp", "CAF\xE9.BMP", "R\xE9SUM\xE9.TXT"},
+        {"\u03BB.bmp", "\u03C3\u03B7\u03BC.txt", "?.bmp", "&#955;.BMP", "&#963;&#951;&#956;.TXT"},
+    };
+    host.yesNoCancel = platform::IDNO;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedPicture);
+        const std::string pictureBytes = bmpBytes(4, 2);
+        const std::string picture = dir.write(c.picture, pictureBytes);
+        const std::string attached = dir.write(c.attached, "notes");
+        ASSERT_EQ(addAttachment(doc, attached.c_str(), "notes"), 0);
+        host.questions.clear();
+        ASSERT_EQ(placePicture(doc, page(2), picture, host), CommandOutcome::Done);
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0],
+                  "Do you want the image '" + c.shown + "' to be placed on all pages?");
+        EXPECT_STREQ(picturesOf(page(2))[0]->textOrEmpty(),
+                     platform::fileNameToText(picture).c_str());
+
+        const std::string saved = dir.path("names.ztv");
+        ASSERT_TRUE(saveDocument(doc, saved));
+        std::remove(picture.c_str());
+        std::remove(attached.c_str());
+        CTabvane32Doc again;
+        ASSERT_TRUE(openDocument(again, saved));
+        // The newest picture comes first on its page; the row filled last
+        // holds the attachment.
+        const ZunaList* pic = picturesOf(again.pageAt(2)).front();
+        EXPECT_EQ(leafOf(pic->textOrEmpty()), c.storedPicture);
+        EXPECT_EQ(readBytes(platform::resolveStoredPath(pic->textOrEmpty(), saved)), pictureBytes);
+        const ZunaList* file = nullptr;
+        for (ZunaList* e = again.pageList->items(); e; e = e->next())
+            if (e->type == ZI_ATTACHMENT_FILE && *e->textOrEmpty()) file = e;
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(leafOf(file->textOrEmpty()), c.storedAttachment);
+        EXPECT_EQ(readBytes(attachmentFileToOpen(file, saved)), "notes");
+    }
 }
 
 }  // namespace

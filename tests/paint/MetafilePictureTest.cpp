@@ -1,10 +1,15 @@
 // Metafile pictures in cells: played into the cell's text area on screen
 // and on paper; a damaged one shows its empty box with its file name on
-// screen only.
+// screen only. Pictures and attachments are found by the names the file
+// system gives them and named as the document shows them.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PaintFixture.h"
+#include "platform/Cp1252.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -51,5 +56,38 @@ TEST_F(MetafilePictureTest, ADamagedMetafileShowsItsEmptyBoxOnScreenOnly) {
         drawCell(picture(metafile(name)), 1);
         EXPECT_TRUE(callsStarting("rectangle 1000,1000,1200,1100").empty()) << name;
         EXPECT_TRUE(callsStarting("drawText").empty()) << name;
+    }
+}
+
+TEST_F(MetafilePictureTest, PicturesAndAttachmentsAreFoundAndNamedInTheirOwnLetters) {
+    TestFolder folder;
+    struct Case {
+        const char* name;   // the file system's name
+        const char* shown;  // as drawn
+    };
+    const Case cases[] = {{"caf\u00E9.wmf", "caf\xE9.wmf"}, {"\u03BB.wmf", "?.wmf"}};
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        const std::string text = platform::fileNameToText(path);
+        // Missing: the empty box with the name as shown.
+        dc.clear();
+        drawCell(picture(text), 0);
+        ASSERT_FALSE(callsStarting("drawText").empty()) << c.name;
+        EXPECT_NE(callsStarting("drawText").front().find(std::string("\"") + c.shown + "\""),
+                  std::string::npos)
+            << callsStarting("drawText").front();
+        // There: read from its own name and played.
+        std::filesystem::copy_file(metafile("placeable.wmf"), path);
+        dc.clear();
+        drawCell(picture(text), 0);
+        EXPECT_TRUE(recorded("rectangle 1020,1020,1100,1060")) << c.name;
+        EXPECT_TRUE(callsStarting("drawText").empty()) << c.name;
+        // An attachment shows its name as the document shows it.
+        dc.clear();
+        drawCell(cell({1000, 1000, 4000, 1720}, text.c_str(), ZI_ATTACHMENT_FILE), 0);
+        ASSERT_FALSE(callsStarting("drawText").empty()) << c.name;
+        EXPECT_NE(callsStarting("drawText").front().find(std::string("\"") + c.shown + "\""),
+                  std::string::npos)
+            << callsStarting("drawText").front();
     }
 }

@@ -387,4 +387,8 @@ TEST_F(PagePainterTest, StatusMessageNamesTheSelectedElement) {
     // A closing window shows no message.
     EXPECT_EQ(painter.status(true).message, "");
     EXPECT_EQ(painter.status(true).page, "Page 1 of 1 page");
+    // A picture's path is shown as file names are: a letter 1252 lacks as '?'.
+    view.selected = cell({720, 360, 2160, 720}, "/p/caf\xE9 &#955;&#38;#1;.png", ZI_PICTURE);
+    EXPECT_EQ(painter.status().message,
+              "Page 1 of 1 page  -  (12.6,6.3) 25.3*6.3  -  /p/caf\xE9 ?&#1;.png");
 }

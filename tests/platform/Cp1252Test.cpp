@@ -38,6 +38,45 @@ TEST(Cp1252, Utf8ThatCannotBeShownOrIsMalformedBecomesTheReplacement) {
     EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80"), "?");     // valid, outside 1252
 }
 
+TEST(Cp1252, FileNamesEnterAsTextAndComeBackByteForByte) {
+    struct Case {
+        std::string name;   // the file system's name
+        std::string text;   // as the document keeps it
+        std::string shown;  // as the program shows it
+    };
+    const Case cases[] = {
+        {"/pics/logo.png", "/pics/logo.png", "/pics/logo.png"},
+        {"/pics/caf\u00E9.png", "/pics/caf\xE9.png", "/pics/caf\xE9.png"},
+        {"\u20AC \u201Cq\u201D", bytes({0x80, ' ', 0x93, 'q', 0x94}),
+         bytes({0x80, ' ', 0x93, 'q', 0x94})},
+        // Letters 1252 lacks, also past U+FFFF, and U+0080 (0x80 is the euro).
+        {"/\u03BB/\u03BB\u03BC.png", "/&#955;/&#955;&#956;.png", "/?/??.png"},
+        {"\U0001F600.png", "&#128512;.png", "?.png"},
+        {"\u0080", "&#128;", "?"},
+        // Bytes that are not UTF-8 (a Latin-1 name from an old disk).
+        {"caf\xE9.png", "caf&#56553;.png", "caf?.png"},
+        {"\xC3", "&#56515;", "?"},
+        // An ampersand stays one unless it would read as a kept reference.
+        {"R&D #1;.png", "R&D #1;.png", "R&D #1;.png"},
+        {"&#233;.png", "&#233;.png", "&#233;.png"},  // 233 is in 1252: nothing to read
+        {"a&#955;.png", "a&#38;#955;.png", "a&#955;.png"},
+        {"&#38;", "&#38;#38;", "&#38;"},
+        {"&#;&#x3bb;&#999999999;", "&#;&#x3bb;&#999999999;", "&#;&#x3bb;&#999999999;"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileNameToText(c.name), c.text) << c.name;
+        EXPECT_EQ(textToFileName(c.text), c.name) << c.name;
+        EXPECT_EQ(fileNameShown(c.text), c.shown) << c.name;
+    }
+    // Every byte of document text is a name of its own: its UTF-8 form.
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(textToFileName(all), cp1252ToUtf8(all));
+    EXPECT_EQ(fileNameToText(cp1252ToUtf8(all)), all);
+    // Saving upper-cases a-z only; the references come back whole.
+    EXPECT_EQ(textToFileName("&#955;.PNG"), "\u03BB.PNG");
+}
+
 TEST(Cp1252, CaseFoldingPairsWindowsLetters) {
     struct Pair {
         int upper, lower;

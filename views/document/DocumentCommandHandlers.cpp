@@ -279,8 +279,9 @@ void DocumentCommandHandlers::openAttachment(ZunaList* fileCell) {
     // Opened by the desktop's application for its type, never run.
     if (!file.empty() && platform::openHyperlink(file, false)) return;
     if (prompter())
-        prompter()->messageBox(replaced(kNoApplication, fileCell->textOrEmpty()),
-                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        prompter()->messageBox(
+            replaced(kNoApplication, platform::fileNameShown(fileCell->textOrEmpty())),
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 // ---- the handlers on the view's route ------------------------------------------------
