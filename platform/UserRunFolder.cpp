@@ -18,6 +18,14 @@ bool closedTo(const struct stat& st, uid_t uid) {
     return S_ISDIR(st.st_mode) && (st.st_uid == uid || st.st_uid == 0) && (st.st_mode & 022) == 0;
 }
 
+// Whether the open folder is the user's own, made private (0700) when it
+// was not yet.
+bool ownPrivate(int fd, uid_t uid) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+           ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+}
+
 // Opens (making it 0700 when missing) the folder name in parent, never
 // through a link; -1 when it cannot be had.
 int openOrMake(int parent, const char* name) {
@@ -48,9 +56,7 @@ std::string homeFolder(const std::string& home, uid_t uid) {
         }
     }
     // The last one is the user's own and nobody else's to read either.
-    struct stat st {};
-    const bool own = ::fstat(fd, &st) == 0 && st.st_uid == uid &&
-                     ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+    const bool own = ownPrivate(fd, uid);
     ::close(fd);
     return own ? path : std::string();
 }
@@ -64,9 +70,7 @@ std::string sharedFolder(const std::string& shared, uid_t uid) {
         ::mkdir(path.c_str(), 0700);
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st {};
-        const bool own = ::fstat(fd, &st) == 0 && st.st_uid == uid &&
-                         ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+        const bool own = ownPrivate(fd, uid);
         ::close(fd);
         if (own) return path;
     }
