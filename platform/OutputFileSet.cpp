@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "platform/PathParts.h"
 #include "platform/RunOwner.h"
 #include "platform/SignalCleanup.h"
+#include "platform/UserRunFolder.h"
 
 namespace platform {
 
@@ -31,7 +34,17 @@ namespace platform {
 struct OutputFileSet::Folder {
     std::string target;    // where the files go
     std::string private_;  // where they wait
+    // The private folder itself, through which its files are placed and
+    // dropped: a folder renamed onto its name meanwhile (anyone who may
+    // rename in the target folder can) is never touched.
+    int privateFd = -1;
+    std::string marker;  // its name, and the name of the run's mark inside it
     SignalCleanupPath cleanup;
+    // The record of the private folder in the user's run folder, and the
+    // names of the files held in it, one by one as they come.
+    std::string record;
+    int recordFd = -1;
+    SignalCleanupPath recordCleanup;
     int lock = -1;  // this user's lock on the target folder while the set is written (first only)
     std::pair<dev_t, ino_t> lockKey{};
     ~Folder();
@@ -39,28 +52,36 @@ struct OutputFileSet::Folder {
 
 namespace {
 
-// Calls step(name) for every entry of the folder until a pass finds none
-// that step took: taking entries out of a folder while reading it may make
-// the reading skip some. False (errno set) when the folder cannot be read
-// or step failed.
+// Calls step(name) for every entry of the folder open as fd until a pass
+// finds none that step took: taking entries out of a folder while reading
+// it may make the reading skip some. False (errno set) when the folder
+// cannot be read or step failed.
 template <class Step>
-bool forEachEntry(const std::string& folder, Step step) {
+bool forEachEntry(int fd, Step step) {
     for (;;) {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) return false;
+        const int listFd = ::dup(fd);
+        DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+        if (!dir) {
+            const int err = errno;
+            if (listFd >= 0) ::close(listFd);
+            errno = err;
+            return false;
+        }
+        ::rewinddir(dir);
         bool tookAny = false;
         errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            if (!step(std::string(name))) {
+            const int taken = step(std::string(name));
+            if (taken < 0) {
                 const int err = errno;
                 ::closedir(dir);
                 errno = err;
                 return false;
             }
-            tookAny = true;
+            tookAny = tookAny || taken > 0;
         }
         ::closedir(dir);
         if (!tookAny) return true;
@@ -73,31 +94,15 @@ bool forEachEntry(const std::string& folder, Step step) {
 std::mutex g_lockedMutex;
 std::set<std::pair<dev_t, ino_t>> g_locked;
 
-// Whether path is a folder of this user's alone, no link: nobody else can
-// make, take or hold a file in it.
-bool ownPrivateFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-// Where this user's runs keep the locks of the folders they write into: a
-// folder of the user's own, so that no other user can hold a lock there.
-// $XDG_RUNTIME_DIR/tabvane-locks when that folder is the user's alone, else
-// /tmp/tabvane-locks-<uid> (not under $TMPDIR: two runs with different
-// temporary folders must still find one lock). "" when neither is the
-// user's alone; the sets are then written unlocked.
-std::string userLockFolder() {
-    std::vector<std::string> candidates;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime && runtime[0] == '/' && ownPrivateFolder(runtime))
-        candidates.push_back(std::string(runtime) + "/tabvane-locks");
-    candidates.push_back("/tmp/tabvane-locks-" + std::to_string(::geteuid()));
-    for (const std::string& folder : candidates) {
-        ::mkdir(folder.c_str(), 0700);
-        if (ownPrivateFolder(folder)) return folder;
-    }
-    return {};
+// Says once in a run, before the set is written, that it goes unlocked:
+// another run of the user into the folder would not wait for it.
+void sayUnlocked(const std::string& folder, const std::string& why) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    host().messageBox("writing into '" + folder + "' without a lock (" + why +
+                          "): another run of yours writing into it at the same time would mix "
+                          "its files with these",
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 // What "waiting" says, once, while another run of this user writes into
@@ -145,21 +150,28 @@ int takeLock(int fd, const std::string& folder) {
 
 // Takes this user's lock on folder, waiting (and saying so) while another
 // run holds it. The lock is a file named after the folder's device and
-// inode in userLockFolder(); the system drops it when its holder ends, how
-// ever it ends, so a lock is never left behind. -1 (and no lock) when the
-// folder or the lock cannot be had, which leaves the set written unlocked,
-// or when this process holds it already; -1 with cancelled set when the
-// user stopped the wait.
-int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key, bool& cancelled) {
+// inode in the user's run folder; the system drops it when its holder ends,
+// how ever it ends, so a lock is never left behind. -1 (and no lock) when
+// this process holds it already, or when the folder or the lock cannot be
+// had, which leaves the set written unlocked (and says so); -1 with
+// cancelled set when the user stopped the wait.
+int lockFolder(const std::string& folder, const UserRunFolder& runFolder,
+               std::pair<dev_t, ino_t>& key, bool& cancelled) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return -1;
-    const std::string locks = userLockFolder();
-    if (locks.empty()) return -1;
+    if (runFolder.path.empty()) {
+        sayUnlocked(folder, runFolder.problem);
+        return -1;
+    }
     char name[64];
     std::snprintf(name, sizeof name, "/%llx-%llx.lock", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    const int fd = ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
+    const int fd =
+        ::open((runFolder.path + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        sayUnlocked(folder, runFolder.path + name + ": " + std::strerror(errno));
+        return -1;
+    }
     const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
     {
         std::lock_guard guard(g_lockedMutex);
@@ -176,6 +188,7 @@ int lockFolder(const std::string& folder, std::pair<dev_t, ino_t>& key, bool& ca
     // Not had: the set is written unlocked, or not at all when cancelled.
     unlockFolder(fd, id);
     cancelled = err == ECANCELED;
+    if (!cancelled) sayUnlocked(folder, std::strerror(err));
     return -1;
 }
 
@@ -194,36 +207,98 @@ std::optional<RunOwner> privateFolderOwner(const std::string& name) {
     return RunOwner::fromTag(rest.substr(from + 1));
 }
 
-// Removes a private folder a dead run left: its files, then the folder.
-// Through descriptors, checked to be this user's folder, so that nothing
-// swapped in meanwhile is followed.
-void removeLeftFolder(int targetFd, const std::string& name) {
+// A private folder is tied to the run that made it by two things only that
+// user can make: a record in the user's run folder named after the private
+// folder's device and inode ("<dev>-<ino>.held", holding the run's tag, the
+// folder's name, a random secret and then the name of every file held, each
+// ended by a NUL), and a mark inside the folder under the folder's own name,
+// made by the run alone (O_EXCL) and holding the secret. A rename keeps the
+// device and inode, so a folder of the user's renamed to a private folder's
+// name (by anyone who may rename in the target folder) has no record of its
+// own and no mark; and a record left by a folder long gone whose inode a
+// new folder took again finds no mark there.
+std::string recordPath(const std::string& runFolder, const struct stat& st) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%llx-%llx.held", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return runFolder + name;
+}
+
+// The whole of a small file of this user's, never through a link; nothing
+// when it is not one.
+std::optional<std::string> readOwnFile(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_size < (64 << 20)) {
+        text.emplace(static_cast<std::size_t>(st.st_size), '\0');
+        if (::read(fd, text->data(), text->size()) != static_cast<ssize_t>(text->size()))
+            text.reset();
+    }
+    ::close(fd);
+    return text;
+}
+
+// The record's fields, split at the NULs: tag, folder name, secret, then the
+// names of the files held.
+std::vector<std::string> recordFields(const std::string& text) {
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        if (end == std::string::npos) break;  // a name cut short by the run's death
+        fields.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return fields;
+}
+
+// A name one file of a folder can have.
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Removes what a dead run of this user left in the private folder name of
+// the target folder: when it is tied to such a run, the files that run held
+// there (plain files under the names its record lists) and its mark; then
+// the folder, when nothing else is in it. Anything else stays.
+void removeLeftFolder(int targetFd, const std::string& name, const std::string& runFolder) {
     const int fd =
         ::openat(targetFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+    const std::string record = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()
+                                   ? recordPath(runFolder, st)
+                                   : std::string();
+    const std::optional<std::string> recorded =
+        record.empty() ? std::nullopt : readOwnFile(AT_FDCWD, record.c_str());
+    const std::vector<std::string> fields = recordFields(recorded.value_or(""));
+    const std::optional<RunOwner> owner =
+        fields.size() >= 3 ? RunOwner::fromTag(fields[0]) : std::nullopt;
+    if (!owner || owner->uid != ::geteuid() || fields[1] != name || fields[2].empty() ||
+        owner->alive() || readOwnFile(fd, name.c_str()) != fields[2]) {
         ::close(fd);
         return;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        struct stat file {};
+        if (plainName(fields[i]) && fields[i] != name &&
+            ::fstatat(fd, fields[i].c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.st_mode))
+            ::unlinkat(fd, fields[i].c_str(), 0);
     }
-    std::vector<std::string> entries;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            entries.emplace_back(entry->d_name);
-    for (const std::string& entry : entries) ::unlinkat(fd, entry.c_str(), 0);
-    ::closedir(dir);
-    ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);
+    ::unlinkat(fd, name.c_str(), 0);
+    ::close(fd);
+    ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);  // only when nothing else is left
+    ::unlink(record.c_str());
 }
 
 // A run killed beyond the signal cleanup (SIGKILL, a crash, a power cut)
 // leaves its private folder: a later run into the folder removes those of
 // this user's runs that are no longer alive, and no other.
-void clearDeadRunsFolders(const std::string& target) {
+void clearDeadRunsFolders(const std::string& target, const std::string& runFolder) {
+    if (runFolder.empty()) return;  // nothing can be told a run's
     const int targetFd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (targetFd < 0) return;
     const int listFd = ::dup(targetFd);
@@ -233,22 +308,100 @@ void clearDeadRunsFolders(const std::string& target) {
         ::close(targetFd);
         return;
     }
-    std::vector<std::string> dead;
+    std::vector<std::string> named;
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.') continue;
+        // The name only picks the candidates; the record decides.
         const std::optional<RunOwner> owner = privateFolderOwner(entry->d_name);
-        if (owner && owner->uid == me && !owner->alive()) dead.emplace_back(entry->d_name);
+        if (owner && owner->uid == me) named.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    for (const std::string& name : dead) removeLeftFolder(targetFd, name);
+    for (const std::string& name : named) removeLeftFolder(targetFd, name, runFolder);
     ::close(targetFd);
 }
+
+// A new random secret, in hex.
+std::string randomSecret() {
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n <= 0 && errno != EINTR) return {};
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    std::string hex;
+    for (const unsigned char b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Ties the private folder just made to this run (see recordPath): its mark
+// and its record. Without a run folder, or when either cannot be written,
+// the folder stays untied: a later run will never remove it.
+void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder);
 
 }  // namespace
 
 OutputFileSet::Folder::~Folder() {
+    if (privateFd >= 0) ::close(privateFd);
+    if (recordFd >= 0) ::close(recordFd);
     if (lock >= 0) unlockFolder(lock, lockKey);
+}
+
+namespace {
+
+void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder) {
+    struct stat st {};
+    const std::string secret = randomSecret();
+    if (runFolder.empty() || secret.empty() || ::fstat(folder.privateFd, &st) != 0) return;
+    const int mark = ::openat(folder.privateFd, folder.marker.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark < 0) return;
+    const bool marked = writeAll(mark, secret);
+    ::close(mark);
+    if (!marked) return;
+    // A record of the same name is one a folder long gone left: this inode
+    // is this folder's now.
+    const std::string record = recordPath(runFolder, st);
+    const int fd = ::open(record.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    folder.record = record;
+    folder.recordFd = fd;
+    folder.recordCleanup.set(record, SignalCleanupPath::Kind::File);
+    const std::string head = RunOwner::self().tag() + '\0' + folder.marker + '\0' + secret + '\0';
+    if (!writeAll(fd, head)) {
+        ::close(fd);
+        folder.recordFd = -1;
+    }
+}
+
+// Notes in the record that a file named leaf is held in the folder, before
+// it is made there.
+void recordHeld(OutputFileSet::Folder& folder, const std::string& leaf) {
+    if (folder.recordFd >= 0) writeAll(folder.recordFd, leaf + '\0');
+}
+
+void (*g_placedHook)(const std::string&) = nullptr;
+
+}  // namespace
+
+void OutputFileSet::setPlacedHook(void (*hook)(const std::string& target)) {
+    g_placedHook = hook;
 }
 
 OutputFileSet::OutputFileSet() = default;
@@ -261,40 +414,63 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
     const std::string target = folderPart(destination);
     const std::string leaf = leafPart(destination);
     for (const std::unique_ptr<Folder>& folder : m_folders)
-        if (folder->target == target) return joinedPath(folder->private_, leaf);
+        if (folder->target == target) return heldPath(*folder, leaf);
 
     auto folder = std::make_unique<Folder>();
     folder->target = target;
+    if (m_folders.empty()) m_runFolder = userRunFolder();
     // Two sets written into one folder at once (two runs) would leave files
     // of each under the names of the other: the later one waits until the
     // earlier is placed or dropped. Only the set's first folder is locked,
     // so two sets can never wait for each other.
     if (m_folders.empty()) {
         bool cancelled = false;
-        folder->lock = lockFolder(target, folder->lockKey, cancelled);
+        folder->lock = lockFolder(target, m_runFolder, folder->lockKey, cancelled);
         if (cancelled) {
             m_folderError = ECANCELED;
             return {};
         }
     }
-    clearDeadRunsFolders(target);
+    clearDeadRunsFolders(target, m_runFolder.path);
     // Named after the first file, cut short (a name of the file system's
     // full length leaves no room for the rest), and after the run that owns
-    // it, so that a later run can tell it was left by a run now dead.
+    // it, so that a later run finds the candidates among the folder's
+    // entries (what ties a folder to its run is its record and its mark).
     std::string pattern =
         joinedPath(target, "." + leaf.substr(0, 64) + "." + RunOwner::self().tag() + ".XXXXXX");
     {
-        // No signal finds the folder made and not yet recorded.
+        // No signal finds the folder or its record made and not yet
+        // recorded.
         const SignalCleanupHold hold;
         if (!::mkdtemp(pattern.data())) {
             m_folderError = errno;
             return {};
         }
         folder->private_ = pattern;
+        folder->marker = leafPart(pattern);
         folder->cleanup.set(folder->private_, SignalCleanupPath::Kind::Folder);
+        folder->privateFd =
+            ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder->privateFd < 0) {
+            m_folderError = errno;
+            ::rmdir(pattern.c_str());
+            return {};
+        }
+        tieToRun(*folder, m_runFolder.path);
     }
     m_folders.push_back(std::move(folder));
-    return joinedPath(m_folders.back()->private_, leaf);
+    return heldPath(*m_folders.back(), leaf);
+}
+
+std::string OutputFileSet::heldPath(Folder& folder, const std::string& leaf) {
+    // The mark's name is made with the folder, after the names were chosen:
+    // a file of that name would be the mark.
+    if (leaf == folder.marker) {
+        m_folderError = EEXIST;
+        return {};
+    }
+    recordHeld(folder, leaf);
+    return joinedPath(folder.private_, leaf);
 }
 
 bool OutputFileSet::fail(const OutputFile& file) {
@@ -320,12 +496,15 @@ bool OutputFileSet::hold(OutputFile& file) {
 
 bool OutputFileSet::placeFolder(const Folder& folder) {
     std::string failed;
-    const bool placed = forEachEntry(folder.private_, [&](const std::string& name) {
-        if (::rename(joinedPath(folder.private_, name).c_str(),
-                     joinedPath(folder.target, name).c_str()) == 0)
-            return true;
-        failed = joinedPath(folder.target, name);
-        return false;
+    const bool placed = forEachEntry(folder.privateFd, [&](const std::string& name) {
+        if (name == folder.marker) return 0;
+        const std::string target = joinedPath(folder.target, name);
+        if (::renameat(folder.privateFd, name.c_str(), AT_FDCWD, target.c_str()) != 0) {
+            failed = target;
+            return -1;
+        }
+        if (g_placedHook) g_placedHook(target);
+        return 1;
     });
     if (placed) return true;
     return failAt(failed.empty() ? folder.target : failed, errno);
@@ -340,19 +519,34 @@ bool OutputFileSet::placeAll() {
         if (!syncFileSystemOf(folder->target)) return failAt(folder->target, errno);
         synced.insert(st.st_dev);
     }
-    for (const std::unique_ptr<Folder>& folder : m_folders)
-        if (!placeFolder(*folder)) return false;
-    abandonAll();  // the private folders, empty by now
+    {
+        // Once the first file is under its name, the set is only whole
+        // again when the last one is: a signal meanwhile (or Ctrl-Z, and
+        // the hang-up of a closed terminal) waits until then, and ends the
+        // program after.
+        const SignalCleanupDefer defer;
+        for (const std::unique_ptr<Folder>& folder : m_folders)
+            if (!placeFolder(*folder)) return false;
+    }
+    abandonAll();  // the private folders, empty by now but for their marks
     return true;
 }
 
 void OutputFileSet::abandonAll() {
     for (const std::unique_ptr<Folder>& folder : m_folders) {
-        forEachEntry(folder->private_, [&](const std::string& name) {
-            return ::unlink(joinedPath(folder->private_, name).c_str()) == 0;
+        forEachEntry(folder->privateFd, [&](const std::string& name) {
+            return ::unlinkat(folder->privateFd, name.c_str(), 0) == 0 ? 1 : -1;
         });
-        ::rmdir(folder->private_.c_str());
+        // Removed by its name only while the name is still the folder's.
+        struct stat own {
+        }, named{};
+        if (::fstat(folder->privateFd, &own) == 0 &&
+            ::lstat(folder->private_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
+            own.st_ino == named.st_ino)
+            ::rmdir(folder->private_.c_str());
         folder->cleanup.clear();
+        if (!folder->record.empty()) ::unlink(folder->record.c_str());
+        folder->recordCleanup.clear();
     }
     m_folders.clear();
     m_held = 0;

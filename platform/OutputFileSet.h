@@ -9,18 +9,27 @@
 // the signal cleanup).
 //
 // While a set is written its (first) target folder is locked with a lock
-// of this user's own (another user cannot take it): another set of this
-// user for the same folder, in this process or another, waits in
-// temporaryPathFor until this one is placed or dropped, and says once,
-// through the host, "waiting for another run writing into '<folder>'",
-// pumping the host's messages while it waits; a wait the user cancels
-// (the host's cancelRequested) fails the set with ECANCELED before any file
-// is written. So two runs of one user into one folder follow one another;
-// the system drops the lock when its holder ends, however it ends.
+// of this user's own, a file in the user's run folder (UserRunFolder.h),
+// which another user can neither take nor switch off: another set of this
+// user for the same folder, in this process or another, whatever its
+// environment, waits in temporaryPathFor until this one is placed or
+// dropped, and says once, through the host, "waiting for another run
+// writing into '<folder>'", pumping the host's messages while it waits; a
+// wait the user cancels (the host's cancelRequested) fails the set with
+// ECANCELED before any file is written. So two runs of one user into one
+// folder follow one another; the system drops the lock when its holder
+// ends, however it ends. Where no lock can be had the set is written
+// unlocked, and the run says so once, before writing.
 //
-// The private folder's name tells the run that owns it (RunOwner). One left
-// by a run killed beyond the signal cleanup is removed by the next set for
-// that folder once its owner is no longer alive; no other is touched.
+// The private folder is tied to the run that made it by a record in the
+// user's run folder and a mark inside it, which only that user can make (a
+// folder renamed to such a name is not tied). One left by a run killed
+// beyond the signal cleanup is cleared by the next set for that folder once
+// its run is no longer alive: the files the run held there and its mark go,
+// and the folder when nothing else is in it; nothing else is touched.
+//
+// Placing runs to its end: a signal that comes once the first file is
+// under its name takes effect after the last (SignalCleanupDefer).
 //
 // A file held costs no memory: the private folder holds it under the name of
 // the file it replaces, so that the folder's own listing says where each
@@ -30,6 +39,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/UserRunFolder.h"
 
 namespace platform {
 
@@ -64,18 +75,25 @@ public:
     // Drops every file held; their old files stay.
     void abandonAll();
 
+    // For tests: called after each file placeAll() puts under its name (a
+    // signal test raises its signal there); null for none.
+    static void setPlacedHook(void (*hook)(const std::string& target));
+
     std::size_t size() const { return m_held; }
     const std::string& failedTarget() const { return m_failedTarget; }
     const std::string& reason() const { return m_reason; }
 
+    struct Folder;  // one private folder and where its files go
+
 private:
-    struct Folder;
+    std::string heldPath(Folder& folder, const std::string& leaf);
     bool fail(const OutputFile& file);
     bool failAt(const std::string& where, int err);
     bool placeFolder(const Folder& folder);
 
     std::vector<std::unique_ptr<Folder>> m_folders;
     std::size_t m_held = 0;
+    UserRunFolder m_runFolder;
     int m_folderError = 0;
     std::string m_failedTarget;
     std::string m_reason;

@@ -144,8 +144,9 @@ bool SafeSave::check() {
 
 bool SafeSave::createAt(const std::string& path) {
     abandon();
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A new file only: should the folder's name lead elsewhere by now (a
+    // rename in a shared folder), no file found there is cut short.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return fail("cannot save " + m_target, errno);
     ::close(fd);
     m_temp = path;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ struct SignalCleanupPath::Slot {
     std::atomic<int> state{Writing};
     Kind kind = Kind::File;
     pid_t owner = 0;
+    dev_t dev = 0;  // a folder's identity when recorded: one put in its place
+    ino_t ino = 0;  // meanwhile (a rename in a shared folder) is not touched
     char* path = nullptr;
     std::size_t capacity = 0;
     Slot* next = nullptr;  // fixed before the slot is published
@@ -125,14 +128,15 @@ void emptyFolder(int folder, int depth) {
 // Other threads go on while the handler runs, and a writer thread may put a
 // new file into the folder between its emptying and its removal: the folder
 // is emptied again until it goes (each round takes only what came since).
-void removeFolder(const char* path) {
+void removeFolder(const Slot& slot) {
     for (int round = 0; round < 1000; ++round) {
-        const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            emptyFolder(fd, 0);
-            ::close(fd);
-        }
-        if (::rmdir(path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+        const int fd = ::open(slot.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        const bool same = ::fstat(fd, &st) == 0 && st.st_dev == slot.dev && st.st_ino == slot.ino;
+        if (same) emptyFolder(fd, 0);
+        ::close(fd);
+        if (!same || ::rmdir(slot.path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
     }
 }
 
@@ -148,7 +152,7 @@ void removeRecorded() {
             if (wanted == SignalCleanupPath::Kind::File)
                 ::unlink(s->path);
             else
-                removeFolder(s->path);
+                removeFolder(*s);
         }
     }
 }
@@ -166,8 +170,22 @@ void waitForRecording() {
     }
 }
 
+// Steps that must not stop half way (SignalCleanupDefer) under way, and the
+// signal another thread took meanwhile, which the last of them raises again.
+std::atomic<int> g_deferring{0};
+std::atomic<int> g_deferred{0};
+
 extern "C" void onCleanupSignal(int sig) {
     const int savedErrno = errno;
+    if (g_deferring.load() > 0) {
+        // Left for the step's end; unless it ended meanwhile and did not
+        // take the signal, which is then this handler's after all.
+        g_deferred.store(sig);
+        if (g_deferring.load() > 0 || g_deferred.exchange(0) == 0) {
+            errno = savedErrno;
+            return;
+        }
+    }
     if (!g_cleaning.test_and_set()) {
         waitForRecording();
         removeRecorded();
@@ -182,7 +200,17 @@ extern "C" void onCleanupSignal(int sig) {
     errno = savedErrno;
 }
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a run from outside: the terminal's Ctrl-C, Ctrl-\ and
+// hang-up, kill's default, and the reader of the output going away.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+void blockCleanupSignals(sigset_t& previous, bool andStop) {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : kCleanupSignals) sigaddset(&held, sig);
+    if (andStop) sigaddset(&held, SIGTSTP);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+}
 
 }  // namespace
 
@@ -192,6 +220,10 @@ void SignalCleanupPath::set(const std::string& path, Kind kind) {
     std::memcpy(s->path, path.c_str(), path.size() + 1);
     s->kind = kind;
     s->owner = ::getpid();
+    struct stat st {};
+    const bool found = kind == Kind::Folder && ::lstat(path.c_str(), &st) == 0;
+    s->dev = found ? st.st_dev : 0;
+    s->ino = found ? st.st_ino : 0;
     s->state.store(Slot::Live, std::memory_order_release);
     m_slot = s;
 }
@@ -204,10 +236,7 @@ void SignalCleanupPath::clear() {
 }
 
 SignalCleanupHold::SignalCleanupHold() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int sig : kCleanupSignals) sigaddset(&held, sig);
-    ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    blockCleanupSignals(m_previous, false);
     g_recording.fetch_add(1);
     if (g_cleaning.test()) {
         // The handler already took the recorded paths and the program is
@@ -219,6 +248,19 @@ SignalCleanupHold::SignalCleanupHold() {
 
 SignalCleanupHold::~SignalCleanupHold() {
     g_recording.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+SignalCleanupDefer::SignalCleanupDefer() {
+    blockCleanupSignals(m_previous, true);
+    g_deferring.fetch_add(1);
+}
+
+SignalCleanupDefer::~SignalCleanupDefer() {
+    // A signal another thread took is raised again here, still held: it
+    // comes, with those held back in this thread, as the hold ends.
+    if (g_deferring.fetch_sub(1) == 1)
+        if (const int sig = g_deferred.exchange(0)) ::raise(sig);
     ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 

@@ -4,7 +4,7 @@
 // installSignalCleanup() (once, at the program's start) ignores SIGXFSZ, so
 // that a write past a file-size limit fails with its reason ("File too
 // large") and is reported like any other failed write, and catches SIGINT,
-// SIGTERM and SIGHUP. On one of those the handler removes every temporary
+// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE. On one of those the handler removes every temporary
 // file and folder recorded with a SignalCleanupPath, restores the signal's
 // default action and raises it again: the caller sees death by that signal
 // (a shell reports 128 + n, and a shell loop stops on Ctrl-C). A signal the
@@ -15,7 +15,8 @@
 // A recorded folder is emptied through its own descriptors (the entries are
 // read with the raw getdents64 call into fixed storage, since opendir
 // allocates) and then removed; this covers every file made in it, whoever
-// made it.
+// made it. A folder is only touched while it is the one recorded (the same
+// device and inode): one renamed into its place meanwhile stays as it is.
 
 #include <signal.h>
 
@@ -36,6 +37,22 @@ public:
     ~SignalCleanupHold();
     SignalCleanupHold(const SignalCleanupHold&) = delete;
     SignalCleanupHold& operator=(const SignalCleanupHold&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// Holds the cleanup signals, and the terminal's stop (SIGTSTP), back while
+// a step that must not stop half way runs (the files of a set renamed onto
+// their names one by one): a cleanup signal that comes meanwhile, to this
+// thread or another, takes effect once the step is over, so the step ends
+// whole before the cleanup runs and the program dies by the signal.
+class SignalCleanupDefer {
+public:
+    SignalCleanupDefer();
+    ~SignalCleanupDefer();
+    SignalCleanupDefer(const SignalCleanupDefer&) = delete;
+    SignalCleanupDefer& operator=(const SignalCleanupDefer&) = delete;
 
 private:
     sigset_t m_previous;

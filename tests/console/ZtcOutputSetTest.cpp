@@ -176,10 +176,11 @@ pid_t deadProcess() {
     return pid;
 }
 
-// The private folder a run killed by SIGKILL leaves, and those planted for a
-// dead process of this user, are removed by the next run into the folder;
-// those of a live process of this user, of another user and of a process
-// this machine cannot see stay.
+// The private folder a run killed by SIGKILL leaves is removed by the next
+// run into the folder. Folders merely named as runs name them (planted, or
+// the user's renamed) stay, whoever the name says made them: a dead or live
+// process of this user, a process id used again, another user, a process
+// this machine cannot see.
 TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
     dir.write("big.tab", survey(200));
     fs::create_directories(dir.at("site"));
@@ -219,10 +220,61 @@ TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
     for (const auto& e : fs::directory_iterator(dir.at("site")))
         if (e.path().filename().string()[0] == '.') hidden.push_back(e.path().filename().string());
     std::sort(hidden.begin(), hidden.end());
-    std::vector<std::string> expected{live, otherUser, elsewhere};
+    std::vector<std::string> expected{dead, live, reused, otherUser, elsewhere};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(hidden, expected);
-    EXPECT_EQ(dir.read("site/" + live + "/x-Page 1.htm"), "held");
+    for (const std::string& name : expected)
+        EXPECT_EQ(dir.read("site/" + name + "/x-Page 1.htm"), "held") << name;
+}
+
+// Another user who may rename entries in the folder renames a folder of
+// the user's to the name of a dead run's private folder: the user's next
+// run there leaves it and its files as they are. In a shared folder open
+// to all (no sticky bit), the user's results; and root's folder made by
+// root's -h into a folder of the other user's, under which root writes
+// again.
+TEST_F(ZtcOutputSet, AFolderAnotherUserRenamedIsNotCleared) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's process needs root to be made";
+    constexpr uid_t kOther = 65534;  // nobody
+    struct Case {
+        const char* what;
+        const char* shared;   // the folder the other user may rename in
+        const char* results;  // the user's folder in it
+        uid_t sharedOwner;
+        mode_t sharedMode;
+    } const cases[] = {
+        {"a shared folder open to all", "shared", "shared/results", 0, 0777},
+        {"root writing into another user's folder", "theirs", "theirs/made-by-root", kOther, 0755},
+    };
+    ::chmod(dir.path().c_str(), 0755);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dir.at(c.shared));
+        ASSERT_EQ(dir.run({"-h", c.results, "old/x.tab"}).exitCode, 0);
+        const std::map<std::string, std::string> before = contentsOf(dir, c.results);
+        ASSERT_EQ(::chown(dir.at(c.shared).c_str(), c.sharedOwner, c.sharedOwner), 0);
+        ASSERT_EQ(::chmod(dir.at(c.shared).c_str(), c.sharedMode), 0);
+
+        platform::RunOwner gone = platform::RunOwner::self();
+        gone.pid = deadProcess();
+        const std::string hidden =
+            std::string(c.shared) + "/.x-Page 1.htm." + gone.tag() + ".abcdef";
+        const pid_t other = ::fork();
+        if (other == 0) {
+            if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(3);
+            ::_exit(::rename(dir.at(c.results).c_str(), dir.at(hidden).c_str()) == 0 ? 0 : 4);
+        }
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        ASSERT_EQ(status, 0) << "the other user's rename";
+
+        const ZtcRun r = dir.run({"-h", c.shared, "new/x.tab"});
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        std::map<std::string, std::string> after;
+        for (const auto& [name, bytes] : contentsOf(dir, hidden))
+            after[std::string(c.results) + name.substr(hidden.size())] = bytes;
+        EXPECT_TRUE(after == before);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "platform/OutputFileSet.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,13 +16,18 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Host.h"
 #include "platform/OutputFile.h"
+#include "platform/RunOwner.h"
 #include "platform/SignalCleanup.h"
+#include "platform/UserRunFolder.h"
 #include "tests/common/ChildWait.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/FolderLockHolder.h"
 #include "tests/common/TestFolder.h"
 
@@ -229,4 +236,240 @@ TEST(OutputFileSet, ASetWaitsForAnotherRunSaysSoAndCanBeCancelled) {
                                   "(over)"}));
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"site"});
     }
+}
+
+// Runs of one user wait for each other whatever their environment: a run
+// with its own runtime folder and HOME (a desktop's) holds the folder, and
+// one with neither (cron, env -i) waits for it.
+TEST(OutputFileSet, RunsOfOneUserWaitForEachOtherWhateverTheirEnvironment) {
+    TestFolder dir;
+    fs::create_directories(dir.file("site"));
+    fs::create_directories(dir.file("runtime"));
+    ::chmod(dir.file("runtime").c_str(), 0700);
+    std::optional<FolderLockHolder> other;
+    {
+        EnvValue runtime("XDG_RUNTIME_DIR", dir.file("runtime"));
+        EnvValue home("HOME", dir.file("runtime"));
+        other.emplace(dir.file("site/a.htm"));
+    }
+    ASSERT_TRUE(other->held());
+    EnvValue runtime("XDG_RUNTIME_DIR", "");
+    ::unsetenv("XDG_RUNTIME_DIR");
+
+    ProgressHost host;
+    host.onPump = [&] { other->release(); };
+    platform::setHost(&host);
+    std::string path;
+    {
+        platform::OutputFileSet set;
+        path = set.temporaryPathFor(dir.file("site/b.htm"));
+    }
+    platform::setHost(nullptr);
+    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{
+                  "waiting for another run writing into '" + dir.file("site") + "'", "(over)"}));
+}
+
+namespace {
+
+// The hidden entries of a folder (private folders), sorted.
+std::vector<std::string> hiddenIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs that hold a.htm and b.htm for site, all at once, and are then killed
+// beyond their signal cleanup: the names of the private folders they leave
+// there. (Each locks a folder of its own first, so that none waits for
+// another, and none clears another's folder, since all are alive.)
+std::vector<std::string> killedRunsFolders(const TestFolder& dir, int runs) {
+    int ready[2];
+    if (::pipe(ready) != 0) return {};
+    std::vector<pid_t> pids;
+    for (int i = 0; i < runs; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const std::string own = dir.file("own" + std::to_string(i));
+            fs::create_directories(own);
+            platform::OutputFileSet set;
+            if (!writeInto(set, own + "/x.htm", "x") ||
+                !writeInto(set, dir.file("site/a.htm"), "held a") ||
+                !writeInto(set, dir.file("site/b.htm"), "held b"))
+                ::_exit(3);
+            if (::write(ready[1], "y", 1) != 1) ::_exit(4);
+            for (;;) ::pause();
+        }
+        pids.push_back(pid);
+    }
+    char c = 0;
+    for (int i = 0; i < runs; ++i) EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (const pid_t pid : pids) {
+        ::kill(pid, SIGKILL);
+        const int status = waitForChild(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    return hiddenIn(dir.file("site"));
+}
+
+// The record the user's run folder keeps of a private folder.
+std::string recordOf(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "/%llx-%llx.held", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return platform::userRunFolder().path + name;
+}
+
+}  // namespace
+
+// A private folder is cleared only when a dead run of this user made it:
+// the next set into the folder removes the files that run held there and
+// the folder. A folder of the user's renamed to such a name (anyone who may
+// rename in the folder can, and the name tells a dead run of this user) is
+// not touched, nor is a private folder whose mark is gone (as a folder that
+// took the inode of a private folder long gone); a file of the user's put
+// into a dead run's folder stays, and with it the folder.
+TEST(OutputFileSet, OnlyAFolderTiedToADeadRunIsCleared) {
+    TestFolder dir;
+    fs::create_directories(dir.file("site"));
+    const std::vector<std::string> killed = killedRunsFolders(dir, 3);
+    ASSERT_EQ(killed.size(), 3u);
+    const std::string& cleared = killed[0];
+    const std::string& withForeignFile = killed[1];
+    const std::string& unmarked = killed[2];
+    const std::string clearedRecord = recordOf(dir.file("site/" + cleared));
+    ASSERT_TRUE(fs::exists(clearedRecord)) << clearedRecord;
+    dir.write("site/" + withForeignFile + "/keep.txt", "the user's");
+    fs::remove(dir.file("site/" + unmarked + "/" + unmarked));
+
+    // The user's own results, renamed to the name of a dead run's folder.
+    fs::create_directories(dir.file("results"));
+    dir.write("results/a.htm", "the user's a");
+    dir.write("results/b.htm", "the user's b");
+    const std::string renamed = cleared.substr(0, cleared.size() - 6) + "abcdef";
+    fs::rename(dir.file("results"), dir.file("site/" + renamed));
+
+    platform::OutputFileSet set;
+    ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
+    ASSERT_TRUE(set.placeAll()) << set.reason();
+
+    std::vector<std::string> left{withForeignFile, unmarked, renamed};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(hiddenIn(dir.file("site")), left);
+    EXPECT_FALSE(fs::exists(clearedRecord));
+    EXPECT_EQ(namesIn(dir.file("site/" + withForeignFile)), std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(namesIn(dir.file("site/" + unmarked)), (std::vector<std::string>{"a.htm", "b.htm"}));
+    EXPECT_EQ(dir.read("site/" + renamed + "/a.htm"), "the user's a");
+    EXPECT_EQ(dir.read("site/" + renamed + "/b.htm"), "the user's b");
+    fs::remove(recordOf(dir.file("site/" + unmarked)));
+}
+
+namespace {
+
+// An old set of 20 files, and a new set of 20 of the same names placed
+// over it in a forked child, where hook runs after the first file is under
+// its name (the test's signal comes from there).
+struct PlacingChild {
+    explicit PlacingChild(const TestFolder& dir) : dir(dir) {
+        fs::create_directories(dir.file("site"));
+        for (int i = 0; i < 20; ++i) dir.write(page(i), "old");
+    }
+    std::string page(int i) const { return "site/p" + std::to_string(i) + ".htm"; }
+
+    // otherThread: the child has a second thread, which hook may signal.
+    pid_t start(void (*hook)(const std::string&), bool otherThread = false) const;
+    // Every page of one set, and nothing hidden.
+    void expectWholeNew() const {
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(dir.read(page(i)), "new") << page(i);
+        EXPECT_EQ(hiddenIn(dir.file("site")), std::vector<std::string>{});
+    }
+    const TestFolder& dir;
+};
+
+std::atomic<int> g_signal{0};
+std::atomic<bool> g_fired{false};
+pthread_t g_other;
+
+// The hook raises g_signal once: in this thread, or in the child's other
+// thread.
+void raiseOnce(const std::string&) {
+    if (!g_fired.exchange(true)) ::raise(g_signal);
+}
+
+void raiseInOtherThreadOnce(const std::string&) {
+    if (!g_fired.exchange(true)) ::pthread_kill(g_other, g_signal);
+}
+
+pid_t PlacingChild::start(void (*hook)(const std::string&), bool otherThread) const {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
+        ::signal(sig, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT's core
+    platform::installSignalCleanup();
+    platform::OutputFileSet set;
+    for (int i = 0; i < 20; ++i)
+        if (!writeInto(set, dir.file(page(i)), "new")) ::_exit(3);
+    if (otherThread) {
+        std::thread waiter([] {
+            for (;;) ::pause();
+        });
+        g_other = waiter.native_handle();
+        waiter.detach();
+    }
+    platform::OutputFileSet::setPlacedHook(hook);
+    set.placeAll();
+    ::_exit(2);  // the signal was not honoured after the set was placed
+}
+
+}  // namespace
+
+// A signal that comes once the first file of a set is under its name ends
+// the program only after the last one is: the folder holds the whole new
+// set, and nothing hidden. So for each signal that ends a run, also when
+// another thread of the program takes it.
+TEST(OutputFileSet, ASignalWhilePlacingTakesEffectOnceTheSetIsWhole) {
+    for (const bool otherThread : {false, true}) {
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
+            SCOPED_TRACE(std::string(otherThread ? "another thread, " : "") + strsignal(sig));
+            TestFolder dir;
+            const PlacingChild child(dir);
+            g_signal = sig;
+            const pid_t pid =
+                otherThread ? child.start(raiseInOtherThreadOnce, true) : child.start(raiseOnce);
+            const int status = waitForChild(pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            child.expectWholeNew();
+        }
+    }
+}
+
+// Ctrl-Z while a set is placed stops the program once the set is whole;
+// the hang-up and the continuation that a closed terminal then sends (to a
+// stopped program left without its shell) end it, the set still whole.
+TEST(OutputFileSet, AStopWhilePlacingWaitsUntilTheSetIsWhole) {
+    TestFolder dir;
+    const PlacingChild child(dir);
+    g_signal = SIGTSTP;
+    const pid_t pid = child.start(raiseOnce);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(dir.read(child.page(i)), "new") << child.page(i);
+    ::kill(pid, SIGHUP);
+    ::kill(pid, SIGCONT);
+    status = waitForChild(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+    child.expectWholeNew();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +39,11 @@ protected:
     int inChild(Body body, std::initializer_list<int> ignored = {}) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+                ::signal(sig, SIG_DFL);
             for (const int sig : ignored) ::signal(sig, SIG_IGN);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT's core
             body();
             ::_exit(0);
         }
@@ -51,7 +55,7 @@ protected:
 
 TEST_F(SignalCleanup, RemovesWhatIsRecordedAndDiesByTheSignal) {
     using Kind = platform::SignalCleanupPath::Kind;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(sig);
         const fs::path folder = root / "tabvane-x";
         fs::create_directories(folder / "pipe-1" / "deeper");
@@ -116,6 +120,26 @@ TEST_F(SignalCleanup, SlotsFreedAmongManyLiveOnesAreTakenAgainWithoutLosingAPath
         const std::string path = name(i % 2 ? "p" : "a-much-longer-page-name-", i);
         EXPECT_EQ(fs::exists(path), i == 3) << path;
     }
+}
+
+// A recorded folder that someone renamed away, and another folder renamed
+// onto its name (anyone may rename in a shared folder without the sticky
+// bit): the handler leaves that one and what it holds alone.
+TEST_F(SignalCleanup, AFolderRenamedOntoARecordedNameIsLeftAlone) {
+    const fs::path recorded = root / ".private";
+    fs::create_directories(recorded);
+    fs::create_directories(root / "results");
+    touch(root / "results" / "a.htm");
+    const int status = inChild([&] {
+        platform::installSignalCleanup();
+        platform::SignalCleanupPath folder;
+        folder.set(recorded.string(), platform::SignalCleanupPath::Kind::Folder);
+        fs::rename(recorded, root / "moved-away");
+        fs::rename(root / "results", recorded);
+        ::raise(SIGTERM);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::exists(recorded / "a.htm"));
 }
 
 // nohup: a signal ignored when the program starts stays ignored. A
