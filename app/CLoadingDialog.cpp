@@ -2,8 +2,6 @@
 #include "views/controls/WhiteBackground.h"
 #include "windoc/QtText_qt.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +32,7 @@ void CLoadingDialog::begin(const std::string& path) {
     m_file->setText(utf8ToQt(path));
     m_progress->clear();
     m_closing->hide();
-    qApp->installEventFilter(this);
+    m_hold.start();
     show();
 }
 
@@ -49,53 +47,8 @@ void CLoadingDialog::sayClosesWhenOver() {
 
 void CLoadingDialog::end() {
     hide();
-    qApp->removeEventFilter(this);
+    m_hold.stop();
     emit ended();
-}
-
-bool CLoadingDialog::eventFilter(QObject* receiver, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::InputMethod:
-        case QEvent::NativeGesture:
-        case QEvent::Gesture:
-            return heldBack(receiver, event);
-        default:
-            return false;
-    }
-}
-
-bool CLoadingDialog::heldBack(QObject* receiver, QEvent* event) const {
-    QWidget* widget = nullptr;
-    for (QObject* o = receiver; o && !widget; o = o->parent()) widget = qobject_cast<QWidget*>(o);
-    // A shortcut of the program's commands, which belong to no window.
-    if (!widget) return event->type() == QEvent::Shortcut;
-    // Up the chain of windows: this dialog and modal dialogs take input; the
-    // main window and what it owns do not.
-    for (QWidget* top = widget->window(); top;
-         top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
-        if (top == this || top->isModal()) return false;
-        if (top == parentWidget()) return true;
-    }
-    return false;
 }
 
 void CLoadingDialog::reject() {

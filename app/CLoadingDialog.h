@@ -8,12 +8,14 @@
 // While it is up, the main window and the windows it owns take no input, as
 // under a window-modal dialog, except a request to close the main window:
 // Qt drops that request for a window a modal dialog blocks, and the program
-// keeps it until the load is over. So the blocking is done here, by holding
-// back input events, and the dialog itself is not modal. Dialogs that a
-// load opens (its questions) are modal and take input as usual.
+// keeps it until the load is over. So the blocking is done by holding back
+// input events (app/InputHold.h), and the dialog itself is not modal.
+// Dialogs that a load opens (its questions) are modal and take input as
+// usual.
 
 #include <QDialog>
 
+#include "app/InputHold.h"
 #include "windoc/Prompter.h"
 
 class QLabel;
@@ -45,11 +47,9 @@ signals:
 protected:
     // Cancel, Escape and the close box: the loader stops at its next check.
     void reject() override;
-    // Holds back input to the main window's windows while a load runs.
-    bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
-    bool heldBack(QObject* receiver, QEvent* event) const;
+    InputHold m_hold{this};
     QLabel* m_file;
     QLabel* m_progress;
     QLabel* m_closing;

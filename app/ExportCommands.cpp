@@ -12,9 +12,12 @@
 #include "views/dialogs/ExportDialog.h"
 #include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/Prompter.h"
 #include "windoc/WaitCursor.h"
 
 namespace {
+
+constexpr const char* kExportStopped = "The export was cancelled; nothing was written.";
 
 ModalRunner& modalRunner() {
     static ModalRunner runner;
@@ -29,7 +32,12 @@ bool runModal(QDialog& dialog) {
 void exportCommand(TableView& view) {
     ExportDialog dialog(view.document(), view.currentIndex() + 1, &view);
     if (!runModal(dialog)) return;
+    // A wait for another run writing into the folder may be cancelled: the
+    // export then stops before it writes anything, and says so.
+    Prompter::JobScope job;
     exportChosen(view.document(), dialog.choices(), dialog.outcome());
+    if (job.stopped() && prompter())
+        prompter()->messageBox(kExportStopped, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void addAttachmentCommand(TableView& view) {

@@ -2,7 +2,9 @@
 // The table view's Export and Add Attachment commands. Export shows the
 // export dialog and, on OK, runs the chosen driver under the wait cursor;
 // with "Open file when exported" on, what it wrote is handed to the desktop
-// to open (never run). Add Attachment is enabled while the Attachments page
+// to open (never run). An export that waits for another run writing into
+// its folder may be cancelled in the wait dialog: it then writes nothing and
+// says so. Add Attachment is enabled while the Attachments page
 // has a free row, and enters the chosen file and comment there.
 
 #include <functional>

@@ -16,6 +16,7 @@
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
+#include "app/CWaitDialog.h"
 #include "app/ChildFrame.h"
 #include "app/DesktopOpener.h"
 #include "app/ExportCommands.h"
@@ -88,8 +89,12 @@ TabvaneApp::TabvaneApp() {
 TabvaneApp::~TabvaneApp() {
     setHelpHandler(nullptr);
     exitInstance();
-    if (prompter()) prompter()->setLoadingDialog(nullptr);
-    m_loadingDialog.reset();  // before the main window it belongs to
+    if (prompter()) {
+        prompter()->setLoadingDialog(nullptr);
+        prompter()->setWaitDialog(nullptr);
+    }
+    m_loadingDialog.reset();  // before the main window they belong to
+    m_waitDialog.reset();
     if (m_main) {
         // Closing the windows activates the next one; nothing is to follow
         // activations once the frame is going (reset() clears m_main first).
@@ -202,11 +207,17 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_loadingDialog = std::make_unique<CLoadingDialog>(m_main.get());
     prompter()->setLoadingDialog(m_loadingDialog.get());
     // A close asked for during a load waits until the load is over.
-    connect(m_loadingDialog.get(), &CLoadingDialog::ended, this, [this] {
+    auto closeIfAsked = [this] {
         if (!m_quitPending) return;
         m_quitPending = false;
         QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
-    });
+    };
+    connect(m_loadingDialog.get(), &CLoadingDialog::ended, this, closeIfAsked);
+    // So does one asked for while a job waits for another run, once the
+    // job has returned.
+    m_waitDialog = std::make_unique<CWaitDialog>(m_main.get());
+    prompter()->setWaitDialog(m_waitDialog.get());
+    connect(m_waitDialog.get(), &CWaitDialog::jobOver, this, closeIfAsked);
     // Placed at the size and state of the last run before anything makes
     // its window exist: the frame goes where WindowPos says, with or
     // without a splash.
@@ -428,8 +439,8 @@ void TabvaneApp::armIdle() {
 
 bool TabvaneApp::anyDocumentBusy() const {
     // A job that waits for another run pumps messages with its document in
-    // hand: nothing may open, reload or close documents meanwhile.
-    if (prompter() && prompter()->waitingForRun()) return true;
+    // hand: nothing may open, reload or close documents until it returns.
+    if (prompter() && (prompter()->waitingForRun() || prompter()->inJob())) return true;
     return std::any_of(m_documents.begin(), m_documents.end(),
                        [](const auto& d) { return d->doc->opening && !d->frames.empty(); });
 }
@@ -802,10 +813,12 @@ void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
 
 void TabvaneApp::mainClosing(bool& allowed) {
     // A job that waits for another run holds its document: a close asked
-    // for meanwhile is refused (the window system's close box waits with
-    // the user's input until the job is over), and the status bar says
-    // what the job waits for.
-    if (prompter() && prompter()->waitingForRun()) {
+    // for meanwhile stops the job, which writes nothing, and the program
+    // closes as usual once the job has returned.
+    if (prompter() && (prompter()->waitingForRun() || prompter()->inJob())) {
+        m_quitPending = true;
+        if (m_waitDialog && m_waitDialog->isVisible())
+            static_cast<QDialog*>(m_waitDialog.get())->reject();
         allowed = false;
         return;
     }

@@ -21,6 +21,7 @@ class SplashDialog;
 class CTabvane32Doc;
 class ChildFrame;
 class CLoadingDialog;
+class CWaitDialog;
 class MainFrame;
 class SingleInstance;
 
@@ -143,11 +144,12 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::string m_instanceProblem;  // why there is no socket, when there is none
     std::unique_ptr<CLoadingDialog> m_loadingDialog;
+    std::unique_ptr<CWaitDialog> m_waitDialog;
     std::string m_title = "Tabvane 5";
     bool m_captionFollowsWindows = false;  // a document window was shown
     bool m_handedOff = false;
     bool m_exited = false;
-    bool m_quitPending = false;  // closing asked for while a file loads
+    bool m_quitPending = false;  // closing asked for while a file loads or a job waits
     QTimer m_idle;
     bool m_checking = false;
     bool m_inIdleUpdate = false;

@@ -125,6 +125,7 @@ void FormatCommands::justify(int code) {
     e->setRight(left + w, 1);
     if (e->type == ZI_PICTURE) m_host.pictureCommitted(e);
     changed(true);
+    m_doc.observers.notifyMoved(m_doc.pageAt(m_host.currentPageIndex()));
 }
 
 void FormatCommands::updateJustify(CommandUpdate& u, int code) {

@@ -5,6 +5,9 @@
 #include "platform/OutputFileSet.h"
 
 void tellWriteFailure(const std::string& path, const std::string& reason) {
+    // A job the user stopped (a wait for another run cancelled) did not
+    // fail: whoever runs it says that it was stopped.
+    if (platform::host().cancelRequested()) return;
     messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
                      path.c_str(), reason.c_str());
 }

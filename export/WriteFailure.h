@@ -1,7 +1,8 @@
 #pragma once
 // How every writer tells the user that an output file could not be written:
 // one message, with the system's reason, for CSV, HTML, RTF and the
-// reporting tool's CSV alike.
+// reporting tool's CSV alike. Nothing is said for a job the user stopped
+// (the host's cancelRequested()): it did not fail.
 
 #include <string>
 

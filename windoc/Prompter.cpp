@@ -19,17 +19,46 @@ void Prompter::waiting(const std::string& text) {
         return;
     }
     m_waitingInStatus = true;
+    // A job the user stopped gives up at each later wait without asking.
+    if (m_jobStopped) return;
+    m_waitShown = true;
     if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage(text);
+    if (m_wait) m_wait->begin(text);
 }
 
 void Prompter::waitingOver() {
     if (!m_waitingInStatus) return;
     m_waitingInStatus = false;
+    if (!m_waitShown) return;
+    m_waitShown = false;
     if (MainFrameUi* ui = mainFrameUi()) ui->setStatusMessage("");
+    if (!m_wait) return;
+    if (m_wait->cancelled() && m_jobDepth > 0) m_jobStopped = true;
+    m_wait->end();
+    // Outside a job the wait was all there was to it.
+    if (m_jobDepth == 0) m_wait->jobEnded();
 }
 
 bool Prompter::cancelRequested() {
-    return m_depth > 0 && m_loading && m_loading->cancelled();
+    if (m_depth > 0) return m_loading && m_loading->cancelled();
+    if (m_jobStopped) return true;
+    return m_waitingInStatus && m_wait && m_wait->cancelled();
+}
+
+Prompter::JobScope::JobScope() {
+    if (Prompter* p = prompter(); p && p->m_jobDepth++ == 0) p->m_jobStopped = false;
+}
+
+Prompter::JobScope::~JobScope() {
+    Prompter* p = prompter();
+    if (!p || p->m_jobDepth == 0 || --p->m_jobDepth > 0) return;
+    p->m_jobStopped = false;
+    if (p->m_wait) p->m_wait->jobEnded();
+}
+
+bool Prompter::JobScope::stopped() const {
+    const Prompter* p = prompter();
+    return p && p->m_jobStopped;
 }
 
 void Prompter::firstPageReady() {

@@ -12,7 +12,8 @@
 // A wait for another run (waiting .. waitingOver) is said as the loading
 // dialog's progress during a load; outside one, where a job such as an
 // export shows no progress of its own, as the main window's status message
-// over the first pane of its status bar until the wait is over.
+// over the first pane of its status bar until the wait is over, and in the
+// wait dialog, whose Cancel stops the job.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,19 @@ public:
     virtual bool cancelled() = 0;
     virtual void firstPageReady() = 0;
     virtual void end() = 0;
+};
+
+// What a wait for another run outside a load shows: what the job waits
+// for, and a way to stop it.
+class WaitDialog {
+public:
+    virtual ~WaitDialog() = default;
+    virtual void begin(const std::string& text) = 0;
+    // The user asked to stop the job (Cancel, Escape, a close).
+    virtual bool cancelled() = 0;
+    virtual void end() = 0;
+    // The job that waited has returned.
+    virtual void jobEnded() {}
 };
 
 struct OpenFileRequest {
@@ -77,15 +91,37 @@ public:
     // The loading dialog of long jobs; null (the default) ignores them.
     void setLoadingDialog(LoadingDialog* dialog) { m_loading = dialog; }
     bool loading() const { return m_depth > 0; }
-    // A job waits for another run outside a load: the user's input waits
-    // too, since no dialog of the job takes it and the program's commands
-    // could change what the job writes.
+    // The wait dialog; without one a wait cannot be stopped.
+    void setWaitDialog(WaitDialog* dialog) { m_wait = dialog; }
+    // A job waits for another run outside a load: the user's input to the
+    // program's windows waits too, since the program's commands could change
+    // what the job writes; only the wait dialog takes it.
     bool waitingForRun() const { return m_waitingInStatus; }
+    // Input waits with the job, the wait dialog's too: there is none.
+    bool waitHoldsAllInput() const { return m_waitingInStatus && !m_wait; }
+
+    // A job outside a load that may wait for another run (an export) runs
+    // in a JobScope: once the user stopped a wait in it, cancelRequested()
+    // stays true until it ends, so that the job stops instead of failing.
+    class JobScope {
+    public:
+        JobScope();
+        ~JobScope();
+        JobScope(const JobScope&) = delete;
+        JobScope& operator=(const JobScope&) = delete;
+        // The user stopped the job.
+        bool stopped() const;
+    };
+    bool inJob() const { return m_jobDepth > 0; }
 
 private:
     LoadingDialog* m_loading = nullptr;
+    WaitDialog* m_wait = nullptr;
     int m_depth = 0;
+    int m_jobDepth = 0;
+    bool m_jobStopped = false;
     bool m_waitingInStatus = false;
+    bool m_waitShown = false;  // this wait was said (not given up at once)
 };
 
 // The prompter the windowed program installed as the host, or null.

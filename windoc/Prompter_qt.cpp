@@ -136,9 +136,10 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
 
 void QtPrompter::pumpMessages() {
     // While a job waits for another run, the windows are painted and the
-    // program's timers run, but the user's input waits with the job.
-    QCoreApplication::processEvents(waitingForRun() ? QEventLoop::ExcludeUserInputEvents
-                                                    : QEventLoop::AllEvents);
+    // program's timers run; the user's input goes to the wait dialog alone
+    // (it holds back the rest), or waits with the job when there is none.
+    QCoreApplication::processEvents(waitHoldsAllInput() ? QEventLoop::ExcludeUserInputEvents
+                                                        : QEventLoop::AllEvents);
 }
 
 int QtPrompter::ask(const std::string& text, unsigned style) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ZunaList;
+class ZunaPage;
 
 enum class DocumentChange {
     Page,        // one page's elements or layout (pageIndex names it)
@@ -30,6 +31,11 @@ public:
     // The element is about to be freed (a delete the user confirmed): every
     // pointer to it goes now, before anything is drawn again.
     virtual void elementLeaving(const ZunaList* element) { (void)element; }
+    // Elements of the page moved, changed size or went behind the others (a
+    // drag, a resize, Send to Back), in whichever window: every window that
+    // shows the page draws it again. Null: pages other than the one edited
+    // changed too (the copies of a picture placed on every page).
+    virtual void elementsMoved(const ZunaPage* page) { (void)page; }
 };
 
 // The document's list of observers. Observers are borrowed: a view removes
@@ -52,6 +58,9 @@ public:
     }
     void notifyLeaving(const ZunaList* element) {
         forEach([&](DocumentObserver* o) { o->elementLeaving(element); });
+    }
+    void notifyMoved(const ZunaPage* page) {
+        forEach([&](DocumentObserver* o) { o->elementsMoved(page); });
     }
 
 private:

@@ -211,6 +211,7 @@ void MouseEditor::moveGroup(const std::vector<ZunaList*>& group, ZunaList* e,
         m_host.invalidateDevice(widened(unionOf(oldDevice, newDevice), margin));
     }
     m_host.updateWindow();
+    m_host.elementsMoved();
 }
 
 void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx, int sy) {
@@ -263,6 +264,9 @@ void MouseEditor::dragElement(ZunaList* e, const platform::Rect& limits, int sx,
         }
         m_host.updateWindow();
     }
+    // A banded picture changes only at the release; an annotation's line
+    // follows the band as it goes.
+    if (!banded || e->type == ZI_ANNOTATION) m_host.elementsMoved();
     m_host.setModified();
     m_host.refreshStatus();
 }
@@ -421,6 +425,7 @@ void MouseEditor::commitBand(ZunaList* e) {
     if (e->type == ZI_PICTURE) m_host.pictureCommitted(e);
     m_host.invalidateClient();
     m_host.updateWindow();
+    m_host.elementsMoved();
 }
 
 void MouseEditor::leftButtonUp(int x, int y) {

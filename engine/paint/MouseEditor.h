@@ -63,6 +63,10 @@ public:
     virtual void refreshStatus() = 0;
     virtual void bringToFront(ZunaList* element) = 0;
     virtual void setModified() = 0;
+    // Elements of the page edited moved, changed size or stacking: every
+    // window of the document shows them where they are now (the view's own
+    // repaint covers only itself).
+    virtual void elementsMoved() = 0;
     // A picture's rectangle was committed (its copies on other pages follow).
     virtual void pictureCommitted(ZunaList* picture) = 0;
     // The page being edited, whose list tells which elements move together;

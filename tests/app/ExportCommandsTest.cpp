@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "app/CWaitDialog.h"
 #include "app/ExportCommands.h"
 #include "engine/Attachments.h"
 #include "engine/CTabvane32Doc.h"
@@ -204,53 +207,91 @@ TEST_F(ExportCommandsTest, AddAttachmentEntersTheFileAndIsOffOnceEveryRowIsUsed)
     EXPECT_FALSE(state(cmd::AddAttachment).enabled);
 }
 
-// The program as the user runs it, exporting the survey it opened.
-class ExportInMainFrame : public Frame {};
+// The program as the user runs it, exporting the survey it opened one file
+// a page into a folder that another run of this user is writing into (a
+// helper process holding its set there), so that the export waits.
+class ExportInMainFrame : public Frame {
+protected:
+    std::string out;
+    std::unique_ptr<FolderLockHolder> other;
 
-// A one-file-per-page export into a folder that another run of this user is
-// writing into (a helper process holding its set there) waits for it: the
-// main window's status bar says so while the wait pumps, a close of the
-// main window is refused meanwhile, and once the other run is done the
-// export writes its files and the status bar shows the page's status again.
-TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
-    start({copySample("demo.tab", "survey.tab")});
-    const std::string out = folder.file("site");
-    fs::create_directory(out);
-    FolderLockHolder other(out + "/other.htm");
-    ASSERT_TRUE(other.held());
+    void startWaiting() {
+        start({copySample("demo.tab", "survey.tab")});
+        out = folder.file("site");
+        fs::create_directory(out);
+        other = std::make_unique<FolderLockHolder>(out + "/other.htm");
+        ASSERT_TRUE(other->held());
+    }
+    void TearDown() override {
+        prompter.onPump = nullptr;
+        setModalRunner(nullptr);
+        other.reset();
+        Frame::TearDown();
+    }
+    QString waitingText() const {
+        return QString::fromStdString("waiting for another run writing into '" + out + "'");
+    }
+    // The wait dialog while it is up, else null.
+    CWaitDialog* waitDialog() {
+        auto* dialog = main().findChild<CWaitDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    // Export with HTML, a file a page, into the folder; meanwhile runs at
+    // each pump of the wait.
+    void exportWaiting(std::function<void()> meanwhile) {
+        prompter.onPump = [meanwhile] {
+            // What the window does meanwhile (the view taking the focus back
+            // from the export dialog, telling the status bar its page).
+            QCoreApplication::processEvents();
+            meanwhile();
+        };
+        setModalRunner([&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(EF_HTML)->click();
+            d.howButton(1)->click();
+            d.rangeButton(0)->click();
+            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+            d.pathEdit()->setText(QString::fromStdString(out));
+            d.accept();
+            return d.result();
+        });
+        app->runCommand(cmd::Export);
+        setModalRunner(nullptr);
+        prompter.onPump = nullptr;
+    }
+    // The folder holds nothing once the other run is done: no page, no
+    // index, no private folder of the export.
+    void expectNothingWritten() {
+        other->release();
+        EXPECT_TRUE(fs::is_empty(out)) << fs::directory_iterator(out)->path();
+    }
+    bool told(const std::string& text) const {
+        return std::any_of(prompter.asked.begin(), prompter.asked.end(),
+                           [&](const auto& a) { return a.text == text; });
+    }
+};
 
-    const QString waiting =
-        QString::fromStdString("waiting for another run writing into '" + out + "'");
+const std::string kStopped = "The export was cancelled; nothing was written.";
+
+// The wait says what it waits for in the status bar and in the wait dialog;
+// once the other run is done the export writes its files, the dialog goes
+// and the status bar shows the page's status again.
+TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoAndGoesOnWhenTheOtherRunEnds) {
+    startWaiting();
     QStatusBar* bar = main().statusBar();
     QLabel* pane = main().statusPane(0);
     const QString before = pane->text();
     ASSERT_FALSE(before.isEmpty());
-    bool said = false, closed = false;
-    prompter.onPump = [&] {
-        // What the window does meanwhile (the view taking the focus back
-        // from the dialog, telling the status bar its page) leaves the line.
-        QCoreApplication::processEvents();
-        if (said || bar->currentMessage() != waiting) return;
-        said = true;
-        closed = main().close();
-        other.release();
-    };
-    setModalRunner([&](QDialog& dialog) {
-        auto& d = static_cast<ExportDialog&>(dialog);
-        d.formatButton(EF_HTML)->click();
-        d.howButton(1)->click();
-        d.rangeButton(0)->click();
-        d.box(ExportDialog::OpenWhenExported)->setChecked(false);
-        d.pathEdit()->setText(QString::fromStdString(out));
-        d.accept();
-        return d.result();
+    bool said = false;
+    exportWaiting([&] {
+        CWaitDialog* dialog = waitDialog();
+        if (said || !dialog || bar->currentMessage() != waitingText()) return;
+        said = dialog->textLabel()->text() == waitingText();
+        other->release();
     });
-    app->runCommand(cmd::Export);
-    setModalRunner(nullptr);
-    prompter.onPump = nullptr;
 
     EXPECT_TRUE(said) << "the status bar showed: " << pane->text().toStdString();
-    EXPECT_FALSE(closed);
+    EXPECT_EQ(waitDialog(), nullptr);
     EXPECT_TRUE(main().isVisible());
     EXPECT_EQ(bar->currentMessage(), QString());
     EXPECT_EQ(pane->text(), before);  // the page's status, shown again
@@ -259,6 +300,54 @@ TEST_F(ExportInMainFrame, AnExportThatMustWaitSaysSoInTheStatusBarAndGoesOn) {
     EXPECT_GE(filesIn(out), 3u);
     for (const auto& e : fs::directory_iterator(out))
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// Escape, pressed in the wait dialog, stops the export while the other run
+// still writes: nothing is written, the user is told so (and not of a
+// failure), and the program goes on.
+TEST_F(ExportInMainFrame, EscapeInTheWaitDialogStopsTheExportWithNothingWritten) {
+    startWaiting();
+    prompter.answers = {platform::IDOK};
+    int escapes = 0;
+    exportWaiting([&] {
+        CWaitDialog* dialog = waitDialog();
+        if (!dialog) return;
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ++escapes;
+    });
+
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(waitDialog(), nullptr);
+    EXPECT_TRUE(told(kStopped));
+    EXPECT_EQ(prompter.asked.size(), 1u)
+        << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+    EXPECT_EQ(main().statusBar()->currentMessage(), QString());
+    EXPECT_TRUE(main().isVisible());
+    expectNothingWritten();
+}
+
+// A close of the main window during the wait stops the export, which writes
+// nothing; then the program closes as usual, asking about the document
+// changed meanwhile.
+TEST_F(ExportInMainFrame, ClosingTheMainWindowDuringTheWaitStopsTheExportThenCloses) {
+    startWaiting();
+    CTabvane32Doc& doc = *app->documents().back()->doc;
+    doc.SetModifiedFlag(true);
+    prompter.answers = {platform::IDOK, platform::IDNO};  // the stop told; do not save
+    bool refused = false;
+    exportWaiting([&] {
+        if (refused || !waitDialog()) return;
+        refused = !main().close();
+    });
+    EXPECT_TRUE(refused);  // not while the export holds the document
+    settle();
+
+    EXPECT_TRUE(told(kStopped));
+    EXPECT_TRUE(std::any_of(prompter.asked.begin(), prompter.asked.end(),
+                            [](const auto& a) { return a.kind == "yesnocancel"; }));
+    EXPECT_FALSE(main().isVisible());
+    expectNothingWritten();
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ struct FakeEditHost : MouseEditHost {
     bool bottomOn = false;
     int cursor = -1;
     bool grabbed = false;
-    int modified = 0, committed = 0, invalidations = 0, cleared = 0;
+    int modified = 0, committed = 0, invalidations = 0, cleared = 0, moved = 0;
     std::vector<Rect> bands;
     bool bandVisible = false;
 
@@ -168,6 +168,7 @@ struct FakeEditHost : MouseEditHost {
     void refreshStatus() override {}
     void bringToFront(ZunaList*) override {}
     void setModified() override { ++modified; }
+    void elementsMoved() override { ++moved; }
     void pictureCommitted(ZunaList*) override { ++committed; }
     ZunaPage* editedPage() override { return page; }
     ZunaPage* page = nullptr;
@@ -216,11 +217,14 @@ TEST_F(MouseEditorTest, AClickSelectsThenTheNextPressMovesSnappedWithinTheConten
     drag(3000, 2500, {{3010, 2505}});
     EXPECT_EQ(c->rect, (Rect{2000, 2000, 4000, 3000}));
     EXPECT_EQ(host.modified, 0);
+    EXPECT_EQ(host.moved, 0);
 
-    // The spots still describe the old place; the drag follows the pointer.
+    // The spots still describe the old place; the drag follows the pointer,
+    // and every window of the document is told at each step.
     drag(3000, 2500, {{3500, 2700}});
     EXPECT_EQ(c->rect, (Rect{2495, 2180, 4495, 3180}));  // offsets from the snapped press
     EXPECT_GE(host.modified, 1);
+    EXPECT_EQ(host.moved, 1);
 
     // Far right: the right edge rests on the content's right edge.
     host.spots.clear();
@@ -378,10 +382,16 @@ TEST_F(MouseEditorTest, APictureTakesItsBandAtTheReleaseAndItsCopiesAreTold) {
     host.bottomOn = true;
     addElementSpots(pic);
     select(pic);
-    drag(3000, 2500, {{3000, 30000}});
+    editor.mouseMove(3000, 2500);
+    editor.leftButtonDown(3000, 2500);
+    editor.mouseMove(3000, 30000);
+    EXPECT_EQ(host.moved, 0);  // only the band moved yet
+    editor.leftButtonUp(3000, 30000);
     // The offset's switch lets a picture go down to the content's bottom.
     EXPECT_EQ(pic->rect.bottom, 15000);
     EXPECT_EQ(host.committed, 1);
+    // Every window of the document is told that it moved.
+    EXPECT_EQ(host.moved, 1);
 }
 
 TEST_F(MouseEditorTest, DraggingAcrossAGridSelectsOrderedRanges) {

@@ -17,6 +17,18 @@ struct RecordingDialog : LoadingDialog {
     void end() override { calls.push_back("end"); }
 };
 
+struct RecordingWait : WaitDialog {
+    std::vector<std::string> calls;
+    bool cancel = false;
+    void begin(const std::string& text) override {
+        cancel = false;
+        calls.push_back("begin " + text);
+    }
+    bool cancelled() override { return cancel; }
+    void end() override { calls.push_back("end"); }
+    void jobEnded() override { calls.push_back("job ended"); }
+};
+
 // Installs the prompter as the host for one test.
 struct Installed {
     explicit Installed(Prompter& p) { setPrompter(&p); }
@@ -172,4 +184,38 @@ TEST(Prompter, FiltersBecomeAnyCasePatterns) {
         {{"Templates (*.dfn)", "*.DFN"}, "Templates (*.DFN)"},
     };
     for (const Case& c : cases) EXPECT_EQ(chooserFilterText(c.filter), c.text) << c.filter.name;
+}
+
+// A wait the user cancels in a job (an export) stops the job: the host asks
+// to cancel from then on, so every later wait of the job gives up at once
+// without showing the dialog again, until the job ends. Outside a job only
+// the wait itself is cancelled.
+TEST(Prompter, ACancelledWaitStopsItsJobToTheEnd) {
+    ScriptedPrompter p;
+    Installed installed(p);
+    RecordingWait dialog;
+    p.setWaitDialog(&dialog);
+    {
+        Prompter::JobScope job;
+        p.waiting("w1");
+        EXPECT_FALSE(p.cancelRequested());
+        dialog.cancel = true;
+        EXPECT_TRUE(p.cancelRequested());
+        p.waitingOver();
+        EXPECT_TRUE(job.stopped());
+        EXPECT_TRUE(p.cancelRequested());
+        p.waiting("w2");
+        EXPECT_TRUE(p.cancelRequested());
+        p.waitingOver();
+        EXPECT_EQ(dialog.calls, (std::vector<std::string>{"begin w1", "end"}));
+    }
+    EXPECT_FALSE(p.cancelRequested());
+    EXPECT_FALSE(p.inJob());
+    p.waiting("w3");
+    dialog.cancel = true;
+    EXPECT_TRUE(p.cancelRequested());
+    p.waitingOver();
+    EXPECT_FALSE(p.cancelRequested());
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"begin w1", "end", "job ended", "begin w3",
+                                                      "end", "job ended"}));
 }

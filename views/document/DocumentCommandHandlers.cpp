@@ -235,9 +235,11 @@ void DocumentCommandHandlers::sendToBack() {
     if (!selected || !page || m_view.documentBusy()) return;
     if (!paint::sendToBack(*page, selected)) return;
     // The stacking order is saved with the page. The element sent back is
-    // no longer the one on top: it is let go, and the boxes with it.
+    // no longer the one on top: it is let go, and the boxes with it. Every
+    // window showing the page draws the new order.
     m_view.document().SetModifiedFlag(true);
     m_view.clearSelection(true);
+    m_view.document().observers.notifyMoved(page);
     repaint();
 }
 

@@ -135,16 +135,23 @@ void EditingTableView::invalidateDevice(const platform::Rect& r) {
 
 void EditingTableView::bringToFront(ZunaList* element) {
     if (ZunaPage* page = shownPage())
-        if (paint::bringToFront(*page, element)) invalidateClient();
+        if (paint::bringToFront(*page, element)) elementsMoved();
 }
 
 void EditingTableView::setModified() {
     document().SetModifiedFlag(true);
 }
 
+// Told through the document, so that a second window on it (Window > New
+// Window) draws the page again as well as this one.
+void EditingTableView::elementsMoved() {
+    if (ZunaPage* page = shownPage()) document().observers.notifyMoved(page);
+}
+
 void EditingTableView::pictureCommitted(ZunaList* picture) {
-    if (picture->hasFlag(ElementFlag::PictureOnAllPages))
-        paint::syncTemplatePicture(document().pageList, *picture);
+    if (picture->hasFlag(ElementFlag::PictureOnAllPages) &&
+        paint::syncTemplatePicture(document().pageList, *picture) > 0)
+        document().observers.notifyMoved(nullptr);
 }
 
 void EditingTableView::invalidateSelection() {

@@ -68,6 +68,7 @@ public:
     void refreshStatus() override { updateStatus(); }
     void bringToFront(ZunaList* element) override;
     void setModified() override;
+    void elementsMoved() override;
     void pictureCommitted(ZunaList* picture) override;
     ZunaPage* editedPage() override { return shownPage(); }
 

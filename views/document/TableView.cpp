@@ -159,6 +159,15 @@ ZunaPage* TableView::shownPage() const {
     return page;
 }
 
+bool TableView::showsPage(const ZunaPage* page) const {
+    const auto& pages = pageList().pages;
+    const int shown = std::clamp(currentPage, 0, std::max(0, static_cast<int>(pages.size()) - 1));
+    const int last = navigation().pairs ? shown + 1 : shown;
+    for (int i = shown; i <= last && i < static_cast<int>(pages.size()); ++i)
+        if (pages[static_cast<size_t>(i)] == page) return true;
+    return false;
+}
+
 bool TableView::documentBusy() const {
     return m_doc.opening != 0;
 }
@@ -224,11 +233,13 @@ void TableView::documentChanged(DocumentChange change, int) {
             if (currentPage < pageListSize()) updateStatusSoon();
             break;
         case DocumentChange::AttachmentsPageAdded:
-            // The table page shown moved up by one: keep it in view.
+            // The table page shown moved up by one: keep it in view, and
+            // marked in this window's contents pane, whose rows moved too.
             if (pageListSize() > 1) currentPage = std::min(currentPage + 1, pageListSize() - 1);
             ++repaints;
             layoutView();
             updateStatus();
+            if (frame) frame->pageShown(currentPage);
             break;
         default:
             ++repaints;
@@ -248,6 +259,12 @@ void TableView::elementLeaving(const ZunaList* element) {
     hit.dragMode = 0;
     clearSelection(true);
     updateStatus();
+}
+
+void TableView::elementsMoved(const ZunaPage* page) {
+    if (page && !showsPage(page)) return;
+    ++repaints;
+    update();
 }
 
 // ---- layout and scrolling ------------------------------------------------------

@@ -70,6 +70,7 @@ public:
     // ---- DocumentObserver --------------------------------------------------
     void documentChanged(DocumentChange change, int pageIndex) override;
     void elementLeaving(const ZunaList* element) override;
+    void elementsMoved(const ZunaPage* page) override;
 
     // ---- layout and scrolling ---------------------------------------------
     // Lays the view out for its client size (after any change of size, zoom,
@@ -89,6 +90,9 @@ public:
     // The list index shown, and the page there (null without pages).
     int currentIndex() const { return currentPage; }
     ZunaPage* shownPage() const;
+    // Whether the page is drawn: the one shown, or its pair in the two-page
+    // preview.
+    bool showsPage(const ZunaPage* page) const;
     int pageListSize() const;
     paint::PageNavigation navigation() const;
     void nextPage();
