@@ -110,6 +110,49 @@ DocumentArea::DocumentArea(QWidget* parent)
     : QMdiArea(parent), m_picture(QStringLiteral(":/images/picture209.png")) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area's own rule restores the maximised window that loses the
+    // activation and maximises the next: the others would show at their
+    // normal places behind a window of another size. This area keeps them
+    // maximised instead.
+    setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    connect(this, &QMdiArea::subWindowActivated, this, &DocumentArea::activated);
+}
+
+void DocumentArea::addWindow(QMdiSubWindow* window) {
+    addSubWindow(window);
+    window->hide();
+    connect(window, &QMdiSubWindow::windowStateChanged, this,
+            [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                stateChanged(window, before, now);
+            });
+}
+
+bool DocumentArea::anyMaximised(const QMdiSubWindow* except) const {
+    const QList<QMdiSubWindow*> windows = subWindowList();
+    return std::any_of(windows.begin(), windows.end(), [except](const QMdiSubWindow* w) {
+        return w != except && w->isVisible() && w->isMaximized();
+    });
+}
+
+void DocumentArea::activated(QMdiSubWindow* window) {
+    if (m_stepping || !window || window->isMaximized() || window->isMinimized()) return;
+    if (!anyMaximised(window)) return;
+    m_stepping = true;
+    window->showMaximized();
+    m_stepping = false;
+}
+
+void DocumentArea::stateChanged(QMdiSubWindow* window, Qt::WindowStates before,
+                                Qt::WindowStates now) {
+    // Only the user's restore of the active window ends the maximised
+    // state of all; a window minimised keeps the others as they are.
+    if (m_stepping || window != activeSubWindow() || !(before & Qt::WindowMaximized) ||
+        (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    m_stepping = true;
+    for (QMdiSubWindow* w : subWindowList())
+        if (w != window && w->isMaximized()) w->showNormal();
+    m_stepping = false;
 }
 
 void DocumentArea::paintEvent(QPaintEvent*) {
@@ -539,8 +582,8 @@ void MainFrame::applyWindowPos(const std::string& value) {
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize least(std::min(200, avail.width()), std::min(150, avail.height()));
     const QRect fit = fitOnScreen(wanted, avail, frameOf(*this), least);
-    m_givenSize = wanted.size();
-    m_placedSize = fit.size();
+    m_given = wanted;
+    m_placed = fit;
     resize(fit.size());
     if (placesWindows()) placeFrame(fit.topLeft());
     if (read == 5 && n[4] == 3) setWindowState(windowState() | Qt::WindowMaximized);
@@ -566,9 +609,12 @@ void MainFrame::keepOnScreen() {
                                   frameOf(*this), minimumSizeHint());
     if (fit.size() != size()) {
         resize(fit.size());
-        m_placedSize = fit.size();
+        m_placed.setSize(fit.size());
     }
-    if (placesWindows() && fit.topLeft() != frame.topLeft()) placeFrame(fit.topLeft());
+    if (placesWindows() && fit.topLeft() != frame.topLeft()) {
+        placeFrame(fit.topLeft());
+        m_placed.moveTopLeft(fit.topLeft());
+    }
 }
 
 void MainFrame::moveEvent(QMoveEvent* event) {
@@ -587,11 +633,10 @@ std::string MainFrame::windowPos() const {
     const QRect inside = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
     const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
     const QPoint at = normal ? pos() : inside.topLeft() - frameOffset;
-    // A size the screen made is not the user's: the one read goes back.
-    const QSize size =
-        inside.size() == m_placedSize && m_givenSize.isValid() ? m_givenSize : inside.size();
-    return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
-           std::to_string(size.width()) + "," + std::to_string(size.height()) + "," +
+    // A place or a size the screen made is not the user's: the one read goes back.
+    const QRect kept = placeToKeep(m_given, m_placed, QRect(at, inside.size()));
+    return std::to_string(kept.x()) + "," + std::to_string(kept.y()) + "," +
+           std::to_string(kept.width()) + "," + std::to_string(kept.height()) + "," +
            (isMaximized() ? "3" : "1");
 }
 
