@@ -110,49 +110,11 @@ DocumentArea::DocumentArea(QWidget* parent)
     : QMdiArea(parent), m_picture(QStringLiteral(":/images/picture209.png")) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The area's own rule restores the maximised window that loses the
-    // activation and maximises the next: the others would show at their
-    // normal places behind a window of another size. This area keeps them
-    // maximised instead.
-    setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    connect(this, &QMdiArea::subWindowActivated, this, &DocumentArea::activated);
 }
 
 void DocumentArea::addWindow(QMdiSubWindow* window) {
     addSubWindow(window);
     window->hide();
-    connect(window, &QMdiSubWindow::windowStateChanged, this,
-            [this, window](Qt::WindowStates before, Qt::WindowStates now) {
-                stateChanged(window, before, now);
-            });
-}
-
-bool DocumentArea::anyMaximised(const QMdiSubWindow* except) const {
-    const QList<QMdiSubWindow*> windows = subWindowList();
-    return std::any_of(windows.begin(), windows.end(), [except](const QMdiSubWindow* w) {
-        return w != except && w->isVisible() && w->isMaximized();
-    });
-}
-
-void DocumentArea::activated(QMdiSubWindow* window) {
-    if (m_stepping || !window || window->isMaximized() || window->isMinimized()) return;
-    if (!anyMaximised(window)) return;
-    m_stepping = true;
-    window->showMaximized();
-    m_stepping = false;
-}
-
-void DocumentArea::stateChanged(QMdiSubWindow* window, Qt::WindowStates before,
-                                Qt::WindowStates now) {
-    // Only the user's restore of the active window ends the maximised
-    // state of all; a window minimised keeps the others as they are.
-    if (m_stepping || window != activeSubWindow() || !(before & Qt::WindowMaximized) ||
-        (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
-        return;
-    m_stepping = true;
-    for (QMdiSubWindow* w : subWindowList())
-        if (w != window && w->isMaximized()) w->showNormal();
-    m_stepping = false;
 }
 
 void DocumentArea::paintEvent(QPaintEvent*) {

@@ -26,27 +26,20 @@ class ColorCombo;
 class QKeyEvent;
 class FindDialog;
 
-// The document area: white, with picture 209 at its centre. Its windows go
-// together as MDI windows do: while one is maximised, a window activated is
-// maximised too and the others stay maximised behind it; restoring the
-// active window restores them all.
+// The document area: white, with picture 209 at its centre. While its
+// active window is maximised, the window it activates next is maximised in
+// its place, the other standing behind it.
 class DocumentArea : public QMdiArea {
 public:
     explicit DocumentArea(QWidget* parent);
-    // Adds a document window, hidden until it is shown, and keeps it in step.
+    // Adds a document window, hidden until it is shown.
     void addWindow(QMdiSubWindow* window);
-    // A visible window other than `except` is maximised.
-    bool anyMaximised(const QMdiSubWindow* except = nullptr) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void activated(QMdiSubWindow* window);
-    void stateChanged(QMdiSubWindow* window, Qt::WindowStates before, Qt::WindowStates now);
-
     QPixmap m_picture;
-    bool m_stepping = false;  // the area itself changes its windows' states
 };
 
 class MainFrame : public QMainWindow, public MainFrameUi {

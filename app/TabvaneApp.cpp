@@ -637,15 +637,16 @@ void TabvaneApp::showNewFrame(ChildFrame* frame) {
         // contents ask for, next to the windows already there.
         m_main->placeNewChild(frame);
         // As the windows of a document area go: a new one opens maximised
-        // while the others are (the Maximized setting asks for it always).
-        maximise = appSettings().maximized != 0 || m_main->area()->anyMaximised(frame);
+        // when the active one is (the Maximized setting asks for it always).
+        const ChildFrame* active = m_main->activeChild();
+        maximise = appSettings().maximized != 0 || (active && active->isMaximized());
     }
-    if (maximise)
-        frame->showMaximized();
-    else
-        frame->show();
-    if (minimise) frame->showMinimized();
+    // Shown and activated first: the area then restores the maximised window
+    // behind it and maximises this one in its stead, main title and all.
+    frame->show();
     m_main->area()->setActiveSubWindow(frame);
+    if (maximise && !frame->isMaximized()) frame->showMaximized();
+    if (minimise) frame->showMinimized();
     // The window has its name and state now: the main title follows at once,
     // not only after a load that keeps the idle work waiting.
     updateMainTitle();

@@ -186,8 +186,9 @@ TEST_F(Placement, OnlyTheUsersPlaceAndSizeAreWritten) {
 }
 
 // With the active window maximised, every way that makes a document window
-// makes it maximised, at the whole area, and leaves the others maximised
-// behind it; restored, it has a readable place of its own.
+// makes it maximised, at the whole area, over the others; closed, the one
+// activated next is maximised in its place; restored, a new window has a
+// readable place of its own.
 TEST_F(Placement, NewWindowsOpenMaximisedWhileTheActiveOneIs) {
     socket = folder.file("tabvane5.sock");
     start({copySample("demo.tab", "first.tab")});
@@ -205,16 +206,22 @@ TEST_F(Placement, NewWindowsOpenMaximisedWhileTheActiveOneIs) {
         ASSERT_EQ(now.size(), before.size() + 1) << way;
         ChildFrame* made = now.back();
         EXPECT_EQ(main().activeChild(), made) << way;
-        for (ChildFrame* c : now) {
-            EXPECT_TRUE(c->isMaximized()) << way << ": " << qPrintable(c->windowTitle());
-            EXPECT_TRUE(c->isVisible()) << way;
-        }
+        // Whole over the others, which stand behind it.
+        EXPECT_TRUE(made->isMaximized()) << way;
+        EXPECT_EQ(main().area()->subWindowList(QMdiArea::StackingOrder).last(), made) << way;
         EXPECT_EQ(made->geometry(), areaRect()) << way;
         EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral("]"))) << way;
     }
     main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/new-windows-maximised.png"));
-    // Restored, the newest goes back to the place of its own it was given.
+    main().activeChild()->close();
+    settle();
+    ASSERT_NE(main().activeChild(), nullptr);
+    EXPECT_TRUE(main().activeChild()->isMaximized());
+    // Restored, a new window goes back to the place of its own it was given.
+    app->runCommand(cmd::WindowNew);
+    settle();
     ChildFrame* newest = main().children().back();
+    ASSERT_EQ(main().activeChild(), newest);
     newest->showNormal();
     settle();
     EXPECT_TRUE(areaRect().contains(newest->geometry()));
