@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
@@ -238,7 +239,10 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
     emit closing(this, allowed);
     if (allowed) {
         m_closing = true;
-        if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, "");
+        // The status is the active window's: one closed behind it, or never
+        // shown (a file the read refused), leaves it alone.
+        const bool active = mdiArea() && mdiArea()->currentSubWindow() == this;
+        if (MainFrameUi* ui = mainFrameUi(); ui && active) ui->setStatusText(0, "");
         event->accept();
         QMdiSubWindow::closeEvent(event);
     } else {

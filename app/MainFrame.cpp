@@ -112,6 +112,11 @@ DocumentArea::DocumentArea(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void DocumentArea::addWindow(QMdiSubWindow* window) {
+    addSubWindow(window);
+    window->hide();
+}
+
 void DocumentArea::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     const QRect r = viewport()->rect();
@@ -547,8 +552,8 @@ void MainFrame::applyWindowPos(const std::string& value) {
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize least(std::min(200, avail.width()), std::min(150, avail.height()));
     const QRect fit = fitOnScreen(wanted, avail, frameOf(*this), least);
-    m_givenSize = wanted.size();
-    m_placedSize = fit.size();
+    m_given = wanted;
+    m_placed = fit;
     resize(fit.size());
     if (placesWindows()) placeFrame(fit.topLeft());
     if (read == 5 && n[4] == 3) setWindowState(windowState() | Qt::WindowMaximized);
@@ -574,9 +579,12 @@ void MainFrame::keepOnScreen() {
                                   frameOf(*this), minimumSizeHint());
     if (fit.size() != size()) {
         resize(fit.size());
-        m_placedSize = fit.size();
+        m_placed.setSize(fit.size());
     }
-    if (placesWindows() && fit.topLeft() != frame.topLeft()) placeFrame(fit.topLeft());
+    if (placesWindows() && fit.topLeft() != frame.topLeft()) {
+        placeFrame(fit.topLeft());
+        m_placed.moveTopLeft(fit.topLeft());
+    }
 }
 
 void MainFrame::moveEvent(QMoveEvent* event) {
@@ -595,11 +603,10 @@ std::string MainFrame::windowPos() const {
     const QRect inside = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
     const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
     const QPoint at = normal ? pos() : inside.topLeft() - frameOffset;
-    // A size the screen made is not the user's: the one read goes back.
-    const QSize size =
-        inside.size() == m_placedSize && m_givenSize.isValid() ? m_givenSize : inside.size();
-    return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
-           std::to_string(size.width()) + "," + std::to_string(size.height()) + "," +
+    // A place or a size the screen made is not the user's: the one read goes back.
+    const QRect kept = placeToKeep(m_given, m_placed, QRect(at, inside.size()));
+    return std::to_string(kept.x()) + "," + std::to_string(kept.y()) + "," +
+           std::to_string(kept.width()) + "," + std::to_string(kept.height()) + "," +
            (isMaximized() ? "3" : "1");
 }
 

@@ -26,10 +26,14 @@ class ColorCombo;
 class QKeyEvent;
 class FindDialog;
 
-// The document area: white, with picture 209 at its centre.
+// The document area: white, with picture 209 at its centre. While its
+// active window is maximised, the window it activates next is maximised in
+// its place, the other standing behind it.
 class DocumentArea : public QMdiArea {
 public:
     explicit DocumentArea(QWidget* parent);
+    // Adds a document window, hidden until it is shown.
+    void addWindow(QMdiSubWindow* window);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,8 +67,8 @@ public:
     // x and y place the frame. Called before anything makes the window exist
     // (a splash parented to it does): a window that exists but was never
     // shown is placed by its inside, and the frame lands above and left of
-    // it. A size the screen could not hold is written back as it was read,
-    // unless the user changed it.
+    // it. A place or a size the screen could not hold is written back as it
+    // was read, unless the user changed it.
     void applyWindowPos(const std::string& value);
     std::string windowPos() const;
     // The window inside the available screen with its frame (its top left
@@ -171,10 +175,10 @@ private:
     std::array<QLabel*, 3> m_lockPanes{};  // CAP, NUM, SCRL
     std::array<bool, 3> m_lockOn{};
     bool m_showToolbars = true;
-    // WindowPos's size as read, and the size the screen made of it: while
-    // the window keeps the latter, the former is what is written.
-    QSize m_givenSize;
-    QSize m_placedSize;
+    // WindowPos as read, and the place and size the screen made of it:
+    // what the window keeps of the latter, the former gives back.
+    QRect m_given;
+    QRect m_placed;
     bool m_frameSeen = false;  // the window manager's frame was measured
     int m_childCount = 0;
     bool m_boxesEmptied = false;  // since the last document window went

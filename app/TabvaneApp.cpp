@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/AboutDialog.h"
@@ -62,6 +63,29 @@ constexpr int kZtvTemplateId = 130;
 // The main frame's own title, with which its caption names the active
 // document.
 constexpr const char* kFrameTitle = "Tabvane 5";
+
+// Runs `shown` when the document's first page can be shown, once, for as
+// long as it lives (one read).
+class WindowOnFirstPage : public DocumentObserver {
+public:
+    WindowOnFirstPage(CTabvane32Doc& doc, std::function<void()> shown)
+        : m_doc(doc), m_shown(std::move(shown)) {
+        if (m_shown) m_doc.observers.add(this);
+    }
+    ~WindowOnFirstPage() override { m_doc.observers.remove(this); }
+    WindowOnFirstPage(const WindowOnFirstPage&) = delete;
+    WindowOnFirstPage& operator=(const WindowOnFirstPage&) = delete;
+    void documentChanged(DocumentChange change, int) override {
+        if (change != DocumentChange::FirstPageReady || !m_shown) return;
+        std::function<void()> shown = std::move(m_shown);
+        m_shown = nullptr;
+        shown();
+    }
+
+private:
+    CTabvane32Doc& m_doc;
+    std::function<void()> m_shown;
+};
 
 std::string programPath() {
     std::error_code ec;
@@ -537,11 +561,18 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     document->doc->SetTitle(leafOf(path));
     OpenDocument& d = *document;
     m_documents.push_back(std::move(document));
-    // The window comes first, so the first page shows while the rest loads.
+    // The window comes first, so the first page shows while the rest loads,
+    // but it is seen only once there is a page to show: a file the read
+    // refuses leaves the windows and the title as they were. A document
+    // file brings its pages at once and may still fail after the first:
+    // its window waits for the whole read.
     ChildFrame* frame = createFrame(d);
-    placeNewFrame(frame);
     bool read = false;
     {
+        WindowOnFirstPage shows(*d.doc,
+                                d.kind == WindowKind::TabDocument
+                                    ? std::function<void()>([this, frame] { showNewFrame(frame); })
+                                    : std::function<void()>());
         WaitCursor wait;
         read = d.doc->OnOpenDocument(path);
     }
@@ -551,6 +582,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
         armIdle();
         return false;
     }
+    if (frame->isHidden()) showNewFrame(frame);
     d.doc->SetPathName(path);
     addDocumentCommands(d);
     addDocument(d.doc.get());
@@ -559,7 +591,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     // window's title follow now.
     childActivated();
     if (auto* view = dynamic_cast<TableView*>(frame->view())) {
-        // A document file brings its pages at once, without a first-page signal.
+        // Laid out again at the size the window has once seen.
         view->layoutView();
         view->updateStatus();
     }
@@ -602,21 +634,35 @@ void TabvaneApp::addDocumentCommands(OpenDocument& d) {
         });
 }
 
-void TabvaneApp::placeNewFrame(ChildFrame* frame) {
-    // Large enough to read its page and wholly inside the document area,
-    // where the area alone would give the few hundred pixels the contents
-    // ask for, next to the windows already there.
-    if (!m_restoring) m_main->placeNewChild(frame);
-    if (!m_restoring && appSettings().maximized) frame->showMaximized();
+void TabvaneApp::showNewFrame(ChildFrame* frame) {
+    // The place is given while the window is hidden and in its normal state:
+    // a maximised window given a place would become a bare rectangle.
+    bool maximise = false;
+    bool minimise = false;
     if (m_restoring) {
         const WindowPlacementRecord& p = m_placement;
         if (p.flags & WindowPlacementRecord::PositionValid) {
             frame->setGeometry(p.x, p.y, p.cx, p.cy);
             frame->setNormalRect(QRect(p.x, p.y, p.cx, p.cy));
         }
-        if (p.flags & WindowPlacementRecord::Maximised) frame->showMaximized();
-        if (p.flags & WindowPlacementRecord::Minimised) frame->showMinimized();
+        maximise = (p.flags & WindowPlacementRecord::Maximised) != 0;
+        minimise = (p.flags & WindowPlacementRecord::Minimised) != 0;
+    } else {
+        // Large enough to read its page and wholly inside the document area,
+        // where the area alone would give the few hundred pixels the
+        // contents ask for, next to the windows already there.
+        m_main->placeNewChild(frame);
+        // As the windows of a document area go: a new one opens maximised
+        // when the active one is (the Maximized setting asks for it always).
+        const ChildFrame* active = m_main->activeChild();
+        maximise = appSettings().maximized != 0 || (active && active->isMaximized());
     }
+    // Shown and activated first: the area then restores the maximised window
+    // behind it and maximises this one in its stead, main title and all.
+    frame->show();
+    m_main->area()->setActiveSubWindow(frame);
+    if (maximise && !frame->isMaximized()) frame->showMaximized();
+    if (minimise) frame->showMinimized();
     // The window has its name and state now: the main title follows at once,
     // not only after a load that keeps the idle work waiting.
     updateMainTitle();
@@ -650,16 +696,16 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);
-    m_main->area()->addSubWindow(frame);
-    frame->show();
-    m_main->area()->setActiveSubWindow(frame);
+    // Hidden until showNewFrame: added to the area, it is not yet one of
+    // the windows the user sees or the one commands go to.
+    m_main->area()->addWindow(frame);
     retitleWindows();
     return frame;
 }
 
 ChildFrame* TabvaneApp::newWindow(OpenDocument& document) {
     ChildFrame* frame = createFrame(document);
-    placeNewFrame(frame);
+    showNewFrame(frame);
     return frame;
 }
 

@@ -112,11 +112,13 @@ private:
     void insertPictureFile(const std::string& path);
     // The commands an open document handles for all its windows.
     void addDocumentCommands(OpenDocument& document);
-    // A new document window at the size the settings or the restored
-    // placement give it.
-    void placeNewFrame(ChildFrame* frame);
+    // Shows a new document window at the place and in the state the
+    // restored placement, the active window or the settings give it, and
+    // activates it.
+    void showNewFrame(ChildFrame* frame);
     // Closes the windows of a document whose read failed.
     void discardDocument(OpenDocument& document);
+    // A new window on the document, in the area but not yet shown.
     ChildFrame* createFrame(OpenDocument& document);
     // After the document's close-time offers were answered: closes its
     // windows without making them again.

@@ -21,6 +21,13 @@ QRect fitOnScreen(const QRect& wanted, const QRect& available, const QMargins& f
     return {at, inside};
 }
 
+QRect placeToKeep(const QRect& asked, const QRect& placed, const QRect& now) {
+    if (!asked.isValid()) return now;
+    const QPoint at = now.topLeft() == placed.topLeft() ? asked.topLeft() : now.topLeft();
+    const QSize size = now.size() == placed.size() ? asked.size() : now.size();
+    return {at, size};
+}
+
 QRect cascadeRect(int slot, const QSize& area, int step) {
     const QSize size(std::max(1, area.width() * 3 / 4), std::max(1, area.height() * 3 / 4));
     step = std::max(1, step);

@@ -16,6 +16,14 @@
 QRect fitOnScreen(const QRect& wanted, const QRect& available, const QMargins& frame,
                   const QSize& least);
 
+// What is kept of a window that fitOnScreen put at `placed` when `asked`
+// was wanted and it is at `now`: the place asked for while the window is
+// still at the place the screen gave it, else where it is; likewise the
+// size. A screen smaller for a session (another scale factor, another
+// monitor) so leaves the user's place and size to the next. With nothing
+// asked (an invalid rect) it is `now`.
+QRect placeToKeep(const QRect& asked, const QRect& placed, const QRect& now);
+
 // The cascade of document windows in an area of `area` size, each window's
 // title bar `step` pixels high: window `slot` (from 0, bottom of the stack
 // first) of a cascade is three quarters of the area in each direction,

@@ -2,14 +2,25 @@
 // The program started as a user starts it, in a folder of the test's own,
 // with the windows of the documents it opened at hand.
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/SingleInstance.h"
 #include "engine/CTabvane32Doc.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
+#include "windoc/CommandRegistry.h"
 
 inline std::string sample(const char* name) {
     return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name;
@@ -23,11 +34,34 @@ inline void dropTemplateNotices(ScriptedPrompter& p) {
     });
 }
 
+// Drags files over the window and drops them at `at` (window coordinates),
+// through the window as the desktop delivers a drop.
+inline void dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+    data.setUrls(urls);
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
 class Frame : public AppTest {
 protected:
+    // The single instance's socket the program listens on; "" starts it
+    // without one.
+    std::string socket;
+
     TestApp& start(std::vector<std::string> files = {}) {
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");
+        app->instanceSocket = socket;
         std::vector<const char*> argv = {"Tabvane5"};
         for (const std::string& f : files) argv.push_back(f.c_str());
         app->start(static_cast<int>(argv.size()), argv.data());
@@ -54,6 +88,39 @@ protected:
     }
     void activate(ChildFrame* c) {
         main().area()->setActiveSubWindow(c);
+        settle();
+    }
+    // Hands the file over as a second start does: through the running
+    // program's socket, from another thread, while this one serves it.
+    void handOver(const std::string& file) {
+        std::atomic<bool> done = false;
+        bool taken = false;
+        std::thread second([&] {
+            SingleInstance instance(socket);
+            taken = instance.handOff({file}, "");
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        second.join();
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(taken) << file;
+    }
+    // Opens the file by one of the ways a user hands the program a file:
+    // "File Open", "second start" (needs `socket`), "drop" or "recent file".
+    void openBy(const std::string& way, const std::string& file) {
+        if (way == "File Open") {
+            prompter.fileLists.push_back({file});
+            app->runCommand(cmd::FileOpen);
+        } else if (way == "second start") {
+            handOver(file);
+        } else if (way == "drop") {
+            const QWidget& area = *main().area();
+            dropFiles(main(), area.mapTo(&main(), QPoint(area.width() - 5, area.height() - 5)),
+                      {file});
+        } else {
+            app->recentFiles().add(file);
+            app->runCommand(cmd::FileMruFirst);
+        }
         settle();
     }
 };

@@ -568,24 +568,6 @@ TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
 }
 
 namespace {
-// Drags files over the window and drops them at `at` (window coordinates),
-// through the window as the desktop delivers a drop.
-void dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
-    data.setUrls(urls);
-    QWindow* handle = window.windowHandle();
-    ASSERT_NE(handle, nullptr);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-}
-
 int pictureCount(TableView& view) {
     int n = 0;
     for (ZunaList* e = view.shownPage() ? view.shownPage()->items() : nullptr; e; e = e->next())

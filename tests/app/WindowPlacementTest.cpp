@@ -75,6 +75,25 @@ TEST(WindowFit, TheFrameStaysOnTheAvailableScreen) {
     }
 }
 
+// What WindowPos keeps: what was asked for while the window still has what
+// the screen made of it; the user's own place and size once changed.
+TEST(WindowFit, APlaceOrSizeTheScreenForcedIsNotKept) {
+    const QRect asked(75, 75, 1440, 760);
+    const QRect placed(0, 0, 638, 491);  // a screen of half the size
+    const struct {
+        const char* why;
+        QRect now, kept;
+    } rows[] = {
+        {"left as the screen placed it", placed, asked},
+        {"moved by the user", {40, 30, 638, 491}, {40, 30, 1440, 760}},
+        {"sized by the user", {0, 0, 600, 400}, {75, 75, 600, 400}},
+        {"moved and sized", {10, 20, 600, 400}, {10, 20, 600, 400}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(placeToKeep(asked, placed, r.now), r.kept) << r.why;
+    // Nothing read: what the window has.
+    EXPECT_EQ(placeToKeep(QRect(), QRect(), QRect(5, 6, 700, 500)), QRect(5, 6, 700, 500));
+}
+
 TEST(WindowFit, TheCascadeStepsByTheTitleBarAndStartsAgainBeforeLeavingTheArea) {
     const QSize area(800, 600);
     const QRect first = cascadeRect(0, area, 20);
@@ -145,11 +164,12 @@ TEST_F(Placement, NewWindowsAreWholeInTheAreaAndCascadeKeepsThemReadable) {
     main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/cascade.png"));
 }
 
-// A size the screen made smaller is not written over the one the user gave;
+// A place or a size the screen forced (a session at another scale factor,
+// a smaller monitor) is not written over the one the user gave; a place or
 // a size the user makes is.
-TEST_F(Placement, OnlyTheUsersSizeIsWritten) {
+TEST_F(Placement, OnlyTheUsersPlaceAndSizeAreWritten) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const std::string given = "0,0," + std::to_string(screen.width() * 2) + "," +
+    const std::string given = "75,75," + std::to_string(screen.width() * 2) + "," +
                               std::to_string(screen.height() * 2) + ",1";
     std::ofstream(folder.file("Tabvane5.INI")) << "[Settings]\r\nWindowPos=" << given << "\r\n";
     start();
@@ -157,8 +177,55 @@ TEST_F(Placement, OnlyTheUsersSizeIsWritten) {
     EXPECT_EQ(main().windowPos(), given);
     main().resize(main().size() - QSize(40, 30));
     settle();
-    EXPECT_EQ(main().windowPos(), "0,0," + std::to_string(main().width()) + "," +
-                                      std::to_string(main().height()) + ",1");
+    const std::string size = std::to_string(main().width()) + "," + std::to_string(main().height());
+    EXPECT_EQ(main().windowPos(), "75,75," + size + ",1");
+    main().move(main().pos() + QPoint(10, 20));
+    settle();
+    EXPECT_EQ(main().windowPos(),
+              std::to_string(main().x()) + "," + std::to_string(main().y()) + "," + size + ",1");
+}
+
+// With the active window maximised, every way that makes a document window
+// makes it maximised, at the whole area, over the others; closed, the one
+// activated next is maximised in its place; restored, a new window has a
+// readable place of its own.
+TEST_F(Placement, NewWindowsOpenMaximisedWhileTheActiveOneIs) {
+    socket = folder.file("tabvane5.sock");
+    start({copySample("demo.tab", "first.tab")});
+    ASSERT_EQ(main().children().size(), 1);
+    main().activeChild()->showMaximized();
+    settle();
+    for (const char* way : {"New Window", "second start", "File Open", "drop", "recent file"}) {
+        const QList<ChildFrame*> before = main().children();
+        if (std::string(way) == "New Window")
+            app->runCommand(cmd::WindowNew);
+        else
+            openBy(way, copySample("demo.tab", std::string(way) + ".tab"));
+        settle();
+        const QList<ChildFrame*> now = main().children();
+        ASSERT_EQ(now.size(), before.size() + 1) << way;
+        ChildFrame* made = now.back();
+        EXPECT_EQ(main().activeChild(), made) << way;
+        // Whole over the others, which stand behind it.
+        EXPECT_TRUE(made->isMaximized()) << way;
+        EXPECT_EQ(main().area()->subWindowList(QMdiArea::StackingOrder).last(), made) << way;
+        EXPECT_EQ(made->geometry(), areaRect()) << way;
+        EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral("]"))) << way;
+    }
+    main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/new-windows-maximised.png"));
+    main().activeChild()->close();
+    settle();
+    ASSERT_NE(main().activeChild(), nullptr);
+    EXPECT_TRUE(main().activeChild()->isMaximized());
+    // Restored, a new window goes back to the place of its own it was given.
+    app->runCommand(cmd::WindowNew);
+    settle();
+    ChildFrame* newest = main().children().back();
+    ASSERT_EQ(main().activeChild(), newest);
+    newest->showNormal();
+    settle();
+    EXPECT_TRUE(areaRect().contains(newest->geometry()));
+    expectReadable(newest, "restored");
 }
 
 }  // namespace

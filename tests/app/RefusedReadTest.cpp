@@ -1,0 +1,111 @@
+// A file that the read itself refuses (empty, not a table, a document file
+// cut short) gets no document window by any way in: the window made for the
+// read is seen only once a page is there to show. The document open before
+// stays as it was: its window active, the main title and the status bar its
+// own, while the user reads the message and after.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QMdiArea>
+#include <ostream>
+
+#include "tests/app/FrameFixture.h"
+
+namespace {
+
+// What the user sees of the document windows: those shown, the active one,
+// the main title and the page status. (The selection's pane follows the
+// focus, which the Loading Tables box takes while it is up.)
+struct Seen {
+    QList<ChildFrame*> shown;
+    ChildFrame* active = nullptr;
+    QString title;
+    QString pageStatus;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* out) {
+    *out << s.shown.size() << " shown, active " << s.active << ", title \"" << s.title.toStdString()
+         << "\", status \"" << s.pageStatus.toStdString() << "\"";
+}
+
+class RefusedRead : public Frame {
+protected:
+    Seen seen() {
+        Seen s;
+        for (ChildFrame* c : main().children())
+            if (c->isVisible()) s.shown << c;
+        s.active = main().activeChild();
+        s.title = main().windowTitle();
+        s.pageStatus = main().statusPane(1)->text();
+        return s;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& a : prompter.asked)
+            if (a.kind == "message" && a.text.find("TABVANE.DFN") == std::string::npos)
+                out.push_back(a.text);
+        return out;
+    }
+};
+
+TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
+    socket = folder.file("tabvane5.sock");
+    const std::string earlier = folder.write("earlier.tab", tabPages(3));
+    const std::string ztv = makeZtv("whole.ztv");
+    const std::string whole = testsupport::readFile(ztv);
+    std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01";
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) % 256);
+    const std::string subfolder = folder.file("a folder.tab");
+    ASSERT_EQ(::mkdir(subfolder.c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::string path;
+    } inputs[] = {
+        {"an empty table file", folder.write("empty.tab", "")},
+        {"a binary file", folder.write("program.bin", binary)},
+        {"a document file cut short", folder.write("cut.ztv", whole.substr(0, whole.size() / 2))},
+        {"a folder", subfolder},
+        {"a device", "/dev/zero"},
+    };
+    start({earlier});
+    ASSERT_EQ(app->documents().size(), 1u);
+    ASSERT_NE(main().activeChild(), nullptr);
+    main().activeChild()->setFocus();
+    settle();
+    const Seen before = seen();
+    const QString selectionStatus = main().statusPane(0)->text();
+    ASSERT_EQ(before.shown.size(), 1);
+    ASSERT_TRUE(before.title.contains(QStringLiteral("earlier.tab")));
+    QList<QMdiSubWindow*> activated;
+    QObject watch;  // ends the connection with the test
+    QObject::connect(main().area(), &QMdiArea::subWindowActivated, &watch,
+                     [&](QMdiSubWindow* w) { activated << w; });
+    Seen atMessage;
+    prompter.onMessage = [&] { atMessage = seen(); };
+
+    for (const auto& input : inputs)
+        for (const char* way : {"File Open", "second start", "drop", "recent file"}) {
+            const std::string at = std::string(input.what) + " by " + way;
+            prompter.asked.clear();
+            activated.clear();
+            atMessage = Seen{};
+            openBy(way, input.path);
+            ASSERT_EQ(messages().size(), 1u) << at;
+            EXPECT_EQ(atMessage, before) << at << ": behind the message";
+            EXPECT_EQ(seen(), before) << at << ": after it";
+            EXPECT_EQ(main().children().size(), 1) << at;
+            EXPECT_EQ(app->documents().size(), 1u) << at;
+            EXPECT_TRUE(activated.isEmpty()) << at;
+            // With the focus back, the earlier document's selection again.
+            main().activateWindow();
+            main().activeChild()->tableView()->setFocus();
+            settle();
+            EXPECT_EQ(main().statusPane(0)->text(), selectionStatus) << at;
+        }
+    prompter.onMessage = nullptr;
+}
+
+}  // namespace
