@@ -569,21 +569,28 @@ TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
 
 namespace {
 // Drags files over the window and drops them at `at` (window coordinates),
-// through the window as the desktop delivers a drop.
-void dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files) {
+// through the window as the desktop delivers a drop from a source offering
+// `offered`, with `keys` held (Shift proposes Move, Ctrl+Shift Link). Returns
+// the action the window answers: the one the desktop hands back to the source.
+Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files,
+                         Qt::DropActions offered = Qt::CopyAction,
+                         Qt::KeyboardModifiers keys = {}) {
     QMimeData data;
     QList<QUrl> urls;
     for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
     data.setUrls(urls);
     QWindow* handle = window.windowHandle();
-    ASSERT_NE(handle, nullptr);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    EXPECT_NE(handle, nullptr);
+    if (!handle) return Qt::IgnoreAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "over the window";
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 int pictureCount(TableView& view) {
@@ -634,6 +641,34 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     untilQueueEmpty();
     untilQueueEmpty();
     EXPECT_EQ(main().children().size(), 3);
+}
+
+// A file manager's drag offers Copy, Move and Link and proposes one of them.
+// The window only reads what is dropped, so it answers Copy: a source told
+// its file was moved may delete it.
+TEST_F(ShellWindows, ADroppedFileIsTakenAsACopyWhateverTheSourceProposes) {
+    open({"a.tab"});
+    const QPoint areaCorner = main().area()->viewport()->mapTo(&main(), QPoint(5, 5));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const struct {
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction proposed;
+    } cases[] = {{Qt::ShiftModifier, Qt::MoveAction},
+                 {Qt::ControlModifier | Qt::ShiftModifier, Qt::LinkAction},
+                 {Qt::NoModifier, Qt::CopyAction}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        QMimeData probe;
+        ASSERT_EQ(QDropEvent(QPointF(), offered, &probe, Qt::LeftButton, c.keys).proposedAction(),
+                  c.proposed);
+        const std::string b = copySample("demo.tab", "b" + std::to_string(c.proposed) + ".tab");
+        EXPECT_EQ(dropFiles(main(), areaCorner, {b}, offered, c.keys), Qt::CopyAction);
+        untilQueueEmpty();
+        ASSERT_NE(main().activeChild(), nullptr);
+        EXPECT_EQ(main().activeChild()->document().doc->GetPathName(), b) << "the file opens";
+        EXPECT_TRUE(std::filesystem::exists(b)) << "the file stays in its folder";
+    }
+    EXPECT_EQ(main().children().size(), 4);
 }
 
 // Every kind Insert Picture offers is a picture when dropped, in any case
