@@ -648,20 +648,27 @@ QStringList localFiles(const QMimeData* data) {
             if (url.isLocalFile()) files << url.toLocalFile();
     return files;
 }
+
+// A dropped file is only read, so the drop is always a copy whatever the
+// source proposes: a source told its file was moved may delete it.
+void acceptAsCopy(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
 }  // namespace
 
 void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!localFiles(event->mimeData()).isEmpty()) acceptAsCopy(event);
 }
 
 void MainFrame::dragMoveEvent(QDragMoveEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!localFiles(event->mimeData()).isEmpty()) acceptAsCopy(event);
 }
 
 void MainFrame::dropEvent(QDropEvent* event) {
     const QStringList files = localFiles(event->mimeData());
     if (files.isEmpty()) return;
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     emit filesDropped(files);
 }
 

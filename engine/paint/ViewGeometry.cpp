@@ -40,6 +40,24 @@ int ViewGeometry::toTwipsY(int d) const {
     return unscaled(Wide(d) + contentOffsetY - rulerHeight + scrollY, scale, unitsY) - offsetY;
 }
 
+namespace {
+// Raises t a twip at a time until it lands on d, no further than a pixel's
+// worth of twips at the smallest scale.
+template <typename Back>
+int raisedTo(int d, int t, Back back) {
+    for (int step = 0; step < 1440 && back(t) < d; ++step) ++t;
+    return t;
+}
+}  // namespace
+
+int ViewGeometry::edgeToTwipsX(int d) const {
+    return raisedTo(d, toTwipsX(d), [this](int t) { return toDeviceX(t); });
+}
+
+int ViewGeometry::edgeToTwipsY(int d) const {
+    return raisedTo(d, toTwipsY(d), [this](int t) { return toDeviceY(t); });
+}
+
 int ViewGeometry::lengthToDeviceX(int w) const {
     return scaled(w, scale, unitsX);
 }

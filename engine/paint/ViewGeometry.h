@@ -27,6 +27,11 @@ struct ViewGeometry {
     int toDeviceY(int y) const;
     int toTwipsX(int d) const;
     int toTwipsY(int d) const;
+    // The twips of a device edge that converts back to that same edge: the
+    // plain conversion truncates, and back on the device it can land a pixel
+    // short of where it came from.
+    int edgeToTwipsX(int d) const;
+    int edgeToTwipsY(int d) const;
     int lengthToDeviceX(int w) const;
     int lengthToDeviceY(int h) const;
 };

@@ -36,20 +36,25 @@ inline void dropTemplateNotices(ScriptedPrompter& p) {
 
 // Drags files over the window and drops them at `at` (window coordinates),
 // through the window as the desktop delivers a drop.
-inline void dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files) {
+inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files,
+                                Qt::DropActions offered = Qt::CopyAction,
+                                Qt::KeyboardModifiers keys = {}) {
     QMimeData data;
     QList<QUrl> urls;
     for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
     data.setUrls(urls);
     QWindow* handle = window.windowHandle();
-    ASSERT_NE(handle, nullptr);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    EXPECT_NE(handle, nullptr);
+    if (!handle) return Qt::IgnoreAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "over the window";
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(handle, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 class Frame : public AppTest {

@@ -618,6 +618,34 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     EXPECT_EQ(main().children().size(), 3);
 }
 
+// A file manager's drag offers Copy, Move and Link and proposes one of them.
+// The window only reads what is dropped, so it answers Copy: a source told
+// its file was moved may delete it.
+TEST_F(ShellWindows, ADroppedFileIsTakenAsACopyWhateverTheSourceProposes) {
+    open({"a.tab"});
+    const QPoint areaCorner = main().area()->viewport()->mapTo(&main(), QPoint(5, 5));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const struct {
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction proposed;
+    } cases[] = {{Qt::ShiftModifier, Qt::MoveAction},
+                 {Qt::ControlModifier | Qt::ShiftModifier, Qt::LinkAction},
+                 {Qt::NoModifier, Qt::CopyAction}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        QMimeData probe;
+        ASSERT_EQ(QDropEvent(QPointF(), offered, &probe, Qt::LeftButton, c.keys).proposedAction(),
+                  c.proposed);
+        const std::string b = copySample("demo.tab", "b" + std::to_string(c.proposed) + ".tab");
+        EXPECT_EQ(dropFiles(main(), areaCorner, {b}, offered, c.keys), Qt::CopyAction);
+        untilQueueEmpty();
+        ASSERT_NE(main().activeChild(), nullptr);
+        EXPECT_EQ(main().activeChild()->document().doc->GetPathName(), b) << "the file opens";
+        EXPECT_TRUE(std::filesystem::exists(b)) << "the file stays in its folder";
+    }
+    EXPECT_EQ(main().children().size(), 4);
+}
+
 // Every kind Insert Picture offers is a picture when dropped, in any case
 // of its name: it goes on the page and opens no window of its own.
 TEST_F(ShellWindows, ATiffOrAnIconDroppedOnTheViewGoesOnThePage) {

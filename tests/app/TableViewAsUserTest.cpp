@@ -738,3 +738,54 @@ TEST_F(TableViewAsUser, TheTemplateSavedAtCloseIsNotReplacedWithoutAsking) {
     EXPECT_EQ(readFile(house), before);
     EXPECT_TRUE(app->documents().empty());
 }
+
+// With Auto Freeze on and the page unscrolled, the frozen bands show the same
+// page as without them: the bars are cut at the first body row's own edges,
+// and the last heading line ("MALE", "FEMALE" of page 3) keeps every pixel
+// of its text, at any zoom and window size.
+TEST_F(TableViewAsUser, TheFreezeBarsLeaveTheHeadingsWhole) {
+    startOnSample();
+    ASSERT_GE(doc().pageCount, 3);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    settle();
+    ASSERT_EQ(view->currentIndex(), 2);
+    // The first body row: the layout marks it, and the freeze goes above it.
+    int row = 1;
+    while (row < grid()->rows() && !grid()->cell(row, 1)->hasFlag(ElementFlag::FirstBodyRow)) ++row;
+    ASSERT_LT(row, grid()->rows());
+    for (int height : {900, 877, 851}) {
+        app->mainFrame()->resize(1200, height);
+        settle();
+        for (int zoom : {100, 200}) {
+            SCOPED_TRACE(std::to_string(height) + " " + std::to_string(zoom));
+            const QImage plain = shotAt(zoom, "page3-plain");
+            app->runCommand(cmd::AutoFreeze);
+            settle();
+            ASSERT_TRUE(view->frozen);
+            const QImage frozen = shotAt(zoom, "page3-frozen");
+            const QRect body = deviceRectOf(grid()->cell(row, 1));
+            EXPECT_EQ(view->geometry.toDeviceY(view->freezeY), body.top());
+            EXPECT_EQ(view->geometry.toDeviceX(view->freezeX), body.left());
+            app->runCommand(cmd::AutoFreeze);
+            settle();
+            ASSERT_FALSE(view->frozen);
+            for (const char* heading : {"MALE", "FEMALE"}) {
+                // The text, above the cell's last row, which the bar takes.
+                const QRect box = deviceRectOf(cellWithText(heading)).adjusted(0, 0, 0, -1);
+                int ink = 0, lost = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        if (!plain.rect().contains(x, y) || qGray(plain.pixel(x, y)) >= 128)
+                            continue;
+                        ++ink;
+                        lost += plain.pixel(x, y) != frozen.pixel(x, y);
+                    }
+                if (zoom == 100) {
+                    EXPECT_GT(ink, 10) << heading;
+                }
+                EXPECT_EQ(lost, 0) << heading;
+            }
+        }
+    }
+}

@@ -372,3 +372,57 @@ TEST(QPainterDC, APositiveFontHeightIsTheCellHeight) {
     });
     EXPECT_NEAR(height, 40, 1);
 }
+
+TEST(QPainterDC, UnderlineAndStrikeoutLieUnderTheirOwnText) {
+    // A run away from the origin, on a painter scaled as the zoomed view and
+    // the preview scale theirs: the decoration is what a decorated run adds
+    // to the same run drawn plain, and it must lie across the run's own box.
+    const Point at{70, 45};
+    const std::string text = "HHHHHH";
+    for (int zoom : {1, 2}) {
+        for (bool underline : {true, false}) {
+            SCOPED_TRACE(std::to_string(zoom) + (underline ? " underline" : " strikeout"));
+            platform::Size extent;
+            platform::TextMetrics tm;
+            auto run = [&](bool decorated) {
+                QImage image(400 * zoom, 160 * zoom, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.scale(zoom, zoom);
+                {
+                    QPainterDC dc(painter);
+                    platform::LogFont f = arial(-16);
+                    if (decorated) (underline ? f.lfUnderline : f.lfStrikeOut) = 1;
+                    dc.selectFont(f);
+                    dc.setBackMode(platform::BackMode::Transparent);
+                    extent = dc.textExtent(text);
+                    tm = dc.textMetrics();
+                    dc.textOut(at, text);
+                }
+                painter.end();
+                return image;
+            };
+            const QImage plain = run(false);
+            QImage decoration = run(true);
+            for (int y = 0; y < decoration.height(); ++y)
+                for (int x = 0; x < decoration.width(); ++x)
+                    if (decoration.pixel(x, y) == plain.pixel(x, y))
+                        decoration.setPixel(x, y, kWhite);
+            const Ink line = inkOf(decoration);
+            ASSERT_GE(line.left, 0) << "no line drawn";
+            // Across the run from its first to its last pixel.
+            EXPECT_NEAR(line.left, at.x * zoom, zoom);
+            EXPECT_NEAR(line.right, (at.x + extent.cx) * zoom - 1, zoom);
+            // Just below the baseline, or through the capitals.
+            const int baseline = (at.y + tm.ascent) * zoom;
+            if (underline) {
+                EXPECT_GE(line.top, baseline - zoom);
+                EXPECT_LE(line.bottom, (at.y + tm.height) * zoom);
+            } else {
+                EXPECT_GE(line.top, (at.y + 2) * zoom);
+                EXPECT_LT(line.bottom, baseline - 2 * zoom);
+            }
+            EXPECT_LE(line.bottom - line.top, 3 * zoom) << "one thin line";
+        }
+    }
+}

@@ -785,8 +785,9 @@ void TableView::computeFreezePoint() {
         platform::Rect cr;
         const platform::Point origin{grid->rect.left, grid->rect.top};
         cell->deviceRect(this, cr, &origin);
-        freezeX = geometry.toTwipsX(cr.left);
-        freezeY = (mode & 2) ? 0 : geometry.toTwipsY(cr.top);
+        // The bars go on the row's own edges, where its rules are.
+        freezeX = geometry.edgeToTwipsX(cr.left);
+        freezeY = (mode & 2) ? 0 : geometry.edgeToTwipsY(cr.top);
         frozen = true;
         return;
     }
@@ -824,9 +825,9 @@ void TableView::freezeHere() {
         frozen = false;
     } else {
         frozen = true;
-        freezeX = geometry.toTwipsX(freezePoint.x);
+        freezeX = geometry.edgeToTwipsX(freezePoint.x);
         frozenScrollX = geometry.scrollX;
-        freezeY = geometry.toTwipsY(freezePoint.y);
+        freezeY = geometry.edgeToTwipsY(freezePoint.y);
         frozenScrollY = geometry.scrollY;
     }
     update();

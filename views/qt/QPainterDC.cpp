@@ -397,14 +397,28 @@ void QPainterDC::drawRun(Point p, std::string_view text) {
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     const platform::LogFont& f = m_state.font;
-    run.setUnderline(f.lfUnderline != 0);
-    run.setStrikeOut(f.lfStrikeOut != 0);
     m_painter.save();
     m_painter.translate(p.x, p.y);
     if (f.lfEscapement != 0) m_painter.rotate(-f.lfEscapement / 10.0);
     m_painter.setPen(toQColor(m_state.textColour));
     m_painter.drawGlyphRun(QPointF(0, 0), run);
+    // The glyph run's own decoration lands away from the text once the
+    // painter is moved or scaled, so the lines are drawn here, in the run's
+    // own coordinates: across its measured width, in the text colour.
+    if (f.lfUnderline || f.lfStrikeOut) drawDecoration(f, font, m, static_cast<int>(x));
     m_painter.restore();
+}
+
+void QPainterDC::drawDecoration(const platform::LogFont& f, const QRawFont& font,
+                                const platform::FontMetrics& m, int width) {
+    const int thickness = std::max(1, static_cast<int>(std::lround(font.lineThickness())));
+    const QColor colour = toQColor(m_state.textColour);
+    auto line = [&](int top) { m_painter.fillRect(QRect(0, top, width, thickness), colour); };
+    // The font's underline position is the distance of the line's middle
+    // below the baseline; the strikeout runs a third of the ascent above it.
+    if (f.lfUnderline)
+        line(m.ascent + static_cast<int>(std::lround(font.underlinePosition())) - thickness / 2);
+    if (f.lfStrikeOut) line(m.ascent - std::max(1, m.ascent / 3) - thickness / 2);
 }
 
 void QPainterDC::textOut(Point p, std::string_view text) {

@@ -88,6 +88,8 @@ private:
     static QRawFont embeddable(const QRawFont& fromFile, int em);
     // One line of text, top-left at p, with the current font and colours.
     void drawRun(platform::Point p, std::string_view text);
+    void drawDecoration(const platform::LogFont& f, const QRawFont& font,
+                        const platform::FontMetrics& m, int width);
     void strokeLine(platform::Point a, platform::Point b);
     QPen qtPen() const;
 
