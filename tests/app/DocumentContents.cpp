@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ParkedPage.h"
@@ -76,8 +77,43 @@ void addGrid(const std::string& where, const ZunaCellArray& grid, std::vector<st
                     where + " cell " + std::to_string(r) + "," + std::to_string(c), *cell));
 }
 
+// What a parked page held at the last look, by page: while its code is the
+// same its elements are (the code carries every field of every element), so
+// the lines are not made again. A session's checks look after every event.
+struct ParkedLook {
+    int index = -1;
+    std::string code;
+    std::vector<std::string> lines;
+    std::set<std::string> carried;
+};
+std::map<const ZunaPage*, ParkedLook>& parkedLooks() {
+    static std::map<const ZunaPage*, ParkedLook> looks;
+    return looks;
+}
+
+void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out,
+                  std::set<std::string>* carried);
+
 void addPage(int index, const ZunaPage& page, std::vector<std::string>& out,
              std::set<std::string>* carried) {
+    if (!page.parked()) {
+        addPageLines(index, page, out, carried);
+        return;
+    }
+    ParkedLook& look = parkedLooks()[&page];
+    if (look.index != index || look.code != page.parkedCode()) {
+        look.index = index;
+        look.code = page.parkedCode();
+        look.lines.clear();
+        look.carried.clear();
+        addPageLines(index, page, look.lines, &look.carried);
+    }
+    out.insert(out.end(), look.lines.begin(), look.lines.end());
+    if (carried) carried->insert(look.carried.begin(), look.carried.end());
+}
+
+void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out,
+                  std::set<std::string>* carried) {
     const std::string name = "page " + std::to_string(index);
     out.push_back(name + " rect " + rectText(page.rect));
     // Read for the look; a parked page is parked again after it.

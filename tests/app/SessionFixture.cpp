@@ -425,7 +425,8 @@ void SessionFixture::noteBeforeInput() {
     m_heldBefore.clear();
     if (!app) return;
     for (const auto& d : app->documents()) {
-        if (d->doc->opening) continue;
+        // A document saves as it closes only when it was changed.
+        if (d->doc->opening || !d->doc->IsModified()) continue;
         Held held{d->doc->GetPathName(), {}, {}};
         held.contents = documentContents(*d->doc, &held.carried);
         m_heldBefore.push_back(std::move(held));
@@ -449,7 +450,7 @@ std::string SessionFixture::savedFilesReadBack() {
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
         } else if (m_heldBefore.empty()) {
-            problem = "written with no document open";
+            problem = "written while no changed document was open";
         } else {
             // Saved as its document closed: it holds what one of them held.
             for (const Held& held : m_heldBefore) {
