@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "baselib/PoolPoison.h"
+
 namespace {
 
 // The items of a free list block follow the node header.
@@ -43,10 +45,13 @@ void* FreeList::alloc() {
         // Pushed in address order, so the item at the highest address is
         // handed out first.
         char* p = b->items();
-        for (std::size_t i = 0; i < perBlock; ++i, p += itemSize)
+        for (std::size_t i = 0; i < perBlock; ++i, p += itemSize) {
             freeHead = new (p) FreeItem{freeHead};
+            poisonPoolItem(p, itemSize);
+        }
     }
     FreeItem* item = freeHead;
+    unpoisonPoolItem(item, itemSize);
     freeHead = item->link;
     std::memset(static_cast<void*>(item), 0, itemSize);
     ++inUse;
@@ -62,8 +67,18 @@ void FreeList::adopt(FreeList& other) {
     blocks = other.blocks;
     other.blocks = nullptr;
     if (FreeItem* f = other.freeHead) {
-        while (f->link) f = f->link;
+        // The links of free items are read and written with the poison
+        // lifted for the moment.
+        auto linkOf = [](FreeItem* item) {
+            unpoisonPoolItem(item, sizeof(FreeItem));
+            FreeItem* link = item->link;
+            poisonPoolItem(item, sizeof(FreeItem));
+            return link;
+        };
+        while (FreeItem* next = linkOf(f)) f = next;
+        unpoisonPoolItem(f, sizeof(FreeItem));
         f->link = freeHead;
+        poisonPoolItem(f, sizeof(FreeItem));
         freeHead = other.freeHead;
         other.freeHead = nullptr;
     }
@@ -82,6 +97,7 @@ void FreeList::free(void* item, bool quiet) {
             // An address inside an item but not at its start is not an item.
             if ((p - start) % itemSize != 0) break;
             freeHead = new (item) FreeItem{freeHead};
+            poisonPoolItem(item, itemSize);
             --inUse;
             return;
         }

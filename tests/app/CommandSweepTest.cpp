@@ -3,8 +3,12 @@
 // enabled command of the menus, the toolbars and the context menus is
 // triggered through its real action, once with every question answered with
 // its first answer and once with Cancel, and after each the program must
-// still run, its event queue must run dry, and the document must still save
-// and read back with its pages.
+// still run, its event queue must run dry, the document must still save and
+// read back whole, and every file the program saved meanwhile must read back
+// as what was open. Each state runs the number of commands it expects, so a
+// command that turns grey for good is missed; each command starts from the
+// state with the same settings (Auto Freeze, cell outlines, orientation and
+// the rest a command changes are undone by a fresh start).
 //
 // The commands are read from the menu tables (the main window's, the
 // document window's, the table view's context menu and the contents pane's
@@ -14,6 +18,11 @@
 // desktop would open (Help, the exports that open their result) go to a
 // stand-in for the desktop's opener, so no command starts another program or
 // reaches a printer. Exit ends the session, so it comes last in each state.
+//
+// The keys of each kind of window are pressed as a user presses them, to the
+// widget that has the focus: a TAB document's window runs its key table's
+// command whatever pane has the focus; a .ztv document's window and the main
+// window with no document run none.
 //
 // One test a state, so that CTest runs the states side by side.
 
@@ -29,6 +38,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "app/ChildFrame.h"
@@ -39,6 +49,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "tests/app/SessionFixture.h"
+#include "views/contents/ContentsView.h"
 #include "views/controls/ColorCombo.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CommandRegistry_qt.h"
@@ -57,11 +68,15 @@ enum class State {
     ContentsFocused,
     PrintPreview,
     MaximisedInactive,  // a maximised window while another program has the focus
+    ContentsHidden,     // the document window without its contents pane
 };
 
 struct StateCase {
     State state;
     const char* name;
+    // The commands that run in the state (those enabled there): one that
+    // turns grey for good, or a new one, changes the count.
+    std::size_t commands;
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
@@ -69,16 +84,17 @@ void PrintTo(const StateCase& c, std::ostream* os) {
 }
 
 const StateCase kStates[] = {
-    {State::NoDocument, "NoDocument"},
-    {State::NothingSelected, "NothingSelected"},
-    {State::CellSelected, "CellSelected"},
-    {State::PictureSelected, "PictureSelected"},
-    {State::AnnotationSelected, "AnnotationSelected"},
-    {State::PictureInTwoWindows, "PictureInTwoWindows"},
-    {State::AttachmentsPage, "AttachmentsPage"},
-    {State::ContentsFocused, "ContentsFocused"},
-    {State::PrintPreview, "PrintPreview"},
-    {State::MaximisedInactive, "MaximisedInactive"},
+    {State::NoDocument, "NoDocument", 14},
+    {State::NothingSelected, "NothingSelected", 55},
+    {State::CellSelected, "CellSelected", 68},
+    {State::PictureSelected, "PictureSelected", 69},
+    {State::AnnotationSelected, "AnnotationSelected", 69},
+    {State::PictureInTwoWindows, "PictureInTwoWindows", 71},
+    {State::AttachmentsPage, "AttachmentsPage", 68},
+    {State::ContentsFocused, "ContentsFocused", 50},
+    {State::PrintPreview, "PrintPreview", 55},
+    {State::MaximisedInactive, "MaximisedInactive", 55},
+    {State::ContentsHidden, "ContentsHidden", 56},
 };
 
 // A command of the menus or toolbars (its action), or a toolbar box.
@@ -123,32 +139,80 @@ class CommandSweep : public SessionFixture, public ::testing::WithParamInterface
 protected:
     State state() const { return GetParam().state; }
 
-    // The session in the state, made again from the start when a command
-    // closed, replaced or emptied what the state needs.
+    // The session in the state, made again from the start, with the
+    // settings of a first start, when a command closed, replaced or emptied
+    // what the state needs or changed a setting.
     void enter();
-    // Runs one command with one way of answering; "" when the checks after
-    // it pass, else what went wrong.
-    std::string run(const Command& c, Answer answer);
+    // Runs one command with one way of answering, when it is enabled (ran
+    // says so); "" when the checks after it pass, else what went wrong.
+    std::string run(const Command& c, Answer answer, bool& ran);
     // A user's choice in a toolbar box: the next item with the first answer;
     // with Cancel, the colour boxes' "Other..." (whose chooser is cancelled)
     // and a new name typed into the Style box (whose offer is cancelled).
     bool useBox(QComboBox* box, Answer answer);
 
 private:
+    // The settings the commands change, as a fresh start has them.
+    struct Settings {
+        StartupSettings startup;
+        int orientation = 0, twoPage = 0, frameBorder = 0, tableLocked = 0;
+        bool frozen = false;
+    };
+    Settings settingsNow() const;
+    bool settingsAsAtStart() const;
+    // Lets the program settle on the way into the state; a queue that never
+    // runs dry fails the test, naming the step.
+    void settleEntering(const char* step);
     void arrangeWindows();
     void select();
     void selectIn(TableView& v, int type, double fx = 0.5, double fy = 0.5);
     void selectCell(TableView& v);
     void clearByClick(TableView& v);
     void clickToSelect(TableView& v, QPoint at);
+
+    Settings m_atStart;
 };
 
+CommandSweep::Settings CommandSweep::settingsNow() const {
+    Settings s;
+    s.startup = startupSettings();
+    if (OpenDocument* d = document()) {
+        s.orientation = d->doc->orientation;
+        s.twoPage = d->doc->twoPage;
+        s.frameBorder = d->doc->frameBorder;
+        s.tableLocked = d->doc->tableLocked;
+        for (ChildFrame* f : d->frames) s.frozen = s.frozen || f->tableView()->frozen;
+    }
+    return s;
+}
+
+bool CommandSweep::settingsAsAtStart() const {
+    const Settings now = settingsNow();
+    const StartupSettings &a = now.startup, &b = m_atStart.startup;
+    // Print preview is the state's own.
+    return a.defaultScale == b.defaultScale && a.cellColour == b.cellColour &&
+           a.showBorder == b.showBorder && a.useMetric == b.useMetric &&
+           a.noFlicker == b.noFlicker && a.autoFreeze == b.autoFreeze &&
+           now.orientation == m_atStart.orientation && now.twoPage == m_atStart.twoPage &&
+           now.frameBorder == m_atStart.frameBorder && now.tableLocked == m_atStart.tableLocked &&
+           now.frozen == m_atStart.frozen;
+}
+
+void CommandSweep::settleEntering(const char* step) {
+    std::string busy;
+    if (turnsToIdle(kIdleTurns, &busy) < 0)
+        ADD_FAILURE() << "entering " << GetParam().name << ", " << step
+                      << ": the event queue never ran dry; the last 20 delivered:" << busy;
+}
+
 void CommandSweep::enter() {
-    const bool ready = app && main().isVisible() &&
+    const bool ready = app && main().isVisible() && settingsAsAtStart() &&
                        (state() == State::NoDocument ? app->documents().empty() : documentIntact());
     if (!ready) {
         stop();
+        forgetSettings();
         state() == State::NoDocument ? startEmpty() : startWithDocument();
+        m_atStart = settingsNow();
     }
     // Bars the user may have hidden come back.
     if (!main().toolbarsShown()) app->runCommand(cmd::Toolbars);
@@ -159,23 +223,24 @@ void CommandSweep::enter() {
         arrangeWindows();
         select();
     }
-    settleBounded();
+    settleEntering("at its end");
 }
 
 void CommandSweep::arrangeWindows() {
     const std::size_t windowsWanted = state() == State::PictureInTwoWindows ? 2 : 1;
     while (document()->frames.size() > windowsWanted) {
         document()->frames.back()->close();
-        settleBounded();
+        settleEntering("closing a window");
     }
     if (document()->frames.size() < windowsWanted) app->newWindow(*document());
     for (ChildFrame* f : document()->frames)
         if (f->isMaximized() || f->isMinimized()) f->showNormal();
     main().area()->setActiveSubWindow(frame());
-    if (frame()->splitOrientation() == SplitHidden) frame()->setSplitOrientation(SplitLeft);
+    const int split = state() == State::ContentsHidden ? SplitHidden : SplitLeft;
+    if (frame()->splitOrientation() != split) frame()->setSplitOrientation(split);
     const int preview = state() == State::PrintPreview ? 1 : 0;
     if (startupSettings().printPreview != preview) view()->togglePreview();
-    settleBounded();
+    settleEntering("arranging the windows");
 }
 
 // A click on the element, unless it is selected already (a second click
@@ -237,7 +302,7 @@ void CommandSweep::select() {
                          : 1;
     for (ChildFrame* f : document()->frames)
         if (f->tableView()->currentIndex() != page) f->tableView()->gotoPage(page);
-    settleBounded();
+    settleEntering("going to the page");
     TableView& v = *view();
     switch (state()) {
         case State::CellSelected:
@@ -270,7 +335,7 @@ void CommandSweep::select() {
         case State::MaximisedInactive:
             clearByClick(v);
             frame()->showMaximized();
-            settleBounded();
+            settleEntering("maximising the window");
             // The focus goes to another program.
             QWindowSystemInterface::handleWindowActivated(nullptr);
             QCoreApplication::processEvents();
@@ -304,19 +369,23 @@ bool CommandSweep::useBox(QComboBox* box, Answer answer) {
     return false;
 }
 
-std::string CommandSweep::run(const Command& c, Answer answer) {
+std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
+    ran = false;
     prompter.answer = answer;
     prompter.asked.clear();
     windows.answered.clear();
     windows.stuck.clear();
     const QSet<QWidget*> before = WindowAnswerer::shownWindows();
     if (c.box) {
+        noteBeforeInput();
         if (!useBox(c.box, answer)) return {};
     } else {
         QAction* action = app->actions().action(c.id);
         app->actions().updateAction(c.id);
         if (!action->isEnabled()) return {};
+        noteBeforeInput();
     }
+    ran = true;
     std::fprintf(stderr, "sweep %s: %s, %s\n", GetParam().name, c.name().c_str(),
                  answerName(answer));
     windows.arm(answer);
@@ -324,6 +393,7 @@ std::string CommandSweep::run(const Command& c, Answer answer) {
     settleBounded();
     WindowAnswerer::closeNewWindows(before);
     std::string problem = endChecks();
+    if (std::string saved = savedFilesReadBack(); !saved.empty()) problem += " " + saved;
     windows.disarm();
     if (!windows.stuck.isEmpty())
         problem +=
@@ -338,26 +408,43 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
     enter();
     const std::vector<Command> commands = sweptCommands(main());
     ASSERT_GT(commands.size(), 50u);
+    std::string ranWith[2];  // the commands run (no boxes), with the first answer and with Cancel
+    std::size_t runs[2] = {0, 0};
     for (const Command& c : commands)
         for (Answer answer : {Answer::First, Answer::Cancel}) {
             enter();
             // Boxes are found again: a new start made new ones.
             Command now = c;
             if (c.box) now.box = main().findChild<QComboBox*>(QStringLiteral("box%1").arg(c.id));
-            const std::string problem = run(now, answer);
+            bool ran = false;
+            const std::string problem = run(now, answer, ran);
             EXPECT_EQ(problem, "");
+            const int way = answer == Answer::First ? 0 : 1;
+            if (ran) ++runs[way];
+            // A box is used with Cancel only where it offers a way to cancel.
+            if (ran && !c.box) ranWith[way] += "  " + c.name() + "\n";
             // Whatever was left behind is not carried to the next command.
             if (!problem.empty()) stop();
         }
-    // Exit: Cancel keeps the program, the first answer ends it.
+    EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"
+                                            << ranWith[0];
+    EXPECT_EQ(ranWith[1], ranWith[0]) << "Cancel found other commands enabled";
+    std::fprintf(stderr, "sweep %s: %zu commands run with the first answer, %zu with Cancel\n",
+                 GetParam().name, runs[0], runs[1]);
+    // Exit: Cancel keeps the program, the first answer ends it, saving the
+    // document when it was changed.
     for (Answer answer : {Answer::Cancel, Answer::First}) {
         enter();
+        // A changed document, so that Exit asks to save it.
+        if (document()) document()->doc->SetModifiedFlag(true);
         prompter.answer = answer;
+        noteBeforeInput();
         windows.arm(answer);
         std::fprintf(stderr, "sweep %s: Exit, %s\n", GetParam().name, answerName(answer));
         app->actions().action(cmd::AppExit)->trigger();
         EXPECT_TRUE(settleBounded()) << "Exit with " << answerName(answer);
         windows.disarm();
+        EXPECT_EQ(savedFilesReadBack(), "") << "Exit with " << answerName(answer);
         const bool modified = document() && document()->doc->IsModified();
         if (answer == Answer::Cancel && modified) {
             EXPECT_TRUE(main().isVisible()) << "Exit cancelled, yet the window closed";
@@ -365,9 +452,144 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
         }
     }
     EXPECT_FALSE(main().isVisible()) << "Exit with the first answer left the window open";
+    // Save, Save As and the save on Exit wrote files, and each was read back.
+    if (state() != State::NoDocument) {
+        EXPECT_GT(savedFilesRead, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CommandSweep, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<StateCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// The keys of each kind of window, pressed as a user presses them, to the
+// widget that has the focus.
+class KeySweep : public SessionFixture {
+protected:
+    struct Pressed {
+        std::vector<int> ran;  // the commands the key ran
+        std::string problem;   // what the checks after it found
+    };
+    // Presses key to the focused widget, every question and dialog on the
+    // way cancelled.
+    Pressed press(const char* key);
+    // The document's window of index i active, the focus in its table view
+    // or in its contents pane.
+    void focus(std::size_t i, bool contents);
+};
+
+KeySweep::Pressed KeySweep::press(const char* key) {
+    Pressed out;
+    const QMetaObject::Connection watch =
+        QObject::connect(&app->actions(), &CommandActions::commandTriggered,
+                         [&out](int id) { out.ran.push_back(id); });
+    prompter.answer = Answer::Cancel;
+    windows.arm(Answer::Cancel);
+    const QSet<QWidget*> before = WindowAnswerer::shownWindows();
+    noteBeforeInput();
+    QWidget* target = QApplication::focusWidget();
+    QTest::keySequence(target ? target : &main(), QKeySequence(QString::fromLatin1(key)));
+    settleBounded();
+    WindowAnswerer::closeNewWindows(before);
+    out.problem = endChecks() + savedFilesReadBack();
+    windows.disarm();
+    QObject::disconnect(watch);
+    return out;
+}
+
+void KeySweep::focus(std::size_t i, bool contents) {
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    main().area()->setActiveSubWindow(frame(i));
+    settleBounded();
+    QWidget* pane = contents ? static_cast<QWidget*>(frame(i)->contentsPane()->viewport())
+                             : static_cast<QWidget*>(view(i));
+    click(pane, QPoint(30, pane->height() - 5));
+    ASSERT_EQ(QApplication::focusWidget(), contents
+                                               ? static_cast<QWidget*>(frame(i)->contentsPane())
+                                               : static_cast<QWidget*>(view(i)))
+        << "the click took the focus elsewhere";
+}
+
+// The key table of a TAB document's window, as the user is told it: each
+// key and the command it runs. Written out here, not read from the program,
+// so that a key the program lost is still pressed.
+const KeyBinding kTabDocumentKeys[] = {
+    {cmd::EditFind, "Ctrl+Shift+F"}, {cmd::FindNext, "F3"},       {cmd::FindPrevious, "Ctrl+F3"},
+    {cmd::GotoPage, "Ctrl+G"},       {cmd::InsertPicture, "Ins"}, {cmd::PrintAllPages, "Ctrl+P"},
+    {cmd::NextWindow, "F6"},
+};
+
+std::string ids(const std::vector<int>& list) {
+    std::string out;
+    for (int id : list) out += (out.empty() ? "" : ", ") + commandName(id);
+    return out.empty() ? "nothing" : out;
+}
+
+TEST_F(KeySweep, ATabDocumentsWindowRunsItsKeysWhateverPaneHasTheFocus) {
+    startWithDocument();
+    // Two windows of the document, so that Next Window has one to go to.
+    app->newWindow(*document());
+    settleBounded();
+    ASSERT_EQ(document()->frames.size(), 2u);
+    for (bool contents : {false, true})
+        for (const KeyBinding& k : kTabDocumentKeys) {
+            SCOPED_TRACE(std::string(k.key) +
+                         (contents ? " in the contents pane" : " in the view"));
+            focus(0, contents);
+            if (HasFatalFailure()) return;
+            const Pressed p = press(k.key);
+            EXPECT_EQ(ids(p.ran), commandName(k.id));
+            EXPECT_EQ(p.problem, "");
+        }
+}
+
+TEST_F(KeySweep, AZtvDocumentsWindowAndTheMainWindowAloneRunNone) {
+    startWithDocument();
+    // The session's TAB file as a .ztv, opened in a window of its own.
+    const std::string ztv = folder.file("keys.ztv");
+    {
+        CTabvane32Doc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(tab));
+        ASSERT_TRUE(doc.OnSaveDocument(ztv));
+    }
+    app->queueFile(ztv);
+    settleBounded();
+    followDocuments();
+    ASSERT_EQ(app->documents().size(), 2u);
+    ChildFrame* ztvFrame = app->documents()[1]->frames.front();
+    std::vector<std::function<void()>> places = {
+        [&] {
+            main().area()->setActiveSubWindow(ztvFrame);
+            settleBounded();
+            ztvFrame->tableView()->setFocus();
+        },
+        [&] {
+            main().area()->setActiveSubWindow(ztvFrame);
+            settleBounded();
+            if (ContentsView* pane = ztvFrame->contentsPane()) pane->setFocus();
+        },
+    };
+    for (std::size_t place = 0; place < places.size(); ++place)
+        for (const KeyBinding& k : kTabDocumentKeys) {
+            SCOPED_TRACE(std::string(k.key) +
+                         (place ? " in the .ztv's contents pane" : " in the .ztv's view"));
+            places[place]();
+            const Pressed p = press(k.key);
+            EXPECT_EQ(ids(p.ran), "nothing");
+            EXPECT_EQ(p.problem, "");
+        }
+    stop();
+    startEmpty();
+    for (const KeyBinding& k : kTabDocumentKeys) {
+        SCOPED_TRACE(std::string(k.key) + " with no document");
+        const Pressed p = press(k.key);
+        EXPECT_EQ(ids(p.ran), "nothing");
+        EXPECT_EQ(p.problem, "");
+    }
+}
+
+}  // namespace

@@ -35,8 +35,10 @@ public:
         m_hadPath = path != nullptr;
         if (path) m_oldPath = path;
         setenv("PATH", (folder.file("bin") + ":" + m_oldPath).c_str(), 1);
+        TestApp::realDesktopOpener = true;
     }
     ~FailingOpener() {
+        TestApp::realDesktopOpener = false;
         if (m_hadPath)
             setenv("PATH", m_oldPath.c_str(), 1);
         else

@@ -1,23 +1,32 @@
 // Random real input from a fixed seed: key presses to the widget that has
 // the focus (or the open menu), mouse clicks, double clicks, drags and
-// right clicks to the widget under a point of the main window, wheel turns
-// there, context menus asked for there, and the menu bar's menus opened and
-// walked with the keys. Every question is answered, and every dialog, with
-// the first answer or Cancel as the seed draws it. The session's end checks
-// run every few hundred events and at the end: the program runs, its queue
-// runs dry, the document saves and reads back with its pages.
+// right clicks to the widget under a point of the main window, clicks aimed
+// at the pictures, annotations and attachments of the page shown, wheel
+// turns, context menus asked for, the menu bar's menus opened and walked
+// with the keys, the document window maximised and restored, and the focus
+// going to another program and coming back. Every question is answered, and
+// every dialog, with the first answer or Cancel as the seed draws it, some
+// dialogs after a few of their controls were used. Every file the program
+// saves is read back at once and compared with what was open; the session's
+// end checks run every few hundred events and at the end: the program runs,
+// its queue runs dry, the document saves and reads back whole.
 //
 // It stays away from quitting (a menu's Exit is never chosen) and from
 // files outside its folder (every chooser is answered with a file of the
 // test's folder, and nothing is dropped). The same seed sends the same
 // events; a failure names the seed and the last events sent.
 //
-// CI runs a few seeds; scripts/random-input.sh runs any seed for any
-// number of events under the sanitizers (TABVANE_RANDOM_SEED and
+// CI runs a few seeds, chosen so that together they reach what the input
+// reaches least often: Delete of a selected picture and of a selected
+// annotation, and events to a maximised window while another program has
+// the focus; each seed counts them and says so at its end, and a seed that
+// no longer reaches them fails. scripts/random-input.sh runs any seed for
+// any number of events under the sanitizers (TABVANE_RANDOM_SEED and
 // TABVANE_RANDOM_EVENTS for RandomInput.OnDemand).
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -33,6 +42,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
 #include "tests/app/SessionFixture.h"
 #include "views/contents/ContentsView.h"
 #include "views/document/TableView.h"
@@ -68,16 +79,39 @@ const Qt::Key kKeys[] = {
     Qt::Key_Period,   Qt::Key_Minus,  Qt::Key_S,      Qt::Key_P,
 };
 
+// What the input reached that it reaches least often.
+struct Reached {
+    int deletedPictures = 0;     // Delete pressed with a picture selected
+    int deletedAnnotations = 0;  // Delete pressed with an annotation selected
+    int maximisedInactive = 0;   // events sent to a maximised window, the program inactive
+    std::string text() const {
+        return "Delete of a selected picture x" + std::to_string(deletedPictures) +
+               ", of a selected annotation x" + std::to_string(deletedAnnotations) +
+               ", events to a maximised window with the program inactive x" +
+               std::to_string(maximisedInactive);
+    }
+};
+
 class RandomInput : public SessionFixture {
 protected:
     // Sends events drawn from seed; "" when every check passed, else what
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);
+    Reached reached;
 
 private:
     void send(Draw& draw);
     void key(Draw& draw);
+    // A key to target, noted; Delete with a picture or an annotation
+    // selected is counted.
+    void press(QWidget* target, Qt::Key k, Qt::KeyboardModifiers m);
     void mouse(Draw& draw);
+    // A click on a picture, an annotation or an attachment of the page the
+    // active window shows.
+    void elementClick(Draw& draw);
+    // The active document window maximised or restored, or the focus to
+    // another program or back.
+    void windowEvent(Draw& draw);
     void wheel(Draw& draw);
     void contextMenu(Draw& draw);
     void menuBar(Draw& draw);
@@ -167,7 +201,22 @@ void RandomInput::key(Draw& draw) {
     const Qt::Key k = kKeys[draw.below(static_cast<int>(std::size(kKeys)))];
     const Qt::KeyboardModifiers m = modifiers(draw);
     if ((k == Qt::Key_Return || k == Qt::Key_Space) && wouldQuit(target, nullptr)) return;
-    note("key " + QKeySequence(k | m).toString().toStdString() + " to " + describe(target));
+    press(target, k, m);
+}
+
+void RandomInput::press(QWidget* target, Qt::Key k, Qt::KeyboardModifiers m) {
+    std::string what;
+    if (auto* v = dynamic_cast<TableView*>(target); v && k == Qt::Key_Delete && v->selectedItem()) {
+        const int type = v->selectedItem()->type;
+        if (type == ZI_PICTURE) {
+            ++reached.deletedPictures;
+            what = " (a picture selected)";
+        } else if (type == ZI_ANNOTATION) {
+            ++reached.deletedAnnotations;
+            what = " (an annotation selected)";
+        }
+    }
+    note("key " + QKeySequence(k | m).toString().toStdString() + " to " + describe(target) + what);
     QTest::keyClick(target, k, m);
 }
 
@@ -197,6 +246,45 @@ void RandomInput::mouse(Draw& draw) {
     } else {
         note("right click " + where);
         QTest::mouseClick(w, Qt::RightButton, m, at);
+    }
+}
+
+void RandomInput::elementClick(Draw& draw) {
+    ChildFrame* f = main().activeChild();
+    TableView* v = f ? f->tableView() : nullptr;
+    ZunaPage* page = v && v->isVisible() ? v->shownPage() : nullptr;
+    std::vector<ZunaList*> elements;
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
+        if (e->type == ZI_PICTURE || e->type == ZI_ANNOTATION || e->type == ZI_ATTACHMENT_FILE)
+            elements.push_back(e);
+    if (elements.empty()) return;
+    ZunaList* e = elements[draw.below(static_cast<int>(elements.size()))];
+    const QPoint at = pointOf(*v, *e, 0.1 + draw.below(9) / 10.0, 0.1 + draw.below(9) / 10.0);
+    const Qt::KeyboardModifiers m = draw.chance(10) ? Qt::ControlModifier : Qt::NoModifier;
+    note("click on an element of type " + std::to_string(e->type) + " at " +
+         std::to_string(at.x()) + "," + std::to_string(at.y()));
+    QTest::mouseClick(v, Qt::LeftButton, m, at);
+    // Often what a user clicks an element for: to delete it.
+    if (draw.chance(25) && !QApplication::activePopupWidget()) {
+        QWidget* target = QApplication::focusWidget();
+        press(target ? target : v, Qt::Key_Delete, {});
+    }
+}
+
+void RandomInput::windowEvent(Draw& draw) {
+    const int kind = draw.below(3);
+    if (kind == 0) {
+        ChildFrame* f = main().activeChild();
+        if (!f) return;
+        note(f->isMaximized() ? "the document window restored" : "the document window maximised");
+        f->isMaximized() ? f->showNormal() : f->showMaximized();
+    } else if (kind == 1) {
+        note("another program takes the focus");
+        QWindowSystemInterface::handleWindowActivated(nullptr);
+        QCoreApplication::processEvents();
+    } else {
+        note("the main window clicked into the focus again");
+        main().activateWindow();
     }
 }
 
@@ -265,18 +353,24 @@ void RandomInput::send(Draw& draw) {
     prompter.answer = answer;
     windows.arm(answer);
     const int kind = draw.below(100);
+    if (ChildFrame* f = main().activeChild(); f && f->isMaximized() && !main().isActiveWindow())
+        ++reached.maximisedInactive;
     m_ticks = 0;
     m_unblock.start();
-    if (kind < 45) {
+    if (kind < 40) {
         key(draw);
-    } else if (kind < 80) {
+    } else if (kind < 70) {
         mouse(draw);
-    } else if (kind < 90) {
+    } else if (kind < 78) {
+        elementClick(draw);
+    } else if (kind < 86) {
         wheel(draw);
-    } else if (kind < 95) {
+    } else if (kind < 91) {
         contextMenu(draw);
-    } else {
+    } else if (kind < 96) {
         menuBar(draw);
+    } else {
+        windowEvent(draw);
     }
     m_unblock.stop();
 }
@@ -288,18 +382,18 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
     if (HasFatalFailure()) return "the session did not start";
+    windows.draw = [&draw](int n) { return draw.below(n); };
     view()->setFocus();
     std::string problem;
     for (int i = 1; i <= events && problem.empty(); ++i) {
+        noteBeforeInput();
         send(draw);
         std::string busy;
         const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
         followDocuments();
         noteDocuments();
-        if (!settled)
-            problem = "the event queue never ran dry:" + busy;
-        else if (i % 250 == 0 || i == events)
-            problem = endChecks();
+        problem = settled ? savedFilesReadBack() : "the event queue never ran dry:" + busy;
+        if (problem.empty() && (i % 250 == 0 || i == events)) problem = endChecks();
         if (!problem.empty()) problem = "after event " + std::to_string(i) + ": " + problem;
         // A closed document comes back, so the input goes on reaching one.
         if (problem.empty() && app->documents().empty()) {
@@ -311,7 +405,10 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
         }
     }
     windows.disarm();
+    windows.draw = nullptr;
     WindowAnswerer::closeNewWindows({&main()});
+    std::fprintf(stderr, "seed %llu reached: %s; %d saved files read back\n",
+                 static_cast<unsigned long long>(seed), reached.text().c_str(), savedFilesRead);
     if (problem.empty()) return {};
     std::string out = "seed " + std::to_string(seed) + ", " + problem + "\nlast events:\n";
     for (const std::string& e : m_last) out += "  " + e + "\n";
@@ -320,13 +417,19 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
 
 }  // namespace
 
+// Seeds that reach, each alone, Delete of a selected picture and of a
+// selected annotation and a maximised window with the program inactive, as
+// the line "seed N reached: ..." at the end of each run counts them.
 class RandomInputSeeds : public RandomInput, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
     EXPECT_EQ(play(static_cast<std::uint64_t>(GetParam()), 2000), "");
+    EXPECT_GT(reached.deletedPictures, 0) << reached.text();
+    EXPECT_GT(reached.deletedAnnotations, 0) << reached.text();
+    EXPECT_GT(reached.maximisedInactive, 0) << reached.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(1, 2));
 
 // Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
 TEST_F(RandomInput, OnDemand) {

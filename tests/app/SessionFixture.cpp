@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "app/AppSettings.h"
 #include "app/ExportCommands.h"
 #include "engine/DocumentFile.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/TempFolder.h"
+#include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/print/AppPrinter.h"
@@ -93,6 +97,9 @@ void SessionFixture::launch(const char* file) {
     std::vector<const char*> argv = {"Tabvane5"};
     if (file) argv.push_back(file);
     app->start(static_cast<int>(argv.size()), argv.data());
+    // The program's opener registered as it started: the stand-in takes
+    // its place again.
+    windows.standIn();
     main().resize(1000, 720);
     main().show();
     main().activateWindow();
@@ -149,6 +156,12 @@ void SessionFixture::stop() {
     m_fileOf.clear();
     WindowAnswerer::closeNewWindows({});
     QCoreApplication::processEvents();
+}
+
+void SessionFixture::forgetSettings() {
+    std::error_code ec;
+    fs::remove(folder.file("Tabvane5.INI"), ec);
+    startupSettings() = m_startup;
 }
 
 OpenDocument* SessionFixture::document() const {
@@ -345,21 +358,109 @@ std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
     doc.stylesRedefined = redefined;
     doc.fromDocumentFile = fromFile;
     std::string problem;
+    const std::string name = fs::path(path).filename().string();
     if (written != DocumentWritten) {
         problem = "the document did not save: " + error;
+    } else if (const int held = tablePages(doc), inFile = pagesOfFile(doc); held != inFile) {
+        problem = "the document " + name + " holds " + std::to_string(held) +
+                  " table pages; its file has " + std::to_string(inFile);
     } else {
-        CTabvane32Doc again;
-        if (!again.OnOpenDocument(copy)) {
-            problem = "the saved document did not read back";
-        } else {
-            const int pages = tablePages(again), held = tablePages(doc), inFile = pagesOfFile(doc);
-            if (pages != inFile || held != inFile || !again.hasAttachments != !doc.hasAttachments)
-                problem = "the document " + fs::path(path).filename().string() + " holds " +
-                          std::to_string(held) + " table pages and reads back with " +
-                          std::to_string(pages) + "; its file has " + std::to_string(inFile);
-        }
+        std::set<std::string> carried;
+        const std::vector<std::string> contents = documentContents(doc, &carried);
+        problem = readBack(copy, contents, carried, "the document " + name);
     }
     prompter.answer = was;
     prompter.asked.resize(asked);  // the check's own notices
     return problem;
+}
+
+std::string SessionFixture::readBack(const std::string& file,
+                                     const std::vector<std::string>& contents,
+                                     const std::set<std::string>& carried,
+                                     const std::string& open) {
+    // A copy an earlier read left in the temporary folder proves nothing
+    // about this file: it goes, unless an open document draws from it.
+    // Only a document read from a .ztv draws from such copies.
+    std::set<std::string> inUse;
+    if (app)
+        for (const auto& d : app->documents())
+            if (!d->doc->opening && containsNoCase(d->doc->GetPathName(), ".ztv"))
+                documentContents(*d->doc, &inUse);
+    for (const std::string& c : carried) {
+        const std::string copy = platform::tempFilePath(storedFileName(c));
+        std::error_code ec;
+        if (!copy.empty() && !inUse.count(copy)) fs::remove(copy, ec);
+    }
+    const Answer was = prompter.answer;
+    const std::size_t asked = prompter.asked.size();
+    prompter.answer = Answer::First;
+    CTabvane32Doc again;
+    const bool read = again.OnOpenDocument(file);
+    prompter.answer = was;
+    prompter.asked.resize(asked);
+    const std::string leaf = fs::path(file).filename().string();
+    if (!read) return leaf + " did not read back";
+    return contentsDifference(contents, documentContents(again), open, leaf);
+}
+
+std::map<std::string, std::string> SessionFixture::documentFiles() const {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder.path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (!containsNoCase(p.extension().string(), ".ztv") || p.filename() == "check.ztv")
+            continue;
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out[p.lexically_normal().string()] =
+            std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return out;
+}
+
+void SessionFixture::noteBeforeInput() {
+    m_filesBefore = documentFiles();
+    m_heldBefore.clear();
+    if (!app) return;
+    for (const auto& d : app->documents()) {
+        // A document saves as it closes only when it was changed.
+        if (d->doc->opening || !d->doc->IsModified()) continue;
+        Held held{d->doc->GetPathName(), {}, {}};
+        held.contents = documentContents(*d->doc, &held.carried);
+        m_heldBefore.push_back(std::move(held));
+    }
+}
+
+std::string SessionFixture::savedFilesReadBack() {
+    std::string problems;
+    for (const auto& [file, stamp] : documentFiles()) {
+        const auto before = m_filesBefore.find(file);
+        if (before != m_filesBefore.end() && before->second == stamp) continue;
+        ++savedFilesRead;
+        const std::string leaf = fs::path(file).filename().string();
+        std::string problem;
+        const CTabvane32Doc* open = nullptr;
+        if (app)
+            for (const auto& d : app->documents())
+                if (!d->doc->opening && d->doc->GetPathName() == file) open = d->doc.get();
+        if (open) {
+            std::set<std::string> carried;
+            const std::vector<std::string> contents = documentContents(*open, &carried);
+            problem = readBack(file, contents, carried, "the open document");
+        } else if (m_heldBefore.empty()) {
+            problem = "written while no changed document was open";
+        } else {
+            // Saved as its document closed: it holds what one of them held.
+            for (const Held& held : m_heldBefore) {
+                problem = readBack(file, held.contents, held.carried,
+                                   "the document " + fs::path(held.file).filename().string());
+                if (problem.empty()) break;
+            }
+        }
+        if (!problem.empty()) problems += "the saved file " + leaf + ": " + problem + "\n";
+    }
+    m_filesBefore = documentFiles();
+    return problems;
 }

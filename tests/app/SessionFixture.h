@@ -12,7 +12,9 @@
 #include <QPoint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -55,6 +57,9 @@ protected:
     void startEmpty();
     void startWithDocument();
     void stop();
+    // After stop: the settings a first start finds (no profile, the
+    // process-wide settings as the test found them).
+    void forgetSettings();
 
     MainFrame& main() { return *app->mainFrame(); }
     // The open document (the session's), or null.
@@ -96,11 +101,30 @@ protected:
     // The table pages the file a document came from holds.
     int pagesOfFile(const CTabvane32Doc& doc) const;
 
+    // Before a command or an event: the document files of the folder and
+    // what each open document holds, so that a file the program saves
+    // meanwhile (Save, Save As, a save as a document closes or the program
+    // ends) is read back and compared with what was open.
+    void noteBeforeInput();
+    // Every document file the program wrote into the folder since
+    // noteBeforeInput, read back and compared whole with the open document
+    // now of that name or, when that document is gone (it was saved as it
+    // closed), with what one of the documents held before: "" when each
+    // matches, else what differs. savedFilesRead counts the files read.
+    std::string savedFilesReadBack();
+    int savedFilesRead = 0;
+
 private:
     void launch(const char* file);
     void addElements();
     std::string answerFile(const std::string& title, const std::string& patterns, bool save);
     std::string savesAndReopens(CTabvane32Doc& doc);
+    // Reads file back and compares it with what was open; `open` names it.
+    std::string readBack(const std::string& file, const std::vector<std::string>& contents,
+                         const std::set<std::string>& carried, const std::string& open);
+    // The document files of the folder, each with what tells one write
+    // from another (size, time, file number: a save renames a new file in).
+    std::map<std::string, std::string> documentFiles() const;
 
     StartupSettings m_startup;
     int m_saved = 0;
@@ -109,4 +133,13 @@ private:
     std::map<std::string, int> m_pagesIn;
     // The documents open at the last look, with the file each had then.
     std::map<const CTabvane32Doc*, std::string> m_fileOf;
+    // At noteBeforeInput: the folder's document files, and what each open
+    // document held.
+    std::map<std::string, std::string> m_filesBefore;
+    struct Held {
+        std::string file;
+        std::vector<std::string> contents;
+        std::set<std::string> carried;
+    };
+    std::vector<Held> m_heldBefore;
 };

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
 #include <memory>
 #include <string>
 
@@ -15,15 +18,46 @@
 #include "tests/common/TestFolder.h"
 #include "windoc/Prompter.h"
 
+// No test starts the desktop's opener (on a desktop, a browser): the
+// program's own opener, registered at its start, gives way to this guard,
+// and a test that reaches it fails. A test that follows the URLs the
+// program opens registers its own catcher after the start.
+class DesktopGuard : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kSchemes[] = {"file", "http", "https", "mailto"};
+    void takeOver() {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "refuse");
+    }
+public slots:
+    void refuse(const QUrl& url) {
+        ADD_FAILURE() << "the test would start the desktop's opener for "
+                      << url.toString().toStdString();
+    }
+};
+
 class TestApp : public TabvaneApp {
 public:
     TestApp() { instanceSocket.clear(); }
     std::string profilePath;
+    // Set by the test of the program's own opener, which finds a stand-in
+    // of the test's own on PATH.
+    static inline bool realDesktopOpener = false;
+
+    bool start(int argc, const char* const* argv) {
+        const bool started = TabvaneApp::start(argc, argv);
+        if (!realDesktopOpener) m_guard.takeOver();
+        return started;
+    }
 
 protected:
     std::unique_ptr<platform::Profile> openProfile() override {
         return std::make_unique<platform::Profile>(profilePath);
     }
+
+private:
+    DesktopGuard m_guard;
 };
 
 // A TAB file of `pages` pages, each a small table.

@@ -1,9 +1,15 @@
 #include "tests/app/WindowAnswerer.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/CLoadingDialog.h"
@@ -16,9 +22,13 @@ constexpr int kTries = 4;
 }  // namespace
 
 WindowAnswerer::WindowAnswerer() {
+    standIn();
+    qApp->installEventFilter(this);
+}
+
+void WindowAnswerer::standIn() {
     for (const char* scheme : kSchemes)
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
-    qApp->installEventFilter(this);
 }
 
 WindowAnswerer::~WindowAnswerer() {
@@ -63,6 +73,7 @@ void WindowAnswerer::answer(QPointer<QWidget> w, int tries) {
         dialog->hide();
         return;
     }
+    if (tries == 0 && draw && draw(3) == 0) useControls(*dialog);
     if (m_answer == Answer::First && tries == 0) {
         answered << name + QStringLiteral(": OK");
         dialog->accept();
@@ -71,6 +82,40 @@ void WindowAnswerer::answer(QPointer<QWidget> w, int tries) {
         dialog->reject();
     }
     QTimer::singleShot(0, this, [this, w, tries] { answer(w, tries + 1); });
+}
+
+// Real clicks and keys to a few of the dialog's enabled controls, as the
+// user's hand reaches them.
+void WindowAnswerer::useControls(QDialog& dialog) {
+    auto isControl = [](QWidget* w) {
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            return true;
+        // A line edit of its own, not the one inside a box.
+        QWidget* parent = w->parentWidget();
+        return qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(parent) &&
+               !qobject_cast<QComboBox*>(parent);
+    };
+    QList<QWidget*> controls;
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->isEnabled() && w->isVisible() && isControl(w)) controls << w;
+    if (controls.isEmpty()) return;
+    for (int n = 1 + draw(3); n > 0; --n) {
+        QWidget* w = controls[draw(static_cast<int>(controls.size()))];
+        const QString name = QString::fromLatin1(w->metaObject()->className());
+        if (qobject_cast<QAbstractButton*>(w)) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+            w->setFocus();
+            QTest::keyClick(w, draw(2) ? Qt::Key_Down : Qt::Key_Up);
+        } else {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_End);
+            QTest::keyClicks(w, draw(2) ? QStringLiteral("7") : QStringLiteral("x"));
+        }
+        answered << QStringLiteral("%1: %2 used").arg(dialog.metaObject()->className(), name);
+        if (!dialog.isVisible()) return;
+    }
 }
 
 QSet<QWidget*> WindowAnswerer::shownWindows() {

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 #include "tests/app/AnsweringPrompter.h"
 
 class WindowAnswerer : public QObject {
@@ -24,13 +26,21 @@ public:
     // Answers modal dialogs from now on (until disarm) with answer.
     void arm(Answer answer);
     void disarm();
+    // Takes the desktop's opener over again: the program registers its own
+    // as it starts and unregisters it as it ends.
+    void standIn();
+
+    // When set, a user who first works some of a dialog's controls (a box
+    // ticked, a list's next item, a number or a text typed) before the
+    // answer: draw(n) gives a number below n.
+    std::function<int(int)> draw;
 
     // The top-level windows shown now.
     static QSet<QWidget*> shownWindows();
     // Closes every window shown now that before does not hold; how many.
     static int closeNewWindows(const QSet<QWidget*>& before);
 
-    QStringList answered;  // "Class: accepted/rejected" of each modal dialog
+    QStringList answered;  // "Class: OK/Cancel" of each modal dialog, and the controls used
     QStringList stuck;     // dialogs that neither OK nor Cancel closed
     QList<QUrl> opened;    // what the desktop was asked to open
 
@@ -44,6 +54,7 @@ private:
     // One answer to a modal dialog still open; tries counts the answers it
     // had.
     void answer(QPointer<QWidget> dialog, int tries);
+    void useControls(QDialog& dialog);
 
     bool m_armed = false;
     Answer m_answer = Answer::First;

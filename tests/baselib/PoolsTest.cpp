@@ -7,6 +7,7 @@
 
 #include "baselib/BlockHeader.h"
 #include "baselib/FreeList.h"
+#include "baselib/PoolPoison.h"
 
 namespace {
 
@@ -128,6 +129,24 @@ TEST(FreeList, BuildsAndDestroysTypedObjects) {
     Obj* b = list.create<Obj>(8);
     EXPECT_EQ(static_cast<void*>(b), static_cast<void*>(a));
     list.destroy(b);
+}
+
+// In the sanitizer build a freed item is poisoned: a read of it stops the
+// program with AddressSanitizer's report, where a view that kept a deleted
+// picture would read it. Handed out again, the item is whole.
+TEST(FreeList, AFreedItemIsPoisonedInTheSanitizerBuild) {
+    if (!kPoolsPoisoned) GTEST_SKIP() << "free items are poisoned only under AddressSanitizer";
+    FreeList list(4, 32);
+    auto* item = static_cast<volatile char*>(list.alloc());
+    item[8] = 1;
+    list.free(const_cast<char*>(item));
+    EXPECT_DEATH((void)item[8], "use-after-poison");
+    EXPECT_DEATH(list.free(const_cast<char*>(item)), "use-after-poison");  // freed twice
+    auto* again = static_cast<volatile char*>(list.alloc());
+    EXPECT_EQ(again, item);
+    again[8] = 2;
+    EXPECT_EQ(again[8], 2);
+    list.free(const_cast<char*>(again));
 }
 
 TEST(FreeList, ForeignAddressIsIgnoredQuietlyAndFatalOtherwise) {
