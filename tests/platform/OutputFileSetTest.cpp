@@ -410,6 +410,10 @@ void raiseInOtherThreadOnce(const std::string&) {
 pid_t PlacingChild::start(void (*hook)(const std::string&), bool otherThread) const {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
+    // A stop is thrown away in a group with no parent outside it in its
+    // session, as this test's is when the runner starts it in a session of
+    // its own: the child takes a group of its own, this test being outside.
+    ::setpgid(0, 0);
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
         ::signal(sig, SIG_DFL);
     const rlimit noCore{0, 0};
