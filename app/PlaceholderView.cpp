@@ -23,9 +23,10 @@ void PlaceholderView::documentChanged(DocumentChange, int) {
 void PlaceholderView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.drawText(
-        rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
-        QStringLiteral("%1\n%2 pages").arg(cp1252ToQt(m_doc.GetTitle())).arg(m_doc.pageCount));
+    p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("%1\n%2 pages")
+                   .arg(fileNameTextToQt(m_doc.GetTitle()))
+                   .arg(m_doc.pageCount));
 }
 
 StartPageView::StartPageView(QWidget* parent) : DocumentView(parent) {}

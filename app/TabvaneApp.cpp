@@ -558,7 +558,7 @@ bool TabvaneApp::OpenDocumentFile(const std::string& name) {
     // A large survey is held parked: only the pages looked at are whole.
     document->doc->parkPages = true;
     // The window's title while the file loads.
-    document->doc->SetTitle(leafOf(path));
+    document->doc->SetTitle(platform::fileNameToText(leafOf(path)));
     OpenDocument& d = *document;
     m_documents.push_back(std::move(document));
     // The window comes first, so the first page shows while the rest loads,
@@ -822,14 +822,15 @@ void TabvaneApp::retitleWindows() {
             // The name with its marks: " *" and, while it is on,
             // " <Print Preview>"; set only when it changed.
             const bool modified = d->doc->IsModified();
-            const std::string title = titleWithMarks(MakeRelativePath(path, m_documentFolder, true),
-                                                     modified, startupSettings().printPreview != 0);
+            const std::string title = titleWithMarks(
+                platform::fileNameToText(MakeRelativePath(path, m_documentFolder, true)), modified,
+                startupSettings().printPreview != 0);
             if (title != d->doc->GetTitle()) {
                 d->doc->SetTitle(title);
                 d->doc->SetModifiedFlag(modified);
             }
         }
-        const QString title = cp1252ToQt(d->doc->GetTitle());
+        const QString title = fileNameTextToQt(d->doc->GetTitle());
         for (std::size_t i = 0; i < d->frames.size(); ++i) {
             QString t = title;
             if (d->frames.size() > 1) t += QStringLiteral(":%1").arg(i + 1);

@@ -16,6 +16,7 @@
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/Profile.h"
@@ -163,7 +164,8 @@ bool CTabvane32Doc::DoSave(const std::string& path, bool replace) {
         request.title = "Save As";
         request.defaultExtension = "ztv";
         request.filter = "Tabvane Documents (*.ztv)|*.ztv||";
-        const std::string current = GetPathName().empty() ? GetTitle() : GetPathName();
+        const std::string current =
+            GetPathName().empty() ? platform::textToFileName(GetTitle()) : GetPathName();
         request.initialName = leafOf(current);
         request.initialFolder = folderOf(GetPathName());
         if (!platform::host().chooseSaveFile(request, target) || target.empty()) return false;

@@ -608,7 +608,7 @@ void markSavedAs(CTabvane32Doc& doc, const std::string& target) {
     doc.stylesChanged = 0;
     doc.stylesRedefined = 0;
     doc.SetPathName(target);
-    doc.SetTitle(leafOf(target));
+    doc.SetTitle(platform::fileNameToText(leafOf(target)));
     doc.SetModifiedFlag(false);
     doc.fromDocumentFile = 1;
 }

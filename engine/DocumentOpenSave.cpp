@@ -455,7 +455,8 @@ bool saveModified(CTabvane32Doc& doc) {
     std::string title = doc.GetTitle();
     if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
         title.erase(title.size() - 2);
-    const int answer = host.askYesNoCancel("Save changes to " + title + "?", platform::IDNO);
+    const int answer = host.askYesNoCancel(
+        "Save changes to " + platform::fileNameShown(title) + "?", platform::IDNO);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return doc.DoFileSave();
     return true;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "baselib/FileName.h"
+#include "platform/Cp1252.h"
 #include "platform/Host.h"
 
 namespace {
@@ -18,7 +19,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 void CCoolOleDoc::SetPathName(const std::string& path) {
     m_pathName = path;
-    SetTitle(leafOf(path));
+    // The title is document text: the name enters it once, here.
+    SetTitle(platform::fileNameToText(leafOf(path)));
 }
 
 void CCoolOleDoc::SetModifiedFlag(bool modified) {
@@ -59,7 +61,9 @@ void CCoolOleDoc::checkFileChanged(bool ask) {
 void CCoolOleDoc::reloadChangedFile(bool ask) {
     std::string path = m_pathName;
     if (ask) {
-        std::string text = "The file '" + leafOf(path) + "' has changed. Do you want to reload it?";
+        std::string text = "The file '" +
+                           platform::fileNameShown(platform::fileNameToText(leafOf(path))) +
+                           "' has changed. Do you want to reload it?";
         if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
     }
     reload();

@@ -10,6 +10,10 @@ QString cp1252ToQt(std::string_view bytes) {
     return utf8ToQt(platform::cp1252ToUtf8(bytes));
 }
 
+QString fileNameTextToQt(std::string_view text) {
+    return utf8ToQt(platform::textToFileName(text));
+}
+
 std::string qtToUtf8(const QString& text) {
     return text.toUtf8().toStdString();
 }

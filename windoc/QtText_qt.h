@@ -10,6 +10,9 @@
 
 QString utf8ToQt(std::string_view utf8);
 QString cp1252ToQt(std::string_view bytes);
+// A file name kept as document text, for a window's title: the real name,
+// with the letters Windows-1252 lacks, as the file system holds it.
+QString fileNameTextToQt(std::string_view text);
 std::string qtToUtf8(const QString& text);
 // A character Windows-1252 lacks becomes '?', as the document's own
 // conversion makes it; fields that must refuse such text check it first.

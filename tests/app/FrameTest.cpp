@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -29,6 +30,7 @@
 #include "views/contents/ContentsView.h"
 #include "views/dialogs/FindDialog.h"
 #include "views/document/EditingTableView.h"
+#include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 
 namespace {
@@ -178,6 +180,60 @@ TEST_F(Frame, AQueuedTableFileOpensInADocumentWindow) {
     app->queueFile(tab);
     settle();
     EXPECT_EQ(main().children().size(), 1);
+}
+
+// A document named in letters of its own: the window, the caption, the
+// recent-file entry, the Save As proposal and the question on close name it
+// as the file system does; a letter Windows-1252 lacks, or a byte that is
+// not UTF-8, still shows in a window title, and as '?' in document text.
+TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
+    const struct {
+        const char* file;      // the file system's name
+        const char* shown;     // the window's title, UTF-8
+        const char* proposed;  // Save As
+        const char* question;  // the question on close, UTF-8
+    } cases[] = {
+        {"caf\u00E9.tab", "caf\u00E9.tab", "caf\u00E9.ztv", "Save changes to caf\u00E9.tab?"},
+        {"\u03BB\u03CC\u03B3\u03BF\u03C2.tab", "\u03BB\u03CC\u03B3\u03BF\u03C2.tab",
+         "\u03BB\u03CC\u03B3\u03BF\u03C2.ztv", "Save changes to ?????.tab?"},
+        {"caf\xE9.tab", "caf\uFFFD.tab", "caf\xE9.ztv", "Save changes to caf?.tab?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        const std::string tab = copySample("demo.tab", c.file);
+        start({tab});
+        ASSERT_EQ(main().children().size(), 1);
+        ChildFrame* frame = main().children().front();
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(frame->windowTitle(), shown);
+        EXPECT_TRUE(main().windowTitle() == QStringLiteral("Tabvane 5 - ") + shown ||
+                    main().windowTitle() == QStringLiteral("Tabvane 5 - [%1]").arg(shown))
+            << main().windowTitle().toStdString();
+
+        QMenuBar* bar = main().menuBar();
+        QMenu* file = bar->actions().front()->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(file->menuAction()).center());
+        settle();
+        EXPECT_EQ(app->actions().action(cmd::FileMruFirst)->text(), QStringLiteral("&1 ") + shown);
+        file->hide();
+
+        prompter.files = {""};
+        app->runCommand(cmd::FileSaveAs);
+        ASSERT_FALSE(prompter.saveRequests.empty());
+        EXPECT_EQ(prompter.saveRequests.back().initialName, c.proposed);
+
+        frame->document().doc->SetModifiedFlag(true);
+        prompter.answers = {platform::IDNO};
+        ASSERT_TRUE(app->closeDocument(*app->documents().back()));
+        settle();
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_EQ(cp1252ToQt(prompter.asked.back().text), QString::fromUtf8(c.question));
+        app.reset();
+        prompter.asked.clear();
+        prompter.saveRequests.clear();
+        std::filesystem::remove(tab);
+    }
 }
 
 TEST_F(Frame, AFileThatCannotBeOpenedIsOnlyReported) {

@@ -105,3 +105,17 @@ TEST(ZtcOutputNames, ATurnsOwnContentsFileMayNotReplaceItsOutput) {
 }
 
 }  // namespace
+
+// Outputs named after a table file keep its name byte for byte: UTF-8 letters
+// and a byte that is not UTF-8 alike.
+TEST(ZtcOutputNames, OutputsKeepTheTableFilesOwnLetters) {
+    for (const std::string stem : {"caf\u00E9", "\u03BB\u03CC\u03B3\u03BF\u03C2", "caf\xE9"}) {
+        SCOPED_TRACE(stem);
+        ZtcFolder dir;
+        dir.write(stem + ".tab", firstPage());
+        EXPECT_EQ(dir.run({stem + ".tab"}).exitCode, 0);
+        EXPECT_EQ(dir.run({"-c", "-i", stem + ".tab"}).exitCode, 0);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{stem + "-Contents.CSV", stem + ".csv",
+                                                         stem + ".tab", stem + ".ztv"}));
+    }
+}

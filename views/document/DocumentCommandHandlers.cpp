@@ -173,8 +173,8 @@ void DocumentCommandHandlers::saveAs() {
     request.title = "Save As";
     request.defaultExtension = "ztv";
     request.filter = kDocumentFilter;
-    request.initialName =
-        saveAsProposal(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName());
+    request.initialName = saveAsProposal(
+        doc.GetPathName().empty() ? platform::textToFileName(doc.GetTitle()) : doc.GetPathName());
     request.initialFolder = documentFolder();
     std::string chosen;
     if (!prompter()->chooseSaveFile(request, chosen) || chosen.empty()) return;

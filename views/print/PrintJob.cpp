@@ -125,7 +125,7 @@ PrintJob::PrintJob(PrintableView& view, QPrinter& printer) : m_view(view), m_pri
 bool PrintJob::choosePdfPath(std::string& path) {
     const std::string document = m_view.printDocumentPath();
     std::string stem =
-        document.empty() ? platform::cp1252ToUtf8(m_view.printTitle()) : leafOf(document);
+        document.empty() ? platform::textToFileName(m_view.printTitle()) : leafOf(document);
     if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
         stem.resize(dot);
     platform::SaveFileRequest request;
@@ -179,7 +179,7 @@ bool PrintJob::run(PrintCommand command) {
         device.pdf = std::make_unique<QPdfWriter>(utf8ToQt(device.save->tempPath()));
         device.pdf->setResolution(kPdfResolution);
         device.pdf->setCreator(QStringLiteral("Tabvane 5"));
-        device.pdf->setTitle(cp1252ToQt(m_view.printTitle()));
+        device.pdf->setTitle(fileNameTextToQt(m_view.printTitle()));
         device.pdf->setPageLayout(
             QPageLayout(documentPaper(pages), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         applyOrientationRule(*device.pdf, pages);

@@ -14,7 +14,7 @@ PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& tit
     setWindowTitle(QStringLiteral("Printing"));
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
-    m_document = new QLabel(cp1252ToQt(title.substr(0, kTitleLength)), this);
+    m_document = new QLabel(fileNameTextToQt(title).left(kTitleLength), this);
     const std::string destination = outputFile.empty() ? printer : "to " + leafOf(outputFile);
     m_destination = new QLabel(utf8ToQt(destination), this);
     m_page = new QLabel(this);
