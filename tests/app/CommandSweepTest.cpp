@@ -209,6 +209,7 @@ void CommandSweep::enter() {
     const bool ready = app && main().isVisible() && settingsAsAtStart() &&
                        (state() == State::NoDocument ? app->documents().empty() : documentIntact());
     if (!ready) {
+        std::fprintf(stderr, "sweep %s: a fresh start\n", GetParam().name);
         stop();
         forgetSettings();
         state() == State::NoDocument ? startEmpty() : startWithDocument();
