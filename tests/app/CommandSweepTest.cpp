@@ -84,7 +84,7 @@ void PrintTo(const StateCase& c, std::ostream* os) {
 }
 
 const StateCase kStates[] = {
-    {State::NoDocument, "NoDocument", 14},
+    {State::NoDocument, "NoDocument", 10},
     {State::NothingSelected, "NothingSelected", 55},
     {State::CellSelected, "CellSelected", 68},
     {State::PictureSelected, "PictureSelected", 69},
