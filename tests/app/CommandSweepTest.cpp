@@ -91,7 +91,7 @@ const StateCase kStates[] = {
     {State::AnnotationSelected, "AnnotationSelected", 69},
     {State::PictureInTwoWindows, "PictureInTwoWindows", 71},
     {State::AttachmentsPage, "AttachmentsPage", 68},
-    {State::ContentsFocused, "ContentsFocused", 50},
+    {State::ContentsFocused, "ContentsFocused", 51},
     {State::PrintPreview, "PrintPreview", 55},
     {State::MaximisedInactive, "MaximisedInactive", 55},
     {State::ContentsHidden, "ContentsHidden", 56},
