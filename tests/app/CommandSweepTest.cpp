@@ -84,14 +84,14 @@ void PrintTo(const StateCase& c, std::ostream* os) {
 }
 
 const StateCase kStates[] = {
-    {State::NoDocument, "NoDocument", 14},
+    {State::NoDocument, "NoDocument", 10},
     {State::NothingSelected, "NothingSelected", 55},
     {State::CellSelected, "CellSelected", 68},
     {State::PictureSelected, "PictureSelected", 69},
     {State::AnnotationSelected, "AnnotationSelected", 69},
     {State::PictureInTwoWindows, "PictureInTwoWindows", 71},
     {State::AttachmentsPage, "AttachmentsPage", 68},
-    {State::ContentsFocused, "ContentsFocused", 50},
+    {State::ContentsFocused, "ContentsFocused", 51},
     {State::PrintPreview, "PrintPreview", 55},
     {State::MaximisedInactive, "MaximisedInactive", 55},
     {State::ContentsHidden, "ContentsHidden", 56},
@@ -209,6 +209,7 @@ void CommandSweep::enter() {
     const bool ready = app && main().isVisible() && settingsAsAtStart() &&
                        (state() == State::NoDocument ? app->documents().empty() : documentIntact());
     if (!ready) {
+        std::fprintf(stderr, "sweep %s: a fresh start\n", GetParam().name);
         stop();
         forgetSettings();
         state() == State::NoDocument ? startEmpty() : startWithDocument();

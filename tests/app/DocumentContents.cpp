@@ -6,6 +6,8 @@
 #include <iterator>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
@@ -46,14 +48,27 @@ bool carriesFile(int type) {
 }
 
 // A carried file as a save stores it: its name, and its bytes' length and
-// digest.
+// digest. The same picture is carried by every page and looked at after
+// every event, so a digest is kept while the file's size, time and file
+// number stay as they were.
 std::string carriedText(const std::string& path) {
     const std::string name = storedFileName(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return name + " (no file)";
+    const std::string stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+                              std::to_string(st.st_mtim.tv_sec) + "." +
+                              std::to_string(st.st_mtim.tv_nsec);
+    static std::map<std::string, std::pair<std::string, std::string>> digests;
+    const auto known = digests.find(path);
+    if (known != digests.end() && known->second.first == stamp) return name + known->second.second;
     std::ifstream in(path, std::ios::binary);
     if (!in) return name + " (no file)";
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return name + " (" + std::to_string(bytes.size()) + " bytes, digest " +
-           hex(static_cast<std::uint32_t>(std::hash<std::string>{}(bytes))) + ")";
+    const std::string digest = " (" + std::to_string(bytes.size()) + " bytes, digest " +
+                               hex(static_cast<std::uint32_t>(std::hash<std::string>{}(bytes))) +
+                               ")";
+    digests[path] = {stamp, digest};
+    return name + digest;
 }
 
 std::string elementText(const ZunaList& e) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <sys/stat.h>
@@ -154,6 +156,7 @@ void SessionFixture::stop() {
     }
     app.reset();
     m_fileOf.clear();
+    m_verified.clear();
     WindowAnswerer::closeNewWindows({});
     QCoreApplication::processEvents();
 }
@@ -366,8 +369,20 @@ std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
                   " table pages; its file has " + std::to_string(inFile);
     } else {
         std::set<std::string> carried;
-        const std::vector<std::string> contents = documentContents(doc, &carried);
-        problem = readBack(copy, contents, carried, "the document " + name);
+        std::vector<std::string> contents = documentContents(doc, &carried);
+        std::ifstream in(copy, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The same bytes read back as they did for the same contents: most
+        // commands change nothing a file keeps, and a read is the check's
+        // dearest step.
+        Verified& last = m_verified[&doc];
+        if (bytes.empty() || bytes != last.bytes || contents != last.contents) {
+            problem = readBack(copy, contents, carried, "the document " + name);
+            if (problem.empty())
+                last = {std::move(bytes), std::move(contents)};
+            else
+                last = {};
+        }
     }
     prompter.answer = was;
     prompter.asked.resize(asked);  // the check's own notices

@@ -142,4 +142,11 @@ private:
         std::set<std::string> carried;
     };
     std::vector<Held> m_heldBefore;
+    // What each open document held when its check copy last read back
+    // whole, and that copy's bytes.
+    struct Verified {
+        std::string bytes;
+        std::vector<std::string> contents;
+    };
+    std::map<const CTabvane32Doc*, Verified> m_verified;
 };
