@@ -671,8 +671,15 @@ void TabvaneApp::showNewFrame(ChildFrame* frame) {
 void TabvaneApp::discardDocument(OpenDocument& document) {
     // Nothing of a failed read is worth a question.
     document.doc->SetModifiedFlag(false);
+    // The area counts a window added as the last one active, though it was
+    // never shown: going, it would hand the activation to the window made
+    // first. Picking the last one truly active keeps the active one.
+    QMdiArea* area = m_main->area();
+    const QMdiArea::WindowOrder order = area->activationOrder();
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     std::vector<ChildFrame*> frames = document.frames;
     for (ChildFrame* f : frames) f->close();
+    area->setActivationOrder(order);
 }
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
@@ -731,8 +738,15 @@ void TabvaneApp::closeWindowsAfterOffers(OpenDocument& document) {
     // make them again. That close removes the document.
     document.offersMade = true;
     document.doc->SetModifiedFlag(false);
+    // The area counts a window added as the last one active, though it was
+    // never shown: going, it would hand the activation to the window made
+    // first. Picking the last one truly active keeps the active one.
+    QMdiArea* area = m_main->area();
+    const QMdiArea::WindowOrder order = area->activationOrder();
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     std::vector<ChildFrame*> frames = document.frames;
     for (ChildFrame* f : frames) f->close();
+    area->setActivationOrder(order);
 }
 
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {

@@ -1,8 +1,8 @@
 // A file that the read itself refuses (empty, not a table, a document file
 // cut short) gets no document window by any way in: the window made for the
 // read is seen only once a page is there to show. The document open before
-// stays as it was: its window active, the main title and the status bar its
-// own, while the user reads the message and after.
+// stays as it was: its window active (not another), the main title and the
+// status bar its own, while the user reads the message and after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,6 +51,9 @@ protected:
 
 TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
     socket = folder.file("tabvane5.sock");
+    // Two documents, the later active: the window a refused read leaves
+    // must not hand the activation to the first.
+    const std::string first = folder.write("first.tab", tabPages(2));
     const std::string earlier = folder.write("earlier.tab", tabPages(3));
     const std::string ztv = makeZtv("whole.ztv");
     const std::string whole = testsupport::readFile(ztv);
@@ -70,14 +73,14 @@ TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
         {"a folder", subfolder},
         {"a device", "/dev/zero"},
     };
-    start({earlier});
-    ASSERT_EQ(app->documents().size(), 1u);
+    start({first, earlier});
+    ASSERT_EQ(app->documents().size(), 2u);
     ASSERT_NE(main().activeChild(), nullptr);
     main().activeChild()->setFocus();
     settle();
     const Seen before = seen();
     const QString selectionStatus = main().statusPane(0)->text();
-    ASSERT_EQ(before.shown.size(), 1);
+    ASSERT_EQ(before.shown.size(), 2);
     ASSERT_TRUE(before.title.contains(QStringLiteral("earlier.tab")));
     QList<QMdiSubWindow*> activated;
     QObject watch;  // ends the connection with the test
@@ -96,8 +99,8 @@ TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
             ASSERT_EQ(messages().size(), 1u) << at;
             EXPECT_EQ(atMessage, before) << at << ": behind the message";
             EXPECT_EQ(seen(), before) << at << ": after it";
-            EXPECT_EQ(main().children().size(), 1) << at;
-            EXPECT_EQ(app->documents().size(), 1u) << at;
+            EXPECT_EQ(main().children().size(), 2) << at;
+            EXPECT_EQ(app->documents().size(), 2u) << at;
             EXPECT_TRUE(activated.isEmpty()) << at;
             // With the focus back, the earlier document's selection again.
             main().activateWindow();
