@@ -59,6 +59,16 @@ inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<st
 
 class Frame : public AppTest {
 protected:
+    // What the user was told (the test's program folder has no global
+    // template, which is told at every document's start).
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& a : prompter.asked)
+            if (a.kind == "message" && a.text.find("TABVANE.DFN") == std::string::npos)
+                out.push_back(a.text);
+        return out;
+    }
+
     // The single instance's socket the program listens on; "" starts it
     // without one.
     std::string socket;

@@ -62,18 +62,7 @@ private:
     std::thread m_thread;
 };
 
-class OpenInputs : public Frame {
-protected:
-    // What the user was told about the file (the test's program folder has
-    // no global template, which is told at every document's start).
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& a : prompter.asked)
-            if (a.kind == "message" && a.text.find("global TABVANE.DFN") == std::string::npos)
-                out.push_back(a.text);
-        return out;
-    }
-};
+class OpenInputs : public Frame {};
 
 // A FIFO named on the command line whose writer comes only after the window
 // has gone on for a while: it opens with every page, and no question.

@@ -40,13 +40,6 @@ protected:
         s.pageStatus = main().statusPane(1)->text();
         return s;
     }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& a : prompter.asked)
-            if (a.kind == "message" && a.text.find("TABVANE.DFN") == std::string::npos)
-                out.push_back(a.text);
-        return out;
-    }
 };
 
 TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
