@@ -668,9 +668,7 @@ void TabvaneApp::showNewFrame(ChildFrame* frame) {
     updateMainTitle();
 }
 
-void TabvaneApp::discardDocument(OpenDocument& document) {
-    // Nothing of a failed read is worth a question.
-    document.doc->SetModifiedFlag(false);
+void TabvaneApp::closeFrames(OpenDocument& document) {
     // The area counts a window added as the last one active, though it was
     // never shown: going, it would hand the activation to the window made
     // first. Picking the last one truly active keeps the active one.
@@ -680,6 +678,12 @@ void TabvaneApp::discardDocument(OpenDocument& document) {
     std::vector<ChildFrame*> frames = document.frames;
     for (ChildFrame* f : frames) f->close();
     area->setActivationOrder(order);
+}
+
+void TabvaneApp::discardDocument(OpenDocument& document) {
+    // Nothing of a failed read is worth a question.
+    document.doc->SetModifiedFlag(false);
+    closeFrames(document);
 }
 
 ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
@@ -738,15 +742,7 @@ void TabvaneApp::closeWindowsAfterOffers(OpenDocument& document) {
     // make them again. That close removes the document.
     document.offersMade = true;
     document.doc->SetModifiedFlag(false);
-    // The area counts a window added as the last one active, though it was
-    // never shown: going, it would hand the activation to the window made
-    // first. Picking the last one truly active keeps the active one.
-    QMdiArea* area = m_main->area();
-    const QMdiArea::WindowOrder order = area->activationOrder();
-    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    std::vector<ChildFrame*> frames = document.frames;
-    for (ChildFrame* f : frames) f->close();
-    area->setActivationOrder(order);
+    closeFrames(document);
 }
 
 void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {

@@ -117,6 +117,8 @@ private:
     // activates it.
     void showNewFrame(ChildFrame* frame);
     // Closes the windows of a document whose read failed.
+    // Closes every window of document, the active window staying active.
+    void closeFrames(OpenDocument& document);
     void discardDocument(OpenDocument& document);
     // A new window on the document, in the area but not yet shown.
     ChildFrame* createFrame(OpenDocument& document);
