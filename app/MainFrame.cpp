@@ -112,9 +112,15 @@ DocumentArea::DocumentArea(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void DocumentArea::addWindow(QMdiSubWindow* window) {
-    addSubWindow(window);
+void DocumentArea::holdWindow(QMdiSubWindow* window) {
     window->hide();
+    // A child of the main window, not of the area: any child of the area
+    // that goes (a refused file's window) makes it activate another window.
+    window->setParent(this->window(), window->windowFlags());
+}
+
+void DocumentArea::takeHeldWindow(QMdiSubWindow* window) {
+    if (window->mdiArea() != this) addSubWindow(window);
 }
 
 void DocumentArea::paintEvent(QPaintEvent*) {

@@ -32,8 +32,14 @@ class FindDialog;
 class DocumentArea : public QMdiArea {
 public:
     explicit DocumentArea(QWidget* parent);
-    // Adds a document window, hidden until it is shown.
-    void addWindow(QMdiSubWindow* window);
+    // Holds a new document window, hidden and out of the area's windows
+    // until takeHeldWindow: the area counts a window it is given as the last one
+    // active, and activates it, shown maximised, when the program is active
+    // again; a file the read refuses must never be seen.
+    void holdWindow(QMdiSubWindow* window);
+    // Makes a held window one of the area's, still hidden, before it is
+    // placed and shown.
+    void takeHeldWindow(QMdiSubWindow* window);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -635,6 +635,9 @@ void TabvaneApp::addDocumentCommands(OpenDocument& d) {
 }
 
 void TabvaneApp::showNewFrame(ChildFrame* frame) {
+    // Joined first: the area gives a window it takes a size and place of
+    // its own, which those below then replace.
+    m_main->area()->takeHeldWindow(frame);
     // The place is given while the window is hidden and in its normal state:
     // a maximised window given a place would become a bare rectangle.
     bool maximise = false;
@@ -669,9 +672,9 @@ void TabvaneApp::showNewFrame(ChildFrame* frame) {
 }
 
 void TabvaneApp::closeFrames(OpenDocument& document) {
-    // The area counts a window added as the last one active, though it was
-    // never shown: going, it would hand the activation to the window made
-    // first. Picking the last one truly active keeps the active one.
+    // Closing its active window, the area hands the activation on in its
+    // own order, to the window made first; the last one truly active is
+    // the one the user had.
     QMdiArea* area = m_main->area();
     const QMdiArea::WindowOrder order = area->activationOrder();
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
@@ -707,9 +710,9 @@ ChildFrame* TabvaneApp::createFrame(OpenDocument& document) {
     auto* frame = new ChildFrame(document, view, document.kind);
     document.frames.push_back(frame);
     connect(frame, &ChildFrame::closing, this, &TabvaneApp::frameClosing);
-    // Hidden until showNewFrame: added to the area, it is not yet one of
-    // the windows the user sees or the one commands go to.
-    m_main->area()->addWindow(frame);
+    // Hidden and held out of the area until showNewFrame: not yet one of the
+    // windows the user sees, activates or sends commands to.
+    m_main->area()->holdWindow(frame);
     retitleWindows();
     return frame;
 }
@@ -773,7 +776,7 @@ void TabvaneApp::frameClosing(ChildFrame* frame, bool& allowed) {
             m_documents.erase(it);
             // Every window of it that is still to be deleted keeps it: a
             // window closed earlier may be deleted after this one.
-            for (ChildFrame* c : m_main->area()->findChildren<ChildFrame*>())
+            for (ChildFrame* c : m_main->findChildren<ChildFrame*>())
                 if (&c->document() == &d) connect(c, &QObject::destroyed, this, [gone] {});
         }
     }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <qpa/qwindowsysteminterface.h>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <ostream>
 
@@ -101,6 +103,47 @@ TEST_F(RefusedRead, NoWindowIsSeenAndTheEarlierDocumentStaysByEveryWayIn) {
             settle();
             EXPECT_EQ(main().statusPane(0)->text(), selectionStatus) << at;
         }
+    prompter.onMessage = nullptr;
+}
+
+// The file comes while another program has the focus, the earlier document
+// maximised: the program is active again when it shows the message, and
+// the window made for the read must not be the one it activates then.
+TEST_F(RefusedRead, NoWindowIsSeenWhenTheProgramComesBackForTheMessage) {
+    socket = folder.file("tabvane5.sock");
+    const std::string earlier = folder.write("earlier.tab", tabPages(3));
+    const std::string empty = folder.write("empty.tab", "");
+    start({earlier});
+    ASSERT_NE(main().activeChild(), nullptr);
+    main().activeChild()->showMaximized();
+    settle();
+    // The title of a maximised window, which the idle work (no input here
+    // arms it) would give it.
+    Seen before = seen();
+    before.title = QStringLiteral("Tabvane 5 - [earlier.tab]");
+    ASSERT_EQ(before.shown.size(), 1);
+    Seen atMessage;
+    prompter.onMessage = [&] {
+        // The notice that there is no global template comes first.
+        if (messages().empty()) return;
+        main().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+        settle();
+        atMessage = seen();
+    };
+    for (const char* way : {"drop", "second start"}) {
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            nullptr);
+        ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationInactive) << way;
+        prompter.asked.clear();
+        atMessage = Seen{};
+        openBy(way, empty);
+        ASSERT_EQ(messages().size(), 1u) << way;
+        EXPECT_EQ(atMessage, before) << way << ": behind the message";
+        EXPECT_EQ(seen(), before) << way << ": after it";
+        EXPECT_TRUE(main().activeChild()->isMaximized()) << way;
+        EXPECT_EQ(app->documents().size(), 1u) << way;
+    }
     prompter.onMessage = nullptr;
 }
 
