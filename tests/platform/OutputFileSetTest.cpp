@@ -403,8 +403,16 @@ void raiseOnce(const std::string&) {
     if (!g_fired.exchange(true)) ::raise(g_signal);
 }
 
+// Set once the other thread's handler has run.
+std::atomic<bool> g_taken{false};
+
 void raiseInOtherThreadOnce(const std::string&) {
-    if (!g_fired.exchange(true)) ::pthread_kill(g_other, g_signal);
+    if (g_fired.exchange(true)) return;
+    ::pthread_kill(g_other, g_signal);
+    // The other thread takes the signal in its own time; on a busy machine
+    // the set could be whole, and the child gone, before it does. Waiting
+    // here keeps the signal inside the placing, which is what is tried.
+    for (int waited = 0; waited < 10000 && !g_taken; ++waited) ::usleep(1000);
 }
 
 pid_t PlacingChild::start(void (*hook)(const std::string&), bool otherThread) const {
@@ -424,7 +432,8 @@ pid_t PlacingChild::start(void (*hook)(const std::string&), bool otherThread) co
         if (!writeInto(set, dir.file(page(i)), "new")) ::_exit(3);
     if (otherThread) {
         std::thread waiter([] {
-            for (;;) ::pause();
+            for (;;)
+                if (::pause() == -1 && errno == EINTR) g_taken = true;
         });
         g_other = waiter.native_handle();
         waiter.detach();
