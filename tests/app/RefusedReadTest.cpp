@@ -117,8 +117,8 @@ TEST_F(RefusedRead, NoWindowIsSeenWhenTheProgramComesBackForTheMessage) {
     ASSERT_NE(main().activeChild(), nullptr);
     main().activeChild()->showMaximized();
     settle();
-    // The title of a maximised window, which the idle work (no input here
-    // arms it) would give it.
+    // The idle work titles a maximised window, and no input here arms it:
+    // the title it gives is written out.
     Seen before = seen();
     before.title = QStringLiteral("Tabvane 5 - [earlier.tab]");
     ASSERT_EQ(before.shown.size(), 1);
