@@ -292,6 +292,26 @@ void appendReference(std::string& out, char32_t c) {
     out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
 }
 
+// Reads name text as stored: each kept reference as its letter, each other
+// byte as itself. Turning it back into the name and showing it differ only
+// in what they make of the two.
+template <class OnReference, class OnByte>
+std::string readNameText(std::string_view text, OnReference onReference, OnByte onByte) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        if (const size_t len = keptReference(text, i, c)) {
+            onReference(out, c);
+            i += len;
+        } else {
+            onByte(out, static_cast<unsigned char>(text[i++]));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string fileNameToText(std::string_view name) {
@@ -320,38 +340,21 @@ std::string fileNameToText(std::string_view name) {
 }
 
 std::string textToFileName(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        if (const size_t len = keptReference(text, i, c)) {
+    return readNameText(
+        text,
+        [](std::string& out, char32_t c) {
             if (isRawByte(c))
                 out += static_cast<char>(c - kRawByteBase);
             else
                 appendUtf8(out, c);
-            i += len;
-            continue;
-        }
-        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(text[i++])));
-    }
-    return out;
+        },
+        [](std::string& out, unsigned char b) { appendUtf8(out, cp1252ToUnicode(b)); });
 }
 
 std::string fileNameShown(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        if (const size_t len = keptReference(text, i, c)) {
-            out += c == '&' ? '&' : '?';
-            i += len;
-            continue;
-        }
-        out += text[i++];
-    }
-    return out;
+    return readNameText(
+        text, [](std::string& out, char32_t c) { out += c == '&' ? '&' : '?'; },
+        [](std::string& out, unsigned char b) { out += static_cast<char>(b); });
 }
 
 unsigned char toLower1252(unsigned char b) {
