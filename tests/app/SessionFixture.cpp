@@ -65,6 +65,7 @@ void SessionFixture::SetUp() {
     prompter.fileFor = [this](const std::string& title, const std::string& patterns, bool save) {
         return answerFile(title, patterns, save);
     };
+    prompter.onAsk = [this](const std::string& text) { noteQuestion(text); };
     setPrompter(&prompter);
     // Printing goes to a file, never to a printer of the machine.
     QPrinter& printer = applicationPrinter();
@@ -146,6 +147,8 @@ void SessionFixture::addElements() {
 }
 
 void SessionFixture::stop() {
+    forgetDocumentsBefore();
+    m_atDelete = {};
     if (!app) return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Whatever the commands changed is let go without questions.
@@ -438,14 +441,136 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
 void SessionFixture::noteBeforeInput() {
     m_filesBefore = documentFiles();
     m_heldBefore.clear();
+    forgetDocumentsBefore();
+    m_atDelete = {};
     if (!app) return;
     for (const auto& d : app->documents()) {
+        if (d->doc->opening) continue;
+        auto before = std::make_unique<Before>();
+        before->path = d->doc->GetPathName();
+        before->modified = d->doc->IsModified();
+        std::set<std::string> carried;
+        before->contents = documentContents(*d->doc, &carried);
+        d->doc->observers.add(&before->anew);
         // A document saves as it closes only when it was changed.
-        if (d->doc->opening || !d->doc->IsModified()) continue;
-        Held held{d->doc->GetPathName(), {}, {}};
-        held.contents = documentContents(*d->doc, &held.carried);
-        m_heldBefore.push_back(std::move(held));
+        if (d->doc->IsModified())
+            m_heldBefore.push_back({d->doc->GetPathName(), before->contents, std::move(carried)});
+        m_documentsBefore.emplace(d->doc.get(), std::move(before));
     }
+}
+
+const CTabvane32Doc* SessionFixture::writerOf(const std::string& file) const {
+    // Two windows may have one file open: the one that saved over it is
+    // compared with it, not the other.
+    const CTabvane32Doc* best = nullptr;
+    int bestRank = -1;
+    if (!app) return nullptr;
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        if (doc.opening || doc.GetPathName() != file) continue;
+        const auto b = m_documentsBefore.find(d->doc.get());
+        const bool known = b != m_documentsBefore.end();
+        const int rank = known && b->second->path != file                    ? 2
+                         : known && b->second->modified && !doc.IsModified() ? 1
+                                                                             : 0;
+        if (rank > bestRank) best = &doc, bestRank = rank;
+    }
+    return best;
+}
+
+void SessionFixture::forgetDocumentsBefore() {
+    // A document closed meanwhile took its observers with it.
+    if (app)
+        for (const auto& d : app->documents())
+            if (const auto b = m_documentsBefore.find(d->doc.get()); b != m_documentsBefore.end())
+                d->doc->observers.remove(&b->second->anew);
+    m_documentsBefore.clear();
+}
+
+namespace {
+const std::pair<const char*, int> kDeleteQuestions[] = {
+    {"Are you sure you want to delete this picture?", ZI_PICTURE},
+    {"Are you sure you want to delete this annotation?", ZI_ANNOTATION},
+    {"Are you sure you want to delete this attachment?", ZI_ATTACHMENT_FILE},
+};
+const char* const kEveryPageQuestion = "This picture is also in other pages.";
+}  // namespace
+
+void SessionFixture::noteQuestion(const std::string& text) {
+    if (text.rfind(kEveryPageQuestion, 0) == 0) {
+        m_atDelete.everyPage = prompter.answer == Answer::First;
+        return;
+    }
+    for (const auto& [question, type] : kDeleteQuestions) {
+        if (text != question) continue;
+        // Asked before the Delete touches anything: what it is to delete is
+        // selected, in the window it runs in.
+        m_atDelete = {};
+        m_atDelete.type = type;
+        m_atDelete.confirmed = prompter.answer == Answer::First;
+        if (!app) return;
+        for (const auto& d : app->documents()) {
+            if (d->doc->opening) continue;
+            AtDelete::Held& held = m_atDelete.documents[d->doc.get()];
+            held.contents = documentContents(*d->doc);
+            for (ChildFrame* f : d->frames)
+                if (TableView* v = f->tableView(); v && v->selectedItem())
+                    held.selected.push_back(
+                        selectedElement(*d->doc, v->shownPage(), v->selectedItem()));
+        }
+    }
+}
+
+std::string SessionFixture::deleteChecked() {
+    const AtDelete& at = m_atDelete;
+    if (!at.type || !at.confirmed || !app) return {};
+    std::string problem = "no window had one selected";
+    bool compared = false;
+    for (const auto& d : app->documents()) {
+        const auto held = at.documents.find(d->doc.get());
+        if (held == at.documents.end() || d->doc->opening) continue;
+        const std::vector<std::string> now = documentContents(*d->doc);
+        for (const SelectedElement& e : held->second.selected) {
+            if (e.type != at.type) continue;
+            const std::vector<std::string> expected =
+                linesAfterDelete(held->second.contents, e, at.everyPage);
+            if (expected == now) return {};
+            // The document the Delete changed names what went wrong.
+            if (!compared || now != held->second.contents)
+                problem = contentsDifference(
+                    expected, now, "what the Delete leaves",
+                    "the document " + fs::path(d->doc->GetPathName()).filename().string());
+            compared = true;
+        }
+    }
+    const char* what = at.type == ZI_PICTURE      ? "picture"
+                       : at.type == ZI_ANNOTATION ? "annotation"
+                                                  : "attachment";
+    return std::string("a confirmed Delete of the selected ") + what +
+           (at.everyPage ? " (every page)" : "") + " changed other than the element: " + problem +
+           "\n";
+}
+
+std::string SessionFixture::changesChecked(int* deleted) {
+    std::string problems = deleteChecked();
+    if (deleted) *deleted = problems.empty() && m_atDelete.confirmed ? m_atDelete.type : 0;
+    if (!app) return problems;
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        const auto b = m_documentsBefore.find(d->doc.get());
+        if (b == m_documentsBefore.end() || doc.opening || doc.IsModified()) continue;
+        // Laid out again from its file, it holds what the file gives.
+        if (b->second->anew.seen) continue;
+        const std::vector<std::string> now = documentContents(doc);
+        // A click brings the element it takes to the front of its page's
+        // stack: a look, no edit, so the document is not marked; a save
+        // keeps the order.
+        if (now != b->second->contents && !broughtToFront(b->second->contents, now))
+            problems += "the document " + fs::path(doc.GetPathName()).filename().string() +
+                        " changed, yet it is not marked changed: " +
+                        contentsDifference(b->second->contents, now, "before", "after") + "\n";
+    }
+    return problems;
 }
 
 std::string SessionFixture::savedFilesReadBack() {
@@ -456,11 +581,7 @@ std::string SessionFixture::savedFilesReadBack() {
         ++savedFilesRead;
         const std::string leaf = fs::path(file).filename().string();
         std::string problem;
-        const CTabvane32Doc* open = nullptr;
-        if (app)
-            for (const auto& d : app->documents())
-                if (!d->doc->opening && d->doc->GetPathName() == file) open = d->doc.get();
-        if (open) {
+        if (const CTabvane32Doc* open = writerOf(file)) {
             std::set<std::string> carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
