@@ -63,18 +63,22 @@ int indexOn(const ZunaPage& page, const ZunaList* element) {
 
 }  // namespace
 
-SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaPage* page,
+SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaPage* shown,
                                 const ZunaList* element) {
     SelectedElement out;
-    if (!page || !element) return out;
-    for (int p = 0; p < doc.pageListSize(); ++p)
-        if (doc.pageAt(p) == page) out.page = p;
-    if (out.page < 0) return out;
-    PageVisit visit(const_cast<ZunaPage*>(page));
-    out.item = indexOn(*page, element);
-    if (out.item < 0) return out;
-    out.type = element->type;
-    if (element->link()) out.partner = indexOn(*page, element->link());
+    if (!element) return out;
+    for (int p = 0; p < doc.pageListSize(); ++p) {
+        ZunaPage* page = doc.pageAt(p);
+        if (!page) continue;
+        if (page == shown) out.shown = p;
+        PageVisit visit(page);
+        if (const int item = indexOn(*page, element); item >= 0) {
+            out.type = element->type;
+            out.page = p;
+            out.item = item;
+            if (element->link()) out.partner = indexOn(*page, element->link());
+        }
+    }
     return out;
 }
 
@@ -98,10 +102,8 @@ std::vector<std::string> linesAfterDelete(const std::vector<std::string>& before
     }
     // The items that go, by page and index.
     std::set<std::pair<int, int>> gone;
-    if (e.type == ZI_ANNOTATION) {
+    if (e.type == ZI_ANNOTATION && e.page == e.shown) {
         gone = {{e.page, e.item}, {e.page, e.partner}};
-    } else if (e.type == ZI_PICTURE && !everyPage) {
-        gone = {{e.page, e.item}};
     } else if (e.type == ZI_PICTURE) {
         std::string key;
         for (const std::string& line : before)
@@ -109,7 +111,8 @@ std::vector<std::string> linesAfterDelete(const std::vector<std::string>& before
                 key = pictureKey(line);
         std::set<int> pagesDone;
         for (const std::string& line : before)
-            if (parseItem(line, at) && at.own() && !pagesDone.count(at.page) &&
+            if (parseItem(line, at) && at.own() && (everyPage || at.page == e.shown) &&
+                !pagesDone.count(at.page) &&
                 at.rest.rfind(" type " + std::to_string(int{ZI_PICTURE}) + " ", 0) == 0 &&
                 pictureKey(line) == key) {
                 gone.insert({at.page, at.item});

@@ -15,21 +15,25 @@ class CTabvane32Doc;
 class ZunaList;
 class ZunaPage;
 
-// An element a window has selected, by where its lines are.
+// An element a window has selected, by where its lines are, and the page
+// the window shows, on which Delete works.
 struct SelectedElement {
     int type = 0;
-    int page = -1;     // in the document's page list
+    int shown = -1;    // in the document's page list
+    int page = -1;     // where the element is
     int item = -1;     // in the page's item list
     int partner = -1;  // an annotation's line, an attachment's comment, where on the page
 };
 
-// Where element lies on page (shown in a window of doc); type 0 when it is
-// not there.
-SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaPage* page,
+// Where element lies in doc, shown (selected) in a window that shows the
+// page shown; type 0 when it is on no page.
+SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaPage* shown,
                                 const ZunaList* element);
 
 // The lines before, as the Delete of e leaves them; everyPage for a picture
-// the user deleted from all pages.
+// the user deleted from all pages. Delete works on the page shown: a picture
+// goes from there (the first of the same file and group), an annotation
+// only when it is there; an attachment row is emptied wherever it is.
 std::vector<std::string> linesAfterDelete(const std::vector<std::string>& before,
                                           const SelectedElement& e, bool everyPage);
 

@@ -521,7 +521,7 @@ void SessionFixture::noteQuestion(const std::string& text) {
     }
 }
 
-std::string SessionFixture::deleteChecked() {
+std::string SessionFixture::deleteChecked(int* done) {
     const AtDelete& at = m_atDelete;
     if (!at.type || !at.confirmed || !app) return {};
     std::string problem = "no window had one selected";
@@ -534,7 +534,10 @@ std::string SessionFixture::deleteChecked() {
             if (e.type != at.type) continue;
             const std::vector<std::string> expected =
                 linesAfterDelete(held->second.contents, e, at.everyPage);
-            if (expected == now) return {};
+            if (expected == now) {
+                if (now != held->second.contents) *done = at.type;
+                return {};
+            }
             // The document the Delete changed names what went wrong.
             if (!compared || now != held->second.contents)
                 problem = contentsDifference(
@@ -552,8 +555,9 @@ std::string SessionFixture::deleteChecked() {
 }
 
 std::string SessionFixture::changesChecked(int* deleted) {
-    std::string problems = deleteChecked();
-    if (deleted) *deleted = problems.empty() && m_atDelete.confirmed ? m_atDelete.type : 0;
+    int done = 0;
+    std::string problems = deleteChecked(&done);
+    if (deleted) *deleted = done;
     if (!app) return problems;
     for (const auto& d : app->documents()) {
         const CTabvane32Doc& doc = *d->doc;

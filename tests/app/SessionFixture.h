@@ -185,7 +185,8 @@ private:
     };
     AtDelete m_atDelete;
     void noteQuestion(const std::string& text);
-    std::string deleteChecked();
+    // done gets the type of the element a Delete took.
+    std::string deleteChecked(int* done);
     void forgetDocumentsBefore();
     // What each open document held when its check copy last read back
     // whole, and that copy's bytes.
