@@ -377,12 +377,23 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
     windows.answered.clear();
     windows.stuck.clear();
     const QSet<QWidget*> before = WindowAnswerer::shownWindows();
+    // With the first answer the document is as a save leaves it, unmarked,
+    // so that a change the command makes without marking it shows; a
+    // command enabled only for a changed document (Save) finds it changed.
+    // With Cancel it is changed, as the session's additions left it, so
+    // the questions before losing changes are asked (and cancelled).
+    CTabvane32Doc* doc = document() ? document()->doc.get() : nullptr;
+    if (doc) doc->SetModifiedFlag(answer == Answer::Cancel);
     if (c.box) {
         noteBeforeInput();
         if (!useBox(c.box, answer)) return {};
     } else {
         QAction* action = app->actions().action(c.id);
         app->actions().updateAction(c.id);
+        if (!action->isEnabled() && doc && !doc->IsModified()) {
+            doc->SetModifiedFlag(true);
+            app->actions().updateAction(c.id);
+        }
         if (!action->isEnabled()) return {};
         noteBeforeInput();
     }

@@ -431,6 +431,8 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
     if (HasFatalFailure()) return "the session did not start";
+    // As a save leaves it: the first change must mark it, and close then asks.
+    document()->doc->SetModifiedFlag(false);
     windows.draw = [&draw](int n) { return draw.below(n); };
     view()->setFocus();
     std::string problem;
