@@ -494,6 +494,13 @@ const std::pair<const char*, int> kDeleteQuestions[] = {
     {"Are you sure you want to delete this attachment?", ZI_ATTACHMENT_FILE},
 };
 const char* const kEveryPageQuestion = "This picture is also in other pages.";
+
+std::vector<std::string> pageLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.rfind("page", 0) == 0) out.push_back(line);
+    return out;
+}
 }  // namespace
 
 void SessionFixture::noteQuestion(const std::string& text) {
@@ -565,14 +572,18 @@ std::string SessionFixture::changesChecked(int* deleted) {
         if (b == m_documentsBefore.end() || doc.opening || doc.IsModified()) continue;
         // Laid out again from its file, it holds what the file gives.
         if (b->second->anew.seen) continue;
-        const std::vector<std::string> now = documentContents(doc);
+        // The pages and their elements: the settings a document keeps
+        // beside them (zoom, two tables a page, the paper's frame) mark the
+        // properties changed, and close offers them as a template.
+        const std::vector<std::string> was = pageLines(b->second->contents),
+                                       now = pageLines(documentContents(doc));
         // A click brings the element it takes to the front of its page's
         // stack: a look, no edit, so the document is not marked; a save
         // keeps the order.
-        if (now != b->second->contents && !broughtToFront(b->second->contents, now))
+        if (now != was && !broughtToFront(was, now))
             problems += "the document " + fs::path(doc.GetPathName()).filename().string() +
                         " changed, yet it is not marked changed: " +
-                        contentsDifference(b->second->contents, now, "before", "after") + "\n";
+                        contentsDifference(was, now, "before", "after") + "\n";
     }
     return problems;
 }
