@@ -19,8 +19,11 @@
 #include "app/AppSettings.h"
 #include "app/ExportCommands.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/TemplateFile.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/Folders.h"
 #include "platform/TempFolder.h"
 #include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
@@ -409,14 +412,52 @@ std::string SessionFixture::readBack(const std::string& file,
     const Answer was = prompter.answer;
     const std::size_t asked = prompter.asked.size();
     prompter.answer = Answer::First;
-    CTabvane32Doc again;
-    const bool read = again.OnOpenDocument(file);
+    std::vector<std::string> again;
+    const std::string problem = readSavedDocument(file, again);
     prompter.answer = was;
     prompter.asked.resize(asked);
     const std::string leaf = fs::path(file).filename().string();
-    if (!read) return leaf + " did not read back";
-    return contentsDifference(contents, documentContents(again), open, leaf);
+    if (!problem.empty()) return leaf + " did not read back: " + problem;
+    return contentsDifference(contents, again, open, leaf);
 }
+
+namespace {
+
+std::string lowerExtension(const fs::path& p) {
+    std::string e = p.extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+    return e;
+}
+
+std::string fileStamp(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The lines of a template's look that name its styles, and the others.
+std::pair<std::vector<std::string>, std::vector<std::string>> headAndStyles(
+    const std::vector<std::string>& lines) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> out;
+    for (const std::string& line : lines)
+        (line.rfind("style ", 0) == 0 ? out.second : out.first).push_back(line);
+    return out;
+}
+
+// The template a fresh document reads as the global one, for the look of
+// the documents the program makes to write the global template from.
+std::string& freshDocumentsTemplate() {
+    static std::string path;
+    return path;
+}
+
+int readFreshDocumentsTemplate(CTabvane32Doc& doc, const std::string&, void* parent,
+                               int templateOnly, int isGlobal) {
+    return readTemplate(doc, freshDocumentsTemplate(), parent, templateOnly, isGlobal);
+}
+
+}  // namespace
 
 std::map<std::string, std::string> SessionFixture::documentFiles() const {
     std::map<std::string, std::string> out;
@@ -424,14 +465,15 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
     for (fs::recursive_directory_iterator it(folder.path(), ec), end; !ec && it != end;
          it.increment(ec)) {
         const fs::path& p = it->path();
-        if (!containsNoCase(p.extension().string(), ".ztv") || p.filename() == "check.ztv")
-            continue;
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out[p.lexically_normal().string()] =
-            std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
-            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        const std::string ext = lowerExtension(p);
+        if ((ext != ".ztv" && ext != ".dfn") || p.filename() == "check.ztv") continue;
+        if (std::string stamp = fileStamp(p); !stamp.empty())
+            out[p.lexically_normal().string()] = std::move(stamp);
     }
+    // The global template the close-time offer and Global Styles write.
+    const fs::path global = globalTemplateWritePath();
+    if (std::string stamp = global.empty() ? std::string() : fileStamp(global); !stamp.empty())
+        out[global.lexically_normal().string()] = std::move(stamp);
     return out;
 }
 
@@ -440,12 +482,77 @@ void SessionFixture::noteBeforeInput() {
     m_heldBefore.clear();
     if (!app) return;
     for (const auto& d : app->documents()) {
+        if (d->doc->opening) continue;
+        Held held{d->doc->GetPathName(), d->doc->IsModified(), {}, {}, {}, {}};
         // A document saves as it closes only when it was changed.
-        if (d->doc->opening || !d->doc->IsModified()) continue;
-        Held held{d->doc->GetPathName(), {}, {}};
-        held.contents = documentContents(*d->doc, &held.carried);
+        if (held.modified) held.contents = documentContents(*d->doc, &held.carried);
+        // Its properties and styles may go into a template as it closes.
+        held.templateLook = templateContents(*d->doc);
+        held.pictureChoices = templatePictureChoices(*d->doc);
         m_heldBefore.push_back(std::move(held));
     }
+}
+
+std::string SessionFixture::templateReadBack(const std::string& file, bool existedBefore) {
+    std::vector<std::string> lines, pictures;
+    if (std::string problem = readSavedTemplate(file, lines, pictures); !problem.empty())
+        return "it did not read back: " + problem;
+    // Where it came from: an open document, or one open before (a template
+    // written as it closed), or the document the program made from the
+    // template this one replaces (Global Styles, and the close-time offer's
+    // No, write the global template with the styles it had).
+    struct Source {
+        std::string name;
+        std::vector<std::string> look;
+        std::vector<std::vector<std::string>> pictures;
+    };
+    std::vector<Source> sources;
+    if (app)
+        for (const auto& d : app->documents())
+            if (!d->doc->opening)
+                sources.push_back(
+                    {"the document " + fs::path(d->doc->GetPathName()).filename().string(),
+                     templateContents(*d->doc), templatePictureChoices(*d->doc)});
+    for (const Held& held : m_heldBefore)
+        sources.push_back({"the document " + fs::path(held.file).filename().string() + " before",
+                           held.templateLook, held.pictureChoices});
+    const bool global = fs::path(file) == fs::path(globalTemplateWritePath()).lexically_normal();
+    std::string replaced;
+    if (existedBefore)
+        replaced = platform::forceExtension(file, "DBK");
+    else if (global)
+        replaced = std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN";
+    std::vector<std::string> replacedStyles;
+    std::vector<std::string> replacedPictures;
+    if (!replaced.empty()) {
+        std::vector<std::string> look;
+        if (readSavedTemplate(replaced, look, replacedPictures).empty())
+            replacedStyles = headAndStyles(look).second;
+        freshDocumentsTemplate() = replaced;
+        setTemplateReader(&readFreshDocumentsTemplate);
+        CTabvane32Doc fresh;
+        setTemplateReader(nullptr);
+        sources.push_back({"a new document over " + fs::path(replaced).filename().string(),
+                           templateContents(fresh), templatePictureChoices(fresh)});
+    }
+    const auto [head, styles] = headAndStyles(lines);
+    for (const Source& source : sources) {
+        const auto [sourceHead, sourceStyles] = headAndStyles(source.look);
+        const bool picturesHeld = pictures == replacedPictures ||
+                                  std::find(source.pictures.begin(), source.pictures.end(),
+                                            pictures) != source.pictures.end();
+        if (head == sourceHead && (styles == sourceStyles || styles == replacedStyles) &&
+            picturesHeld)
+            return {};
+    }
+    if (sources.empty()) return "written while no document was open";
+    std::string problem = contentsDifference(sources.front().look, lines, sources.front().name,
+                                             fs::path(file).filename().string());
+    if (problem.empty()) {
+        problem = "its pictures are none a template of " + sources.front().name + " holds:";
+        for (const std::string& p : pictures) problem += " [" + p + "]";
+    }
+    return problem;
 }
 
 std::string SessionFixture::savedFilesReadBack() {
@@ -456,6 +563,11 @@ std::string SessionFixture::savedFilesReadBack() {
         ++savedFilesRead;
         const std::string leaf = fs::path(file).filename().string();
         std::string problem;
+        if (lowerExtension(file) == ".dfn") {
+            problem = templateReadBack(file, before != m_filesBefore.end());
+            if (!problem.empty()) problems += "the saved template " + leaf + ": " + problem + "\n";
+            continue;
+        }
         const CTabvane32Doc* open = nullptr;
         if (app)
             for (const auto& d : app->documents())
@@ -464,11 +576,11 @@ std::string SessionFixture::savedFilesReadBack() {
             std::set<std::string> carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
-        } else if (m_heldBefore.empty()) {
-            problem = "written while no changed document was open";
         } else {
+            problem = "written while no changed document was open";
             // Saved as its document closed: it holds what one of them held.
             for (const Held& held : m_heldBefore) {
+                if (!held.modified) continue;
                 problem = readBack(file, held.contents, held.carried,
                                    "the document " + fs::path(held.file).filename().string());
                 if (problem.empty()) break;
