@@ -21,6 +21,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TemplateFile.h"
+#include "engine/model/ContentsObject.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
@@ -436,6 +437,52 @@ std::string fileStamp(const fs::path& p) {
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+// The files the export drivers and the contents pane's exports write.
+bool isExport(const fs::path& p) {
+    const std::string ext = lowerExtension(p);
+    return ext == ".csv" || ext == ".htm" || ext == ".html" || ext == ".rtf";
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Why an exported file is not whole, by its kind; "" when it is: a page of
+// HTML ends its html element, RTF closes the group it opened, and CSV ends
+// its last line.
+std::string notWhole(const std::string& path, const std::string& bytes) {
+    if (bytes.empty()) return "it is empty";
+    const std::string ext = lowerExtension(path);
+    std::string tail = bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if ((ext == ".htm" || ext == ".html") && tail.find("</html>") == std::string::npos)
+        return "it does not end its html element";
+    if (ext == ".rtf") {
+        long depth = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\\')
+                ++i;  // an escaped brace is text
+            else if (bytes[i] == '{')
+                ++depth;
+            else if (bytes[i] == '}')
+                --depth;
+        }
+        if (bytes[0] != '{' || depth != 0) return "its groups are not closed";
+    }
+    if (ext == ".csv" && bytes.back() != '\n') return "its last line is cut";
+    return {};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos;
+         at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
 // The lines of a template's look that name its styles, and the others.
 std::pair<std::vector<std::string>, std::vector<std::string>> headAndStyles(
     const std::vector<std::string>& lines) {
@@ -454,6 +501,7 @@ std::string& freshDocumentsTemplate() {
 
 int readFreshDocumentsTemplate(CTabvane32Doc& doc, const std::string&, void* parent,
                                int templateOnly, int isGlobal) {
+    if (freshDocumentsTemplate().empty()) return 1;
     return readTemplate(doc, freshDocumentsTemplate(), parent, templateOnly, isGlobal);
 }
 
@@ -466,7 +514,17 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
          it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string ext = lowerExtension(p);
-        if ((ext != ".ztv" && ext != ".dfn") || p.filename() == "check.ztv") continue;
+        if ((ext != ".ztv" && ext != ".dfn" && !isExport(p)) || p.filename() == "check.ztv")
+            continue;
+        if (std::string stamp = fileStamp(p); !stamp.empty())
+            out[p.lexically_normal().string()] = std::move(stamp);
+    }
+    // The contents pane's exports, which go to the temporary folder.
+    const std::string temp = platform::tempFolder();
+    for (fs::directory_iterator it(temp.empty() ? fs::path(".") : fs::path(temp), ec), end;
+         !temp.empty() && !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (!isExport(p) || p.stem().string().find("-Contents") == std::string::npos) continue;
         if (std::string stamp = fileStamp(p); !stamp.empty())
             out[p.lexically_normal().string()] = std::move(stamp);
     }
@@ -516,24 +574,30 @@ std::string SessionFixture::templateReadBack(const std::string& file, bool exist
     for (const Held& held : m_heldBefore)
         sources.push_back({"the document " + fs::path(held.file).filename().string() + " before",
                            held.templateLook, held.pictureChoices});
+    // The template this one replaced: its backup, or for a first global
+    // template of the user the program's own, when there is one.
     const bool global = fs::path(file) == fs::path(globalTemplateWritePath()).lexically_normal();
     std::string replaced;
     if (existedBefore)
         replaced = platform::forceExtension(file, "DBK");
     else if (global)
-        replaced = std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN";
+        replaced = platform::findFileNoCase(platform::programFolder(), "TABVANE.DFN");
     std::vector<std::string> replacedStyles;
     std::vector<std::string> replacedPictures;
     if (!replaced.empty()) {
         std::vector<std::string> look;
         if (readSavedTemplate(replaced, look, replacedPictures).empty())
             replacedStyles = headAndStyles(look).second;
+    }
+    if (global || !replaced.empty()) {
         freshDocumentsTemplate() = replaced;
         setTemplateReader(&readFreshDocumentsTemplate);
         CTabvane32Doc fresh;
         setTemplateReader(nullptr);
-        sources.push_back({"a new document over " + fs::path(replaced).filename().string(),
-                           templateContents(fresh), templatePictureChoices(fresh)});
+        sources.push_back(
+            {"a new document over " + (replaced.empty() ? std::string("no template")
+                                                        : fs::path(replaced).filename().string()),
+             templateContents(fresh), templatePictureChoices(fresh)});
     }
     const auto [head, styles] = headAndStyles(lines);
     for (const Source& source : sources) {
@@ -557,14 +621,22 @@ std::string SessionFixture::templateReadBack(const std::string& file, bool exist
 
 std::string SessionFixture::savedFilesReadBack() {
     std::string problems;
+    std::vector<std::string> exported;
     for (const auto& [file, stamp] : documentFiles()) {
         const auto before = m_filesBefore.find(file);
         if (before != m_filesBefore.end() && before->second == stamp) continue;
         ++savedFilesRead;
         const std::string leaf = fs::path(file).filename().string();
         std::string problem;
+        if (isExport(file)) {
+            exported.push_back(file);
+            continue;
+        }
         if (lowerExtension(file) == ".dfn") {
+            // The check's own notices are no part of the session's.
+            const std::size_t asked = prompter.asked.size();
             problem = templateReadBack(file, before != m_filesBefore.end());
+            prompter.asked.resize(asked);
             if (!problem.empty()) problems += "the saved template " + leaf + ": " + problem + "\n";
             continue;
         }
@@ -588,6 +660,42 @@ std::string SessionFixture::savedFilesReadBack() {
         }
         if (!problem.empty()) problems += "the saved file " + leaf + ": " + problem + "\n";
     }
+    if (!exported.empty()) problems += exportsReadBack(exported);
     m_filesBefore = documentFiles();
+    return problems;
+}
+
+std::string SessionFixture::exportsReadBack(const std::vector<std::string>& files) {
+    std::string problems, all;
+    for (const std::string& file : files) {
+        const std::string bytes = fileBytes(file);
+        if (std::string why = notWhole(file, bytes); !why.empty())
+            problems +=
+                "the exported file " + fs::path(file).filename().string() + ": " + why + "\n";
+        all += bytes;
+    }
+    // An export is of every page (the dialog's choice as a session leaves
+    // it), the contents pane's of every entry: together the files name each
+    // table page by its title, as often as pages have that title.
+    std::string missing;
+    if (app)
+        for (const auto& d : app->documents()) {
+            if (d->doc->opening) continue;
+            std::map<std::string, std::size_t> titles;
+            for (int i = 0; i < d->doc->contents.argc(); ++i)
+                if (const ContentsObject* e = d->doc->contents.object(i); e && e->pageIndex >= 0)
+                    ++titles[e->Title];
+            missing.clear();
+            for (const auto& [title, n] : titles)
+                if (occurrences(all, title) < n)
+                    missing += " \"" + title + "\" (" + std::to_string(occurrences(all, title)) +
+                               " of " + std::to_string(n) + ")";
+            if (missing.empty()) break;
+        }
+    if (!missing.empty()) {
+        problems += "the exported files";
+        for (const std::string& file : files) problems += " " + fs::path(file).filename().string();
+        problems += " leave out pages:" + missing + "\n";
+    }
     return problems;
 }

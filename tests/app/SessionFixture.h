@@ -125,9 +125,13 @@ private:
     // Reads a template written since noteBeforeInput back and compares what
     // it keeps with the document it came from; "" when one matches.
     std::string templateReadBack(const std::string& file, bool existedBefore);
-    // The document files and templates of the folder and the user's global
-    // template, each with what tells one write from another (size, time,
-    // file number: a save renames a new file in).
+    // Exported files written since noteBeforeInput: "" when each is whole
+    // and together they name every table page of an open document.
+    std::string exportsReadBack(const std::vector<std::string>& files);
+    // The document files, templates and exports of the folder, the user's
+    // global template and the contents pane's exports, each with what tells
+    // one write from another (size, time, file number: a save renames a new
+    // file in).
     std::map<std::string, std::string> documentFiles() const;
 
     StartupSettings m_startup;
