@@ -9,8 +9,8 @@
 // the signal cleanup).
 //
 // While a set is written its (first) target folder is locked with a lock
-// of this user's own, a file in the user's run folder (UserRunFolder.h),
-// which another user can neither take nor switch off: another set of this
+// of this user's own, a file in each of the user's run folders
+// (UserRunFolder.h), which another user can neither take nor switch off: another set of this
 // user for the same folder, in this process or another, whatever its
 // environment, waits in temporaryPathFor until this one is placed or
 // dropped, and says once, through the host, "waiting for another run
