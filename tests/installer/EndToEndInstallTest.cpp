@@ -64,7 +64,7 @@ protected:
     InstallFolders folders;
     std::vector<std::string> statuses;
     Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr,
-                      nullptr};
+                      nullptr, nullptr};
 
     void SetUp() override {
         setVariable("HOME", home.path());
