@@ -618,7 +618,8 @@ TEST_F(Install, AFolderSwappedAfterTheWalkIsNeverReachedByPath) {
     EXPECT_EQ(slurp(walkedShare + "/registered"), "-r\n");
     EXPECT_EQ(slurp(walkedShare + "/mime/update-mime-database"), "ran\n");
     EXPECT_EQ(slurp(walkedShare + "/applications/update-desktop-database"), "ran\n");
-    EXPECT_EQ(fs::read_symlink(walkedBin + "/ZTC").string(), installed("ZTC"));
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(walkedBin + "/ZTC", ec).string(), installed("ZTC"));
     putBack(share);
     putBack(folders.bin);
 
