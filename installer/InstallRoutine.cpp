@@ -276,8 +276,11 @@ void updateDesktopDatabases(const WalkedFolder& data) {
     if (onPath("update-mime-database")) {
         const WalkedFolder mime = data.below("mime");
         const HandedOnFolder handed(mime);
-        if (mime.opened())
-            runWithDataHome("update-mime-database", {handed.path()}, dataHome.path());
+        // Named inside the data folder where it is a real folder there (the
+        // walk found it one, in a folder no one else may change): the tool
+        // warns about a folder outside XDG_DATA_HOME.
+        const std::string folder = data.isLink("mime") ? handed.path() : dataHome.path("mime");
+        if (mime.opened()) runWithDataHome("update-mime-database", {folder}, dataHome.path());
     }
     if (onPath("update-desktop-database")) {
         const WalkedFolder applications = data.below("applications");
