@@ -371,6 +371,17 @@ std::string rootRefusal(const RootHazard& hazard, const char* doing) {
            " instead, with the same arguments: su - " + name + " -c 'tvsetup ...'";
 }
 
+// Why the walks cannot go on ("" when all may): a folder another user could
+// change under root first, then a link the walk refused, after `linkHead`.
+std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const char* doing,
+                         const std::string& linkHead) {
+    for (const WalkedFolder* w : walks)
+        if (w->rootHazard()) return rootRefusal(w->rootHazard(), doing);
+    for (const WalkedFolder* w : walks)
+        if (!w->refused().empty()) return linkHead + w->refused();
+    return {};
+}
+
 // Every folder uninstall removes in, each walked before anything goes: a
 // link on the way to any of them that the walk refuses stops the whole
 // uninstall.
@@ -395,13 +406,7 @@ struct UninstallFolders {
         return folders;
     }
     // Why a folder cannot be reached; "" when none is refused.
-    std::string refused() const {
-        for (const WalkedFolder* w : all())
-            if (w->rootHazard()) return rootRefusal(w->rootHazard(), "remove from");
-        for (const WalkedFolder* w : all())
-            if (!w->refused().empty()) return w->refused();
-        return {};
-    }
+    std::string refused() const { return firstRefusal(all(), "remove from", ""); }
 };
 
 // Without the rebuild the MIME cache would still map *.tab and *.ztv to the
@@ -446,12 +451,7 @@ struct InstallWays {
         const std::vector<WalkedFolder*> ours = written();
         std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
         for (const WalkedFolder& w : fileTypes) all.push_back(&w);
-        for (const WalkedFolder* w : all)
-            if (w->rootHazard()) return rootRefusal(w->rootHazard(), "install into");
-        for (const WalkedFolder* w : all)
-            if (!w->refused().empty())
-                return "Could not create installation directory " + w->refused();
-        return {};
+        return firstRefusal(all, "install into", "Could not create installation directory ");
     }
     // Makes the missing folders; `made` gets those uninstall may remove
     // again (not the application data's, which stays). The first folder

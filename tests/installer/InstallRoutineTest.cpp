@@ -305,6 +305,20 @@ TEST_F(Install, OnlyOurOwnCommandLinksAreMadeReplacedAndRemoved) {
 
 constexpr uid_t kOtherUser = 4343;
 
+// The desktop's database tools, first on the PATH while it lives: each
+// leaves its own name in the folder it is given, "ran".
+struct StandInTools {
+    TestFolder folder;
+    EnvValue path{"PATH", folder.path() + ":" + std::getenv("PATH")};
+    StandInTools() {
+        for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+            const std::string file =
+                folder.write(tool, "#!/bin/sh\necho ran > \"$1/" + std::string(tool) + "\"\n");
+            ::chmod(file.c_str(), 0755);
+        }
+    }
+};
+
 // Gives folder and everything in it to uid (links themselves, not what they
 // lead to).
 void giveTree(const std::string& folder, uid_t uid) {
@@ -516,13 +530,7 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
          },
          true, owned},
     };
-    TestFolder tools;
-    const EnvValue path("PATH", tools.path() + ":" + std::getenv("PATH"));
-    for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
-        const std::string file =
-            tools.write(tool, "#!/bin/sh\necho ran > \"$1/" + std::string(tool) + "\"\n");
-        ::chmod(file.c_str(), 0755);
-    }
+    const StandInTools tools;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Root's own folders, where the swapped links would lead.
@@ -579,13 +587,7 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
 // database tools; the folders the swapped links lead to stay as they were.
 // Uninstall likewise removes only from the folders it walked.
 TEST_F(Install, AFolderSwappedAfterTheWalkIsNeverReachedByPath) {
-    TestFolder tools;
-    const EnvValue path("PATH", tools.path() + ":" + std::getenv("PATH"));
-    for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
-        const std::string file =
-            tools.write(tool, "#!/bin/sh\necho ran > \"$1/" + std::string(tool) + "\"\n");
-        ::chmod(file.c_str(), 0755);
-    }
+    const StandInTools tools;
     TestFolder elsewhere;
     const std::string share = prefix.file("share");
     const std::string walkedShare = share + ".walked";
