@@ -514,6 +514,20 @@ std::string menuEntryText(const InstallRow& row, const std::string& installedPat
            "\nTerminal=false\nCategories=Office;\n";
 }
 
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall) {
+    if (::geteuid() != 0) return {};
+    InstallWays install(folders);
+    const UninstallFolders remove(folders);
+    const std::vector<WalkedFolder*> ours = install.written();
+    std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
+    for (const WalkedFolder& w : install.fileTypes) all.push_back(&w);
+    for (const WalkedFolder* w : remove.all()) all.push_back(w);
+    for (const WalkedFolder* w : all)
+        if (w->rootHazard())
+            return rootRefusal(w->rootHazard(), uninstall ? "remove from" : "install into");
+    return {};
+}
+
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress) {
     Outcome out;

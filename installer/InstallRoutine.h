@@ -75,6 +75,11 @@ std::string menuEntryName(const InstallRow& row);
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
+// Run by root: why install (or uninstall) would refuse the folders, one of
+// which another user can change; "" when none (and always for other users).
+// For a check before anything starts, the windows included.
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall);
+
 // Removes what installFiles put in place; the application data stays and the
 // user folder is never touched. Nothing is removed through a link: a link in
 // the place of the maker's or the product's folder is refused, as install
