@@ -200,20 +200,24 @@ struct ProgressHost : platform::BatchHost {
 
 namespace {
 
-// Runs of this user in this test, forked ones too, keep their locks and
-// records in the shared folder given, as a user without a usable home does.
+// A user without a usable home, in this test: its runs, forked ones too,
+// keep their locks and records in a shared folder of the test's, where
+// another user took the first name.
 struct SharedRunFolder {
-    explicit SharedRunFolder(const std::string& shared) {
-        platform::standInForUserRunFolder(shared + "/no-home", shared);
+    SharedRunFolder() {
+        platform::standInForUserRunFolder(shared.file("no-home"), shared.path());
+        shared.write(fs::path(base()).filename().string(), "taken");
     }
     ~SharedRunFolder() { platform::standInForUserRunFolder("", ""); }
     SharedRunFolder(const SharedRunFolder&) = delete;
     SharedRunFolder& operator=(const SharedRunFolder&) = delete;
-};
 
-std::string sharedBase(const TestFolder& shared) {
-    return shared.file("tabvane-locks-" + std::to_string(::geteuid()));
-}
+    std::string base() const { return shared.file("tabvane-locks-" + std::to_string(::geteuid())); }
+    // The other user frees the first name.
+    void free() const { fs::remove(base()); }
+
+    TestFolder shared;
+};
 
 }  // namespace
 
@@ -257,6 +261,28 @@ TEST(OutputFileSet, ASetWaitsForAnotherRunSaysSoAndCanBeCancelled) {
     }
 }
 
+namespace {
+
+// A set for dir's site waits for the other run holding it, says so once,
+// and goes on once the other lets go.
+void expectASetWaitsFor(FolderLockHolder& other, const TestFolder& dir) {
+    ProgressHost host;
+    host.onPump = [&] { other.release(); };
+    platform::setHost(&host);
+    std::string path;
+    {
+        platform::OutputFileSet set;
+        path = set.temporaryPathFor(dir.file("site/b.htm"));
+    }
+    platform::setHost(nullptr);
+    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{
+                  "waiting for another run writing into '" + dir.file("site") + "'", "(over)"}));
+}
+
+}  // namespace
+
 // Runs of one user wait for each other whatever their environment: a run
 // with its own runtime folder and HOME (a desktop's) holds the folder, and
 // one with neither (cron, env -i) waits for it.
@@ -275,19 +301,7 @@ TEST(OutputFileSet, RunsOfOneUserWaitForEachOtherWhateverTheirEnvironment) {
     EnvValue runtime("XDG_RUNTIME_DIR", "");
     ::unsetenv("XDG_RUNTIME_DIR");
 
-    ProgressHost host;
-    host.onPump = [&] { other->release(); };
-    platform::setHost(&host);
-    std::string path;
-    {
-        platform::OutputFileSet set;
-        path = set.temporaryPathFor(dir.file("site/b.htm"));
-    }
-    platform::setHost(nullptr);
-    EXPECT_FALSE(path.empty());
-    EXPECT_EQ(host.lines,
-              (std::vector<std::string>{
-                  "waiting for another run writing into '" + dir.file("site") + "'", "(over)"}));
+    expectASetWaitsFor(*other, dir);
 }
 
 // A user without a usable home: another user took the first shared name,
@@ -299,30 +313,15 @@ TEST(OutputFileSet, RunsOfAUserWithoutAHomeMeetWhenASharedNameIsFreed) {
     for (const bool madeMeanwhile : {false, true}) {
         SCOPED_TRACE(madeMeanwhile ? "a folder made under the freed name" : "the name left free");
         TestFolder dir;
-        TestFolder shared;
-        const SharedRunFolder runs(shared.path());
-        const std::string base = sharedBase(shared);
-        shared.write(fs::path(base).filename().string(), "taken");
+        const SharedRunFolder runs;
         fs::create_directories(dir.file("site"));
         FolderLockHolder other(dir.file("site/a.htm"));
         ASSERT_TRUE(other.held());
-        ASSERT_TRUE(fs::is_directory(base + "-1"));
-        fs::remove(base);
-        if (madeMeanwhile) fs::create_directory(base);
+        ASSERT_TRUE(fs::is_directory(runs.base() + "-1"));
+        runs.free();
+        if (madeMeanwhile) fs::create_directory(runs.base());
 
-        ProgressHost host;
-        host.onPump = [&] { other.release(); };
-        platform::setHost(&host);
-        std::string path;
-        {
-            platform::OutputFileSet set;
-            path = set.temporaryPathFor(dir.file("site/b.htm"));
-        }
-        platform::setHost(nullptr);
-        EXPECT_FALSE(path.empty());
-        EXPECT_EQ(host.lines, (std::vector<std::string>{
-                                  "waiting for another run writing into '" + dir.file("site") + "'",
-                                  "(over)"}));
+        expectASetWaitsFor(other, dir);
     }
 }
 
@@ -432,17 +431,14 @@ TEST(OutputFileSet, OnlyAFolderTiedToADeadRunIsCleared) {
 // run's folder.
 TEST(OutputFileSet, ADeadRunsFolderIsClearedWhicheverOfTheUsersFoldersHoldsItsRecord) {
     TestFolder dir;
-    TestFolder shared;
-    const SharedRunFolder runs(shared.path());
-    const std::string base = sharedBase(shared);
-    shared.write(fs::path(base).filename().string(), "taken");
+    const SharedRunFolder runs;
     fs::create_directories(dir.file("site"));
     const std::vector<std::string> killed = killedRunsFolders(dir, 1);
     ASSERT_EQ(killed.size(), 1u);
     const std::string record = recordOf(dir.file("site/" + killed[0]));
-    ASSERT_EQ(record.rfind(base + "-1/", 0), 0u) << record;
-    fs::remove(base);
-    fs::create_directory(base);
+    ASSERT_EQ(record.rfind(runs.base() + "-1/", 0), 0u) << record;
+    runs.free();
+    fs::create_directory(runs.base());
 
     platform::OutputFileSet set;
     ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
@@ -471,8 +467,7 @@ TEST(OutputFileSet, ARunKilledWhileMakingItsFolderLeavesNothingBehind) {
         SCOPED_TRACE(step == Step::Made ? "killed once the folder is made"
                                         : "killed once its record is written");
         TestFolder dir;
-        TestFolder shared;
-        const SharedRunFolder runs(shared.path());
+        const SharedRunFolder runs;
         fs::create_directories(dir.file("site"));
         g_killAt = step;
         const pid_t pid = ::fork();
@@ -492,7 +487,7 @@ TEST(OutputFileSet, ARunKilledWhileMakingItsFolderLeavesNothingBehind) {
         ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
         ASSERT_TRUE(set.placeAll()) << set.reason();
         EXPECT_EQ(hiddenIn(dir.file("site")), std::vector<std::string>{live});
-        for (const std::string& name : namesIn(sharedBase(shared)))
+        for (const std::string& name : namesIn(runs.base() + "-1"))
             EXPECT_EQ(fs::path(name).extension(), ".lock") << name;
     }
 }
