@@ -158,7 +158,9 @@ int QtPrompter::messageBox(const std::string& text, unsigned style) {
 
 int QtPrompter::captionedBox(const std::string& text, unsigned style, const std::string& caption) {
     std::unique_ptr<QMessageBox> box = makeMessageBox(m_parent, text, style);
-    box->setWindowTitle(utf8ToQt(caption));
+    // The window system shows the program's name in a caption left empty:
+    // a blank one reads as none.
+    box->setWindowTitle(caption.empty() ? QStringLiteral(" ") : utf8ToQt(caption));
     runBox(*box);
     return messageBoxAnswer(*box, style);
 }

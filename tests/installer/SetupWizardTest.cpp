@@ -182,7 +182,8 @@ TEST_F(Wizard, EachPageShowsItsButtonsAndBackStaysOnTheInstallPage) {
 }
 
 // The real boxes, each answered with a click on one of its buttons; what
-// each box said, and under which caption, is written down.
+// each box said, and the caption as it reads (blanks are no caption), is
+// written down.
 class ClickingPrompter : public QtPrompter {
 public:
     using QtPrompter::QtPrompter;
@@ -195,7 +196,7 @@ public:
 
 protected:
     void runBox(QMessageBox& box) override {
-        shown.push_back({box.windowTitle().toStdString(), box.text().toStdString()});
+        shown.push_back({box.windowTitle().trimmed().toStdString(), box.text().toStdString()});
         if (clicks.empty()) return;
         box.button(clicks.front())->click();
         clicks.pop_front();
