@@ -382,21 +382,28 @@ std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const ch
     return {};
 }
 
-// Every folder uninstall removes in, each walked before anything goes: a
-// link on the way to any of them that the walk refuses stops the whole
-// uninstall.
-struct UninstallFolders {
+// The folders both install and uninstall reach: the data folder, ours in
+// it, the menu's and the one for the link to the main program.
+struct ProgramFolders {
     WalkedFolder data;
     WalkedFolder program;
     WalkedFolder applications;
     WalkedFolder bin;
-    std::vector<FileIn> fileTypes;
 
-    explicit UninstallFolders(const InstallFolders& f)
+    explicit ProgramFolders(const InstallFolders& f)
         : data(f.dataHome),
           program(data.inner(kMaker).inner(kProduct)),
           applications(data.below("applications")),
-          bin(f.bin) {
+          bin(f.bin) {}
+};
+
+// Every folder uninstall removes in, each walked before anything goes: a
+// link on the way to any of them that the walk refuses stops the whole
+// uninstall.
+struct UninstallFolders : ProgramFolders {
+    std::vector<FileIn> fileTypes;
+
+    explicit UninstallFolders(const InstallFolders& f) : ProgramFolders(f) {
         for (const auto& [folder, name] : fileTypeFiles())
             fileTypes.push_back({data.below(folder), name});
     }
@@ -421,20 +428,13 @@ void removeFileTypes(const UninstallFolders& ways) {
 // their walk reached. The maker's and the product's folders are ours and
 // must be real folders: a link in their place would send every file
 // somewhere else.
-struct InstallWays {
-    WalkedFolder data;
-    WalkedFolder program;
-    WalkedFolder applications;
-    WalkedFolder bin;
+struct InstallWays : ProgramFolders {
     WalkedFolder appData;
     // Where the installed main program writes the file types: only checked.
     std::vector<WalkedFolder> fileTypes;
 
     explicit InstallWays(const InstallFolders& f)
-        : data(f.dataHome),
-          program(data.inner(kMaker).inner(kProduct)),
-          applications(data.below("applications")),
-          bin(f.bin),
+        : ProgramFolders(f),
           appData(WalkedFolder(fs::path(f.appData).parent_path().parent_path().string())
                       .inner(kMaker)
                       .inner(kProduct)) {

@@ -10,30 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PathWalk.h"
+
 namespace installer {
 
+using platform::joined;
+using platform::namesOf;
+
 namespace {
-
-// As the system allows on one path: more is a loop.
-constexpr int kMostLinks = 40;
-
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-std::vector<std::string> namesOf(const std::string& path) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        std::string name = path.substr(start, end - start);
-        if (!name.empty() && name != ".") names.push_back(std::move(name));
-        start = end + 1;
-    }
-    return names;
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 // Whether root's way through st may be changed by another user: it is not
 // root's, or others may write in it (in a sticky folder they cannot move
@@ -45,106 +29,45 @@ std::optional<RootHazard> changeableByOthers(const struct stat& st, const std::s
     return std::nullopt;
 }
 
-// One walk: the links followed so far, and why it stopped.
+// One walk as install and uninstall make it: run by root, every folder and
+// link on the way is looked at for a hazard, the first kept in `hazard`.
 struct Walk {
-    int links = 0;
-    std::string refused;
     RootHazard hazard;
-    const bool root = ::geteuid() == 0;
+    platform::WalkOptions options;
 
-    // Under root: whether the folder (or link) may go on the way.
-    bool safe(const struct stat& st, const std::string& shown) {
-        if (!root) return true;
-        if (std::optional<RootHazard> h = changeableByOthers(st, shown)) {
+    Walk() {
+        options.stopAtMissing = true;
+        if (::geteuid() != 0) return;
+        options.checkLinks = true;
+        options.check = [this](const struct stat& st, const std::string& shown) -> std::string {
+            std::optional<RootHazard> h = changeableByOthers(st, shown);
+            if (!h) return {};
             if (!hazard) hazard = std::move(*h);
-            return false;
-        }
-        return true;
+            return "another user can change it";
+        };
     }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // The folder fd (taken over) when root may go on through it, else -1.
     int checked(int fd, const std::string& shown) {
         struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !safe(st, shown))) {
+        if (fd >= 0 &&
+            (::fstat(fd, &st) != 0 || (options.check && !options.check(st, shown).empty()))) {
             ::close(fd);
             return -1;
         }
         return fd;
     }
 
-    // Goes from the folder `from` (taken over) along `path`, which names
-    // `shown` in messages; the folder reached, or -1. Missing folders are
-    // made when `making`.
-    // With `rest`, a walk that meets a missing folder stops there: the
-    // folder reached so far is given, `rest` gets the names still to go and
-    // `reached` the path of that folder.
-    int along(int from, const std::string& path, const std::string& shown,
-              std::vector<std::string>* rest = nullptr, std::string* reached = nullptr) {
-        int fd = checked(from, shown);
-        std::string at = shown;
-        const std::vector<std::string> names = namesOf(path);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (fd < 0) return -1;
-            const std::string& name = names[i];
-            struct stat st {};
-            if (rest && name != ".." &&
-                ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-                rest->assign(names.begin() + static_cast<std::ptrdiff_t>(i), names.end());
-                break;
-            }
-            const int next = step(fd, name, joined(at, name));
-            ::close(fd);
-            fd = next;
-            at = name == ".." ? at.substr(0, at.rfind('/')) : joined(at, name);
-            if (at.empty()) at = "/";
-        }
-        if (reached) *reached = at;
-        return fd;
-    }
-
-    int step(int fd, const std::string& name, const std::string& shown) {
-        struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-        if (!S_ISLNK(st.st_mode)) return checked(::openat(fd, name.c_str(), kFolderFlags), shown);
-        return follow(fd, name, shown);
-    }
-
-    // The link `name` in fd, read and checked through one handle on the link
-    // itself, so its owner and its text are of the same link.
-    int follow(int fd, const std::string& name, const std::string& shown) {
-        if (++links > kMostLinks) {
-            refused = shown + ": " + std::strerror(ELOOP);
-            return -1;
-        }
-        const int link = ::openat(fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st {};
-        if (link < 0 || ::fstat(link, &st) != 0 || !S_ISLNK(st.st_mode)) {
-            if (link >= 0) ::close(link);
-            return -1;
-        }
-        std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
-        ::close(link);
-        if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return -1;
-        text.resize(static_cast<std::size_t>(n));
-        const bool absolute = text[0] == '/';
-        const int start = absolute ? ::open("/", kFolderFlags) : ::dup(fd);
-        const std::string base = absolute ? "/" : shown.substr(0, shown.rfind('/'));
-        const int target = along(start, text, base.empty() ? "/" : base);
-        struct stat to {};
-        if (target < 0 || ::fstat(target, &to) != 0) {
-            if (target >= 0) ::close(target);
-            return -1;
-        }
-        if (st.st_uid != 0 && st.st_uid != to.st_uid) {
-            if (refused.empty()) refused = shown + kForeignLink;
-            ::close(target);
-            return -1;
-        }
-        // Root's way: its owner could point it elsewhere.
-        if (!safe(st, shown)) {
-            ::close(target);
-            return -1;
-        }
-        return target;
+    // Takes over what the walk reached; its refusal is kept only when no
+    // hazard stopped it, for that is told apart.
+    void into(platform::WalkedPath&& walked, int& fd, std::string& reached,
+              std::vector<std::string>& rest, std::string& refused) {
+        fd = std::exchange(walked.fd, -1);
+        reached = std::move(walked.reached);
+        rest = std::move(walked.rest);
+        if (!hazard) refused = std::move(walked.refused);
     }
 };
 
@@ -160,8 +83,7 @@ std::string freshName(const std::string& name) {
 WalkedFolder::WalkedFolder(const std::string& path) : m_path(path) {
     if (path.empty() || path[0] != '/') return;
     Walk walk;
-    m_fd = walk.along(::open("/", kFolderFlags), path, "/", &m_rest, &m_reached);
-    m_refused = std::move(walk.refused);
+    walk.into(platform::walkPath(path, walk.options), m_fd, m_reached, m_rest, m_refused);
     m_hazard = std::move(walk.hazard);
 }
 
@@ -211,7 +133,7 @@ WalkedFolder WalkedFolder::inner(const std::string& name) const {
         return f;
     }
     Walk walk;
-    f.m_fd = walk.checked(::openat(m_fd, name.c_str(), kFolderFlags), f.m_path);
+    f.m_fd = walk.checked(platform::openFolderIn(m_fd, name), f.m_path);
     f.m_reached = f.m_path;
     f.m_hazard = std::move(walk.hazard);
     if (f.m_fd < 0 && isLink(name)) f.m_refused = f.m_path + kLinkNotFolder;
@@ -229,8 +151,8 @@ WalkedFolder WalkedFolder::below(const std::string& path) const {
         return f;
     }
     Walk walk;
-    f.m_fd = walk.along(::fcntl(m_fd, F_DUPFD_CLOEXEC, 0), path, m_path, &f.m_rest, &f.m_reached);
-    f.m_refused = std::move(walk.refused);
+    walk.into(platform::walkPath(m_fd, path, m_path, walk.options), f.m_fd, f.m_reached, f.m_rest,
+              f.m_refused);
     f.m_hazard = std::move(walk.hazard);
     return f;
 }
@@ -241,7 +163,7 @@ bool WalkedFolder::make(std::vector<std::string>* made) {
         const std::string shown = joined(m_reached, name);
         const bool fresh = ::mkdirat(m_fd, name.c_str(), 0755) == 0;
         Walk walk;
-        const int next = walk.checked(::openat(m_fd, name.c_str(), kFolderFlags), shown);
+        const int next = walk.checked(platform::openFolderIn(m_fd, name), shown);
         if (next < 0) {
             // A link made meanwhile is not followed: it was not there to
             // be checked.

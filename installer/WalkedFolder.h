@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PathWalk.h"
+
 namespace installer {
 
 // A folder or link on root's way that another user can change.
@@ -126,6 +128,6 @@ private:
 inline constexpr const char* kLinkNotFolder = ": it is a link, not a folder";
 // The ending of a refusal for a link whose owner does not own the folder it
 // leads to.
-inline constexpr const char* kForeignLink = ": it is a link to a folder its maker does not own";
+using platform::kForeignLink;
 
 }  // namespace installer

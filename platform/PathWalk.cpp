@@ -18,46 +18,49 @@ constexpr int kMostLinks = 40;
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::vector<std::string> namesOf(const std::string& path) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        std::string name = path.substr(start, end - start);
-        if (!name.empty() && name != ".") names.push_back(std::move(name));
-        start = end + 1;
-    }
-    return names;
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // One walk: the links followed so far, and why it stopped.
 struct Walk {
-    const WalkCheck& check;
+    const WalkOptions& options;
     int links = 0;
     std::string refused;
 
+    // Whether the check lets the walk go on through st.
+    bool passes(const struct stat& st, const std::string& shown) {
+        const std::string why = options.check(st, shown);
+        if (!why.empty() && refused.empty()) refused = shown + ": " + why;
+        return why.empty();
+    }
+
     // The folder fd (taken over) when the check lets it be entered, else -1.
     int entered(int fd, const std::string& shown) {
-        if (fd < 0 || !check) return fd;
+        if (fd < 0 || !options.check) return fd;
         struct stat st {};
-        std::string why = ::fstat(fd, &st) == 0 ? check(st, shown) : std::strerror(errno);
-        if (why.empty()) return fd;
-        if (refused.empty()) refused = shown + ": " + why;
+        if (::fstat(fd, &st) != 0) {
+            if (refused.empty()) refused = shown + ": " + std::strerror(errno);
+        } else if (passes(st, shown)) {
+            return fd;
+        }
         ::close(fd);
         return -1;
     }
 
     // Goes from the folder `from` (taken over) along `path`, which names
-    // `shown` in messages; the folder reached, or -1.
-    int along(int from, const std::string& path, const std::string& shown) {
+    // `shown` in messages; the folder reached, or -1. With `stop`, a name
+    // missing on the way ends the walk there (see WalkOptions).
+    int along(int from, const std::string& path, const std::string& shown,
+              WalkedPath* stop = nullptr) {
         int fd = from;
         std::string at = shown;
-        for (const std::string& name : namesOf(path)) {
+        const std::vector<std::string> names = namesOf(path);
+        for (auto it = names.begin(); it != names.end(); ++it) {
             if (fd < 0) return -1;
+            const std::string& name = *it;
+            struct stat st {};
+            if (stop && name != ".." &&
+                ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+                stop->rest.assign(it, names.end());
+                break;
+            }
             std::string next = name == ".." ? at.substr(0, at.rfind('/')) : joined(at, name);
             if (next.empty()) next = "/";
             const int inner = step(fd, name, joined(at, name), next);
@@ -65,6 +68,7 @@ struct Walk {
             fd = inner;
             at = std::move(next);
         }
+        if (stop) stop->reached = at;
         return fd;
     }
 
@@ -103,8 +107,11 @@ struct Walk {
             return -1;
         }
         if (!linkMayBeFollowed(st.st_uid, to.st_uid)) {
-            if (refused.empty())
-                refused = shown + ": it is a link to a folder its maker does not own";
+            if (refused.empty()) refused = shown + kForeignLink;
+            ::close(target);
+            return -1;
+        }
+        if (options.checkLinks && options.check && !passes(st, shown)) {
             ::close(target);
             return -1;
         }
@@ -114,14 +121,39 @@ struct Walk {
 
 }  // namespace
 
+std::vector<std::string> namesOf(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        std::string name = path.substr(start, end - start);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+int openFolderIn(int in, const std::string& name) {
+    return ::openat(in, name.c_str(), kFolderFlags);
+}
+
 WalkedPath::WalkedPath(WalkedPath&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), refused(std::move(other.refused)) {}
+    : fd(std::exchange(other.fd, -1)),
+      refused(std::move(other.refused)),
+      reached(std::move(other.reached)),
+      rest(std::move(other.rest)) {}
 
 WalkedPath& WalkedPath::operator=(WalkedPath&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) ::close(fd);
         fd = std::exchange(other.fd, -1);
         refused = std::move(other.refused);
+        reached = std::move(other.reached);
+        rest = std::move(other.rest);
     }
     return *this;
 }
@@ -130,11 +162,22 @@ WalkedPath::~WalkedPath() {
     if (fd >= 0) ::close(fd);
 }
 
-WalkedPath walkPath(const std::string& path, const WalkCheck& check) {
+WalkedPath walkPath(const std::string& path, const WalkOptions& options) {
     WalkedPath walked;
     if (path.empty() || path[0] != '/') return walked;
-    Walk walk{check, 0, {}};
-    walked.fd = walk.along(walk.entered(::open("/", kFolderFlags), "/"), path, "/");
+    Walk walk{options, 0, {}};
+    walked.fd = walk.along(walk.entered(::open("/", kFolderFlags), "/"), path, "/",
+                           options.stopAtMissing ? &walked : nullptr);
+    walked.refused = std::move(walk.refused);
+    return walked;
+}
+
+WalkedPath walkPath(int from, const std::string& path, const std::string& shown,
+                    const WalkOptions& options) {
+    WalkedPath walked;
+    Walk walk{options, 0, {}};
+    walked.fd = walk.along(::fcntl(from, F_DUPFD_CLOEXEC, 0), path, shown,
+                           options.stopAtMissing ? &walked : nullptr);
     walked.refused = std::move(walk.refused);
     return walked;
 }

@@ -41,7 +41,7 @@ WalkCheck closedFor(uid_t uid) {
 // <home>/.local/state/tabvane, when every folder down to it is closed to
 // others; "" otherwise.
 std::string homeFolder(const std::string& home, uid_t uid) {
-    const WalkedPath walked = walkPath(home, closedFor(uid));
+    const WalkedPath walked = walkPath(home, {.check = closedFor(uid)});
     if (walked.fd < 0) return {};
     int fd = ::dup(walked.fd);
     std::string path = home == "/" ? "" : home;
@@ -67,7 +67,7 @@ std::string homeFolder(const std::string& home, uid_t uid) {
 // private; made, the first name nobody else took, only when there is none.
 UserRunFolder sharedFolders(const std::string& shared, uid_t uid) {
     UserRunFolder found;
-    const WalkedPath walked = walkPath(shared, closedFor(uid));
+    const WalkedPath walked = walkPath(shared, {.check = closedFor(uid)});
     if (walked.fd < 0) {
         found.problem = walked.refused.empty() ? shared + ": no such folder" : walked.refused;
         return found;
