@@ -34,6 +34,11 @@ double ChildFrame::readPercent(const char* key) {
 ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind kind)
     : m_document(document), m_view(view), m_kind(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window menu keeps its items but not Qt's keys for them (Ctrl+F4
+    // and Ctrl+W close the window): a document window's keys are its key
+    // table's alone.
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) a->setShortcuts({});
     m_tableView = dynamic_cast<TableView*>(view);
     if (m_tableView) {
         m_horzPercent = readPercent("HorzPercent");

@@ -131,6 +131,12 @@ void DocumentArea::paintEvent(QPaintEvent*) {
                  m_picture);
 }
 
+bool DocumentArea::eventFilter(QObject* watched, QEvent* event) {
+    // The area watches every key of the program to catch its own.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return false;
+    return QMdiArea::eventFilter(watched, event);
+}
+
 MainFrame::MainFrame(CommandActions& actions)
     : m_actions(actions),
       m_area(new DocumentArea(this)),
@@ -203,7 +209,7 @@ void MainFrame::showMenusFor(ChildFrame* child) {
         m_actions.fillMenuBar(menuBar(), resource);
         menuBar()->setProperty("resource", resource);
     }
-    m_actions.applyKeys(kind, this);
+    m_actions.applyKeys(kind, child);
 }
 
 QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) {

@@ -43,6 +43,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The area's own keys (Ctrl+Tab and Ctrl+Shift+Tab through the windows)
+    // are none of the program's: every key goes on to the focused widget.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPixmap m_picture;

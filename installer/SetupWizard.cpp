@@ -197,19 +197,23 @@ void SetupWizard::next() {
     }
 }
 
+// Uninstall on the welcome page; on the install page Back leaves the page
+// as it is (there is no going back to the welcome page), and the finish
+// page hides it.
 void SetupWizard::back() {
     if (m_busy) return;
-    if (m_page == Welcome) {
-        if (m_back->isVisible()) uninstall();
-        return;
-    }
-    if (m_page == Installing) showPage(Welcome);
+    if (m_page == Welcome && m_back->isVisible()) uninstall();
+}
+
+void SetupWizard::reject() {
+    cancel();
 }
 
 void SetupWizard::cancel() {
     Prompter* p = prompter();
-    const bool yes =
-        p && p->askYesNo("Do you want to cancel the install?", platform::IDNO) == platform::IDYES;
+    // The question's box has no caption, unlike the installer's messages.
+    const bool yes = p && p->captionedBox("Do you want to cancel the install?", platform::MB_YESNO,
+                                          "") == platform::IDYES;
     if (!yes) return;
     if (m_busy) {
         m_cancelPending = true;  // acted on when the routine returns

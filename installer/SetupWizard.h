@@ -48,6 +48,9 @@ public:
     // Removes the installation and ends the wizard.
     void uninstall();
 
+    // Escape, as Cancel: the question first.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

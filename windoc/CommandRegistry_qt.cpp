@@ -38,7 +38,9 @@ QIcon linesIcon(int align) {
 }
 }  // namespace
 
-CommandActions::CommandActions(QObject* parent) : QObject(parent) {}
+CommandActions::CommandActions(QObject* parent) : QObject(parent) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
 
 QIcon CommandActions::iconFor(int id) {
     QStyle* style = QApplication::style();
@@ -155,7 +157,11 @@ QList<QMenu*> CommandActions::fillMenuBar(QMenuBar* bar, int resource) {
 }
 
 void CommandActions::applyKeys(WindowKind kind, QWidget* window) {
+    // The window that held the keys of the last kind lets them go.
+    if (m_keyWindow && m_keyWindow != window)
+        for (const KeyBinding& k : keysFor(m_kind)) m_keyWindow->removeAction(action(k.id));
     m_kind = kind;
+    m_keyWindow = window;
     for (auto& [id, a] : m_actions) {
         const std::string keys = keyTextFor(kind, id);
         a->setShortcuts(keys.empty() ? QList<QKeySequence>{}
@@ -193,4 +199,29 @@ void CommandActions::updateAll() {
     std::vector<int> ids;
     for (const auto& [id, a] : m_actions) ids.push_back(id);
     for (int id : ids) updateAction(id);
+}
+
+bool CommandActions::focusInKeyWindow() const {
+    // A context menu that is open takes the keys as a menu does.
+    if (!m_keyWindow || QApplication::activePopupWidget()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_keyWindow || m_keyWindow->isAncestorOf(focus));
+}
+
+bool CommandActions::isTableKey(const QKeyEvent& key) const {
+    const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    for (const KeyBinding& k : keysFor(m_kind))
+        if (QKeySequence(QString::fromLatin1(k.key))[0] == pressed) return true;
+    return false;
+}
+
+bool CommandActions::eventFilter(QObject* watched, QEvent* event) {
+    // Qt asks the focused widget first whether it takes a key as its own
+    // (ShortcutOverride); taken, the key reaches that widget and no command.
+    if (event->type() == QEvent::ShortcutOverride && !focusInKeyWindow() &&
+        isTableKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

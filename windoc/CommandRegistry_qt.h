@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -36,10 +37,14 @@ public:
     QMenu* popupMenu(int resource, QWidget* parent, const QPoint& at);
 
     // Keys of the active window's kind: the actions of its key table get
-    // their shortcuts, every other action none. Each action of the table is
-    // also added to window: Qt lets a shortcut fire only while a shown widget
-    // holds its action, and some commands of the table (Print All Pages) are
-    // in no menu bar or toolbar, only in a context menu.
+    // their shortcuts, every other action none. window is the active
+    // document window (null for none), and the keys run their commands only
+    // while the focus is inside it: elsewhere (a toolbar box with the caret,
+    // an open context menu, a dialog) they are ordinary keys of the widget
+    // that has the focus. Each action of the table is also added to window:
+    // Qt lets a shortcut fire only while a shown widget holds its action,
+    // and some commands of the table (Print All Pages) are in no menu bar or
+    // toolbar, only in a context menu.
     void applyKeys(WindowKind kind, QWidget* window);
     WindowKind keyKind() const { return m_kind; }
 
@@ -59,7 +64,15 @@ signals:
     // A popup is about to open; the owner may add dynamic items (recent files).
     void menuAboutToShow(QMenu* menu);
 
+protected:
+    // Gives a key of the table to the focused widget as an ordinary key
+    // while the focus is outside the key window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The focus is where the keys of the table run their commands.
+    bool focusInKeyWindow() const;
+    bool isTableKey(const QKeyEvent& key) const;
     // A context menu that closed is deleted once no command runs: a command
     // chosen in it runs inside the menu's own key press or click, and one
     // that pumps events (printing) would otherwise let the menu's deletion
@@ -71,4 +84,5 @@ private:
     int m_running = 0;  // commands running now, one inside another
     std::function<CommandRoute()> m_route;
     WindowKind m_kind = WindowKind::Main;
+    QPointer<QWidget> m_keyWindow;
 };

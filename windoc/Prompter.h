@@ -69,6 +69,12 @@ public:
     // differs.
 
     // ---- windowed choices --------------------------------------------------
+    // A message or question whose box carries caption ("" for none) in
+    // place of the application title; answered as messageBox answers.
+    virtual int captionedBox(const std::string& text, unsigned style, const std::string& caption) {
+        (void)caption;
+        return messageBox(text, style);
+    }
     // One existing file; false when cancelled.
     virtual bool chooseOpenFile(const OpenFileRequest& request, std::string& path) = 0;
     // Several existing files; false when cancelled (paths then untouched).

@@ -156,6 +156,15 @@ int QtPrompter::messageBox(const std::string& text, unsigned style) {
     return ask(text, style);
 }
 
+int QtPrompter::captionedBox(const std::string& text, unsigned style, const std::string& caption) {
+    std::unique_ptr<QMessageBox> box = makeMessageBox(m_parent, text, style);
+    // The window system shows the program's name in a caption left empty:
+    // a blank one reads as none.
+    box->setWindowTitle(caption.empty() ? QStringLiteral(" ") : utf8ToQt(caption));
+    runBox(*box);
+    return messageBoxAnswer(*box, style);
+}
+
 int QtPrompter::askYesNo(const std::string& text, int) {
     return ask(text, platform::MB_YESNO | platform::MB_ICONQUESTION);
 }

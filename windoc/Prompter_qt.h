@@ -37,6 +37,7 @@ public:
 
     void pumpMessages() override;
     int messageBox(const std::string& text, unsigned style) override;
+    int captionedBox(const std::string& text, unsigned style, const std::string& caption) override;
     int askYesNo(const std::string& text, int defaultAnswer) override;
     int askYesNoDefaultNo(const std::string& text) override;
     int askYesNoCancel(const std::string& text, int defaultAnswer) override;

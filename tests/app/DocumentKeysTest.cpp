@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
 
 #include "app/PlaceholderView.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
 #include "tests/app/FrameFixture.h"
 #include "views/dialogs/FindDialog.h"
 #include "views/document/TableViewHooks.h"
@@ -43,6 +49,19 @@ struct CountingGoto : GotoPageDialog {
         ++asked;
         return false;
     }
+};
+
+// The keys a widget is given (the key presses, not of Ctrl or Shift).
+struct KeysReaching : QObject {
+    explicit KeysReaching(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Shift) keys << key;
+        }
+        return false;
+    }
+    QList<int> keys;
 };
 
 class DocumentKeys : public Frame {
@@ -125,6 +144,32 @@ protected:
                 return {};
         }
     }
+    // A click on the first cell of the shown page's table: the selection
+    // enables the toolbar's boxes.
+    void selectACell(ChildFrame* frame) {
+        TableView* view = frame->tableView();
+        ZunaCellArray* grid = nullptr;
+        for (ZunaList* e = view->shownPage()->items(); e && !grid; e = e->next())
+            if (e->type == ZI_CELL_ARRAY) grid = static_cast<ZunaCellArray*>(e);
+        ASSERT_NE(grid, nullptr);
+        platform::Rect d;
+        const platform::Point origin{grid->rect.left, grid->rect.top};
+        grid->cell(0, 0)->deviceRect(view, d, &origin);
+        const QPoint at((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(view->selectedItem(), grid);
+    }
+    // Nothing a command of the table leaves behind: no question, no Find
+    // dialog, the same active window.
+    void expectNoCommandRan(ChildFrame* active) {
+        EXPECT_EQ(gotoPage.asked, 0);
+        EXPECT_EQ(prompter.beeps, 0);
+        for (const ScriptedPrompter::Asked& a : prompter.asked)
+            ADD_FAILURE() << a.kind << ": " << a.text;
+        EXPECT_EQ(main().lastFindDialog(), nullptr);
+        EXPECT_EQ(main().activeChild(), active);
+    }
     void resetEffects() {
         prompter.asked.clear();
         prompter.beeps = 0;
@@ -158,6 +203,80 @@ TEST_F(DocumentKeys, EveryKeyOfTheTableWorksWhicheverPaneHasTheFocus) {
             effectOf(k.id, first)();
         }
     EXPECT_EQ(prompter.unexpected, unanswered);
+}
+
+// The main window translates no keys of its own: with the caret in the
+// toolbar's Style box, each key of the document window's table is a key
+// typed into the box and runs no command.
+TEST_F(DocumentKeys, TheStyleBoxTakesTheKeysOfTheTableAsTypedKeys) {
+    startOnTwoTables();
+    ASSERT_FALSE(HasFatalFailure());
+    ChildFrame* first = frameOf("a.tab");
+    ASSERT_NE(first, nullptr);
+    focusTable(first);
+    ASSERT_FALSE(HasFatalFailure());
+    selectACell(first);
+    ASSERT_FALSE(HasFatalFailure());
+    QComboBox* style = main().styleBox();
+    ASSERT_TRUE(style->isEnabled());
+    // The box has the focus and hands what is typed to its line.
+    QTest::mouseClick(style->lineEdit(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), style);
+    prompter.unexpected = 0;
+
+    for (const Key& k : kTabKeys) {
+        SCOPED_TRACE(commandName(k.id));
+        resetEffects();
+        KeysReaching typed(style);
+        EXPECT_EQ(press(k), QList<int>{});
+        EXPECT_EQ(typed.keys, QList<int>{k.key});
+        expectNoCommandRan(first);
+        EXPECT_EQ(QApplication::focusWidget(), style);
+    }
+    EXPECT_EQ(prompter.unexpected, 0);
+    // Back in the table view the keys are the window's again.
+    focusTable(first);
+    resetEffects();
+    EXPECT_EQ(press(kTabKeys[4]), QList<int>{cmd::InsertPicture});
+}
+
+// The program has no keys of the document area's own: Ctrl+Tab and
+// Ctrl+Shift+Tab (and Ctrl+F4, Ctrl+F6 and Ctrl+W, the closing and next-window
+// keys of other programs) switch and close no window, from either pane.
+TEST_F(DocumentKeys, TheDocumentAreaHasNoKeysOfItsOwn) {
+    startOnTwoTables();
+    ASSERT_FALSE(HasFatalFailure());
+    ChildFrame* first = frameOf("a.tab");
+    ASSERT_NE(first, nullptr);
+    struct Pane {
+        const char* name;
+        std::function<void()> focus;
+    };
+    const Pane panes[] = {{"table view", [&] { focusTable(first); }},
+                          {"contents pane", [&] { focusContents(first); }}};
+    const Key keys[] = {
+        {0, Qt::Key_Tab, Qt::ControlModifier},
+        {0, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {0, Qt::Key_F4, Qt::ControlModifier},
+        {0, Qt::Key_F6, Qt::ControlModifier},
+        {0, Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const Pane& pane : panes)
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(pane.name) + ", " +
+                         QKeySequence(k.modifiers | k.key).toString().toStdString());
+            pane.focus();
+            ASSERT_FALSE(HasFatalFailure());
+            resetEffects();
+            QWidget* focus = QApplication::focusWidget();
+            KeysReaching typed(focus);
+            EXPECT_EQ(press(k), QList<int>{});
+            EXPECT_EQ(typed.keys, QList<int>{k.key});  // the key went on to the pane
+            expectNoCommandRan(first);
+            EXPECT_EQ(QApplication::focusWidget(), focus);
+            EXPECT_EQ(main().children().size(), 2);
+        }
 }
 
 // The same keys in windows of the other kinds run no command.

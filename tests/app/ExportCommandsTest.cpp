@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +326,47 @@ TEST_F(ExportInMainFrame, EscapeInTheWaitDialogStopsTheExportWithNothingWritten)
         << (prompter.asked.empty() ? "" : prompter.asked.back().text);
     EXPECT_EQ(main().statusBar()->currentMessage(), QString());
     EXPECT_TRUE(main().isVisible());
+    expectNothingWritten();
+}
+
+// The wait dialog keeps the keyboard: a click on the main window during the
+// wait (which the window manager answers by activating the main window)
+// leaves the keys with the dialog, and Escape still stops the export.
+TEST_F(ExportInMainFrame, EscapeAfterAClickOnTheMainWindowStillStopsTheExport) {
+    startWaiting();
+    prompter.answers = {platform::IDOK};
+    QList<QWindow*> focused;  // the windows that had the keyboard, in turn
+    const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                        [&](QWindow* w) { focused << w; });
+    int step = 0;
+    bool dialogHadTheKeys = false;
+    exportWaiting([&] {
+        CWaitDialog* dialog = waitDialog();
+        if (!dialog) return;
+        if (step == 0 && QTest::qWaitForWindowActive(dialog)) {
+            QWidget* area = main().area()->viewport();
+            QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
+            main().activateWindow();
+            ++step;
+        } else if (step == 1) {
+            // The main window had the keyboard for a moment; where is it now?
+            dialogHadTheKeys = QTest::qWaitFor([&] {
+                return focused.contains(main().windowHandle()) &&
+                       QGuiApplication::focusWindow() == dialog->windowHandle();
+            });
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            ++step;
+        } else if (step == 2) {
+            other->release();  // Escape was lost: let the export end
+        }
+    });
+    QObject::disconnect(watch);
+
+    EXPECT_TRUE(focused.contains(main().windowHandle()));
+    EXPECT_TRUE(dialogHadTheKeys);
+    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(told(kStopped));
+    EXPECT_EQ(waitDialog(), nullptr);
     expectNothingWritten();
 }
 

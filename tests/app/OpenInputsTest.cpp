@@ -10,8 +10,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -112,6 +114,52 @@ TEST_F(OpenInputs, APipeWithNoWriterCanBeCancelled) {
     prompter.onPump = nullptr;
     settle();
     EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(app->documents().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+// The loading dialog keeps the keyboard as the wait dialog does: after a
+// click on the main window (which the window manager answers by activating
+// it), Escape reaches the dialog and ends the open.
+TEST_F(OpenInputs, EscapeAfterAClickOnTheMainWindowCancelsTheLoad) {
+    const std::string fifo = folder.file("silent.tab");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    start();
+    auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QList<QWindow*> focused;  // the windows that had the keyboard, in turn
+    const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                        [&](QWindow* w) { focused << w; });
+    int step = 0;
+    bool dialogHadTheKeys = false;
+    prompter.onPump = [&] {
+        if (!dialog->isVisible()) return;
+        if (step == 0 && QTest::qWaitForWindowActive(dialog)) {
+            QWidget* area = main().area()->viewport();
+            QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
+            main().activateWindow();
+            ++step;
+        } else if (step == 1) {
+            dialogHadTheKeys = QTest::qWaitFor([&] {
+                return focused.contains(main().windowHandle()) &&
+                       QGuiApplication::focusWindow() == dialog->windowHandle();
+            });
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            ++step;
+        } else if (step == 2) {
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);  // Escape was lost
+        }
+    };
+    {
+        Deadline deadline("cancelling a FIFO with no writer", std::chrono::seconds(60));
+        EXPECT_FALSE(app->OpenDocumentFile(fifo));
+    }
+    prompter.onPump = nullptr;
+    QObject::disconnect(watch);
+    settle();
+    EXPECT_TRUE(focused.contains(main().windowHandle()));
+    EXPECT_TRUE(dialogHadTheKeys);
+    EXPECT_EQ(step, 2);
     EXPECT_TRUE(app->documents().empty());
     EXPECT_TRUE(messages().empty());
 }

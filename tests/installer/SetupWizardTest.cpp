@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,12 +12,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "installer/SetupWizard.h"
 #include "platform/Host.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "windoc/Prompter_qt.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
@@ -95,6 +99,155 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));  // the routine ran to its end
     EXPECT_TRUE(w->finished());
     EXPECT_EQ(w->exitCode(), 1);
+}
+
+// The buttons and lines each page shows. Back on the install page leaves
+// the install page shown; it is there only where the welcome page had it
+// (Uninstall, with the main program installed).
+TEST_F(Wizard, EachPageShowsItsButtonsAndBackStaysOnTheInstallPage) {
+    struct Shown {
+        const char* back;  // "" hidden
+        const char* next;
+        bool cancel;
+        bool status;
+        bool progress;
+    };
+    struct Case {
+        const char* name;
+        bool installed;  // the main program is in the program folder
+        Shown welcome, install, finish;
+    } const cases[] = {
+        {"first install",
+         false,
+         {"", "Install", true, false, false},
+         {"", "Next", true, true, false},
+         {"", "Finish", false, false, false}},
+        {"installed before",
+         true,
+         {"Uninstall", "Install", true, false, false},
+         {"Back", "Next", true, true, false},
+         {"", "Finish", false, false, false}},
+    };
+    const auto expectShown = [](SetupWizard& w, const Shown& s) {
+        EXPECT_EQ(w.backButton()->isVisible(), *s.back != 0);
+        if (*s.back) {
+            EXPECT_EQ(w.backButton()->text().toStdString(), s.back);
+            EXPECT_TRUE(w.backButton()->isEnabled());
+        }
+        EXPECT_TRUE(w.nextButton()->isVisible());
+        EXPECT_TRUE(w.nextButton()->isEnabled());
+        EXPECT_EQ(w.nextButton()->text().toStdString(), s.next);
+        EXPECT_EQ(w.cancelButton()->isVisible(), s.cancel);
+        EXPECT_EQ(w.statusLine()->isVisible(), s.status);
+        EXPECT_EQ(w.progressBar()->isVisible(), s.progress);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folders.program);
+        if (c.installed) {
+            fs::create_directories(folders.program);
+            std::ofstream(installed("Tabvane5")) << "an earlier Tabvane5";
+        }
+        auto w = make();
+        {
+            SCOPED_TRACE("welcome");
+            expectShown(*w, c.welcome);
+        }
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        ASSERT_EQ(w->page(), SetupWizard::Installing);
+        const QString installText = w->pageText()->text();
+        {
+            SCOPED_TRACE("install");
+            expectShown(*w, c.install);
+        }
+        if (c.installed) {
+            QTest::mouseClick(w->backButton(), Qt::LeftButton);
+            EXPECT_EQ(w->page(), SetupWizard::Installing);
+            EXPECT_EQ(w->pageText()->text().toStdString(), installText.toStdString());
+            EXPECT_FALSE(w->finished());
+            EXPECT_TRUE(fs::exists(installed("Tabvane5")));  // nothing uninstalled
+            SCOPED_TRACE("install, after Back");
+            expectShown(*w, c.install);
+        }
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        ASSERT_EQ(w->page(), SetupWizard::Finish);
+        {
+            SCOPED_TRACE("finish");
+            expectShown(*w, c.finish);
+        }
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        EXPECT_TRUE(w->finished());
+        EXPECT_EQ(w->exitCode(), 0);
+    }
+}
+
+// The real boxes, each answered with a click on one of its buttons; what
+// each box said, and the caption as it reads (blanks are no caption), is
+// written down.
+class ClickingPrompter : public QtPrompter {
+public:
+    using QtPrompter::QtPrompter;
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+    std::vector<Box> shown;
+    std::deque<QMessageBox::StandardButton> clicks;  // none left: the box is closed
+
+protected:
+    void runBox(QMessageBox& box) override {
+        shown.push_back({box.windowTitle().trimmed().toStdString(), box.text().toStdString()});
+        if (clicks.empty()) return;
+        box.button(clicks.front())->click();
+        clicks.pop_front();
+    }
+};
+
+// The cancel question, asked by Cancel, by Escape and by the close box, has
+// no caption; the installer's own messages carry the program's name. No
+// goes on, Yes ends the wizard.
+TEST_F(Wizard, TheCancelQuestionHasNoCaption) {
+    auto w = make();
+    ClickingPrompter boxes(w.get());
+    setPrompter(&boxes);
+    const std::string question = "Do you want to cancel the install?";
+    struct Case {
+        const char* how;
+        std::function<void()> ask;
+    } const cases[] = {
+        {"Cancel", [&] { QTest::mouseClick(w->cancelButton(), Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(w.get(), Qt::Key_Escape); }},
+        {"close box", [&] { w->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        boxes.shown.clear();
+        boxes.clicks = {QMessageBox::No};
+        c.ask();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, question);
+        EXPECT_EQ(boxes.shown[0].caption, "");
+        EXPECT_FALSE(w->finished());
+        EXPECT_TRUE(w->isVisible());
+    }
+
+    // A failure the install reports is captioned with the program's name.
+    fs::remove(payload.file("greek.trn"));
+    boxes.shown.clear();
+    boxes.clicks = {QMessageBox::Ok};
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "Tabvane 5");
+
+    boxes.shown.clear();
+    boxes.clicks = {QMessageBox::Yes};
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "");
+    EXPECT_TRUE(w->finished());
+    EXPECT_EQ(w->exitCode(), 1);
+    setPrompter(&prompter);
 }
 
 // The finish page names the failure and where the files put in place before
