@@ -581,6 +581,11 @@ const CTabvane32Doc* SessionFixture::writerOf(const std::string& file) const {
                                                                              : 0;
         if (rank > bestRank) best = &doc, bestRank = rank;
     }
+    // A document that closed meanwhile saved as it closed: an open one
+    // that neither moved there nor was saved did not write the file.
+    std::size_t stillOpen = 0;
+    for (const auto& d : app->documents()) stillOpen += m_documentsBefore.count(d->doc.get());
+    if (bestRank == 0 && stillOpen < m_documentsBefore.size()) return nullptr;
     return best;
 }
 
