@@ -32,7 +32,7 @@ public:
     ~TabvaneApp() override;
 
     // Start-up, step by step (startupSteps lists them as they run): the
-    // hand-off to a running instance, the profile, the title, the installed
+    // hand-off to a running instance or listening as one, the profile, the title, the installed
     // faces, the histories, the document types, the temporary folder, the
     // file types, the main window (shown), the settings, and the files named
     // on the command line queued for the idle loop. False when the program
@@ -102,7 +102,9 @@ protected:
     std::unique_ptr<platform::Profile> openProfile() override;
 
 private:
-    bool handOffToRunningInstance(int argc, const char* const* argv);
+    // The files handed to the running instance (true), or this start
+    // listening as that instance, or running without one.
+    bool handOffOrListen(int argc, const char* const* argv);
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
     static bool writeFileTypes(bool noAutoRegister, std::string& error,

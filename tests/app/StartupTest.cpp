@@ -103,11 +103,11 @@ protected:
 
 TEST_F(Startup, StepsRunInOrderAndSwitchesAreNeverOpened) {
     start({"-DDE", "-x"}, folder.file("tabvane5.sock"));
-    const std::vector<std::string> expected = {
-        "single instance", "profile",    "title",          "printer fonts",
-        "switches",        "histories",  "document types", "temporary folder",
-        "file types",      "main frame", "splash",         "show",
-        "listen",          "settings",   "command line"};
+    const std::vector<std::string> expected = {"single instance", "profile",          "title",
+                                               "printer fonts",   "switches",         "histories",
+                                               "document types",  "temporary folder", "file types",
+                                               "main frame",      "splash",           "show",
+                                               "settings",        "command line"};
     EXPECT_EQ(app->startupSteps, expected);
     EXPECT_TRUE(app->documents().empty());
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Tabvane 5"));
