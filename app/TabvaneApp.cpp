@@ -206,7 +206,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     platform::makeTempFolder();
     // 9. The file types, unless the user asked for no automatic registration.
     step("file types");
-    registerFileTypesAtStart();
+    if (registersFileTypes) registerFileTypesAtStart();
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);

@@ -42,6 +42,9 @@ public:
     std::vector<std::string> startupSteps;
     // The socket of the single instance; "" starts without one.
     std::string instanceSocket;
+    // False: the start leaves the desktop's file types as they are, whatever
+    // NoAutoRegister says (a program run by tests, not by the user).
+    bool registersFileTypes = true;
 
     // The exit routine: histories saved, shared lists freed, the temporary
     // folder removed. Runs once (also from the destructor).
