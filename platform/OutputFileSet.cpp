@@ -45,7 +45,9 @@ struct OutputFileSet::Folder {
     std::string record;
     int recordFd = -1;
     SignalCleanupPath recordCleanup;
-    int lock = -1;  // this user's lock on the target folder while the set is written (first only)
+    // This user's lock on the target folder while the set is written (first
+    // folder only): one lock file in each of the user's run folders.
+    std::vector<int> locks;
     std::pair<dev_t, ino_t> lockKey{};
     ~Folder();
 };
@@ -111,30 +113,41 @@ std::string waitingText(const std::string& folder) {
     return "waiting for another run writing into '" + folder + "'";
 }
 
-void unlockFolder(int fd, const std::pair<dev_t, ino_t>& key) {
+void unlockFolder(std::vector<int>& fds, const std::pair<dev_t, ino_t>& key) {
     {
         std::lock_guard guard(g_lockedMutex);
         g_locked.erase(key);
     }
-    ::close(fd);  // and the lock goes with it
+    for (const int fd : fds) ::close(fd);  // and the locks go with them
+    fds.clear();
 }
 
 // How long a set that waits for the lock sleeps between two tries: short
 // enough for the host to pump its messages, long enough to cost nothing.
 constexpr auto kLockRetry = std::chrono::milliseconds(25);
 
-// Tries the lock on fd until it is taken, saying once that the set waits
-// for another run writing into folder, and letting the host pump and
-// cancel meanwhile. 0 when taken, else the errno: ECANCELED when the user
-// stopped the wait, another when the lock cannot be had. Here on the
-// calling thread: the host is called from no other.
-int takeLock(int fd, const std::string& folder) {
+// Tries the locks on fds, one after the other in their order (the same in
+// every run, so that two runs never hold one each and wait for the other),
+// until all are taken, saying once that the set waits for another run
+// writing into folder, and letting the host pump and cancel meanwhile. 0
+// when taken, else the errno: ECANCELED when the user stopped the wait,
+// another when a lock cannot be had. Here on the calling thread: the host
+// is called from no other.
+int takeLocks(const std::vector<int>& fds, const std::string& folder) {
     bool said = false;
     int err = 0;
-    for (;;) {
-        err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-        if (err == EINTR) continue;
+    for (std::size_t i = 0; err == 0 && i < fds.size();) {
+        err = ::flock(fds[i], LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (err == 0) {
+            ++i;
+            continue;
+        }
+        if (err == EINTR) {
+            err = 0;
+            continue;
+        }
         if (err != EWOULDBLOCK) break;
+        err = 0;
         if (!said) host().waiting(waitingText(folder));
         said = true;
         host().pumpMessages();
@@ -150,46 +163,49 @@ int takeLock(int fd, const std::string& folder) {
 
 // Takes this user's lock on folder, waiting (and saying so) while another
 // run holds it. The lock is a file named after the folder's device and
-// inode in the user's run folder; the system drops it when its holder ends,
-// how ever it ends, so a lock is never left behind. -1 (and no lock) when
-// this process holds it already, or when the folder or the lock cannot be
-// had, which leaves the set written unlocked (and says so); -1 with
-// cancelled set when the user stopped the wait.
-int lockFolder(const std::string& folder, const UserRunFolder& runFolder,
-               std::pair<dev_t, ino_t>& key, bool& cancelled) {
+// inode in each of the user's run folders; the system drops it when its
+// holder ends, how ever it ends, so a lock is never left behind. None (and
+// no lock) when this process holds it already, or when the folder or a
+// lock cannot be had, which leaves the set written unlocked (and says so);
+// none with cancelled set when the user stopped the wait.
+std::vector<int> lockFolder(const std::string& folder, const UserRunFolder& runFolder,
+                            std::pair<dev_t, ino_t>& key, bool& cancelled) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return -1;
+    if (::stat(folder.c_str(), &st) != 0) return {};
     if (runFolder.path.empty()) {
         sayUnlocked(folder, runFolder.problem);
-        return -1;
+        return {};
     }
     char name[64];
     std::snprintf(name, sizeof name, "/%llx-%llx.lock", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    const int fd =
-        ::open((runFolder.path + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        sayUnlocked(folder, runFolder.path + name + ": " + std::strerror(errno));
-        return -1;
-    }
     const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
     {
         std::lock_guard guard(g_lockedMutex);
-        if (!g_locked.insert(id).second) {
-            ::close(fd);
-            return -1;
-        }
+        if (!g_locked.insert(id).second) return {};
     }
-    const int err = takeLock(fd, folder);
+    std::vector<int> fds;
+    for (const std::string& runs : runFolder.all) {
+        const int fd =
+            ::open((runs + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            unlockFolder(fds, id);
+            sayUnlocked(folder, runs + name + ": " + std::strerror(err));
+            return {};
+        }
+        fds.push_back(fd);
+    }
+    const int err = takeLocks(fds, folder);
     if (err == 0) {
         key = id;
-        return fd;
+        return fds;
     }
     // Not had: the set is written unlocked, or not at all when cancelled.
-    unlockFolder(fd, id);
+    unlockFolder(fds, id);
     cancelled = err == ECANCELED;
     if (!cancelled) sayUnlocked(folder, std::strerror(err));
-    return -1;
+    return {};
 }
 
 // The private folders are named ".<file>.<owner tag>.XXXXXX", the tag of
@@ -211,12 +227,18 @@ std::optional<RunOwner> privateFolderOwner(const std::string& name) {
 // user can make: a record in the user's run folder named after the private
 // folder's device and inode ("<dev>-<ino>.held", holding the run's tag, the
 // folder's name, a random secret and then the name of every file held, each
-// ended by a NUL), and a mark inside the folder under the folder's own name,
-// made by the run alone (O_EXCL) and holding the secret. A rename keeps the
-// device and inode, so a folder of the user's renamed to a private folder's
-// name (by anyone who may rename in the target folder) has no record of its
-// own and no mark; and a record left by a folder long gone whose inode a
-// new folder took again finds no mark there.
+// ended by a NUL), and a mark inside the folder under the folder's own name:
+// a link whose text is the secret, made by the run alone, whole or not at
+// all. A rename keeps the device and inode, so a folder of the user's
+// renamed to a private folder's name (by anyone who may rename in the
+// target folder) has no record of its own and no mark; and a record left
+// by a folder long gone whose inode a new folder took again finds no mark
+// there.
+//
+// The folder is made first, then its record, then its mark, and it is
+// cleared in the opposite order (the files, the mark, the record, the
+// folder): a run killed at any step leaves either a folder tied to it or
+// an empty one named after it, and the next run removes both.
 std::string recordPath(const std::string& runFolder, const struct stat& st) {
     char name[64];
     std::snprintf(name, sizeof name, "/%llx-%llx.held", static_cast<unsigned long long>(st.st_dev),
@@ -259,46 +281,89 @@ bool plainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Removes what a dead run of this user left in the private folder name of
-// the target folder: when it is tied to such a run, the files that run held
-// there (plain files under the names its record lists) and its mark; then
-// the folder, when nothing else is in it. Anything else stays.
-void removeLeftFolder(int targetFd, const std::string& name, const std::string& runFolder) {
+// The secret of the mark name in the open folder: the text of a link of
+// this user's; "" when there is none.
+std::string markIn(int fd, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return {};
+    char text[128];
+    const ssize_t n = ::readlinkat(fd, name.c_str(), text, sizeof text);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof text
+               ? std::string(text, static_cast<std::size_t>(n))
+               : std::string();
+}
+
+// Whether the open folder holds nothing.
+bool holdsNothing(int fd) {
+    bool empty = true;
+    return forEachEntry(fd,
+                        [&](const std::string&) {
+                            empty = false;
+                            return 0;
+                        }) &&
+           empty;
+}
+
+// Removes what a dead run of this user, owner, left in its private folder
+// name of the target folder: when the folder is tied to that run, the files
+// the run held there (plain files under the names its record lists), its
+// mark and its record; then the folder, when nothing else is in it. A
+// folder so named that is not tied to the run loses nothing: it is removed
+// only when it is empty (the run was killed before it tied the folder).
+void removeLeftFolder(int targetFd, const std::string& name, const UserRunFolder& runs,
+                      const RunOwner& owner) {
+    if (owner.alive()) return;  // it may still be tying the folder
     const int fd =
         ::openat(targetFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
-    const std::string record = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()
-                                   ? recordPath(runFolder, st)
-                                   : std::string();
-    const std::optional<std::string> recorded =
-        record.empty() ? std::nullopt : readOwnFile(AT_FDCWD, record.c_str());
-    const std::vector<std::string> fields = recordFields(recorded.value_or(""));
-    const std::optional<RunOwner> owner =
-        fields.size() >= 3 ? RunOwner::fromTag(fields[0]) : std::nullopt;
-    if (!owner || owner->uid != ::geteuid() || fields[1] != name || fields[2].empty() ||
-        owner->alive() || readOwnFile(fd, name.c_str()) != fields[2]) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
         ::close(fd);
         return;
     }
-    for (std::size_t i = 3; i < fields.size(); ++i) {
-        struct stat file {};
-        if (plainName(fields[i]) && fields[i] != name &&
-            ::fstatat(fd, fields[i].c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(file.st_mode))
-            ::unlinkat(fd, fields[i].c_str(), 0);
+    // The run kept its record in one of the user's run folders.
+    std::string record;
+    std::optional<std::string> recorded;
+    for (const std::string& folder : runs.all) {
+        record = recordPath(folder, st);
+        if ((recorded = readOwnFile(AT_FDCWD, record.c_str()))) break;
+        record.clear();
     }
-    ::unlinkat(fd, name.c_str(), 0);
+    const std::vector<std::string> fields = recordFields(recorded.value_or(""));
+    const std::optional<RunOwner> recordOwner =
+        fields.size() >= 3 ? RunOwner::fromTag(fields[0]) : std::nullopt;
+    // The record of this folder by a dead run of the user's; or one cut short
+    // by the run's death (no live run writes a record of this folder: the
+    // folder's own run is dead).
+    const bool itsRecord =
+        !record.empty() && (fields.size() < 3 || (recordOwner && recordOwner->uid == ::geteuid() &&
+                                                  fields[1] == name && !recordOwner->alive()));
+    const bool tied =
+        itsRecord && fields.size() >= 3 && !fields[2].empty() && markIn(fd, name) == fields[2];
+    if (tied) {
+        for (std::size_t i = 3; i < fields.size(); ++i) {
+            struct stat file {};
+            if (plainName(fields[i]) && fields[i] != name &&
+                ::fstatat(fd, fields[i].c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(file.st_mode))
+                ::unlinkat(fd, fields[i].c_str(), 0);
+        }
+        ::unlinkat(fd, name.c_str(), 0);
+    }
+    if (tied || holdsNothing(fd)) {
+        if (itsRecord) ::unlink(record.c_str());
+        ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);  // only when nothing else is left
+    }
     ::close(fd);
-    ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);  // only when nothing else is left
-    ::unlink(record.c_str());
 }
 
 // A run killed beyond the signal cleanup (SIGKILL, a crash, a power cut)
 // leaves its private folder: a later run into the folder removes those of
 // this user's runs that are no longer alive, and no other.
-void clearDeadRunsFolders(const std::string& target, const std::string& runFolder) {
-    if (runFolder.empty()) return;  // nothing can be told a run's
+void clearDeadRunsFolders(const std::string& target, const UserRunFolder& runs) {
+    if (runs.path.empty()) return;  // nothing can be told a run's
     const int targetFd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (targetFd < 0) return;
     const int listFd = ::dup(targetFd);
@@ -308,16 +373,16 @@ void clearDeadRunsFolders(const std::string& target, const std::string& runFolde
         ::close(targetFd);
         return;
     }
-    std::vector<std::string> named;
+    std::vector<std::pair<std::string, RunOwner>> named;
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.') continue;
         // The name only picks the candidates; the record decides.
         const std::optional<RunOwner> owner = privateFolderOwner(entry->d_name);
-        if (owner && owner->uid == me) named.emplace_back(entry->d_name);
+        if (owner && owner->uid == me) named.emplace_back(entry->d_name, *owner);
     }
     ::closedir(dir);
-    for (const std::string& name : named) removeLeftFolder(targetFd, name, runFolder);
+    for (const auto& [name, owner] : named) removeLeftFolder(targetFd, name, runs, owner);
     ::close(targetFd);
 }
 
@@ -349,9 +414,12 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Ties the private folder just made to this run (see recordPath): its mark
-// and its record. Without a run folder, or when either cannot be written,
-// the folder stays untied: a later run will never remove it.
+void (*g_makingHook)(OutputFileSet::MakingStep) = nullptr;
+
+// Ties the private folder just made to this run (see recordPath): its
+// record, then its mark. Without a run folder, or when either cannot be
+// written, the folder stays untied: a later run removes it only when it is
+// empty.
 void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder);
 
 }  // namespace
@@ -359,7 +427,7 @@ void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder);
 OutputFileSet::Folder::~Folder() {
     if (privateFd >= 0) ::close(privateFd);
     if (recordFd >= 0) ::close(recordFd);
-    if (lock >= 0) unlockFolder(lock, lockKey);
+    if (!locks.empty()) unlockFolder(locks, lockKey);
 }
 
 namespace {
@@ -368,12 +436,6 @@ void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder) {
     struct stat st {};
     const std::string secret = randomSecret();
     if (runFolder.empty() || secret.empty() || ::fstat(folder.privateFd, &st) != 0) return;
-    const int mark = ::openat(folder.privateFd, folder.marker.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark < 0) return;
-    const bool marked = writeAll(mark, secret);
-    ::close(mark);
-    if (!marked) return;
     // A record of the same name is one a folder long gone left: this inode
     // is this folder's now.
     const std::string record = recordPath(runFolder, st);
@@ -381,13 +443,18 @@ void tieToRun(OutputFileSet::Folder& folder, const std::string& runFolder) {
                           O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     folder.record = record;
-    folder.recordFd = fd;
     folder.recordCleanup.set(record, SignalCleanupPath::Kind::File);
     const std::string head = RunOwner::self().tag() + '\0' + folder.marker + '\0' + secret + '\0';
     if (!writeAll(fd, head)) {
         ::close(fd);
-        folder.recordFd = -1;
+        return;
     }
+    if (g_makingHook) g_makingHook(OutputFileSet::MakingStep::Recorded);
+    if (::symlinkat(secret.c_str(), folder.privateFd, folder.marker.c_str()) != 0) {
+        ::close(fd);
+        return;
+    }
+    folder.recordFd = fd;
 }
 
 // Notes in the record that a file named leaf is held in the folder, before
@@ -402,6 +469,10 @@ void (*g_placedHook)(const std::string&) = nullptr;
 
 void OutputFileSet::setPlacedHook(void (*hook)(const std::string& target)) {
     g_placedHook = hook;
+}
+
+void OutputFileSet::setMakingHook(void (*hook)(MakingStep step)) {
+    g_makingHook = hook;
 }
 
 OutputFileSet::OutputFileSet() = default;
@@ -425,13 +496,13 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
     // so two sets can never wait for each other.
     if (m_folders.empty()) {
         bool cancelled = false;
-        folder->lock = lockFolder(target, m_runFolder, folder->lockKey, cancelled);
+        folder->locks = lockFolder(target, m_runFolder, folder->lockKey, cancelled);
         if (cancelled) {
             m_folderError = ECANCELED;
             return {};
         }
     }
-    clearDeadRunsFolders(target, m_runFolder.path);
+    clearDeadRunsFolders(target, m_runFolder);
     // Named after the first file, cut short (a name of the file system's
     // full length leaves no room for the rest), and after the run that owns
     // it, so that a later run finds the candidates among the folder's
@@ -456,6 +527,7 @@ std::string OutputFileSet::temporaryPathFor(const std::string& destination) {
             ::rmdir(pattern.c_str());
             return {};
         }
+        if (g_makingHook) g_makingHook(MakingStep::Made);
         tieToRun(*folder, m_runFolder.path);
     }
     m_folders.push_back(std::move(folder));

@@ -9,8 +9,8 @@
 // the signal cleanup).
 //
 // While a set is written its (first) target folder is locked with a lock
-// of this user's own, a file in the user's run folder (UserRunFolder.h),
-// which another user can neither take nor switch off: another set of this
+// of this user's own, a file in each of the user's run folders
+// (UserRunFolder.h), which another user can neither take nor switch off: another set of this
 // user for the same folder, in this process or another, whatever its
 // environment, waits in temporaryPathFor until this one is placed or
 // dropped, and says once, through the host, "waiting for another run
@@ -26,7 +26,9 @@
 // folder renamed to such a name is not tied). One left by a run killed
 // beyond the signal cleanup is cleared by the next set for that folder once
 // its run is no longer alive: the files the run held there and its mark go,
-// and the folder when nothing else is in it; nothing else is touched.
+// and the folder when nothing else is in it; nothing else is touched. A run
+// killed while it made the folder, before it was tied, leaves it empty: an
+// empty folder named after a dead run of the user's goes too.
 //
 // Placing runs to its end: a signal that comes once the first file is
 // under its name takes effect after the last (SignalCleanupDefer).
@@ -78,6 +80,13 @@ public:
     // For tests: called after each file placeAll() puts under its name (a
     // signal test raises its signal there); null for none.
     static void setPlacedHook(void (*hook)(const std::string& target));
+    // For tests: called at each step of making a private folder (a test
+    // kills its run there); null for none.
+    enum class MakingStep {
+        Made,      // the folder is made, nothing is written yet
+        Recorded,  // its record is written, its mark not yet
+    };
+    static void setMakingHook(void (*hook)(MakingStep step));
 
     std::size_t size() const { return m_held; }
     const std::string& failedTarget() const { return m_failedTarget; }

@@ -198,6 +198,29 @@ struct ProgressHost : platform::BatchHost {
 
 }  // namespace
 
+namespace {
+
+// A user without a usable home, in this test: its runs, forked ones too,
+// keep their locks and records in a shared folder of the test's, where
+// another user took the first name.
+struct SharedRunFolder {
+    SharedRunFolder() {
+        platform::standInForUserRunFolder(shared.file("no-home"), shared.path());
+        shared.write(fs::path(base()).filename().string(), "taken");
+    }
+    ~SharedRunFolder() { platform::standInForUserRunFolder("", ""); }
+    SharedRunFolder(const SharedRunFolder&) = delete;
+    SharedRunFolder& operator=(const SharedRunFolder&) = delete;
+
+    std::string base() const { return shared.file("tabvane-locks-" + std::to_string(::geteuid())); }
+    // The other user frees the first name.
+    void free() const { fs::remove(base()); }
+
+    TestFolder shared;
+};
+
+}  // namespace
+
 // Another run of this user writing into the folder (a helper process that
 // holds a set there) makes a set for the folder wait; the set says so once,
 // as the host's progress line, pumps the host's messages meanwhile, and goes
@@ -238,6 +261,28 @@ TEST(OutputFileSet, ASetWaitsForAnotherRunSaysSoAndCanBeCancelled) {
     }
 }
 
+namespace {
+
+// A set for dir's site waits for the other run holding it, says so once,
+// and goes on once the other lets go.
+void expectASetWaitsFor(FolderLockHolder& other, const TestFolder& dir) {
+    ProgressHost host;
+    host.onPump = [&] { other.release(); };
+    platform::setHost(&host);
+    std::string path;
+    {
+        platform::OutputFileSet set;
+        path = set.temporaryPathFor(dir.file("site/b.htm"));
+    }
+    platform::setHost(nullptr);
+    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{
+                  "waiting for another run writing into '" + dir.file("site") + "'", "(over)"}));
+}
+
+}  // namespace
+
 // Runs of one user wait for each other whatever their environment: a run
 // with its own runtime folder and HOME (a desktop's) holds the folder, and
 // one with neither (cron, env -i) waits for it.
@@ -256,19 +301,28 @@ TEST(OutputFileSet, RunsOfOneUserWaitForEachOtherWhateverTheirEnvironment) {
     EnvValue runtime("XDG_RUNTIME_DIR", "");
     ::unsetenv("XDG_RUNTIME_DIR");
 
-    ProgressHost host;
-    host.onPump = [&] { other->release(); };
-    platform::setHost(&host);
-    std::string path;
-    {
-        platform::OutputFileSet set;
-        path = set.temporaryPathFor(dir.file("site/b.htm"));
+    expectASetWaitsFor(*other, dir);
+}
+
+// A user without a usable home: another user took the first shared name,
+// so a run of the user holds its lock in the next; then the other user
+// frees the name. The user's next run into the folder waits for that run,
+// also when a run of the user has made a folder under the freed name
+// meanwhile.
+TEST(OutputFileSet, RunsOfAUserWithoutAHomeMeetWhenASharedNameIsFreed) {
+    for (const bool madeMeanwhile : {false, true}) {
+        SCOPED_TRACE(madeMeanwhile ? "a folder made under the freed name" : "the name left free");
+        TestFolder dir;
+        const SharedRunFolder runs;
+        fs::create_directories(dir.file("site"));
+        FolderLockHolder other(dir.file("site/a.htm"));
+        ASSERT_TRUE(other.held());
+        ASSERT_TRUE(fs::is_directory(runs.base() + "-1"));
+        runs.free();
+        if (madeMeanwhile) fs::create_directory(runs.base());
+
+        expectASetWaitsFor(other, dir);
     }
-    platform::setHost(nullptr);
-    EXPECT_FALSE(path.empty());
-    EXPECT_EQ(host.lines,
-              (std::vector<std::string>{
-                  "waiting for another run writing into '" + dir.file("site") + "'", "(over)"}));
 }
 
 namespace {
@@ -369,6 +423,73 @@ TEST(OutputFileSet, OnlyAFolderTiedToADeadRunIsCleared) {
     EXPECT_EQ(dir.read("site/" + renamed + "/a.htm"), "the user's a");
     EXPECT_EQ(dir.read("site/" + renamed + "/b.htm"), "the user's b");
     fs::remove(recordOf(dir.file("site/" + unmarked)));
+}
+
+// A run killed beyond its signal cleanup kept its record in the user's
+// shared folder further on; the next run, which makes its own records in
+// a folder under the freed first name, still finds it and clears the dead
+// run's folder.
+TEST(OutputFileSet, ADeadRunsFolderIsClearedWhicheverOfTheUsersFoldersHoldsItsRecord) {
+    TestFolder dir;
+    const SharedRunFolder runs;
+    fs::create_directories(dir.file("site"));
+    const std::vector<std::string> killed = killedRunsFolders(dir, 1);
+    ASSERT_EQ(killed.size(), 1u);
+    const std::string record = recordOf(dir.file("site/" + killed[0]));
+    ASSERT_EQ(record.rfind(runs.base() + "-1/", 0), 0u) << record;
+    runs.free();
+    fs::create_directory(runs.base());
+
+    platform::OutputFileSet set;
+    ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
+    ASSERT_TRUE(set.placeAll()) << set.reason();
+    EXPECT_EQ(hiddenIn(dir.file("site")), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(record));
+}
+
+namespace {
+
+platform::OutputFileSet::MakingStep g_killAt;
+
+void killAtStep(platform::OutputFileSet::MakingStep step) {
+    if (step == g_killAt) ::kill(::getpid(), SIGKILL);
+}
+
+}  // namespace
+
+// A run killed while it makes its private folder, at each step before the
+// folder is tied to it, leaves nothing the next run into the folder keeps:
+// the empty folder goes, and its record. An empty folder named after a
+// live run of the user's (which may be making it) stays.
+TEST(OutputFileSet, ARunKilledWhileMakingItsFolderLeavesNothingBehind) {
+    using Step = platform::OutputFileSet::MakingStep;
+    for (const Step step : {Step::Made, Step::Recorded}) {
+        SCOPED_TRACE(step == Step::Made ? "killed once the folder is made"
+                                        : "killed once its record is written");
+        TestFolder dir;
+        const SharedRunFolder runs;
+        fs::create_directories(dir.file("site"));
+        g_killAt = step;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            platform::OutputFileSet::setMakingHook(killAtStep);
+            platform::OutputFileSet set;
+            writeInto(set, dir.file("site/a.htm"), "held");
+            ::_exit(2);
+        }
+        const int status = waitForChild(pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_EQ(hiddenIn(dir.file("site")).size(), 1u);
+        const std::string live = ".a.htm." + platform::RunOwner::self().tag() + ".abcdef";
+        fs::create_directory(dir.file("site/" + live));
+
+        platform::OutputFileSet set;
+        ASSERT_TRUE(writeInto(set, dir.file("site/a.htm"), "new a"));
+        ASSERT_TRUE(set.placeAll()) << set.reason();
+        EXPECT_EQ(hiddenIn(dir.file("site")), std::vector<std::string>{live});
+        for (const std::string& name : namesIn(runs.base() + "-1"))
+            EXPECT_EQ(fs::path(name).extension(), ".lock") << name;
+    }
 }
 
 namespace {

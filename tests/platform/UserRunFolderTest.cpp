@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
@@ -54,45 +55,105 @@ const Taker kTakers[] = {
 }  // namespace
 
 // The home (as the password database has it) first; its state folder is
-// made private. A home others may write into, or a folder on the way that
-// is a link, is passed over for the shared folder.
+// made private. A home that the user or root alone cannot change, or a
+// folder on the way there that others may change (the folders above the
+// home among them, and those a link leads through), is passed over for the
+// shared folder: another user could move the home away between two runs.
+// A link on the way is followed only when root made it or its maker owns
+// where it leads.
 TEST(UserRunFolder, TheHomeComesFirstWhenOnlyTheUserCanChangeIt) {
     const uid_t me = ::geteuid();
+    constexpr uid_t kOther = 65534;  // nobody
     struct Case {
         const char* what;
-        std::function<void(const std::string& home)> spoil;
+        // Spoils the folders under dir; the home it gives.
+        std::function<std::string(const TestFolder& dir)> spoil;
         bool home;
+        bool needsRoot = false;  // gives a folder or a link to another user
     } const cases[] = {
-        {"a home of the user's", [](const std::string&) {}, true},
-        {"a home others may write into", [](const std::string& h) { ::chmod(h.c_str(), 0777); },
+        {"a home of the user's", [](const TestFolder& d) { return d.file("home"); }, true},
+        {"a home others may write into",
+         [](const TestFolder& d) {
+             ::chmod(d.file("home").c_str(), 0777);
+             return d.file("home");
+         },
          false},
         {"a state folder others may write into",
-         [](const std::string& h) {
-             fs::create_directories(h + "/.local/state");
-             ::chmod((h + "/.local/state").c_str(), 0777);
+         [](const TestFolder& d) {
+             fs::create_directories(d.file("home/.local/state"));
+             ::chmod(d.file("home/.local/state").c_str(), 0777);
+             return d.file("home");
          },
          false},
         {".local a link",
-         [](const std::string& h) {
-             fs::create_directories(h + "/elsewhere");
-             fs::create_directory_symlink(h + "/elsewhere", h + "/.local");
+         [](const TestFolder& d) {
+             fs::create_directories(d.file("home/elsewhere"));
+             fs::create_directory_symlink(d.file("home/elsewhere"), d.file("home/.local"));
+             return d.file("home");
          },
          false},
-        {"no home at all", [](const std::string& h) { fs::remove_all(h); }, false},
+        {"no home at all",
+         [](const TestFolder& d) {
+             fs::remove_all(d.file("home"));
+             return d.file("home");
+         },
+         false},
+        {"a folder above the home others may write into",
+         [](const TestFolder& d) {
+             ::chmod(d.path().c_str(), 0777);
+             return d.file("home");
+         },
+         false},
+        {"a folder above the home open to all but sticky",
+         [](const TestFolder& d) {
+             ::chmod(d.path().c_str(), 01777);
+             return d.file("home");
+         },
+         true},
+        {"the home reached through the user's link to a folder of the user's",
+         [](const TestFolder& d) {
+             fs::create_directory_symlink(d.path(), d.file("homes"));
+             return d.file("homes/home");
+         },
+         true},
+        {"a folder above the home another user's",
+         [](const TestFolder& d) {
+             EXPECT_EQ(::chown(d.path().c_str(), kOther, kOther), 0);
+             return d.file("home");
+         },
+         false, true},
+        {"a link above the home another user made",
+         [](const TestFolder& d) {
+             fs::create_directory_symlink(d.path(), d.file("homes"));
+             EXPECT_EQ(::lchown(d.file("homes").c_str(), kOther, kOther), 0);
+             return d.file("homes/home");
+         },
+         false, true},
+        {"a link above the home to another user's folder",
+         [](const TestFolder& d) {
+             fs::create_directories(d.file("theirs/home"));
+             EXPECT_EQ(::chown(d.file("theirs").c_str(), kOther, kOther), 0);
+             fs::create_directory_symlink(d.file("theirs"), d.file("homes"));
+             return d.file("homes/home");
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsRoot && me != 0) continue;  // another user's folder needs root to be made
         TestFolder dir;
-        const std::string home = dir.file("home");
-        fs::create_directories(home);
-        ::chmod(home.c_str(), 0755);
-        fs::create_directories(dir.file("tmp"));
-        c.spoil(home);
-        const platform::UserRunFolder got = platform::userRunFolderUnder(home, dir.file("tmp"), me);
+        TestFolder shared;
+        fs::create_directories(dir.file("home"));
+        ::chmod(dir.file("home").c_str(), 0755);
+        const std::string home = c.spoil(dir);
+        const platform::UserRunFolder got = platform::userRunFolderUnder(home, shared.path(), me);
         const std::string expected = c.home ? home + "/.local/state/tabvane"
-                                            : dir.file("tmp/tabvane-locks-" + std::to_string(me));
+                                            : shared.file("tabvane-locks-" + std::to_string(me));
         EXPECT_EQ(got.path, expected);
+        EXPECT_EQ(got.all, std::vector<std::string>{expected});
         EXPECT_EQ(modeOf(expected), 0700u);
+        ::chmod(dir.path().c_str(), 0700);
+        ::chown(dir.path().c_str(), me, me);
     }
 }
 
@@ -121,6 +182,67 @@ TEST(UserRunFolder, ATakenSharedNameIsPassedOverForTheNext) {
         EXPECT_EQ(none.path, "");
         EXPECT_EQ(none.problem, "no folder of your own for the locks could be had under " + noHome +
                                     " or in " + dir.path());
+    }
+}
+
+// A run finds the user's folder among all the shared names before it makes
+// one: once another user frees a name they took, the user's next run keeps
+// to the folder further on, where an earlier run may hold its lock. Where
+// two runs made a folder each meanwhile, a run has both, the first to make
+// its locks in. A shared folder others may rename in, or one reached
+// through another user's link, gives none, and says why.
+TEST(UserRunFolder, ARunFindsTheUsersFolderAmongAllTheNamesBeforeMakingOne) {
+    const uid_t me = ::geteuid();
+    TestFolder dir;
+    const std::string noHome = dir.file("no-home");
+    const std::string base = dir.file("tabvane-locks-" + std::to_string(me));
+    ASSERT_TRUE(kTakers[1].take(base, dir));
+    ASSERT_EQ(platform::userRunFolderUnder(noHome, dir.path(), me).path, base + "-1");
+
+    fs::remove(base);  // the other user frees the name
+    const platform::UserRunFolder next = platform::userRunFolderUnder(noHome, dir.path(), me);
+    EXPECT_EQ(next.path, base + "-1");
+    EXPECT_EQ(next.all, std::vector<std::string>{base + "-1"});
+    EXPECT_FALSE(fs::exists(base));
+
+    fs::create_directory(base);  // as another run of the user's makes it
+    const platform::UserRunFolder both = platform::userRunFolderUnder(noHome, dir.path(), me);
+    EXPECT_EQ(both.path, base);
+    EXPECT_EQ(both.all, (std::vector<std::string>{base, base + "-1"}));
+    EXPECT_EQ(modeOf(base), 0700u);
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> spoil;  // the shared folder it gives
+        const char* why;
+        bool needsRoot = false;
+    } const cases[] = {
+        {"others may rename in the shared folder",
+         [&] {
+             fs::create_directories(dir.file("open"));
+             ::chmod(dir.file("open").c_str(), 0777);
+             return dir.file("open");
+         },
+         ": others may rename what is in it"},
+        {"the shared folder through another user's link",
+         [&] {
+             fs::create_directories(dir.file("root-owned"));
+             fs::create_directory_symlink(dir.file("root-owned"), dir.file("link"));
+             EXPECT_EQ(::lchown(dir.file("link").c_str(), 65534, 65534), 0);
+             return dir.file("link");
+         },
+         ": it is a link to a folder its maker does not own", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && me != 0) continue;  // another user's link needs root to be made
+        const std::string shared = c.spoil();
+        const platform::UserRunFolder none = platform::userRunFolderUnder(noHome, shared, me);
+        EXPECT_EQ(none.path, "");
+        EXPECT_TRUE(none.all.empty());
+        EXPECT_EQ(none.problem, "no folder of your own for the locks could be had under " + noHome +
+                                    " or in " + shared + " (" + shared + c.why + ")");
+        EXPECT_FALSE(fs::exists(shared + "/tabvane-locks-" + std::to_string(me)));
     }
 }
 
