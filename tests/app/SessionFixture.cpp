@@ -19,8 +19,12 @@
 #include "app/AppSettings.h"
 #include "app/ExportCommands.h"
 #include "engine/DocumentFile.h"
+#include "engine/DocumentOpenSave.h"
+#include "engine/TemplateFile.h"
+#include "engine/model/ContentsObject.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "platform/Folders.h"
 #include "platform/TempFolder.h"
 #include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
@@ -409,14 +413,99 @@ std::string SessionFixture::readBack(const std::string& file,
     const Answer was = prompter.answer;
     const std::size_t asked = prompter.asked.size();
     prompter.answer = Answer::First;
-    CTabvane32Doc again;
-    const bool read = again.OnOpenDocument(file);
+    std::vector<std::string> again;
+    const std::string problem = readSavedDocument(file, again);
     prompter.answer = was;
     prompter.asked.resize(asked);
     const std::string leaf = fs::path(file).filename().string();
-    if (!read) return leaf + " did not read back";
-    return contentsDifference(contents, documentContents(again), open, leaf);
+    if (!problem.empty()) return leaf + " did not read back: " + problem;
+    return contentsDifference(contents, again, open, leaf);
 }
+
+namespace {
+
+std::string lowerExtension(const fs::path& p) {
+    std::string e = p.extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+    return e;
+}
+
+std::string fileStamp(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The files the export drivers and the contents pane's exports write.
+bool isExport(const fs::path& p) {
+    const std::string ext = lowerExtension(p);
+    return ext == ".csv" || ext == ".htm" || ext == ".html" || ext == ".rtf";
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Why an exported file is not whole, by its kind; "" when it is: a page of
+// HTML ends its html element, RTF closes the group it opened, and CSV ends
+// its last line.
+std::string notWhole(const std::string& path, const std::string& bytes) {
+    if (bytes.empty()) return "it is empty";
+    const std::string ext = lowerExtension(path);
+    std::string tail = bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if ((ext == ".htm" || ext == ".html") && tail.find("</html>") == std::string::npos)
+        return "it does not end its html element";
+    if (ext == ".rtf") {
+        long depth = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\\')
+                ++i;  // an escaped brace is text
+            else if (bytes[i] == '{')
+                ++depth;
+            else if (bytes[i] == '}')
+                --depth;
+        }
+        if (bytes[0] != '{' || depth != 0) return "its groups are not closed";
+    }
+    if (ext == ".csv" && bytes.back() != '\n') return "its last line is cut";
+    return {};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos;
+         at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// The lines of a template's look that name its styles, and the others.
+std::pair<std::vector<std::string>, std::vector<std::string>> headAndStyles(
+    const std::vector<std::string>& lines) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> out;
+    for (const std::string& line : lines)
+        (line.rfind("style ", 0) == 0 ? out.second : out.first).push_back(line);
+    return out;
+}
+
+// The template a fresh document reads as the global one, for the look of
+// the documents the program makes to write the global template from.
+std::string& freshDocumentsTemplate() {
+    static std::string path;
+    return path;
+}
+
+int readFreshDocumentsTemplate(CTabvane32Doc& doc, const std::string&, void* parent,
+                               int templateOnly, int isGlobal) {
+    if (freshDocumentsTemplate().empty()) return 1;
+    return readTemplate(doc, freshDocumentsTemplate(), parent, templateOnly, isGlobal);
+}
+
+}  // namespace
 
 std::map<std::string, std::string> SessionFixture::documentFiles() const {
     std::map<std::string, std::string> out;
@@ -424,14 +513,25 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
     for (fs::recursive_directory_iterator it(folder.path(), ec), end; !ec && it != end;
          it.increment(ec)) {
         const fs::path& p = it->path();
-        if (!containsNoCase(p.extension().string(), ".ztv") || p.filename() == "check.ztv")
+        const std::string ext = lowerExtension(p);
+        if ((ext != ".ztv" && ext != ".dfn" && !isExport(p)) || p.filename() == "check.ztv")
             continue;
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out[p.lexically_normal().string()] =
-            std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
-            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (std::string stamp = fileStamp(p); !stamp.empty())
+            out[p.lexically_normal().string()] = std::move(stamp);
     }
+    // The contents pane's exports, which go to the temporary folder.
+    const std::string temp = platform::tempFolder();
+    for (fs::directory_iterator it(temp.empty() ? fs::path(".") : fs::path(temp), ec), end;
+         !temp.empty() && !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (!isExport(p) || p.stem().string().find("-Contents") == std::string::npos) continue;
+        if (std::string stamp = fileStamp(p); !stamp.empty())
+            out[p.lexically_normal().string()] = std::move(stamp);
+    }
+    // The global template the close-time offer and Global Styles write.
+    const fs::path global = globalTemplateWritePath();
+    if (std::string stamp = global.empty() ? std::string() : fileStamp(global); !stamp.empty())
+        out[global.lexically_normal().string()] = std::move(stamp);
     return out;
 }
 
@@ -440,22 +540,106 @@ void SessionFixture::noteBeforeInput() {
     m_heldBefore.clear();
     if (!app) return;
     for (const auto& d : app->documents()) {
+        if (d->doc->opening) continue;
+        Held held{d->doc->GetPathName(), d->doc->IsModified(), {}, {}, {}, {}};
         // A document saves as it closes only when it was changed.
-        if (d->doc->opening || !d->doc->IsModified()) continue;
-        Held held{d->doc->GetPathName(), {}, {}};
-        held.contents = documentContents(*d->doc, &held.carried);
+        if (held.modified) held.contents = documentContents(*d->doc, &held.carried);
+        // Its properties and styles may go into a template as it closes.
+        held.templateLook = templateContents(*d->doc);
+        held.pictureChoices = templatePictureChoices(*d->doc);
         m_heldBefore.push_back(std::move(held));
     }
 }
 
+std::string SessionFixture::templateReadBack(const std::string& file, bool existedBefore) {
+    std::vector<std::string> lines, pictures;
+    if (std::string problem = readSavedTemplate(file, lines, pictures); !problem.empty())
+        return "it did not read back: " + problem;
+    // Where it came from: an open document, or one open before (a template
+    // written as it closed), or the document the program made from the
+    // template this one replaces (Global Styles, and the close-time offer's
+    // No, write the global template with the styles it had).
+    struct Source {
+        std::string name;
+        std::vector<std::string> look;
+        std::vector<std::vector<std::string>> pictures;
+    };
+    std::vector<Source> sources;
+    if (app)
+        for (const auto& d : app->documents())
+            if (!d->doc->opening)
+                sources.push_back(
+                    {"the document " + fs::path(d->doc->GetPathName()).filename().string(),
+                     templateContents(*d->doc), templatePictureChoices(*d->doc)});
+    for (const Held& held : m_heldBefore)
+        sources.push_back({"the document " + fs::path(held.file).filename().string() + " before",
+                           held.templateLook, held.pictureChoices});
+    // The template this one replaced: its backup, or for a first global
+    // template of the user the program's own, when there is one.
+    const bool global = fs::path(file) == fs::path(globalTemplateWritePath()).lexically_normal();
+    std::string replaced;
+    if (existedBefore)
+        replaced = platform::forceExtension(file, "DBK");
+    else if (global)
+        replaced = platform::findFileNoCase(platform::programFolder(), "TABVANE.DFN");
+    std::vector<std::string> replacedStyles;
+    std::vector<std::string> replacedPictures;
+    if (!replaced.empty()) {
+        std::vector<std::string> look;
+        if (readSavedTemplate(replaced, look, replacedPictures).empty())
+            replacedStyles = headAndStyles(look).second;
+    }
+    if (global || !replaced.empty()) {
+        freshDocumentsTemplate() = replaced;
+        setTemplateReader(&readFreshDocumentsTemplate);
+        CTabvane32Doc fresh;
+        setTemplateReader(nullptr);
+        sources.push_back(
+            {"a new document over " + (replaced.empty() ? std::string("no template")
+                                                        : fs::path(replaced).filename().string()),
+             templateContents(fresh), templatePictureChoices(fresh)});
+    }
+    const auto [head, styles] = headAndStyles(lines);
+    for (const Source& source : sources) {
+        const auto [sourceHead, sourceStyles] = headAndStyles(source.look);
+        const bool picturesHeld = pictures == replacedPictures ||
+                                  std::find(source.pictures.begin(), source.pictures.end(),
+                                            pictures) != source.pictures.end();
+        if (head == sourceHead && (styles == sourceStyles || styles == replacedStyles) &&
+            picturesHeld)
+            return {};
+    }
+    if (sources.empty()) return "written while no document was open";
+    std::string problem = contentsDifference(sources.front().look, lines, sources.front().name,
+                                             fs::path(file).filename().string());
+    if (problem.empty()) {
+        problem = "its pictures are none a template of " + sources.front().name + " holds:";
+        for (const std::string& p : pictures) problem += " [" + p + "]";
+    }
+    return problem;
+}
+
 std::string SessionFixture::savedFilesReadBack() {
     std::string problems;
+    std::vector<std::string> exported;
     for (const auto& [file, stamp] : documentFiles()) {
         const auto before = m_filesBefore.find(file);
         if (before != m_filesBefore.end() && before->second == stamp) continue;
         ++savedFilesRead;
         const std::string leaf = fs::path(file).filename().string();
         std::string problem;
+        if (isExport(file)) {
+            exported.push_back(file);
+            continue;
+        }
+        if (lowerExtension(file) == ".dfn") {
+            // The check's own notices are no part of the session's.
+            const std::size_t asked = prompter.asked.size();
+            problem = templateReadBack(file, before != m_filesBefore.end());
+            prompter.asked.resize(asked);
+            if (!problem.empty()) problems += "the saved template " + leaf + ": " + problem + "\n";
+            continue;
+        }
         const CTabvane32Doc* open = nullptr;
         if (app)
             for (const auto& d : app->documents())
@@ -464,11 +648,11 @@ std::string SessionFixture::savedFilesReadBack() {
             std::set<std::string> carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
-        } else if (m_heldBefore.empty()) {
-            problem = "written while no changed document was open";
         } else {
+            problem = "written while no changed document was open";
             // Saved as its document closed: it holds what one of them held.
             for (const Held& held : m_heldBefore) {
+                if (!held.modified) continue;
                 problem = readBack(file, held.contents, held.carried,
                                    "the document " + fs::path(held.file).filename().string());
                 if (problem.empty()) break;
@@ -476,6 +660,42 @@ std::string SessionFixture::savedFilesReadBack() {
         }
         if (!problem.empty()) problems += "the saved file " + leaf + ": " + problem + "\n";
     }
+    if (!exported.empty()) problems += exportsReadBack(exported);
     m_filesBefore = documentFiles();
+    return problems;
+}
+
+std::string SessionFixture::exportsReadBack(const std::vector<std::string>& files) {
+    std::string problems, all;
+    for (const std::string& file : files) {
+        const std::string bytes = fileBytes(file);
+        if (std::string why = notWhole(file, bytes); !why.empty())
+            problems +=
+                "the exported file " + fs::path(file).filename().string() + ": " + why + "\n";
+        all += bytes;
+    }
+    // An export is of every page (the dialog's choice as a session leaves
+    // it), the contents pane's of every entry: together the files name each
+    // table page by its title, as often as pages have that title.
+    std::string missing;
+    if (app)
+        for (const auto& d : app->documents()) {
+            if (d->doc->opening) continue;
+            std::map<std::string, std::size_t> titles;
+            for (int i = 0; i < d->doc->contents.argc(); ++i)
+                if (const ContentsObject* e = d->doc->contents.object(i); e && e->pageIndex >= 0)
+                    ++titles[e->Title];
+            missing.clear();
+            for (const auto& [title, n] : titles)
+                if (occurrences(all, title) < n)
+                    missing += " \"" + title + "\" (" + std::to_string(occurrences(all, title)) +
+                               " of " + std::to_string(n) + ")";
+            if (missing.empty()) break;
+        }
+    if (!missing.empty()) {
+        problems += "the exported files";
+        for (const std::string& file : files) problems += " " + fs::path(file).filename().string();
+        problems += " leave out pages:" + missing + "\n";
+    }
     return problems;
 }

@@ -122,8 +122,16 @@ private:
     // Reads file back and compares it with what was open; `open` names it.
     std::string readBack(const std::string& file, const std::vector<std::string>& contents,
                          const std::set<std::string>& carried, const std::string& open);
-    // The document files of the folder, each with what tells one write
-    // from another (size, time, file number: a save renames a new file in).
+    // Reads a template written since noteBeforeInput back and compares what
+    // it keeps with the document it came from; "" when one matches.
+    std::string templateReadBack(const std::string& file, bool existedBefore);
+    // Exported files written since noteBeforeInput: "" when each is whole
+    // and together they name every table page of an open document.
+    std::string exportsReadBack(const std::vector<std::string>& files);
+    // The document files, templates and exports of the folder, the user's
+    // global template and the contents pane's exports, each with what tells
+    // one write from another (size, time, file number: a save renames a new
+    // file in).
     std::map<std::string, std::string> documentFiles() const;
 
     StartupSettings m_startup;
@@ -138,8 +146,11 @@ private:
     std::map<std::string, std::string> m_filesBefore;
     struct Held {
         std::string file;
-        std::vector<std::string> contents;
+        bool modified = false;
+        std::vector<std::string> contents;  // when modified: it may save as it closes
         std::set<std::string> carried;
+        std::vector<std::string> templateLook;  // what a template written from it keeps
+        std::vector<std::vector<std::string>> pictureChoices;
     };
     std::vector<Held> m_heldBefore;
     // What each open document held when its check copy last read back
