@@ -607,8 +607,9 @@ void markSavedAs(CTabvane32Doc& doc, const std::string& target) {
     doc.propertiesChanged = 0;
     doc.stylesChanged = 0;
     doc.stylesRedefined = 0;
-    doc.SetPathName(target);
-    doc.SetTitle(platform::fileNameToText(leafOf(target)));
+    // Every save, as the framework's does, puts the file at the top of the
+    // recent-file list: the name there is the one the user's work is in.
+    doc.SetPathName(target, true);
     doc.SetModifiedFlag(false);
     doc.fromDocumentFile = 1;
 }
