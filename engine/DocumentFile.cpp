@@ -589,8 +589,7 @@ bool writeDocumentBody(CmpFile& file, CTabvane32Doc& doc, ElementCodeWriter& wri
     for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
         if (!ok) break;
         if (!writeEmbeddedFile(file, f)) {
-            failure = "cannot store a copy of " +
-                      platform::fileNameShown(platform::fileNameToText(f.path));
+            failure = "cannot store a copy of " + f.path;
             ok = false;
         }
     }
