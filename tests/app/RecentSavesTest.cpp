@@ -55,6 +55,8 @@ TEST_F(RecentSaves, EverySaveTopsTheRecentFiles) {
         {"Save of a document file", "a.ztv",
          [this] {
              frameOf("a.ztv")->document().doc->SetModifiedFlag(true);
+             // Yes to keeping the file as it was under the backup name.
+             prompter.answers = {platform::IDYES};
              app->runCommand(cmd::FileSave);
          },
          "a.ztv"},
@@ -73,6 +75,7 @@ TEST_F(RecentSaves, EverySaveTopsTheRecentFiles) {
                                       : copySample("demo.tab", c.first);
         const std::string other = copySample("brands.tab", "b.tab");
         start({first, other});
+        prompter.unexpected = 0;  // the build tree's missing global template, told
         ASSERT_EQ(app->documents().size(), 2u);
         EXPECT_EQ(recentInMenu().front(), QStringLiteral("&1 b.tab"));
         activate(frameOf(c.first));
