@@ -1,6 +1,7 @@
 #include "installer/InstallRoutine.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,7 +20,6 @@
 #include "installer/WalkedFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
-#include "platform/OutputFile.h"
 #include "platform/Profile.h"
 
 extern char** environ;
@@ -76,18 +76,6 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return in.gcount() == size;
 }
 
-// Writes bytes to target whole, ending with mode. A link planted in the
-// target's place is replaced, never written through.
-bool writeSafely(const std::string& target, const std::string& bytes, mode_t mode,
-                 std::string& error) {
-    platform::OutputFile out(target, mode, platform::LinkTarget::Replace);
-    if (!out.open() || !out.write(bytes) || !out.commit()) {
-        error = out.reason();
-        return false;
-    }
-    return true;
-}
-
 // The settings file seeds a new user's profile; once the sample document is
 // installed it names it, so the first start opens it and lists it under
 // File.
@@ -111,63 +99,6 @@ std::string targetOf(const InstallRow& row, const InstallFolders& f) {
     return (row.kind == Kind::AppData ? f.appData : f.program) + "/" + row.fileName;
 }
 
-// The maker's and the product's folders of dir (DATA/Velmora/Tabvane5):
-// ours, and never links.
-std::array<std::string, 2> ownLevels(const std::string& dir) {
-    return {fs::path(dir).parent_path().string(), dir};
-}
-
-bool isLink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The folders on the way to dir that do not exist yet, the top one first.
-std::vector<std::string> missingFolders(const std::string& dir) {
-    std::vector<std::string> missing;
-    for (fs::path p = fs::path(dir).lexically_normal(); p.has_relative_path();
-         p = p.parent_path()) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) == 0) break;
-        missing.insert(missing.begin(), p.string());
-    }
-    return missing;
-}
-
-// The shared folders are made as they are (a user may keep them as links);
-// the maker's and the product's folders are ours, made one level at a time
-// (mkdir never follows a link), and must be real folders: a link in their
-// place would send every file somewhere else. `made` gets the folders this
-// call made that uninstall may remove again (not the application data's,
-// which stays).
-bool makeFolders(const InstallFolders& f, std::string& failed, std::vector<std::string>& made) {
-    for (const std::string& dir : {f.program, f.applications, f.bin})
-        for (std::string& folder : missingFolders(dir))
-            if (std::find(made.begin(), made.end(), folder) == made.end())
-                made.push_back(std::move(folder));
-    for (const std::string& dir : {f.program, f.appData}) {
-        std::error_code ec;
-        fs::create_directories(fs::path(ownLevels(dir)[0]).parent_path(), ec);
-        // Each level looked at before the next is made inside it.
-        for (const std::string& level : ownLevels(dir)) {
-            ::mkdir(level.c_str(), 0755);
-            if (isLink(level)) {
-                failed = level + kLinkNotFolder;
-                return false;
-            }
-        }
-    }
-    for (const std::string& dir : {f.program, f.applications, f.appData, f.bin}) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec || !fs::is_directory(dir)) {
-            failed = dir;
-            return false;
-        }
-    }
-    return true;
-}
-
 // The list of the folders installs made, in the program folder: one path a
 // line. Uninstall removes those, when empty, and no other folder.
 constexpr const char* kFoldersMade = "tvsetup.folders";
@@ -184,21 +115,20 @@ std::vector<std::string> parseFolderList(const std::string& text) {
 }
 
 // Adds the folders this install made to those earlier installs recorded.
-bool recordFoldersMade(const InstallFolders& f, const std::vector<std::string>& made,
+bool recordFoldersMade(const WalkedFolder& program, const std::vector<std::string>& made,
                        std::string& error) {
-    const std::string list = f.program + "/" + kFoldersMade;
-    std::string text;
-    std::vector<std::string> folders;
-    if (!isLink(list)) {
-        std::ifstream in(list, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        folders = parseFolderList(text);
-        if (!text.empty() && text.back() != '\n') text += '\n';
-    }
+    std::string text = program.read(kFoldersMade);
+    const std::vector<std::string> folders = parseFolderList(text);
+    if (!text.empty() && text.back() != '\n') text += '\n';
     for (const std::string& folder : made)
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             text += folder + "\n";
-    return writeSafely(list, text, 0644, error);
+    return program.write(kFoldersMade, text, 0644, error);
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Whether top is the folder p or one of the folders above it, by name.
@@ -245,32 +175,22 @@ bool leadsIntoProgram(const std::string& text, const InstallFolders& f) {
     return p == program.end() && t != to.end();
 }
 
-bool isOurLink(const std::string& link, const InstallFolders& f) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(link, ec)) &&
-           leadsIntoProgram(fs::read_symlink(link, ec).string(), f);
-}
-
 // The command in the bin folder: made, or moved to the new target when it is
 // ours; a user's own file or link of that name stays, and is named.
-void placeBinLink(const std::string& target, const std::string& link, const InstallFolders& f,
-                  const Progress& p, Outcome& out) {
-    struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0) {
-        ::symlink(target.c_str(), link.c_str());
+void placeBinLink(const std::string& target, const WalkedFolder& bin, const std::string& name,
+                  const InstallFolders& f, const Progress& p, Outcome& out) {
+    if (!bin.has(name)) {
+        bin.link(name, target);
         return;
     }
-    if (!isOurLink(link, f)) {
-        say(p, out, link + " is not a link to this installation; it was left as it is");
+    const std::string text = bin.isLink(name) ? bin.linkText(name) : std::string();
+    if (!leadsIntoProgram(text, f)) {
+        say(p, out,
+            f.bin + "/" + name + " is not a link to this installation; it was left as it is");
         return;
     }
-    std::error_code ec;
-    if (fs::read_symlink(link, ec) == target) return;
     // Made beside it and renamed onto it: the command is never missing.
-    const std::string fresh = link + ".new" + std::to_string(::getpid());
-    ::unlink(fresh.c_str());
-    if (::symlink(target.c_str(), fresh.c_str()) == 0 && ::rename(fresh.c_str(), link.c_str()) != 0)
-        ::unlink(fresh.c_str());
+    if (text != target) bin.link(name, target);
 }
 
 // The desktop entry's Exec quoting, and a file URL for documents.
@@ -349,23 +269,55 @@ bool onPath(const std::string& name) {
 }
 
 // The desktop's databases of file types and programs, rebuilt from the files
-// under the data folder, where their programs are installed.
-void updateDesktopDatabases(const InstallFolders& f) {
-    if (onPath("update-mime-database"))
-        runWithDataHome("update-mime-database", {f.dataHome + "/mime"}, f.dataHome);
-    if (onPath("update-desktop-database"))
-        runWithDataHome("update-desktop-database", {f.applications}, f.dataHome);
+// under the data folder, where their programs are installed. The programs
+// are given the walked folders, never their paths.
+void updateDesktopDatabases(const WalkedFolder& data) {
+    const HandedOnFolder dataHome(data);
+    if (onPath("update-mime-database")) {
+        const WalkedFolder mime = data.below("mime");
+        const HandedOnFolder handed(mime);
+        // Named inside the data folder where it is a real folder there (the
+        // walk found it one, in a folder no one else may change): the tool
+        // warns about a folder outside XDG_DATA_HOME.
+        const std::string folder = data.isLink("mime") ? handed.path() : dataHome.path("mime");
+        if (mime.opened()) runWithDataHome("update-mime-database", {folder}, dataHome.path());
+    }
+    if (onPath("update-desktop-database")) {
+        const WalkedFolder applications = data.below("applications");
+        const HandedOnFolder handed(applications);
+        if (applications.opened())
+            runWithDataHome("update-desktop-database", {handed.path()}, dataHome.path());
+    }
+}
+
+// text with every handed-on path of `handed` named as the user knows it.
+std::string named(std::string text, const HandedOnFolder& handed, const std::string& path) {
+    const std::string from = handed.path();
+    if (from.empty()) return text;
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + path.size()))
+        text.replace(at, from.size(), path);
+    return text;
 }
 
 // The installed main program writes the file types itself (one writer of
 // those files); an installation whose file types could not be written has
 // failed, and says why. Then the desktop's databases learn of them, where
-// their programs are installed.
-bool registerFileTypes(const std::string& mainProgram, const InstallFolders& f, const Progress& p,
-                       Outcome& out) {
+// their programs are installed. The program is started from the walked
+// program folder, and told the walked data folder.
+bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgram,
+                       const WalkedFolder& data, const Progress& p, Outcome& out) {
     status(p, "Registering tabvane");
     std::string errors;
-    const int rc = runWithDataHome(mainProgram, {"-r"}, f.dataHome, &errors);
+    int rc = -1;
+    {
+        const HandedOnFolder programFolder(program);
+        const HandedOnFolder dataHome(data);
+        if (!programFolder.path().empty() && !dataHome.path().empty())
+            rc = runWithDataHome(programFolder.path(fs::path(mainProgram).filename().string()),
+                                 {"-r"}, dataHome.path(), &errors);
+        errors = named(errors, dataHome, data.path());
+    }
     status(p, "Tabvane5 -r ended with " + std::to_string(rc));
     if (rc != 0) {
         while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back())))
@@ -377,7 +329,7 @@ bool registerFileTypes(const std::string& mainProgram, const InstallFolders& f, 
                                   : errors));
         return false;
     }
-    updateDesktopDatabases(f);
+    updateDesktopDatabases(data);
     return true;
 }
 
@@ -387,58 +339,134 @@ struct FileIn {
     std::string name;
 };
 
-FileIn fileIn(const std::string& path) {
-    return {WalkedFolder(fs::path(path).parent_path().string()),
-            fs::path(path).filename().string()};
+// The type files' folders below the data folder, and their names.
+std::vector<std::pair<std::string, std::string>> fileTypeFiles() {
+    const platform::desktop::Paths paths = platform::desktop::pathsUnder("");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
+                                    paths.documentIcon, paths.tableIcon})
+        files.emplace_back(fs::path(file).parent_path().string(),
+                           fs::path(file).filename().string());
+    return files;
+}
+
+// The message that stops a run of root that would go through a folder
+// another user can change: who should run it instead.
+std::string rootRefusal(const RootHazard& hazard, const char* doing) {
+    const std::string head = std::string("tvsetup: run as root, it would ") + doing;
+    if (!hazard.owner)
+        return head + " " + hazard.path +
+               ", a folder other users can change; run it as the user the installation is "
+               "for, or give it folders only root can change";
+    std::string name;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(*hazard.owner, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+        name = found->pw_name;
+    if (name.empty())
+        return head + " folders owned by user " + std::to_string(*hazard.owner) + " (" +
+               hazard.path + "); run it as that user instead";
+    return head + " folders owned by user " + name + " (" + hazard.path + "); run it as " + name +
+           " instead, with the same arguments: su - " + name + " -c 'tvsetup ...'";
+}
+
+// Why the walks cannot go on ("" when all may): a folder another user could
+// change under root first, then a link the walk refused, after `linkHead`.
+std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const char* doing,
+                         const std::string& linkHead) {
+    for (const WalkedFolder* w : walks)
+        if (w->rootHazard()) return rootRefusal(w->rootHazard(), doing);
+    for (const WalkedFolder* w : walks)
+        if (!w->refused().empty()) return linkHead + w->refused();
+    return {};
 }
 
 // Every folder uninstall removes in, each walked before anything goes: a
 // link on the way to any of them that the walk refuses stops the whole
 // uninstall.
 struct UninstallFolders {
+    WalkedFolder data;
     WalkedFolder program;
     WalkedFolder applications;
     WalkedFolder bin;
     std::vector<FileIn> fileTypes;
 
     explicit UninstallFolders(const InstallFolders& f)
-        : program(WalkedFolder(f.dataHome).inner(kMaker).inner(kProduct)),
-          applications(f.applications),
+        : data(f.dataHome),
+          program(data.inner(kMaker).inner(kProduct)),
+          applications(data.below("applications")),
           bin(f.bin) {
-        const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
-        for (const std::string& file : {paths.mimePackage, paths.desktopEntry, paths.appIcon,
-                                        paths.documentIcon, paths.tableIcon})
-            fileTypes.push_back(fileIn(file));
+        for (const auto& [folder, name] : fileTypeFiles())
+            fileTypes.push_back({data.below(folder), name});
+    }
+    std::vector<const WalkedFolder*> all() const {
+        std::vector<const WalkedFolder*> folders{&data, &program, &applications, &bin};
+        for (const FileIn& file : fileTypes) folders.push_back(&file.folder);
+        return folders;
     }
     // Why a folder cannot be reached; "" when none is refused.
-    std::string refused() const {
-        for (const WalkedFolder* w : {&program, &applications, &bin})
-            if (!w->refused().empty()) return w->refused();
-        for (const FileIn& file : fileTypes)
-            if (!file.folder.refused().empty()) return file.folder.refused();
-        return {};
-    }
+    std::string refused() const { return firstRefusal(all(), "remove from", ""); }
 };
 
 // Without the rebuild the MIME cache would still map *.tab and *.ztv to the
 // types whose package was just removed.
-void removeFileTypes(const UninstallFolders& ways, const InstallFolders& f) {
+void removeFileTypes(const UninstallFolders& ways) {
     for (const FileIn& file : ways.fileTypes) file.folder.remove(file.name);
-    updateDesktopDatabases(f);
+    updateDesktopDatabases(ways.data);
 }
 
-// The folders install writes in: a link on the way that the walk refuses
-// stops it before anything is made or written. "" when none is refused.
-std::string refusedOnTheWay(const InstallFolders& f) {
-    const platform::desktop::Paths paths = platform::desktop::pathsUnder(f.dataHome);
-    for (const std::string& dir : {f.program, f.applications, f.appData, f.bin, paths.mimePackages,
-                                   fs::path(paths.appIcon).parent_path().string(),
-                                   fs::path(paths.documentIcon).parent_path().string()}) {
-        const WalkedFolder folder(dir);
-        if (!folder.refused().empty()) return folder.refused();
+// Every folder install writes in, walked once and from then on reached
+// through its descriptor only; the missing ones are made from the folder
+// their walk reached. The maker's and the product's folders are ours and
+// must be real folders: a link in their place would send every file
+// somewhere else.
+struct InstallWays {
+    WalkedFolder data;
+    WalkedFolder program;
+    WalkedFolder applications;
+    WalkedFolder bin;
+    WalkedFolder appData;
+    // Where the installed main program writes the file types: only checked.
+    std::vector<WalkedFolder> fileTypes;
+
+    explicit InstallWays(const InstallFolders& f)
+        : data(f.dataHome),
+          program(data.inner(kMaker).inner(kProduct)),
+          applications(data.below("applications")),
+          bin(f.bin),
+          appData(WalkedFolder(fs::path(f.appData).parent_path().parent_path().string())
+                      .inner(kMaker)
+                      .inner(kProduct)) {
+        for (const auto& [folder, name] : fileTypeFiles()) fileTypes.push_back(data.below(folder));
     }
-    return {};
-}
+    std::vector<WalkedFolder*> written() {
+        return {&data, &program, &applications, &bin, &appData};
+    }
+
+    // A link on the way that the walk refuses, or one a user other than
+    // root could change under root, stops the install before anything is
+    // made or written. "" when none is refused.
+    std::string refused() {
+        const std::vector<WalkedFolder*> ours = written();
+        std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
+        for (const WalkedFolder& w : fileTypes) all.push_back(&w);
+        return firstRefusal(all, "install into", "Could not create installation directory ");
+    }
+    // Makes the missing folders; `made` gets those uninstall may remove
+    // again (not the application data's, which stays). The first folder
+    // that could not be made, or "".
+    std::string make(std::vector<std::string>& made) {
+        std::vector<std::string> kept;
+        for (WalkedFolder* w : written()) {
+            if (w->make(w == &appData ? &kept : &made)) continue;
+            if (w->rootHazard()) return rootRefusal(w->rootHazard(), "install into");
+            return "Could not create installation directory " +
+                   (w->refused().empty() ? w->path() : w->refused());
+        }
+        return {};
+    }
+};
 
 }  // namespace
 
@@ -486,22 +514,38 @@ std::string menuEntryText(const InstallRow& row, const std::string& installedPat
            "\nTerminal=false\nCategories=Office;\n";
 }
 
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall) {
+    if (::geteuid() != 0) return {};
+    InstallWays install(folders);
+    const UninstallFolders remove(folders);
+    const std::vector<WalkedFolder*> ours = install.written();
+    std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
+    for (const WalkedFolder& w : install.fileTypes) all.push_back(&w);
+    for (const WalkedFolder* w : remove.all()) all.push_back(w);
+    for (const WalkedFolder* w : all)
+        if (w->rootHazard())
+            return rootRefusal(w->rootHazard(), uninstall ? "remove from" : "install into");
+    return {};
+}
+
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress) {
     Outcome out;
-    std::string failed;
+    InstallWays ways(folders);
+    if (const std::string refused = ways.refused(); !refused.empty()) {
+        say(progress, out, refused);
+        return out;
+    }
+    if (progress.walked) progress.walked();
     std::vector<std::string> made;
-    if (const std::string refused = refusedOnTheWay(folders); !refused.empty()) {
-        say(progress, out, "Could not create installation directory " + refused);
+    if (const std::string failed = ways.make(made); !failed.empty()) {
+        say(progress, out, failed);
         return out;
     }
-    if (!makeFolders(folders, failed, made)) {
-        say(progress, out, "Could not create installation directory " + failed);
-        return out;
-    }
-    if (!recordFoldersMade(folders, made, failed)) {
+    std::string error;
+    if (!recordFoldersMade(ways.program, made, error)) {
         say(progress, out,
-            "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + failed);
+            "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + error);
         return out;
     }
     const int total = static_cast<int>(rows.size());
@@ -515,25 +559,28 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
             return out;
         }
         const std::string target = targetOf(row, folders);
+        const WalkedFolder& folder = row.kind == Kind::AppData ? ways.appData : ways.program;
         if (platform::equalsNoCase(row.fileName, kSettingsFile) && installsSample(rows))
             bytes = settingsNamingSample(bytes, folders.program + "/" + kSampleDocument);
-        std::string error;
-        if (!writeSafely(target, bytes, row.program ? 0755 : 0644, error)) {
+        if (!folder.write(row.fileName, bytes, row.program ? 0755 : 0644, error)) {
             say(progress, out, "failed to open output file " + target + ": " + error);
             return out;
         }
         ++out.filesInstalled;
-        const std::string entry = folders.applications + "/" + menuEntryName(row);
-        if (hasMenuEntry(row) && !writeSafely(entry, menuEntryText(row, target), 0644, error)) {
-            say(progress, out, "failed to open output file " + entry + ": " + error);
+        const std::string entry = menuEntryName(row);
+        if (hasMenuEntry(row) &&
+            !ways.applications.write(entry, menuEntryText(row, target), 0644, error)) {
+            say(progress, out,
+                "failed to open output file " + folders.applications + "/" + entry + ": " + error);
             return out;
         }
         if (row.kind == Kind::MainProgram) mainProgram = target;
-        if (hasBinLink(row))
-            placeBinLink(target, folders.bin + "/" + row.fileName, folders, progress, out);
+        if (hasBinLink(row)) placeBinLink(target, ways.bin, row.fileName, folders, progress, out);
         if (progress.step) progress.step(++done, total);
     }
-    if (!mainProgram.empty() && !registerFileTypes(mainProgram, folders, progress, out)) return out;
+    if (!mainProgram.empty() &&
+        !registerFileTypes(ways.program, mainProgram, ways.data, progress, out))
+        return out;
     status(progress, "Tabvane succesfully installed");
     say(progress, out, "Tabvane succesfully installed");
     out.ok = true;
@@ -552,6 +599,7 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         say(progress, out, "Unable to remove Tabvane");
         return out;
     }
+    if (progress.walked) progress.walked();
     const WalkedFolder& program = ways.program;
     bool any = false;
     for (const InstallRow& row : rows)
@@ -580,7 +628,7 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     }
     program.remove(kFoldersMade);
     // Left behind, the type files would point at a deleted program.
-    removeFileTypes(ways, folders);
+    removeFileTypes(ways);
     removeFoldersMade(made, folders);
     // Errors were each reported; the run itself went through.
     say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");

@@ -1,8 +1,16 @@
 #pragma once
 // Installing and uninstalling, window-free: the wizard gives a progress sink
-// and shows what comes back. Every file is written whole (OutputFile) with its
-// mode set before the rename, so a failed install never leaves a truncated
-// program over a working one.
+// and shows what comes back. Every file is written whole with its mode set
+// before the rename, so a failed install never leaves a truncated program
+// over a working one.
+//
+// Every folder is walked once (WalkedFolder) and everything made, written,
+// linked or removed in it goes through that walk's descriptor; the programs
+// started (the installed main program's "-r", the desktop's database tools)
+// are given the walked folders too. Run by root, install and uninstall
+// refuse, before anything is made, written or removed, any folder on the
+// way that another user can change: such a user could swap it at any moment
+// for a link to root's own files. The message names the user to run it as.
 
 #include <functional>
 #include <string>
@@ -33,6 +41,9 @@ struct Progress {
     std::function<void(int done, int total)> step;    // after each row
     std::function<void(const std::string&)> message;  // a box the user must see
     std::function<void()> pump;                       // events between rows
+    // For tests: once every folder is walked, before the first thing is
+    // made, written or removed (where a folder swapped on the way shows).
+    std::function<void()> walked;
 };
 
 struct Outcome {
@@ -55,7 +66,8 @@ std::string menuEntryName(const InstallRow& row);
 // in the place of an installed file is replaced, and the maker's and
 // product's folders must be folders. A link on the way to any folder it
 // writes in is followed only as WalkedFolder allows (root's, or one whose
-// maker owns the folder it leads to); another stops the install first. A
+// maker owns the folder it leads to); another stops the install first, and
+// so does, for root, a folder on the way another user can change. A
 // command in the bin folder that is not our link is left, with a message.
 // The installed main program's "-r" must succeed, or the installation has
 // failed. The folders it makes (the data, menu and bin folders and those
@@ -63,16 +75,20 @@ std::string menuEntryName(const InstallRow& row);
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
+// Run by root: why install (or uninstall) would refuse the folders, one of
+// which another user can change; "" when none (and always for other users).
+// For a check before anything starts, the windows included.
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall);
+
 // Removes what installFiles put in place; the application data stays and the
 // user folder is never touched. Nothing is removed through a link: a link in
 // the place of the maker's or the product's folder is refused, as install
 // refuses it, and so is one on the way to any folder it removes in (the
-// data, menu, type and bin folders) that WalkedFolder does not follow; a
-// refusal comes before anything is removed. The folders the installs
-// recorded as made go when empty, and no other folder. A command in the bin
-// folder goes only when it is a link into the program folder. A file already
-// gone is reported and the rest still goes; with nothing installed it says
-// so and removes nothing.
+// data, menu, type and bin folders) that WalkedFolder does not follow, or,
+// for root, that another user can change; a refusal comes before anything is removed. The folders
+// the installs recorded as made go when empty, and no other folder. A command in the bin folder
+// goes only when it is a link into the program folder. A file already gone is reported and the rest
+// still goes; with nothing installed it says so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress);
 

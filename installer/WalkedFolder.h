@@ -4,33 +4,70 @@
 // is followed only when root made it or when its owner owns the folder it
 // leads to: a user's own link to a folder of their own (as dotfile managers
 // make) works, while a link someone made to another user's folder stops the
-// walk, so that a run for that someone (root with their HOME) never writes
-// or removes the other user's files. The names in the folder are then
-// reached through it, so a link swapped in on the way after the walk leads
-// nowhere.
+// walk, so that a run for that someone never writes or removes the other
+// user's files. Everything in the folder is then written, made, linked and
+// removed through its descriptor, so a link swapped in on the way after the
+// walk leads nowhere: no path is looked up twice.
+//
+// Run by root, the walk asks more: every folder and link on the way must be
+// root's, and no folder on the way writable by anyone else (but for a
+// sticky folder such as /tmp, where others cannot move root's names). A
+// folder another user can change could be swapped under root at any moment
+// for a link to root's own files, and the programs root starts there (the
+// installed main program, the desktop's database tools) look their paths up
+// again. Such a folder is not opened; rootHazard() names it.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace installer {
 
+// A folder or link on root's way that another user can change.
+struct RootHazard {
+    std::string path;
+    // Its owner when that is not root; none when root owns it but others
+    // may write in it.
+    std::optional<uid_t> owner;
+    explicit operator bool() const { return !path.empty(); }
+};
+
 class WalkedFolder {
 public:
-    // path is absolute; a relative one is missing.
+    // path is absolute; a relative one is missing. A walk that meets a
+    // missing folder keeps the folder it reached, so make() can make the
+    // rest from there.
     explicit WalkedFolder(const std::string& path);
     ~WalkedFolder();
     WalkedFolder(WalkedFolder&& other) noexcept;
     WalkedFolder(const WalkedFolder&) = delete;
     WalkedFolder& operator=(const WalkedFolder&) = delete;
-    WalkedFolder& operator=(WalkedFolder&&) = delete;
+    WalkedFolder& operator=(WalkedFolder&& other) noexcept;
 
-    bool opened() const { return m_fd >= 0; }
+    bool opened() const { return m_fd >= 0 && m_rest.empty(); }
+    // Makes the missing folders of the way (mode 0755 under the umask) from
+    // the folder the walk reached, each a real folder: one found a link by
+    // then is refused. Those made are added to `made`, the top one first.
+    bool make(std::vector<std::string>* made = nullptr);
+    const std::string& path() const { return m_path; }
+    // The open folder, for a program started on it (see HandedOnFolder).
+    int descriptor() const { return opened() ? m_fd : -1; }
     // Why a link on the way was not followed: the link's path and the
     // reason; "" when none was refused (the folder may still be missing).
     const std::string& refused() const { return m_refused; }
+    // Run by root: the first folder or link on the way that another user
+    // can change (the walk stopped there).
+    const RootHazard& rootHazard() const { return m_hazard; }
 
     // The folder `name` inside, which must be a real folder: a link in its
     // place is refused whoever made it.
     WalkedFolder inner(const std::string& name) const;
+    // The folder at the relative path `path` below, walked as the
+    // constructor walks (links followed as allowed).
+    WalkedFolder below(const std::string& path) const;
 
     bool has(const std::string& name) const;
     bool isLink(const std::string& name) const;
@@ -42,12 +79,46 @@ public:
     bool removeFolder(const std::string& name) const;
     // A small text file of the folder ("" when there is none or it is a link).
     std::string read(const std::string& name) const;
+    // Puts `bytes` under `name` whole with `mode`: written to a hidden file
+    // beside it, then renamed onto it, so a failure leaves the old file. A
+    // link in its place is replaced, never written through; a folder or
+    // other non-file there is refused, and so is a file no one may write
+    // (root included). False with the system's reason.
+    bool write(const std::string& name, std::string_view bytes, mode_t mode,
+               std::string& reason) const;
+    // Makes `name` a link with the text `target`, in one step where a link
+    // of that name is already there.
+    bool link(const std::string& name, const std::string& target) const;
 
 private:
     WalkedFolder() = default;
+    // This folder's walk gone on by `more` names still missing.
+    WalkedFolder pendingCopy(const std::vector<std::string>& more) const;
+    // The folder reached (the walked one, or the last present on the way
+    // to a missing one) and the names from there still to be made.
     int m_fd = -1;
     std::string m_path;
+    std::string m_reached;
+    std::vector<std::string> m_rest;
     std::string m_refused;
+    RootHazard m_hazard;
+};
+
+// A walked folder handed to a program started meanwhile: its path through
+// the descriptor (/proc/self/fd/N), which the program inherits, so it meets
+// the folder that was walked and not whatever a path leads to by then.
+class HandedOnFolder {
+public:
+    explicit HandedOnFolder(const WalkedFolder& folder);
+    ~HandedOnFolder();
+    HandedOnFolder(const HandedOnFolder&) = delete;
+    HandedOnFolder& operator=(const HandedOnFolder&) = delete;
+    // The folder's path for the program ("" when it could not be handed on),
+    // or that of `name` in it.
+    std::string path(const std::string& name = "") const;
+
+private:
+    int m_fd = -1;
 };
 
 // The ending of a refusal for a link in the place of a folder that must be

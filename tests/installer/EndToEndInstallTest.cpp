@@ -64,7 +64,7 @@ protected:
     InstallFolders folders;
     std::vector<std::string> statuses;
     Progress progress{[this](const std::string& s) { statuses.push_back(s); }, nullptr, nullptr,
-                      nullptr};
+                      nullptr, nullptr};
 
     void SetUp() override {
         setVariable("HOME", home.path());
@@ -278,6 +278,46 @@ TEST_F(EndToEnd, UninstallRefusesALinkPlantedInThePlaceOfOurFolders) {
 }
 
 // What the build makes for the payload, read as the programs read it.
+// The names under folder, each with its owner and size: what a run added,
+// removed or rewrote shows.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        names.push_back(e.path().string() + " " + std::to_string(st.st_uid) + " " +
+                        std::to_string(st.st_size));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Root running the built tvsetup with another user's HOME: refused on
+// standard error before the windows start, install and uninstall alike, and
+// nothing under that home is written or removed.
+TEST_F(EndToEnd, RootWithAnotherUsersHomeIsRefusedBeforeTheWindowsStart) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root to be made (lchown)";
+    constexpr uid_t kOtherUser = 4343;
+    ASSERT_TRUE(installFiles(installTable(), payload, folders, progress).ok);
+    ASSERT_EQ(::lchown(home.path().c_str(), kOtherUser, kOtherUser), 0);
+    for (const auto& e : fs::recursive_directory_iterator(home.path()))
+        ASSERT_EQ(::lchown(e.path().c_str(), kOtherUser, kOtherUser), 0);
+    const std::vector<std::string> before = listing(home.path());
+    const std::pair<const char*, const char*> runs[] = {{"", "install into"},
+                                                        {" --uninstall", "remove from"}};
+    for (const auto& [arguments, doing] : runs) {
+        SCOPED_TRACE(arguments);
+        const std::string errors = scratch.file("errors");
+        EXPECT_EQ(run(quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup") + arguments + " 2> " +
+                      quoted(errors)),
+                  1);
+        EXPECT_EQ(slurp(errors), std::string("tvsetup: run as root, it would ") + doing +
+                                     " folders owned by user 4343 (" + home.path() +
+                                     "); run it as that user instead\n");
+    }
+    EXPECT_EQ(listing(home.path()), before);
+}
+
 TEST(Payload, DefaultSettingsCarryEveryKeyWithItsDefaultAndNoBuildFolder) {
     const std::string text = slurp(std::string(TABVANE_PROGRAM_DIR) + "/tabvane5.ini");
     ASSERT_FALSE(text.empty());

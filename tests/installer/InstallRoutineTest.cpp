@@ -1,8 +1,12 @@
 // Installing into and removing from a scratch prefix, from a payload folder
 // of small stand-in files.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +45,7 @@ protected:
     int pumps = 0;
     Progress progress{[this](const std::string& s) { statuses.push_back(s); },
                       [this](int d, int t) { steps.emplace_back(d, t); }, nullptr,
-                      [this] { ++pumps; }};
+                      [this] { ++pumps; }, nullptr};
 
     void SetUp() override {
         for (const InstallRow& row : installTable())
@@ -299,6 +303,83 @@ TEST_F(Install, OnlyOurOwnCommandLinksAreMadeReplacedAndRemoved) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/Tabvane5")));
 }
 
+constexpr uid_t kOtherUser = 4343;
+
+// The desktop's database tools, first on the PATH while it lives: each
+// leaves its own name in the folder it is given, "ran".
+struct StandInTools {
+    TestFolder folder;
+    EnvValue path{"PATH", folder.path() + ":" + std::getenv("PATH")};
+    StandInTools() {
+        for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+            const std::string file =
+                folder.write(tool, "#!/bin/sh\necho ran > \"$1/" + std::string(tool) + "\"\n");
+            ::chmod(file.c_str(), 0755);
+        }
+    }
+};
+
+// Gives folder and everything in it to uid (links themselves, not what they
+// lead to).
+void giveTree(const std::string& folder, uid_t uid) {
+    ASSERT_EQ(::lchown(folder.c_str(), uid, uid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(::lchown(e.path().c_str(), uid, uid), 0) << e.path();
+}
+
+// Runs body in a child process that has become uid for good (no groups,
+// its group and user, a way back to root checked to fail), as that user's
+// own tvsetup runs; what went wrong there, or "".
+std::string asUser(uid_t uid, const std::function<std::string()>& body) {
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        ::close(ends[0]);
+        std::string problem;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0 ||
+            ::setuid(0) == 0)
+            problem = "could not become user " + std::to_string(uid) + " for good";
+        else
+            problem = body();
+        if (!problem.empty()) (void)!::write(ends[1], problem.data(), problem.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string problem;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) problem.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) problem += " (the child died)";
+    return problem;
+}
+
+// Every entry under folder, by path: a file's bytes, a link's text, a
+// folder's mark, each with its owner; nothing is followed.
+std::map<std::string, std::string> treeOf(const std::string& folder) {
+    std::map<std::string, std::string> tree;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string& entry = tree[e.path().string()];
+        entry = std::to_string(st.st_uid) + " ";
+        if (S_ISLNK(st.st_mode))
+            entry += "link " + fs::read_symlink(e.path()).string();
+        else if (S_ISDIR(st.st_mode))
+            entry += "folder";
+        else
+            entry += "file " + slurp(e.path().string());
+    }
+    return tree;
+}
+
 // The regular files under folder and their bytes, by path.
 std::map<std::string, std::string> filesUnder(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -315,7 +396,6 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
 // both.
 TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to be made (lchown)";
-    constexpr uid_t kOtherUser = 4343;
     struct Case {
         const char* link;     // under the home
         const char* xdgData;  // XDG_DATA_HOME under the home; "" for none
@@ -360,14 +440,21 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
 
             if (own) {
                 // Through the link: installed again, removed again, the
-                // user's folder kept.
-                const Outcome put = installFiles(installTable(), payload.path(), f, progress);
-                EXPECT_TRUE(put.ok) << put.messages.front();
-                EXPECT_TRUE(fs::exists(f.program + "/ZTC"));
-                const Outcome removed = uninstallFiles(installTable(), f, progress);
-                EXPECT_EQ(removed.messages.back(), "Tabvane succesfully removed");
-                EXPECT_FALSE(fs::exists(f.program + "/ZTC"));
-                EXPECT_TRUE(fs::is_directory(target));
+                // user's folder kept. Root would refuse the user's folders:
+                // the user runs it.
+                giveTree(home.path(), kOtherUser);
+                ::chmod(payload.path().c_str(), 0755);
+                const std::string problem = asUser(kOtherUser, [&]() -> std::string {
+                    const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+                    if (!put.ok) return "install: " + put.messages.front();
+                    if (!fs::exists(f.program + "/ZTC")) return "no ZTC installed";
+                    const Outcome removed = uninstallFiles(installTable(), f, progress);
+                    if (removed.messages.back() != "Tabvane succesfully removed")
+                        return "uninstall: " + removed.messages.back();
+                    if (fs::exists(f.program + "/ZTC")) return "ZTC left";
+                    return fs::is_directory(target) ? "" : "the user's folder went";
+                });
+                EXPECT_EQ(problem, "");
             } else {
                 const Outcome removed = uninstallFiles(installTable(), f, progress);
                 EXPECT_EQ(removed.messages, (std::vector<std::string>{link + kForeignLink,
@@ -382,6 +469,184 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
             EXPECT_EQ(filesUnder(victim.path()), victimFiles);
         }
     }
+}
+
+// Run by root with another user's folders on the way: that user could swap
+// any of them, at any moment, for a link to root's own folders. Root
+// refuses before anything is made, written or removed, and says whom to run
+// it as. The swap is made at the seam between the walk and the first write;
+// a run that went on would meet it there.
+TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folders need root to be made (lchown)";
+    struct Case {
+        const char* name;
+        // Gives the other user what they hold, under the home (or prefix
+        // parent) h; the folder the message names.
+        std::function<std::string(const TestFolder& h)> give;
+        bool underPrefix;
+        std::string (*expected)(const std::string& named, const char* doing);
+    };
+    const auto owned = [](const std::string& named, const char* doing) {
+        return std::string("tvsetup: run as root, it would ") + doing +
+               " folders owned by user 4343 (" + named + "); run it as that user instead";
+    };
+    const auto open = [](const std::string& named, const char* doing) {
+        return std::string("tvsetup: run as root, it would ") + doing + " " + named +
+               ", a folder other users can change; run it as the user the installation is for, "
+               "or give it folders only root can change";
+    };
+    const Case cases[] = {
+        {"the whole home",
+         [](const TestFolder& h) {
+             giveTree(h.path(), kOtherUser);
+             return h.path();
+         },
+         false, owned},
+        {"the bin folder alone",
+         [](const TestFolder& h) {
+             giveTree(h.file(".local/bin"), kOtherUser);
+             return h.file(".local/bin");
+         },
+         false, owned},
+        {"the user's link to a data folder of their own",
+         [](const TestFolder& h) {
+             fs::rename(h.file(".local/share"), h.file("real-share"));
+             giveTree(h.file("real-share"), kOtherUser);
+             fs::create_symlink(h.file("real-share"), h.file(".local/share"));
+             EXPECT_EQ(::lchown(h.file(".local/share").c_str(), kOtherUser, kOtherUser), 0);
+             return h.file("real-share");
+         },
+         false, owned},
+        {"a folder anyone may write in",
+         [](const TestFolder& h) {
+             ::chmod(h.file(".local").c_str(), 0777);
+             return h.file(".local");
+         },
+         false, open},
+        {"root's prefix in another user's folder",
+         [](const TestFolder& h) {
+             EXPECT_EQ(::lchown(h.path().c_str(), kOtherUser, kOtherUser), 0);
+             return h.path();
+         },
+         true, owned},
+    };
+    const StandInTools tools;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Root's own folders, where the swapped links would lead.
+        TestFolder rootShare;
+        TestFolder rootBin;
+        rootShare.write("mime/globs", "root's globs");
+        fs::create_directories(rootShare.file("Velmora/Tabvane5"));
+        rootShare.write("Velmora/Tabvane5/ZTC", "root's ZTC");
+        rootBin.write("tool", "root's tool");
+        TestFolder home;
+        ::chmod(home.path().c_str(), 0755);
+        const EnvValue userHome("HOME", home.path());
+        const EnvValue noData("XDG_DATA_HOME", "");
+        const EnvValue noState("XDG_STATE_HOME", "");
+        const InstallFolders f = c.underPrefix ? InstallFolders::underPrefix(home.file("prefix"))
+                                               : InstallFolders::forUser();
+        // Installed by root while the folders were root's alone.
+        ASSERT_TRUE(installFiles(installTable(), payload.path(), f, progress).ok);
+        const std::string named = fs::path(c.give(home)).lexically_normal().string();
+        const std::string share = c.underPrefix ? f.dataHome : home.file(".local/share");
+        bool swapped = false;
+        Progress seam = progress;
+        seam.walked = [&] {
+            swapped = true;
+            for (const auto& [place, to] :
+                 {std::pair{share, rootShare.path()}, std::pair{f.bin, rootBin.path()}}) {
+                fs::rename(place, place + ".walked");
+                fs::create_symlink(to, place);
+                ::lchown(place.c_str(), kOtherUser, kOtherUser);
+            }
+        };
+        const std::map<std::string, std::string> rootFiles = treeOf(rootShare.path());
+        const std::map<std::string, std::string> rootBinFiles = treeOf(rootBin.path());
+        const std::map<std::string, std::string> userFiles = treeOf(home.path());
+
+        const Outcome put = installFiles(installTable(), payload.path(), f, seam);
+        EXPECT_FALSE(put.ok);
+        EXPECT_EQ(put.messages, std::vector<std::string>{c.expected(named, "install into")});
+        const Outcome removed = uninstallFiles(installTable(), f, seam);
+        EXPECT_FALSE(removed.ok);
+        EXPECT_EQ(removed.messages, (std::vector<std::string>{c.expected(named, "remove from"),
+                                                              "Unable to remove Tabvane"}));
+
+        EXPECT_FALSE(swapped);
+        EXPECT_EQ(treeOf(rootShare.path()), rootFiles);
+        EXPECT_EQ(treeOf(rootBin.path()), rootBinFiles);
+        EXPECT_EQ(treeOf(home.path()), userFiles);
+    }
+}
+
+// Folders swapped after the walk, between it and the first write: every
+// file, folder and link still goes into the folders walked, the main
+// program's "-r" runs from there and writes there, and so do the desktop's
+// database tools; the folders the swapped links lead to stay as they were.
+// Uninstall likewise removes only from the folders it walked.
+TEST_F(Install, AFolderSwappedAfterTheWalkIsNeverReachedByPath) {
+    const StandInTools tools;
+    TestFolder elsewhere;
+    const std::string share = prefix.file("share");
+    const std::string walkedShare = share + ".walked";
+    const std::string walkedBin = folders.bin + ".walked";
+    const auto swap = [&](const std::string& place) {
+        fs::rename(place, place + ".walked");
+        const std::string to = elsewhere.file(fs::path(place).filename().string());
+        fs::create_directories(to);
+        fs::create_symlink(to, place);
+    };
+    const auto putBack = [&](const std::string& place) {
+        fs::remove(place);
+        fs::rename(place + ".walked", place);
+    };
+    // A first install, then one whose folders are swapped at the seam.
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    for (const char* marker :
+         {"registered", "mime/update-mime-database", "applications/update-desktop-database"})
+        fs::remove(share + "/" + marker);
+    fs::remove(folders.bin + "/ZTC");
+    Progress seam = progress;
+    seam.walked = [&] {
+        swap(share);
+        swap(folders.bin);
+    };
+    const Outcome put = installFiles(installTable(), payload.path(), folders, seam);
+    ASSERT_TRUE(put.ok) << put.messages.front();
+    EXPECT_TRUE(fs::is_empty(elsewhere.file("share")));
+    EXPECT_TRUE(fs::is_empty(elsewhere.file("bin")));
+    EXPECT_EQ(slurp(walkedShare + "/registered"), "-r\n");
+    EXPECT_EQ(slurp(walkedShare + "/mime/update-mime-database"), "ran\n");
+    EXPECT_EQ(slurp(walkedShare + "/applications/update-desktop-database"), "ran\n");
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(walkedBin + "/ZTC", ec).string(), installed("ZTC"));
+    putBack(share);
+    putBack(folders.bin);
+
+    // Uninstall, swapped at its seam: the walked folders are emptied.
+    fs::remove_all(elsewhere.path() + "/share");
+    fs::remove_all(elsewhere.path() + "/bin");
+    elsewhere.write("share-kept", "kept");
+    const std::string victim = elsewhere.file("share");
+    fs::create_directories(victim + "/Velmora/Tabvane5");
+    fs::create_directories(victim + "/mime/packages");
+    std::ofstream(victim + "/Velmora/Tabvane5/ZTC") << "someone's ZTC";
+    std::ofstream(victim + "/Velmora/Tabvane5/tvsetup.folders") << victim << "/mime\n";
+    std::ofstream(victim + "/mime/packages/tabvane.xml") << "someone's types";
+    std::ofstream(share + "/mime/packages/tabvane.xml") << "our types";
+    const std::map<std::string, std::string> before = treeOf(elsewhere.path());
+    seam.walked = [&] {
+        fs::rename(share, walkedShare);
+        fs::create_symlink(victim, share);
+    };
+    const Outcome removed = uninstallFiles(installTable(), folders, seam);
+    EXPECT_EQ(removed.messages.back(), "Tabvane succesfully removed");
+    EXPECT_EQ(treeOf(elsewhere.path()), before);
+    EXPECT_FALSE(fs::exists(walkedShare + "/Velmora/Tabvane5/ZTC"));
+    EXPECT_FALSE(fs::exists(walkedShare + "/mime/packages/tabvane.xml"));
+    EXPECT_EQ(slurp(walkedShare + "/mime/update-mime-database"), "ran\n");
 }
 
 // The file types are part of the installation: a main program whose "-r"

@@ -23,7 +23,8 @@ TEST(WalkedFolder, FollowsOnlyLinksWhoseMakerOwnsTheFolderOrRoot) {
         // Makes the way in f and gives the path to walk.
         std::function<std::string(const TestFolder& f)> make;
         bool opened;
-        const char* refusedAt;  // under f; "" for no refusal
+        const char* refusedAt;      // under f; "" for no refusal
+        const char* hazardAt = "";  // under f: what root may not go through
     } const cases[] = {
         {"a relative link of one's own", false,
          [](const TestFolder& f) {
@@ -41,6 +42,7 @@ TEST(WalkedFolder, FollowsOnlyLinksWhoseMakerOwnsTheFolderOrRoot) {
              return f.file("first");
          },
          false, "second"},
+        // Followed, but root goes no further: that user could change it.
         {"root's link to another user's folder", true,
          [](const TestFolder& f) {
              fs::create_directories(f.file("theirs"));
@@ -48,7 +50,21 @@ TEST(WalkedFolder, FollowsOnlyLinksWhoseMakerOwnsTheFolderOrRoot) {
              fs::create_symlink(f.file("theirs"), f.file("link"));
              return f.file("link");
          },
+         false, "", "theirs"},
+        {"root's folder in a sticky folder anyone may write in", true,
+         [](const TestFolder& f) {
+             fs::create_directories(f.file("shared/root's"));
+             ::chmod(f.file("shared").c_str(), 01777);
+             return f.file("shared/root's");
+         },
          true, ""},
+        {"a folder anyone may write in", true,
+         [](const TestFolder& f) {
+             fs::create_directories(f.file("open/x"));
+             ::chmod(f.file("open").c_str(), 0777);
+             return f.file("open/x");
+         },
+         false, "", "open"},
         {"a loop", false,
          [](const TestFolder& f) {
              fs::create_symlink(f.file("b"), f.file("a"));
@@ -70,6 +86,7 @@ TEST(WalkedFolder, FollowsOnlyLinksWhoseMakerOwnsTheFolderOrRoot) {
         } else {
             EXPECT_EQ(walked.refused().rfind(f.file(c.refusedAt) + ":", 0), 0u) << walked.refused();
         }
+        EXPECT_EQ(walked.rootHazard().path, *c.hazardAt ? f.file(c.hazardAt) : "");
     }
 }
 
