@@ -113,15 +113,6 @@ TEST_F(DesktopOpenerFails, HelpAndTheWebLinkSaySoWithTheOpenersWords) {
 // the box the program shows.
 TEST_F(DesktopOpenerFails, AFileItCannotOpenIsNamedAsItIsOnDisk) {
     const FailingOpener opener(folder);
-    const struct {
-        const char* label;
-        std::string name;
-    } names[] = {
-        {"ASCII", "notes"},
-        {"cafe with an accent", "caf\u00E9"},
-        {"Greek", "\u03BB\u03CC\u03B3\u03BF\u03C2"},
-        {"a byte that is not UTF-8", "caf\xE9"},
-    };
     const auto told = [&] {
         if (!QTest::qWaitFor([&] { return !prompter.asked.empty(); }, 20000))
             return QStringLiteral("(nothing said)");
@@ -132,11 +123,11 @@ TEST_F(DesktopOpenerFails, AFileItCannotOpenIsNamedAsItIsOnDisk) {
         return QStringLiteral("Could not find an application to run '") +
                QFile::decodeName(QByteArray::fromStdString(file)) + QStringLiteral("'.");
     };
-    for (const auto& n : names) {
+    for (const FileNameCase& n : kFileNames) {
         SCOPED_TRACE(n.label);
-        const std::string dir = folder.file(n.name);
+        const std::string dir = folder.file(n.bytes);
         std::filesystem::create_directory(dir);
-        const std::string tab = dir + "/" + n.name + ".tab";
+        const std::string tab = dir + "/" + n.bytes + ".tab";
         std::filesystem::copy_file(sample("demo.tab"), tab);
         start({tab});
         prompter.unexpected = 0;  // the build tree's missing global template, told
@@ -146,7 +137,7 @@ TEST_F(DesktopOpenerFails, AFileItCannotOpenIsNamedAsItIsOnDisk) {
         CTabvane32Doc& doc = view->document();
 
         // A double click on the attachment's name.
-        const std::string attached = dir + "/" + n.name + ".txt";
+        const std::string attached = dir + "/" + n.bytes + ".txt";
         std::ofstream(attached, std::ios::binary) << "notes\n";
         ASSERT_EQ(addAttachment(doc, attached.c_str(), "notes"), 0);
         view->gotoPage(0);

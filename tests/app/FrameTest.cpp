@@ -36,15 +36,6 @@
 namespace {
 using testsupport::readFile;
 
-void setFileTime(const std::string& path, long plusSeconds) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    struct utimbuf times {
-        st.st_atime, st.st_mtime + plusSeconds
-    };
-    ::utime(path.c_str(), &times);
-}
-
 void flattenQMenu(const QMenu* menu, FlatMenu& out) {
     for (QAction* a : menu->actions()) {
         if (a->isSeparator()) {

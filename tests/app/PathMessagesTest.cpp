@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <utime.h>
-
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -35,17 +32,6 @@ using testsupport::readFile;
 QString decoded(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
-
-// The names every message is tried with: the file system's bytes.
-const struct Name {
-    const char* label;
-    std::string bytes;
-} kNames[] = {
-    {"ASCII", "plain"},
-    {"cafe with an accent", "caf\u00E9"},
-    {"Greek", "\u03BB\u03CC\u03B3\u03BF\u03C2"},
-    {"a byte that is not UTF-8", "caf\xE9"},
-};
 
 // Any bytes read as user text read as decodeName reads them: the rule for
 // a byte that is not UTF-8 is Qt's, whatever sequence it breaks.
@@ -77,15 +63,6 @@ TEST(PathText, ReadsEveryByteAsDecodeNameDoes) {
 
 void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void setFileTime(const std::string& path, long plusSeconds) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    struct utimbuf times {
-        st.st_atime, st.st_mtime + plusSeconds
-    };
-    ::utime(path.c_str(), &times);
 }
 
 class PathMessages : public Frame {
@@ -220,7 +197,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          },
          true},
     };
-    for (const Name& n : kNames) {
+    for (const FileNameCase& n : kFileNames) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.message) + ", " + n.label);
             const std::string dir = folder.file(n.bytes);
