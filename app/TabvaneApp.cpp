@@ -610,9 +610,7 @@ void TabvaneApp::insertPictureFile(const std::string& path) {
     // do, never a pipe or a device.
     if (const std::string reason = fileRefusal(path); !reason.empty()) {
         if (prompter())
-            prompter()->messageBox("Can't insert the picture " +
-                                       platform::fileNameShown(platform::fileNameToText(path)) +
-                                       ": " + reason + ".",
+            prompter()->messageBox("Can't insert the picture " + path + ": " + reason + ".",
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }

@@ -140,18 +140,17 @@ TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
 }
 
 // A picture and an attachment whose names have letters of their own: the
-// question names the file as the program shows it, the elements keep the
+// question names the file on disk by its own name, the elements keep the
 // names as document text, and a saved document stores the files under their
 // names upper-cased (a-z only), extracts them again and finds them there.
 TEST_F(PictureCommandsTest, NamesInTheirOwnLettersSurviveSaveAndOpenAgain) {
     struct Case {
         std::string picture, attached;  // the file system's names
-        std::string shown;              // the picture's name in the question
         std::string storedPicture, storedAttachment;
     };
     const Case cases[] = {
-        {"caf\u00E9.bmp", "r\u00E9sum\u00E9.txt", "caf\xE9.bmp", "CAF\xE9.BMP", "R\xE9SUM\xE9.TXT"},
-        {"\u03BB.bmp", "\u03C3\u03B7\u03BC.txt", "?.bmp", "&#955;.BMP", "&#963;&#951;&#956;.TXT"},
+        {"caf\u00E9.bmp", "r\u00E9sum\u00E9.txt", "CAF\xE9.BMP", "R\xE9SUM\xE9.TXT"},
+        {"\u03BB.bmp", "\u03C3\u03B7\u03BC.txt", "&#955;.BMP", "&#963;&#951;&#956;.TXT"},
     };
     host.yesNoCancel = platform::IDNO;
     for (const Case& c : cases) {
@@ -164,7 +163,7 @@ TEST_F(PictureCommandsTest, NamesInTheirOwnLettersSurviveSaveAndOpenAgain) {
         ASSERT_EQ(placePicture(doc, page(2), picture, host), CommandOutcome::Done);
         ASSERT_EQ(host.questions.size(), 1u);
         EXPECT_EQ(host.questions[0],
-                  "Do you want the image '" + c.shown + "' to be placed on all pages?");
+                  "Do you want the image '" + c.picture + "' to be placed on all pages?");
         EXPECT_STREQ(picturesOf(page(2))[0]->textOrEmpty(),
                      platform::fileNameToText(picture).c_str());
 
