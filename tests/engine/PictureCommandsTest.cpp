@@ -2,6 +2,7 @@
 // file, the all-pages question, one group number for every copy, and delete
 // with its questions taking one copy or all of them.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "DocFileFixture.h"
 #include "baselib/FileName.h"
 #include "engine/Attachments.h"
+#include "engine/DocumentCommands.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/ElementDelete.h"
 #include "engine/PictureCommands.h"
@@ -137,6 +139,24 @@ TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
     host.yesNoCancel = platform::IDYES;
     EXPECT_EQ(deletePicture(doc, page(0), picturesOf(page(0))[0], host), CommandOutcome::Done);
     EXPECT_EQ(picturesEverywhere(), 0);
+}
+
+// Save Template keeps the pictures placed on every page, where they stand
+// on the first page; a picture on one page only is not a template picture.
+TEST_F(PictureCommandsTest, SaveTemplateKeepsThePicturesPlacedOnEveryPage) {
+    const std::string logo = dir.write("logo.bmp", bmpBytes(96, 96));
+    const std::string once = dir.write("once.bmp", bmpBytes(48, 48));
+    host.yesNoCancel = platform::IDYES;
+    ASSERT_EQ(placePicture(doc, page(0), logo, host), CommandOutcome::Done);
+    host.yesNoCancel = platform::IDNO;
+    ASSERT_EQ(placePicture(doc, page(0), once, host), CommandOutcome::Done);
+    ASSERT_GT(doc.pageListSize(), 1);
+
+    ASSERT_EQ(saveTemplateAs(doc, dir.path("kept"), host), CommandOutcome::Done);
+    std::string text = readBytes(dir.path("kept.DFN"));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(text.find("LOGO.BMP"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ONCE.BMP"), std::string::npos) << text;
 }
 
 // A picture and an attachment whose names have letters of their own: the
