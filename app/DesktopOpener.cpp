@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "platform/Host.h"
+#include "platform/OpenLink.h"
 #include "windoc/Prompter.h"
 #include "windoc/QtText_qt.h"
 
@@ -44,18 +45,21 @@ std::string DesktopOpener::failureText(const QUrl& url, const QString& why) {
     return qtToUtf8(what) + " could not be opened: " + qtToUtf8(why) + ".";
 }
 
-void DesktopOpener::report(const QUrl& url, const QString& why) {
+void DesktopOpener::report(const QUrl& url, const QString& why, const std::string& told) {
     if (prompter())
-        prompter()->messageBox(failureText(url, why),
+        prompter()->messageBox(told.empty() ? failureText(url, why) : told,
                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void DesktopOpener::open(const QUrl& url) {
+    // A caller that has its own words for a failure gave them for this link.
+    const std::string told = platform::openFailureText();
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         report(url,
                QStringLiteral(
-                   "xdg-open, the program that opens pages on this desktop, is not installed"));
+                   "xdg-open, the program that opens pages on this desktop, is not installed"),
+               told);
         return;
     }
     // The opener may wait for the browser it starts: its output is read as
@@ -71,20 +75,22 @@ void DesktopOpener::open(const QUrl& url) {
         if (said->size() > kKeptError) said->remove(0, said->size() - kKeptError);
     });
     connect(process, &QProcess::finished, this,
-            [this, process, url, said](int code, QProcess::ExitStatus status) {
+            [this, process, url, said, told](int code, QProcess::ExitStatus status) {
                 said->append(process->readAllStandardError());
                 process->deleteLater();
                 if (status == QProcess::NormalExit && code == 0) return;
                 const QString words = QString::fromLocal8Bit(*said).simplified();
-                report(url, !words.isEmpty()                 ? words
-                            : status == QProcess::NormalExit ? exitReason(code)
-                                                             : QStringLiteral("xdg-open crashed"));
+                report(url,
+                       !words.isEmpty()                 ? words
+                       : status == QProcess::NormalExit ? exitReason(code)
+                                                        : QStringLiteral("xdg-open crashed"),
+                       told);
             });
     connect(process, &QProcess::errorOccurred, this,
-            [this, process, url](QProcess::ProcessError error) {
+            [this, process, url, told](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart) return;
                 process->deleteLater();
-                report(url, process->errorString());
+                report(url, process->errorString(), told);
             });
     process->start();
 }

@@ -7,7 +7,8 @@
 // Qt's own way starts the opener and forgets it, so an opener that finds no
 // browser, or one that refuses, looked like success and nothing happened.
 // Here the opener is watched: when it fails, the user is told so through the
-// prompter, with what the opener said.
+// prompter, with what the opener said, or in the words the caller gave for
+// the link (platform::openFailureText).
 
 #include <QObject>
 #include <QString>
@@ -27,5 +28,6 @@ public slots:
     void open(const QUrl& url);
 
 private:
-    void report(const QUrl& url, const QString& why);
+    // told: the caller's words for the failure; "" gives failureText.
+    void report(const QUrl& url, const QString& why, const std::string& told);
 };

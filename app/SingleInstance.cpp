@@ -166,21 +166,21 @@ bool SingleInstance::usable() {
     return fit && fitsSocketAddress(m_path, &m_problem);
 }
 
-bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
-                             int timeoutMs) {
-    m_problem.clear();
-    // No folder yet: no instance is running.
-    struct stat st {};
-    if (::lstat(socketFolder(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
-    if (!usable()) return false;
-    QLocalSocket socket;
+bool SingleInstance::prepareFolder() {
+    if (socketFolder(m_path) == platform::userFolder()) platform::makeUserFolder();
+    return usable();
+}
+
+SingleInstance::Peer SingleInstance::connectTo(QLocalSocket& socket, int timeoutMs) {
     socket.connectToServer(utf8ToQt(m_path));
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    if (!peerIsThisUser(socket)) {
-        socket.abort();
-        m_problem = m_path + " is held by another user's program; the files were not sent";
-        return false;
-    }
+    if (!socket.waitForConnected(timeoutMs)) return Peer::None;
+    if (peerIsThisUser(socket)) return Peer::Ours;
+    socket.abort();
+    return Peer::Foreign;
+}
+
+bool SingleInstance::send(QLocalSocket& socket, const std::vector<std::string>& files,
+                          const std::string& token, int timeoutMs) {
     // What the running instance would refuse is left out here, and said.
     std::vector<std::string> names;
     std::size_t tooLong = 0;
@@ -205,31 +205,84 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
     return socket.read(kAnswer.size()) == kAnswer;
 }
 
+bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
+                             int timeoutMs) {
+    m_problem.clear();
+    // No folder yet: no instance is running.
+    struct stat st {};
+    if (::lstat(socketFolder(m_path).c_str(), &st) != 0 && errno == ENOENT) return false;
+    if (!usable()) return false;
+    QLocalSocket socket;
+    switch (connectTo(socket, timeoutMs)) {
+        case Peer::None:
+            return false;
+        case Peer::Foreign:
+            m_problem = m_path + " is held by another user's program; the files were not sent";
+            return false;
+        case Peer::Ours:
+            break;
+    }
+    return send(socket, files, token, timeoutMs);
+}
+
+SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::string>& files,
+                                                      const std::string& token, int answerMs) {
+    m_problem.clear();
+    if (!prepareFolder()) return Start::Alone;
+    // Asking and listening are one step: a start that found no one
+    // answering listens before the next start asks, and the next start
+    // finds it, also while it is still starting and cannot answer yet.
+    const ListenLock lock(m_path + ".lock");
+    if (!lock.held()) {
+        m_problem = "cannot listen at " + m_path + ": " + lock.problem();
+        return Start::Alone;
+    }
+    // An instance that is ending hangs up on a message it will not open;
+    // asked again, it has let the path go.
+    for (int asked = 0; asked < 3; ++asked) {
+        QLocalSocket socket;
+        // Another user's program in this user's own folder is no instance
+        // to defer to: its socket is replaced like a stale one.
+        if (connectTo(socket, 5000) != Peer::Ours)
+            return takeOver() ? Start::Listening : Start::Alone;
+        if (send(socket, files, token, answerMs)) return Start::HandedOff;
+        if (socket.state() == QLocalSocket::ConnectedState) break;
+    }
+    m_problem =
+        "the running Tabvane5 at " + m_path + " did not take the files; this start runs on its own";
+    return Start::Alone;
+}
+
 bool SingleInstance::listen() {
     m_problem.clear();
-    const std::string folder = socketFolder(m_path);
-    if (folder == platform::userFolder()) platform::makeUserFolder();
-    if (!usable()) return false;
-    // Starts take the path one at a time: one that found no one answering
-    // must not then remove a socket that another start put there meanwhile.
+    if (!prepareFolder()) return false;
     const ListenLock lock(m_path + ".lock");
     if (!lock.held()) {
         m_problem = "cannot listen at " + m_path + ": " + lock.problem();
         return false;
     }
-    // Someone of this user answers: not ours to take. Qt puts a private
-    // socket in place by renaming, which would silently replace a live one,
-    // so ask first. Another user's program in this user's own folder is no
-    // instance to defer to: its socket is replaced like a stale one.
     QLocalSocket probe;
-    probe.connectToServer(utf8ToQt(m_path));
-    if (probe.waitForConnected(500) && peerIsThisUser(probe)) return false;
-    probe.abort();
-    // No one of ours answers: a crashed instance left it.
+    if (connectTo(probe, 500) == Peer::Ours) {
+        m_problem = "another Tabvane5 of this user listens at " + m_path;
+        return false;
+    }
+    return takeOver();
+}
+
+bool SingleInstance::takeOver() {
+    // No one of ours answers: a crashed instance left the socket. Qt puts a
+    // private socket in place by renaming, which would silently replace a
+    // live one: the caller holds the lock and has asked first.
     QLocalServer::removeServer(utf8ToQt(m_path));
     if (m_server.listen(utf8ToQt(m_path))) return true;
     m_problem = "cannot listen at " + m_path + ": " + m_server.errorString().toStdString();
     return false;
+}
+
+void SingleInstance::close() {
+    m_closed = true;
+    m_server.close();
+    for (QLocalSocket* socket : m_server.findChildren<QLocalSocket*>()) socket->abort();
 }
 
 void SingleInstance::acceptConnection() {
@@ -248,6 +301,10 @@ void SingleInstance::acceptConnection() {
         auto reader = std::make_shared<handoff::Reader>();
         auto read = [this, socket, reader, deadline] {
             if (reader->state() != handoff::Reader::State::Reading) return;
+            if (m_closed) {
+                socket->abort();
+                return;
+            }
             while (socket->bytesAvailable() > 0 &&
                    reader->state() == handoff::Reader::State::Reading) {
                 const QByteArray chunk = socket->read(65536);

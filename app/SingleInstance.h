@@ -2,9 +2,11 @@
 // One Tabvane5 a user: the running instance listens on a local socket in the
 // user's runtime folder; a second start sends it the absolute names of its
 // files and the desktop's activation token, and ends before it writes
-// anything. A socket left by a crash is removed and taken over; starts take
-// the path in turn (a lock file beside the socket), so that one never
-// removes the socket another start has just put in place.
+// anything. Starts take the path in turn (a lock file beside the socket) and
+// each, while it holds the lock, either hands its files to the instance that
+// answers or becomes that instance, taking over a socket left by a crash.
+// So any number of starts at once end as one program holding all their
+// files, and none removes the socket another has just put in place.
 //
 // Only the user's own processes take part: the socket lies in a runtime
 // folder that belongs to the user and no one else may enter (else in the
@@ -17,6 +19,8 @@
 
 #include <string>
 #include <vector>
+
+class QLocalSocket;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -35,17 +39,32 @@ public:
     explicit SingleInstance(std::string path = socketPath());
     ~SingleInstance() override;
 
+    enum class Start {
+        HandedOff,  // a running instance took the files: this start ends
+        Listening,  // this start is the running instance now
+        Alone,      // neither: problem() says why
+    };
+    // The one step of a start, under the lock: the files go to the running
+    // instance of this user when one answers, else this start listens. More
+    // names than one message carries, or names too long to be paths, are
+    // left out and said in problem(). `answerMs` bounds the wait for a
+    // running instance that is itself still starting.
+    Start handOffOrListen(const std::vector<std::string>& files, const std::string& activationToken,
+                          int answerMs = 60000);
     // Sends the files to a running instance of this user and waits for its
-    // answer; true when one took them (this instance then ends). More names
-    // than one message carries, or names too long to be paths, are left out
-    // and said in problem().
+    // answer, without the lock; true when one took them.
     bool handOff(const std::vector<std::string>& files, const std::string& activationToken,
                  int timeoutMs = 5000);
-    // Becomes the running instance: listens, taking over a stale socket or
-    // one that another user's process holds. False with problem() saying
-    // why when it cannot.
+    // Becomes the running instance with no files to hand over: listens,
+    // taking over a stale socket or one that another user's process holds.
+    // False with problem() saying why when it cannot, also when one of this
+    // user's instances answers.
     bool listen();
     bool listening() const { return m_server.isListening(); }
+    // Stops listening for good and removes the socket; a start whose
+    // message has not been answered yet is hung up on, so that it asks
+    // again and becomes the running instance itself.
+    void close();
     const std::string& path() const { return m_path; }
     const std::string& problem() const { return m_problem; }
 
@@ -61,10 +80,19 @@ signals:
     void filesReceived(const std::vector<std::string>& files, const std::string& activationToken);
 
 private:
+    enum class Peer { None, Ours, Foreign };
+    bool prepareFolder();
     bool usable();
+    Peer connectTo(QLocalSocket& socket, int timeoutMs);
+    // Sends on a connected socket and waits for the answer.
+    bool send(QLocalSocket& socket, const std::vector<std::string>& files,
+              const std::string& activationToken, int timeoutMs);
+    // Under the lock, with no one of ours answering: listens.
+    bool takeOver();
     void acceptConnection();
     std::string m_path;
     std::string m_problem;
     int m_readTimeoutMs = 10000;
+    bool m_closed = false;
     QLocalServer m_server;
 };

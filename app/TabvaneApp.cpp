@@ -166,11 +166,12 @@ bool TabvaneApp::writeFileTypes(bool noAutoRegister, std::string& error,
 }
 
 bool TabvaneApp::start(int argc, const char* const* argv) {
-    // 1. Another instance takes the files: before anything is written.
+    // 1. Another instance takes the files, or this one becomes the running
+    // instance: one step, before anything is written and any window made.
     step("single instance");
     if (instanceSocket.empty() && !m_instanceProblem.empty())
         std::cerr << "Tabvane5: " << m_instanceProblem << "\n";
-    if (handOffToRunningInstance(argc, argv)) {
+    if (handOffOrListen(argc, argv)) {
         m_handedOff = true;
         return false;
     }
@@ -205,7 +206,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     platform::makeTempFolder();
     // 9. The file types, unless the user asked for no automatic registration.
     step("file types");
-    registerFileTypesAtStart();
+    if (registersFileTypes) registerFileTypesAtStart();
     // 10. The main window.
     step("main frame");
     m_main = std::make_unique<MainFrame>(m_actions);
@@ -257,21 +258,13 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
     if (m_splash) m_splash->raise();
-    // 13. The single instance listens from now on.
-    step("listen");
-    if (!instanceSocket.empty()) {
-        m_instance = std::make_unique<SingleInstance>(instanceSocket);
-        connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
-        if (!m_instance->listen() && !m_instance->problem().empty())
-            std::cerr << "Tabvane5: " << m_instance->problem() << "\n";
-    }
-    // 14. Recent files, the windows of the last run, the settings.
+    // 13. Recent files, the windows of the last run, the settings.
     step("settings");
     loadProfileSettings();
     InitInstance();
     m_restoreWindows = 1;
     loadAppSettings(profile(), m_programDir);
-    // 15. The files of the command line, for the idle loop.
+    // 14. The files of the command line, for the idle loop.
     step("command line");
     for (int i = 1; i < m_args.argc(); ++i) {
         const char* arg = m_args.argv(i);
@@ -282,7 +275,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     return true;
 }
 
-bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
+bool TabvaneApp::handOffOrListen(int argc, const char* const* argv) {
     if (instanceSocket.empty()) return false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -294,14 +287,21 @@ bool TabvaneApp::handOffToRunningInstance(int argc, const char* const* argv) {
         full.makeFull();
         files.push_back(*argv[i] ? full.path : std::string());
     }
-    SingleInstance probe(instanceSocket);
-    const bool handed = probe.handOff(files, SingleInstance::activationToken());
-    if (!probe.problem().empty()) std::cerr << "Tabvane5: " << probe.problem() << "\n";
-    return handed;
+    m_instance = std::make_unique<SingleInstance>(instanceSocket);
+    const SingleInstance::Start started =
+        m_instance->handOffOrListen(files, SingleInstance::activationToken());
+    if (!m_instance->problem().empty()) std::cerr << "Tabvane5: " << m_instance->problem() << "\n";
+    if (started == SingleInstance::Start::Listening) {
+        // Names that come before the main window is shown wait in the queue.
+        connect(m_instance.get(), &SingleInstance::filesReceived, this, &TabvaneApp::filesReceived);
+        return false;
+    }
+    m_instance.reset();
+    return started == SingleInstance::Start::HandedOff;
 }
 
 void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
-    if (m_main) {
+    if (m_main && !m_main->isHidden()) {
         // The token lets the desktop hand the focus to this window; the hand-off
         // passes on only a token fit for that.
         if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
@@ -471,7 +471,9 @@ bool TabvaneApp::anyDocumentBusy() const {
 
 void TabvaneApp::onIdleTimer() {
     // While a document opens the idle work waits; the open arms it again.
-    if (anyDocumentBusy()) return;
+    // So do files handed over before the main window was shown: the end of
+    // the start arms it.
+    if (anyDocumentBusy() || !m_main || m_main->isHidden()) return;
     // Files handed over while a modal dialog is up open once it has closed,
     // not over it.
     if (QApplication::activeModalWidget()) {
@@ -608,9 +610,7 @@ void TabvaneApp::insertPictureFile(const std::string& path) {
     // do, never a pipe or a device.
     if (const std::string reason = fileRefusal(path); !reason.empty()) {
         if (prompter())
-            prompter()->messageBox("Can't insert the picture " +
-                                       platform::fileNameShown(platform::fileNameToText(path)) +
-                                       ": " + reason + ".",
+            prompter()->messageBox("Can't insert the picture " + path + ": " + reason + ".",
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
@@ -893,6 +893,9 @@ void TabvaneApp::mainClosing(bool& allowed) {
             allowed = false;
             return;
         }
+    // The program ends: a start from now on becomes the running instance
+    // itself rather than hand its files to this one.
+    if (m_instance) m_instance->close();
     saveSettingsAtExit();
     for (const auto& d : m_documents) {
         d->offersMade = true;

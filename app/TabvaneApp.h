@@ -32,7 +32,7 @@ public:
     ~TabvaneApp() override;
 
     // Start-up, step by step (startupSteps lists them as they run): the
-    // hand-off to a running instance, the profile, the title, the installed
+    // hand-off to a running instance or listening as one, the profile, the title, the installed
     // faces, the histories, the document types, the temporary folder, the
     // file types, the main window (shown), the settings, and the files named
     // on the command line queued for the idle loop. False when the program
@@ -42,6 +42,9 @@ public:
     std::vector<std::string> startupSteps;
     // The socket of the single instance; "" starts without one.
     std::string instanceSocket;
+    // False: the start leaves the desktop's file types as they are, whatever
+    // NoAutoRegister says (a program run by tests, not by the user).
+    bool registersFileTypes = true;
 
     // The exit routine: histories saved, shared lists freed, the temporary
     // folder removed. Runs once (also from the destructor).
@@ -102,7 +105,9 @@ protected:
     std::unique_ptr<platform::Profile> openProfile() override;
 
 private:
-    bool handOffToRunningInstance(int argc, const char* const* argv);
+    // The files handed to the running instance (true), or this start
+    // listening as that instance, or running without one.
+    bool handOffOrListen(int argc, const char* const* argv);
     void filesReceived(const std::vector<std::string>& files, const std::string& token);
     void registerFileTypesAtStart();
     static bool writeFileTypes(bool noAutoRegister, std::string& error,

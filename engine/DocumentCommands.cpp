@@ -71,7 +71,10 @@ CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, pla
     const std::string target = platform::forceExtension(absolute(chosen), "DFN");
     if (!mayReplaceFile(target, host)) return CommandOutcome::Cancelled;
     std::string error;
-    if (writeTemplate(doc, target, 1, nullptr, &error) != 1) {
+    // The pictures a saved template carries are those the user placed on
+    // every page, as they stand on the first page now, not the list the
+    // document's own template brought in.
+    if (writeTemplate(doc, target, 0, nullptr, &error) != 1) {
         host.messageBox("Can't write the template " + target + ": " + error + ".",
                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return CommandOutcome::Failed;

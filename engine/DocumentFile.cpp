@@ -589,8 +589,7 @@ bool writeDocumentBody(CmpFile& file, CTabvane32Doc& doc, ElementCodeWriter& wri
     for (const EmbeddedFile& f : writer.filesToEmbed.files()) {
         if (!ok) break;
         if (!writeEmbeddedFile(file, f)) {
-            failure = "cannot store a copy of " +
-                      platform::fileNameShown(platform::fileNameToText(f.path));
+            failure = "cannot store a copy of " + f.path;
             ok = false;
         }
     }
@@ -607,8 +606,9 @@ void markSavedAs(CTabvane32Doc& doc, const std::string& target) {
     doc.propertiesChanged = 0;
     doc.stylesChanged = 0;
     doc.stylesRedefined = 0;
-    doc.SetPathName(target);
-    doc.SetTitle(platform::fileNameToText(leafOf(target)));
+    // Every save, as the framework's does, puts the file at the top of the
+    // recent-file list: the name there is the one the user's work is in.
+    doc.SetPathName(target, true);
     doc.SetModifiedFlag(false);
     doc.fromDocumentFile = 1;
 }

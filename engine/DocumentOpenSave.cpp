@@ -27,6 +27,7 @@
 #include "platform/Host.h"
 #include "platform/LoadingScope.h"
 #include "platform/TempFolder.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -139,15 +140,17 @@ bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry, Tem
     return true;
 }
 
+// The stored name: no file of it was found.
 std::string cannotFindText(const TemplatePicture& picture) {
     return "Can't find file '" +
-           platform::fileNameShown(platform::documentLeafName(picture.stored)) +
+           platform::storedNameForUser(platform::documentLeafName(picture.stored)) +
            "', picture not added.";
 }
 
+// The file found on disk, by its own name.
 std::string noPermissionText(const TemplatePicture& picture) {
-    return "You don't have permission to read file '" +
-           platform::fileNameShown(leafOf(picture.text)) + "', picture not added.";
+    return "You don't have permission to read file '" + leafOf(picture.file) +
+           "', picture not added.";
 }
 
 // One picture entry placed on every page that does not have it yet.
@@ -455,8 +458,9 @@ bool saveModified(CTabvane32Doc& doc) {
     std::string title = doc.GetTitle();
     if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
         title.erase(title.size() - 2);
+    // The title is document text: it keeps the stored-name rule.
     const int answer = host.askYesNoCancel(
-        "Save changes to " + platform::fileNameShown(title) + "?", platform::IDNO);
+        "Save changes to " + platform::storedNameForUser(title) + "?", platform::IDNO);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return doc.DoFileSave();
     return true;

@@ -31,5 +31,3 @@ CommandOutcome deleteElement(CTabvane32Doc& doc, ZunaPage* current, ZunaList* el
 // stored path, the same name beside the document and in the temporary folder;
 // "" when the cell has no name or no such file exists.
 std::string attachmentFileToOpen(const ZunaList* fileCell, const std::string& documentPath);
-
-inline constexpr const char* kNoApplication = "Could not find an application to run '%s'.";

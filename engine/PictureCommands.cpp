@@ -79,7 +79,8 @@ CommandOutcome placePicture(CTabvane32Doc& doc, ZunaPage* current, const std::st
     // The name enters the document here, as its text; the file is read by
     // its own name.
     const std::string text = platform::fileNameToText(path);
-    const std::string shown = platform::fileNameShown(leafOf(text));
+    // The file is on disk: the user reads its own name.
+    const std::string shown = leafOf(path);
     platform::Rect rect;
     if (!pictureRectOf(absolute(path), doc.printArea, rect)) {
         host.messageBox("The file '" + shown + "' is not in a supported image format.",

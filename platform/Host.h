@@ -1,6 +1,8 @@
 #pragma once
 // The engine reaches the user only through a Host. The console converter and
 // the tests install a BatchHost; the windowed program installs a Qt host.
+// Every text a host is handed is user text (platform/UserText.h): UTF-8,
+// paths in it as the file system holds them.
 
 #include <string>
 

@@ -18,4 +18,31 @@ std::string linkUrl(const std::string& target, bool isMail);
 // refused without asking the desktop.
 bool openHyperlink(const std::string& target, bool isMail);
 
+// What the user is told when the desktop has no application for a file, or
+// the one it has fails: "Could not find an application to run '<path>'."
+std::string noApplicationText(const std::string& path);
+
+// Opens a file with the desktop's application for its type; it is never run
+// itself. When the desktop refuses the file at once, or its opener fails
+// later, the user is told noApplicationText(path) through the host.
+void openFileWithApplication(const std::string& path);
+
+// While openFileWithApplication hands its file to the desktop: what to tell
+// the user should the desktop's opener fail. "" at any other time, when the
+// opener says it in its own words. The windowed program's opener reads it as
+// it takes the link.
+const std::string& openFailureText();
+
+// Sets openFailureText for as long as it lives.
+class OpenFailureText {
+public:
+    explicit OpenFailureText(std::string text);
+    ~OpenFailureText();
+    OpenFailureText(const OpenFailureText&) = delete;
+    OpenFailureText& operator=(const OpenFailureText&) = delete;
+
+private:
+    std::string m_before;
+};
+
 }  // namespace platform

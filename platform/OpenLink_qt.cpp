@@ -1,7 +1,10 @@
 #include "platform/OpenLink.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QUrl>
+
+#include "platform/Host.h"
 
 namespace platform {
 
@@ -14,6 +17,20 @@ bool openHyperlink(const std::string& target, bool isMail) {
     const QUrl link = isMail ? QUrl(text, QUrl::TolerantMode) : QUrl::fromUserInput(text);
     if (!link.isValid()) return false;
     return QDesktopServices::openUrl(link);
+}
+
+void openFileWithApplication(const std::string& path) {
+    const std::string told = noApplicationText(path);
+    bool accepted = false;
+    if (!path.empty()) {
+        const QUrl file = QUrl::fromLocalFile(
+            QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))));
+        // The opener takes the link within openUrl: it learns here what to
+        // say should it fail later.
+        const OpenFailureText scope(told);
+        accepted = QDesktopServices::openUrl(file);
+    }
+    if (!accepted) host().messageBox(told, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace platform

@@ -182,7 +182,12 @@ void CBaseApp::loadProfileSettings(RecentFileList::Filter filter) {
     m_recentFiles = RecentFileList("Recent File List", "File%d", m_maxMRU);
     m_recentFiles.setFilter(std::move(filter));
     m_recentFiles.read(profile());
+    m_keepsRecentFiles = true;
     m_previewPages = GetProfileInt("Settings", "PreviewPages", 0);
+}
+
+void CBaseApp::addToRecentFileList(const std::string& path) {
+    if (m_keepsRecentFiles) m_recentFiles.add(path);
 }
 
 bool CBaseApp::OnIdle() {

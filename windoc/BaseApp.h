@@ -94,6 +94,11 @@ public:
     virtual void addDocTemplate(const DocTemplate& t) { m_docManager.addTemplate(t); }
     DocManager& docManager() { return m_docManager; }
     RecentFileList& recentFiles() { return m_recentFiles; }
+    // Puts path at the top of the recent-file list once the program keeps
+    // one (loadProfileSettings read it); a program that never read it, as
+    // the console converter, keeps no list and its settings stay as they
+    // were.
+    void addToRecentFileList(const std::string& path);
 
     int m_useRegistry = 1;     // 0: initProfilePath installs the program's own profile
     int m_restoreWindows = 0;  // reopen the windows of the last session
@@ -118,6 +123,7 @@ private:
     std::vector<CCoolOleDoc*> m_documents;
     DocManager m_docManager;
     RecentFileList m_recentFiles{"Recent File List", "File%d", 9};
+    bool m_keepsRecentFiles = false;
 };
 
 // The one application object, null when there is none.

@@ -7,6 +7,7 @@
 #include "baselib/FileName.h"
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
+#include "windoc/BaseApp.h"
 
 namespace {
 const char kModifiedMark[] = " *";
@@ -17,10 +18,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 }  // namespace
 
-void CCoolOleDoc::SetPathName(const std::string& path) {
+void CCoolOleDoc::SetPathName(const std::string& path, bool addToRecent) {
     m_pathName = path;
     // The title is document text: the name enters it once, here.
     SetTitle(platform::fileNameToText(leafOf(path)));
+    if (addToRecent && g_baseApp) g_baseApp->addToRecentFileList(path);
 }
 
 void CCoolOleDoc::SetModifiedFlag(bool modified) {
@@ -61,9 +63,7 @@ void CCoolOleDoc::checkFileChanged(bool ask) {
 void CCoolOleDoc::reloadChangedFile(bool ask) {
     std::string path = m_pathName;
     if (ask) {
-        std::string text = "The file '" +
-                           platform::fileNameShown(platform::fileNameToText(leafOf(path))) +
-                           "' has changed. Do you want to reload it?";
+        std::string text = "The file '" + leafOf(path) + "' has changed. Do you want to reload it?";
         if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
     }
     reload();

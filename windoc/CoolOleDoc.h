@@ -19,8 +19,9 @@ public:
 
     const std::string& GetPathName() const { return m_pathName; }
     // Stores the path and, as the framework does, makes its file-name part the
-    // title.
-    virtual void SetPathName(const std::string& path);
+    // title. With addToRecent the file goes to the top of the application's
+    // recent-file list (a program that keeps none keeps it nowhere).
+    virtual void SetPathName(const std::string& path, bool addToRecent = false);
     const std::string& GetTitle() const { return m_title; }
     virtual void SetTitle(const std::string& title) { m_title = title; }
 

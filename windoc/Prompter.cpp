@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "platform/Cp1252.h"
 #include "windoc/MainFrameUi.h"
 
 namespace {
@@ -132,7 +131,7 @@ std::string boxText(const std::string& text) {
         lines += '\n';
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
-    return platform::cp1252ToUtf8(lines);
+    return lines;
 }
 
 std::vector<FileFilter> parseFilterString(const std::string& filter) {

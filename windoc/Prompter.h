@@ -149,7 +149,8 @@ struct BoxShape {
 // a button (Cancel where there is one, No for yes/no, else OK) and its
 // default button: the first, the second with MB_DEFBUTTON2.
 BoxShape boxShapeOf(unsigned style);
-// Document text for a box: Windows-1252 as UTF-8, "\r\n" and "\r" as "\n".
+// A box's text (user text, platform/UserText.h) with "\r\n" and "\r" as
+// "\n".
 std::string boxText(const std::string& text);
 
 // A filter "Name (*.x)|*.x|Other|*.y;*.z||" as filters; one as a chooser's

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The one way user text (platform/UserText.h) and paths reach the screen: a
+// byte that is not UTF-8 reads as QFile::decodeName reads it, the same in
+// every message, title and list.
 QString utf8ToQt(std::string_view utf8);
 QString cp1252ToQt(std::string_view bytes);
 // A file name kept as document text, for a window's title: the real name,

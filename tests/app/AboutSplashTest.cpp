@@ -247,6 +247,7 @@ protected:
     }
     void start() {
         app = std::make_unique<TabvaneApp>();
+        app->registersFileTypes = false;
         const char* argv[] = {"Tabvane5"};
         app->start(1, argv);
     }

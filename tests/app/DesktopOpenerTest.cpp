@@ -11,13 +11,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/AboutDialog.h"
 #include "app/StaticLink.h"
+#include "engine/Attachments.h"
+#include "tests/app/ElementSupport.h"
 #include "tests/app/FrameFixture.h"
+#include "views/contents/ContentsView.h"
 #include "views/dialogs/COptionsDialog.h"
+#include "views/document/TableView.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/Prompter_qt.h"
 
 namespace {
 
@@ -99,6 +105,66 @@ TEST_F(DesktopOpenerFails, HelpAndTheWebLinkSaySoWithTheOpenersWords) {
         EXPECT_EQ(opener.opened().substr(before).rfind(c.url, 0), 0u) << opener.opened();
     }
     EXPECT_EQ(prompter.unexpected, 0);
+}
+
+// An attachment, and the contents pane's export, that the desktop cannot
+// open: the user is told there is no application for the file, named as it
+// is on disk (a byte that is not UTF-8 as QFile::decodeName reads it), in
+// the box the program shows.
+TEST_F(DesktopOpenerFails, AFileItCannotOpenIsNamedAsItIsOnDisk) {
+    const FailingOpener opener(folder);
+    const auto told = [&] {
+        if (!QTest::qWaitFor([&] { return !prompter.asked.empty(); }, 20000))
+            return QStringLiteral("(nothing said)");
+        const ScriptedPrompter::Asked& a = prompter.asked.front();
+        return makeMessageBox(nullptr, a.text, a.style)->text();
+    };
+    const auto expected = [](const std::string& file) {
+        return QStringLiteral("Could not find an application to run '") +
+               QFile::decodeName(QByteArray::fromStdString(file)) + QStringLiteral("'.");
+    };
+    for (const FileNameCase& n : kFileNames) {
+        SCOPED_TRACE(n.label);
+        const std::string dir = folder.file(n.bytes);
+        std::filesystem::create_directory(dir);
+        const std::string tab = dir + "/" + n.bytes + ".tab";
+        std::filesystem::copy_file(sample("demo.tab"), tab);
+        start({tab});
+        prompter.unexpected = 0;  // the build tree's missing global template, told
+        ASSERT_EQ(app->documents().size(), 1u);
+        ChildFrame* frame = main().children().front();
+        TableView* view = frame->tableView();
+        CTabvane32Doc& doc = view->document();
+
+        // A double click on the attachment's name.
+        const std::string attached = dir + "/" + n.bytes + ".txt";
+        std::ofstream(attached, std::ios::binary) << "notes\n";
+        ASSERT_EQ(addAttachment(doc, attached.c_str(), "notes"), 0);
+        view->gotoPage(0);
+        ZunaList* file = nullptr;
+        for (ZunaList* e : elementsOf(view->shownPage(), ZI_ATTACHMENT_FILE))
+            if (*e->textOrEmpty()) file = e;
+        ASSERT_NE(file, nullptr);
+        view->selectElement(file, HitState::WholeElement);
+        prompter.asked.clear();
+        prompter.answers = {platform::IDOK};
+        view->leftDoubleClick(QPoint(), {});
+        EXPECT_EQ(told(), expected(attached));
+        EXPECT_NE(opener.opened().find("file://"), std::string::npos) << opener.opened();
+
+        // The contents pane's Export to Excel, which opens what it wrote.
+        prompter.asked.clear();
+        prompter.answers = {platform::IDOK};
+        const std::string csv = frame->contentsPane()->exportCsv();
+        ASSERT_FALSE(csv.empty());
+        EXPECT_EQ(told(), expected(csv));
+        prompter.asked.erase(prompter.asked.begin());
+
+        EXPECT_EQ(prompter.unexpected, 0);
+        for (const auto& a : prompter.asked) ADD_FAILURE() << "also asked: " << a.text;
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -378,7 +378,8 @@ TEST_F(DocumentCommandsApp, NamesInTheirOwnLettersShowRightAndSurviveSaveAndOpen
         shotOf(*view, "names-attachments.png");
         view->clearSelection(false);
 
-        // Insert Picture: the question and the status bar name it; it is drawn.
+        // Insert Picture: the question names the file on disk in its own
+        // letters, the status bar the element's text; it is drawn.
         view->gotoPage(1);
         QImage image(96, 48, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -388,9 +389,9 @@ TEST_F(DocumentCommandsApp, NamesInTheirOwnLettersShowRightAndSurviveSaveAndOpen
         prompter.answers = {platform::IDNO};
         app->runCommand(cmd::InsertPicture);
         ASSERT_FALSE(prompter.asked.empty());
-        EXPECT_EQ(cp1252ToQt(prompter.asked.back().text),
+        EXPECT_EQ(utf8ToQt(prompter.asked.back().text),
                   QStringLiteral("Do you want the image '%1' to be placed on all pages?")
-                      .arg(QString::fromUtf8(c.shownPicture)));
+                      .arg(QString::fromUtf8(c.picture)));
         ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);
         ASSERT_NE(picture, nullptr);
         view->selectElement(picture, HitState::WholeElement);

@@ -2,6 +2,9 @@
 // The program started as a user starts it, in a folder of the test's own,
 // with the windows of the documents it opened at hand.
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +24,30 @@
 #include "tests/app/TestApp.h"
 #include "tests/common/Golden.h"
 #include "windoc/CommandRegistry.h"
+
+// Moves the file's modification time on by plusSeconds, as a change by
+// another program would.
+inline void setFileTime(const std::string& path, long plusSeconds) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    struct utimbuf times {
+        st.st_atime, st.st_mtime + plusSeconds
+    };
+    ::utime(path.c_str(), &times);
+}
+
+// The names a file or folder is tried with where a message names it: the
+// file system's bytes.
+struct FileNameCase {
+    const char* label;
+    std::string bytes;
+};
+inline const FileNameCase kFileNames[] = {
+    {"ASCII", "plain"},
+    {"cafe with an accent", "caf\u00E9"},
+    {"Greek", "\u03BB\u03CC\u03B3\u03BF\u03C2"},
+    {"a byte that is not UTF-8", "caf\xE9"},
+};
 
 inline std::string sample(const char* name) {
     return std::string(TABVANE_SOURCE_DIR) + "/samples/" + name;

@@ -36,15 +36,6 @@
 namespace {
 using testsupport::readFile;
 
-void setFileTime(const std::string& path, long plusSeconds) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    struct utimbuf times {
-        st.st_atime, st.st_mtime + plusSeconds
-    };
-    ::utime(path.c_str(), &times);
-}
-
 void flattenQMenu(const QMenu* menu, FlatMenu& out) {
     for (QAction* a : menu->actions()) {
         if (a->isSeparator()) {
@@ -228,7 +219,7 @@ TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
         ASSERT_TRUE(app->closeDocument(*app->documents().back()));
         settle();
         ASSERT_FALSE(prompter.asked.empty());
-        EXPECT_EQ(cp1252ToQt(prompter.asked.back().text), QString::fromUtf8(c.question));
+        EXPECT_EQ(utf8ToQt(prompter.asked.back().text), QString::fromUtf8(c.question));
         app.reset();
         prompter.asked.clear();
         prompter.saveRequests.clear();

@@ -63,7 +63,7 @@ TEST(PrompterDialogs, MessageBoxesHaveTheButtonsOfTheirStyleAndAnswerLikeWindows
     };
     for (const Case& c : cases) {
         std::unique_ptr<QMessageBox> box =
-            makeMessageBox(nullptr, "Line 1\r\nLine 2 <b>\xE9</b>", c.style);
+            makeMessageBox(nullptr, "Line 1\r\nLine 2 <b>\xC3\xA9</b>", c.style);
         EXPECT_EQ(box->icon(), c.icon) << c.style;
         EXPECT_EQ(box->text(), QString::fromUtf8("Line 1\nLine 2 <b>\xC3\xA9</b>")) << c.style;
         EXPECT_EQ(box->textFormat(), Qt::PlainText);

@@ -25,13 +25,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "app/HandOffMessage.h"
 #include "app/SingleInstance.h"
 #include "platform/Folders.h"
+#include "tests/app/TestApp.h"
 #include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
@@ -84,9 +87,11 @@ public:
         ::close(ready[1]);
         return OtherProcess(pid, ready[0]);
     }
-    // A start of this user taking the path as listen() does: it takes the
+    // A start of this user taking the path as a start does: it takes the
     // lock beside the socket and says so (listening()), then waits for `go`
-    // before it listens at the path and lets the lock go.
+    // before it listens at the path and lets the lock go. It answers the
+    // first message that names "/data/a.tab" as the running instance does,
+    // and ends with 10.
     static OtherProcess startingAt(const std::string& path, int go) {
         const sockaddr_un a = addressOf(path);
         const std::string lockPath = path + ".lock";
@@ -103,7 +108,7 @@ public:
                 ::listen(s, 8) != 0)
                 _exit(2);
             ::close(lock);
-            acceptAfterTelling(s, -1);
+            answerOnce(s);
         }
         ::close(ready[1]);
         return OtherProcess(pid, ready[0]);
@@ -168,6 +173,21 @@ private:
             if (c >= 0 && ::read(c, &byte, 1) == 1) _exit(10);
             if (c >= 0) ::close(c);
         }
+    }
+    [[noreturn]] static void answerOnce(int s) {
+        static const char kName[] = "/data/a.tab";
+        char message[4096];
+        std::size_t got = 0;
+        const int c = ::accept(s, nullptr, nullptr);
+        while (c >= 0 && got < sizeof message) {
+            const ssize_t n = ::read(c, message + got, sizeof message - got);
+            if (n <= 0) _exit(7);
+            got += static_cast<std::size_t>(n);
+            if (::memmem(message, got, kName, sizeof kName - 1)) {
+                _exit(::write(c, "OK", 2) == 2 ? 10 : 8);
+            }
+        }
+        _exit(9);
     }
     pid_t m_pid;
     int m_ready = -1;
@@ -325,10 +345,9 @@ bool someoneWaitsForLock(ino_t inode) {
     return false;
 }
 
-// Two starts that found no instance both become it: the one that comes to
-// listen while the other is taking the path waits for it, then finds it
-// answering and leaves its socket in place.
-TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePath) {
+// A start that comes while another start takes the path waits for it, then
+// finds it answering and hands its files over instead of listening.
+TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePathAndHandsItsFilesToIt) {
     const std::string path = privateFolder("runtime") + "/tabvane5.sock";
     int go[2] = {-1, -1};
     ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
@@ -337,7 +356,7 @@ TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePath) {
     ASSERT_TRUE(runUntil([&] { return other.listening() || other.ended(); }));
     struct stat lock {};
     ASSERT_EQ(::stat((path + ".lock").c_str(), &lock), 0);
-    // The other start goes on once this one waits for it (or has listened
+    // The other start goes on once this one waits for it (or has gone on
     // without waiting).
     std::atomic<bool> done{false};
     std::thread release([&] {
@@ -345,20 +364,15 @@ TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePath) {
         (void)::write(go[1], "g", 1);
     });
     SingleInstance second(path);
-    const bool listened = second.listen();
+    const SingleInstance::Start started = second.handOffOrListen({"/data/a.tab"}, "");
     done = true;
     release.join();
     ::close(go[1]);
-    EXPECT_FALSE(listened);
+    EXPECT_EQ(started, SingleInstance::Start::HandedOff);
     EXPECT_EQ(second.problem(), "");
-    // The other start's socket is the one at the path.
-    const sockaddr_un a = addressOf(path);
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::write(s, "x", 1), 1);
-    ::close(s);
+    EXPECT_FALSE(second.listening());
     ASSERT_TRUE(runUntil([&] { return other.ended(); }));
-    EXPECT_TRUE(other.gotBytes());
+    EXPECT_EQ(other.code(), 10);
 }
 
 // Messages a peer of the same user might send: each is read in one pass as
@@ -483,7 +497,10 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     EXPECT_FALSE(instance.listen());
     EXPECT_NE(instance.problem().find("bytes long"), std::string::npos) << instance.problem();
 
-    // The program itself says it at its start.
+    // The program itself says it at its start (and leaves the desktop's
+    // file types alone).
+    fs::create_directories(config + "/tabvane");
+    std::ofstream(config + "/tabvane/Tabvane5.INI") << "[Preferences]\r\nNoAutoRegister=1\r\n";
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(deep));
@@ -504,6 +521,95 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     EXPECT_NE(said.find("Tabvane5: no hand-off between starts: the socket path " + tooLong),
               std::string::npos)
         << said;
+}
+
+// The sockets in a folder.
+std::vector<std::string> socketsIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.is_socket()) found.push_back(e.path().filename().string());
+    return found;
+}
+
+// Starts at the same moment, none of them finding a running instance: the
+// first to take the path becomes it while it is still starting, the others
+// hand it their files one after another, and one program holds them all.
+// File > Exit leaves no socket behind.
+TEST_F(HandOff, StartsAtTheSameMomentEndAsOneProgramHoldingEveryFile) {
+    constexpr int kStarts = 8;
+    const std::string runtime = privateFolder("runtime");
+    const std::string config = folder.file("config");
+    fs::create_directories(config + "/tabvane");
+    // The global template beside the settings, so no document start asks
+    // about it; and the settings leave the desktop's file types alone.
+    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
+                  config + "/tabvane/TABVANE.DFN");
+    std::ofstream(config + "/tabvane/Tabvane5.INI") << "[Preferences]\r\nNoAutoRegister=1\r\n";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(folder.file("data")));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    std::set<std::string> files;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 1; i <= kStarts; ++i)
+        files.insert(folder.write("f" + std::to_string(i) + ".tab", tabPages(1)));
+    for (const std::string& file : files) {
+        starts.push_back(std::make_unique<QProcess>());
+        starts.back()->setProcessEnvironment(env);
+        starts.back()->start(QStringLiteral(TABVANE_DRIVEN_PROGRAM),
+                             {QString::fromStdString(file)});
+    }
+    auto running = [&] {
+        return std::count_if(starts.begin(), starts.end(),
+                             [](const auto& p) { return p->state() != QProcess::NotRunning; });
+    };
+    const bool converged = runUntil([&] { return running() <= 1; }, 240s);
+    for (const auto& p : starts)
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+            EXPECT_EQ(p->readAllStandardError().toStdString(), "");
+        }
+    QProcess* survivor = nullptr;
+    for (const auto& p : starts)
+        if (p->state() != QProcess::NotRunning) survivor = p.get();
+    // Left running, each would be killed when the test ends.
+    ASSERT_TRUE(converged) << running() << " programs still run";
+    ASSERT_NE(survivor, nullptr) << "every start ended";
+    EXPECT_EQ(socketsIn(runtime), std::vector<std::string>{"tabvane5.sock"});
+
+    // Every file opens in the one program, the handed ones once it shows.
+    std::set<std::string> held;
+    std::string listing;
+    auto ask = [&] {
+        listing.clear();
+        survivor->write("list\n");
+    };
+    ask();
+    const bool holdsAll = runUntil(
+        [&] {
+            listing += survivor->readAllStandardOutput().toStdString();
+            if (listing.size() < 2 || listing.compare(listing.size() - 2, 2, ".\n") != 0)
+                return false;
+            held.clear();
+            for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos;
+                 at = end + 1)
+                if (listing.compare(at, end - at, ".") != 0)
+                    held.insert(listing.substr(at, end - at));
+            if (held == files) return true;
+            ask();
+            return false;
+        },
+        120s);
+    EXPECT_TRUE(holdsAll);
+    EXPECT_EQ(held, files);
+
+    survivor->write("exit\n");
+    ASSERT_TRUE(runUntil([&] { return survivor->state() == QProcess::NotRunning; }, 60s));
+    EXPECT_EQ(survivor->exitCode(), 0) << survivor->readAllStandardError().toStdString();
+    EXPECT_EQ(socketsIn(runtime), std::vector<std::string>{});
 }
 
 }  // namespace

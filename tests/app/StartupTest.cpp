@@ -88,10 +88,12 @@ public:
 
 class Startup : public AppTest {
 protected:
-    TestApp& start(std::vector<std::string> args = {}, std::string socket = {}) {
+    TestApp& start(std::vector<std::string> args = {}, std::string socket = {},
+                   bool registers = false) {
         app = std::make_unique<TestApp>();
         app->profilePath = folder.file("Tabvane5.INI");
         app->instanceSocket = socket;
+        app->registersFileTypes = registers;
         std::vector<const char*> argv = {"Tabvane5"};
         for (const std::string& a : args) argv.push_back(a.c_str());
         app->start(static_cast<int>(argv.size()), argv.data());
@@ -103,11 +105,11 @@ protected:
 
 TEST_F(Startup, StepsRunInOrderAndSwitchesAreNeverOpened) {
     start({"-DDE", "-x"}, folder.file("tabvane5.sock"));
-    const std::vector<std::string> expected = {
-        "single instance", "profile",    "title",          "printer fonts",
-        "switches",        "histories",  "document types", "temporary folder",
-        "file types",      "main frame", "splash",         "show",
-        "listen",          "settings",   "command line"};
+    const std::vector<std::string> expected = {"single instance", "profile",          "title",
+                                               "printer fonts",   "switches",         "histories",
+                                               "document types",  "temporary folder", "file types",
+                                               "main frame",      "splash",           "show",
+                                               "settings",        "command line"};
     EXPECT_EQ(app->startupSteps, expected);
     EXPECT_TRUE(app->documents().empty());
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Tabvane 5"));
@@ -221,8 +223,25 @@ TEST_F(Startup, AStaleSocketIsTakenOverAndALiveOneIsNot) {
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
+// Stand-ins for the desktop's database tools, first on the PATH it gives a
+// program: each run is written to `log` ("tool folder"), and the desktop of
+// whoever runs the tests is not refreshed.
+QString pathWithDatabaseStandIns(const TestFolder& tmp, const std::string& log) {
+    const std::string bin = tmp.file("stand-ins");
+    fs::create_directory(bin);
+    for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+        const std::string path =
+            tmp.write(std::string("stand-ins/") + tool,
+                      "#!/bin/sh\necho \"" + std::string(tool) + " $1\" >> '" + log + "'\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    return QString::fromStdString(bin) + ":" + qEnvironmentVariable("PATH");
+}
+
 TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
     TestFolder tmp;
+    const std::string log = tmp.file("refreshed");
+    const QString path = pathWithDatabaseStandIns(tmp, log);
     struct Case {
         const char* name;
         std::string dataHome;
@@ -237,13 +256,19 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
         env.insert("XDG_DATA_HOME", QString::fromStdString(c.dataHome));
+        env.insert("PATH", path);
         p.setProcessEnvironment(env);
+        fs::remove(log);
         p.start(QString::fromStdString(tabvane5()), {"-r"});
         ASSERT_TRUE(p.waitForFinished(30000)) << c.name;
         EXPECT_EQ(p.exitCode(), c.exitCode) << c.name << p.readAllStandardError().toStdString();
         if (c.exitCode == 0) {
             EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/mime/packages/tabvane.xml"));
             EXPECT_TRUE(fs::is_regular_file(c.dataHome + "/applications/tabvane5.desktop"));
+            // The databases are refreshed for the folders written.
+            EXPECT_EQ(tmp.read("refreshed"), "update-mime-database " + c.dataHome +
+                                                 "/mime\nupdate-desktop-database " + c.dataHome +
+                                                 "/applications\n");
         } else {
             EXPECT_NE(p.readAllStandardError().toStdString().find("blocked"), std::string::npos)
                 << c.name;
@@ -257,6 +282,7 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", QString::fromStdString(ro));
+        env.insert("PATH", path);
         p.setProcessEnvironment(env);
         p.start(QString::fromStdString(tabvane5()), {"-r"});
         ASSERT_TRUE(p.waitForFinished(30000));
@@ -279,7 +305,7 @@ TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
         const std::string keep = saved ? saved : "";
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         app.reset();
-        start();
+        start({}, {}, true);
         saved ? (void)setenv("XDG_DATA_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
         EXPECT_TRUE(main().isVisible()) << file;
         EXPECT_FALSE(fifo.hadToUnblock()) << file;

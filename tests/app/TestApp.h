@@ -1,7 +1,8 @@
 #pragma once
 // The application as the app tests run it: its settings in a profile of the
-// test's own, and no single-instance socket, since test programs run side by
-// side and none may hand its files to another.
+// test's own, no single-instance socket, since test programs run side by
+// side and none may hand its files to another, and no file types written,
+// which only the tests of registering ask for.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ public slots:
 
 class TestApp : public TabvaneApp {
 public:
-    TestApp() { instanceSocket.clear(); }
+    TestApp() {
+        instanceSocket.clear();
+        registersFileTypes = false;
+    }
     std::string profilePath;
     // Set by the test of the program's own opener, which finds a stand-in
     // of the test's own on PATH.

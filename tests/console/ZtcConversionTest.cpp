@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +180,29 @@ TEST_F(ZtcConversion, DocumentOutputNames) {
     EXPECT_NE(r.out.find("parsing 't.tab' ... can't write the document: "), std::string::npos)
         << r.out;
     EXPECT_FALSE(dir.exists("nowhere"));
+}
+
+// Writing a document is a save, but ZTC keeps no recent files: a run leaves
+// the settings of both programs as they were, and writes none of its own.
+TEST_F(ZtcConversion, WritingDocumentsLeavesTheSettingsAsTheyWere) {
+    const std::string windowed =
+        "[Recent File List]\r\nFile1=/data/survey.tab\r\n[Settings]\r\nCellMargin=30\r\n";
+    const std::string console = "[Settings]\r\nListSeparator=;\r\n";
+    dir.write("config/tabvane/Tabvane5.INI", windowed);
+    dir.write("config/tabvane/ZTC.INI", console);
+    dir.write("t.tab", fixture("two_tables.tab"));
+    dir.write("t.ztv", "an older document");
+    const ZtcRun r = dir.run({"t.tab", "two_tables.tab"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(dir.read("t.ztv"), "an older document");
+    EXPECT_TRUE(dir.exists("two_tables.ztv"));
+    EXPECT_EQ(dir.read("config/tabvane/Tabvane5.INI"), windowed);
+    EXPECT_EQ(dir.read("config/tabvane/ZTC.INI"), console);
+    std::vector<std::string> settings;
+    for (const auto& e : std::filesystem::directory_iterator(dir.at("config/tabvane")))
+        settings.push_back(e.path().filename().string());
+    std::sort(settings.begin(), settings.end());
+    EXPECT_EQ(settings, (std::vector<std::string>{"Tabvane5.INI", "ZTC.INI"}));
 }
 
 TEST_F(ZtcConversion, HtmlOutputNames) {

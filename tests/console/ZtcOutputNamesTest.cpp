@@ -119,3 +119,21 @@ TEST(ZtcOutputNames, OutputsKeepTheTableFilesOwnLetters) {
                                                          stem + ".tab", stem + ".ztv"}));
     }
 }
+
+// What ZTC prints names a file by its bytes on disk, as the terminal shows
+// the file system's names: the table it parses and an output it cannot
+// write.
+TEST(ZtcOutputNames, MessagesNameFilesByTheirBytes) {
+    for (const std::string stem : {"caf\u00E9", "\u03BB\u03CC\u03B3\u03BF\u03C2", "caf\xE9"}) {
+        SCOPED_TRACE(stem);
+        ZtcFolder dir;
+        dir.write(stem + ".tab", firstPage());
+        dir.write(stem + ".csv/in the way", "");
+        const ZtcRun r = dir.run({"-c", stem + ".tab"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find("parsing '" + stem + ".tab' ... "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Cannot write the file " + dir.at(stem + ".csv") + ".\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}

@@ -2,6 +2,7 @@
 // file, the all-pages question, one group number for every copy, and delete
 // with its questions taking one copy or all of them.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "DocFileFixture.h"
 #include "baselib/FileName.h"
 #include "engine/Attachments.h"
+#include "engine/DocumentCommands.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/ElementDelete.h"
 #include "engine/PictureCommands.h"
@@ -139,19 +141,36 @@ TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
     EXPECT_EQ(picturesEverywhere(), 0);
 }
 
+// Save Template keeps the pictures placed on every page, where they stand
+// on the first page; a picture on one page only is not a template picture.
+TEST_F(PictureCommandsTest, SaveTemplateKeepsThePicturesPlacedOnEveryPage) {
+    const std::string logo = dir.write("logo.bmp", bmpBytes(96, 96));
+    const std::string once = dir.write("once.bmp", bmpBytes(48, 48));
+    host.yesNoCancel = platform::IDYES;
+    ASSERT_EQ(placePicture(doc, page(0), logo, host), CommandOutcome::Done);
+    host.yesNoCancel = platform::IDNO;
+    ASSERT_EQ(placePicture(doc, page(0), once, host), CommandOutcome::Done);
+    ASSERT_GT(doc.pageListSize(), 1);
+
+    ASSERT_EQ(saveTemplateAs(doc, dir.path("kept"), host), CommandOutcome::Done);
+    std::string text = readBytes(dir.path("kept.DFN"));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(text.find("LOGO.BMP"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ONCE.BMP"), std::string::npos) << text;
+}
+
 // A picture and an attachment whose names have letters of their own: the
-// question names the file as the program shows it, the elements keep the
+// question names the file on disk by its own name, the elements keep the
 // names as document text, and a saved document stores the files under their
 // names upper-cased (a-z only), extracts them again and finds them there.
 TEST_F(PictureCommandsTest, NamesInTheirOwnLettersSurviveSaveAndOpenAgain) {
     struct Case {
         std::string picture, attached;  // the file system's names
-        std::string shown;              // the picture's name in the question
         std::string storedPicture, storedAttachment;
     };
     const Case cases[] = {
-        {"caf\u00E9.bmp", "r\u00E9sum\u00E9.txt", "caf\xE9.bmp", "CAF\xE9.BMP", "R\xE9SUM\xE9.TXT"},
-        {"\u03BB.bmp", "\u03C3\u03B7\u03BC.txt", "?.bmp", "&#955;.BMP", "&#963;&#951;&#956;.TXT"},
+        {"caf\u00E9.bmp", "r\u00E9sum\u00E9.txt", "CAF\xE9.BMP", "R\xE9SUM\xE9.TXT"},
+        {"\u03BB.bmp", "\u03C3\u03B7\u03BC.txt", "&#955;.BMP", "&#963;&#951;&#956;.TXT"},
     };
     host.yesNoCancel = platform::IDNO;
     for (const Case& c : cases) {
@@ -164,7 +183,7 @@ TEST_F(PictureCommandsTest, NamesInTheirOwnLettersSurviveSaveAndOpenAgain) {
         ASSERT_EQ(placePicture(doc, page(2), picture, host), CommandOutcome::Done);
         ASSERT_EQ(host.questions.size(), 1u);
         EXPECT_EQ(host.questions[0],
-                  "Do you want the image '" + c.shown + "' to be placed on all pages?");
+                  "Do you want the image '" + c.picture + "' to be placed on all pages?");
         EXPECT_STREQ(picturesOf(page(2))[0]->textOrEmpty(),
                      platform::fileNameToText(picture).c_str());
 

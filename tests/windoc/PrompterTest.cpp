@@ -164,7 +164,8 @@ TEST(Prompter, MessageBoxStyles) {
     for (const Case& c : cases) EXPECT_EQ(boxShapeOf(c.style), c.shape) << c.style;
 
     EXPECT_EQ(boxText("a\r\nb\rc\nd"), "a\nb\nc\nd");
-    EXPECT_EQ(boxText("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+    // User text is UTF-8 already: its bytes stay as they are.
+    EXPECT_EQ(boxText("caf\xC3\xA9 \xE9"), "caf\xC3\xA9 \xE9");
 }
 
 TEST(Prompter, FiltersBecomeAnyCasePatterns) {

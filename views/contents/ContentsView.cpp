@@ -1,13 +1,11 @@
 #include "views/contents/ContentsView.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <ctime>
@@ -18,8 +16,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Host.h"
 #include "platform/ListSeparator.h"
+#include "platform/OpenLink.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
+#include "platform/UserText.h"
 #include "views/contents/ContentsPreview.h"
 #include "views/contents/ContentsSheet.h"
 #include "views/document/TableView.h"
@@ -611,7 +611,9 @@ void ContentsView::sortByColumn(int column, int mode) {
 bool ContentsView::find(const std::string& text, bool down) {
     const int row = m_grid.findRow(text, down);
     if (row < 0) {
-        platform::host().messageBox("Can't find '" + text + "' in Contents", platform::MB_OK);
+        platform::host().messageBox(
+            "Can't find '" + platform::documentTextForUser(text) + "' in Contents",
+            platform::MB_OK);
         if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, "Can't find '" + text + "'");
         return false;
     }
@@ -627,9 +629,7 @@ void ContentsView::findReplace(const std::string& text, bool, bool down) {
 }
 
 void ContentsView::openFile(const std::string& path) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
-        platform::host().messageBox("Could not find an application to run '" + path + "'.",
-                                    platform::MB_OK | platform::MB_ICONSTOP);
+    platform::openFileWithApplication(path);
 }
 
 std::string ContentsView::exportCsv(bool open) {

@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/OpenLink.h"
 #include "platform/Profile.h"
+#include "platform/UserText.h"
 #include "views/dialogs/CommentDialog.h"
 #include "views/document/TableView.h"
 #include "windoc/Prompter.h"
@@ -53,12 +54,6 @@ std::string madeFull(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     return ec ? path : full.lexically_normal().string();
-}
-
-std::string replaced(std::string text, const std::string& value) {
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
 }
 
 // The program's own dialogs, window-modal over the view.
@@ -278,11 +273,12 @@ void DocumentCommandHandlers::openElement(ZunaList* element) {
 
 void DocumentCommandHandlers::openAttachment(ZunaList* fileCell) {
     const std::string file = attachmentFileToOpen(fileCell, m_view.document().GetPathName());
-    // Opened by the desktop's application for its type, never run.
-    if (!file.empty() && platform::openHyperlink(file, false)) return;
+    // Opened by the desktop's application for its type, never run; a file
+    // it cannot open is named as it is on disk.
+    if (!file.empty()) return platform::openFileWithApplication(file);
     if (prompter())
         prompter()->messageBox(
-            replaced(kNoApplication, platform::fileNameShown(fileCell->textOrEmpty())),
+            platform::noApplicationText(platform::storedNameForUser(fileCell->textOrEmpty())),
             platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "platform/UserText.h"
 #include "views/stylesheet/CReplaceDialog.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/Prompter.h"
@@ -121,7 +122,8 @@ void CStylesString::newPair() {
         char question[512];
         std::snprintf(question, sizeof question, kPairQuestion, from, current, to);
         Prompter* p = prompter();
-        if (p && p->askYesNo(question, platform::IDNO) == platform::IDYES)
+        if (p &&
+            p->askYesNo(platform::documentTextForUser(question), platform::IDNO) == platform::IDYES)
             replacePair(existing, from, to);
         return;
     }

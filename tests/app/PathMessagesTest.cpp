@@ -1,0 +1,218 @@
+// A file or folder named in a message shows as the file manager shows it:
+// é, Greek, and a byte that is not UTF-8 as Qt's QFile::decodeName reads
+// it, in every message alike. Each message is brought about as a user brings
+// it about, in a folder and a file both named by the case's name, and read
+// from the box the program makes of it.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "app/ExportCommands.h"
+#include "export/ExportChoices.h"
+#include "tests/app/FrameFixture.h"
+#include "views/dialogs/ExportDialog.h"
+#include "windoc/CommandRegistry.h"
+#include "windoc/Prompter_qt.h"
+#include "windoc/QtText_qt.h"
+
+namespace {
+
+using testsupport::readFile;
+
+QString decoded(const std::string& bytes) {
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// Any bytes read as user text read as decodeName reads them: the rule for
+// a byte that is not UTF-8 is Qt's, whatever sequence it breaks.
+TEST(PathText, ReadsEveryByteAsDecodeNameDoes) {
+    std::vector<std::string> samples = {
+        "a\x80z",
+        "a\xC3",
+        "a\xE2\x82z",
+        "a\xF0\x9F\x98z",
+        "a\xC0\x80z",
+        "a\xED\xA0\x80z",
+        "a\xF4\x90\x80\x80z",
+        "\xC3\xC3\xA9",
+        "\xEF\xBF\xBE",
+        "/x/\xEF\xBB\xBF"
+        "b",
+    };
+    std::mt19937 random(64);
+    const std::string pieces[] = {"\x80", "\xBF", "\xC3", "\xE2",     "\xF0", "\xFF", "\xED",
+                                  "\xA9", "a",    "/",    "\xCE\xBB", "\xF4", "\x9F"};
+    for (int n = 0; n < 2000; ++n) {
+        std::string s = "/";
+        const int length = static_cast<int>(random() % 8);
+        for (int i = 0; i < length; ++i) s += pieces[random() % std::size(pieces)];
+        samples.push_back(s);
+    }
+    for (const std::string& s : samples) EXPECT_EQ(utf8ToQt(s), decoded(s)) << s;
+}
+
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PathMessages : public Frame {
+protected:
+    // The text of the real box made of the last thing the user was asked.
+    QString lastBoxText() {
+        dropTemplateNotices(prompter);
+        if (prompter.asked.empty()) return QStringLiteral("(nothing asked)");
+        const ScriptedPrompter::Asked& a = prompter.asked.back();
+        return makeMessageBox(nullptr, a.text, a.style)->text();
+    }
+};
+
+// Every message that names a file or folder, with each name.
+TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
+    struct Case {
+        const char* message;
+        // Brings the message about for files in `dir` named `name`, and
+        // gives the text the box must show.
+        std::function<QString(const std::string& dir, const std::string& name)> show;
+        // A reason in the words of the system or the reader follows.
+        bool reasonFollows = false;
+    };
+    const auto tabIn = [&](const std::string& dir, const std::string& name) {
+        const std::string tab = dir + "/" + name + ".tab";
+        std::filesystem::copy_file(sample("demo.tab"), tab);
+        start({tab});
+        EXPECT_EQ(app->documents().size(), 1u);
+        prompter.asked.clear();
+        return tab;
+    };
+    const Case cases[] = {
+        {"Print PDF, a PDF of that name exists",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string pdf = dir + "/" + name + ".pdf";
+             put(pdf, "%PDF");
+             prompter.files = {dir + "/" + name};
+             prompter.answers = {platform::IDNO};
+             app->runCommand(cmd::PrintPdf);
+             return decoded(pdf) + QStringLiteral(" already exists.\nDo you want to replace it?");
+         }},
+        {"Save Template, a template of that name exists",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string dfn = dir + "/" + name + ".DFN";
+             put(dfn, ";Tabrine Template\r\n");
+             prompter.files = {dir + "/" + name};
+             prompter.answers = {platform::IDNO};
+             app->runCommand(cmd::SaveTemplate);
+             return decoded(dfn) + QStringLiteral(" already exists.\nDo you want to replace it?");
+         }},
+        {"Save As, a document of that name exists",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string ztv = dir + "/" + name + ".ztv";
+             put(ztv, "old");
+             prompter.files = {ztv};
+             prompter.answers = {platform::IDNO};
+             app->runCommand(cmd::FileSaveAs);
+             return QStringLiteral("There is already a file named ") + decoded(ztv) +
+                    QStringLiteral(".\n\nIf you continue it will be renamed as ") +
+                    decoded(dir + "/" + name + ".zb1") +
+                    QStringLiteral(
+                        ", and any existing file of that name will be deleted.\n\n"
+                        "Do you want to save the file?");
+         }},
+        {"the document's file changed",
+         [&](const std::string& dir, const std::string& name) {
+             const std::string tab = tabIn(dir, name);
+             setFileTime(tab, 10);
+             prompter.answers = {platform::IDNO};
+             app->checkDocumentsChanged(true);
+             return QStringLiteral("The file '") + decoded(name + ".tab") +
+                    QStringLiteral("' has changed. Do you want to reload it?");
+         }},
+        {"a picture that is no file",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string fifo = dir + "/" + name + ".png";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             app->OpenDocumentFile(fifo);
+             settle();
+             return QStringLiteral("Can't insert the picture ") + decoded(fifo) +
+                    QStringLiteral(": it is a pipe, not a file.");
+         }},
+        {"a picture that cannot be read",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string bmp = dir + "/" + name + ".bmp";
+             put(bmp, "not a picture");
+             prompter.files = {bmp};
+             prompter.answers = {platform::IDOK};
+             app->runCommand(cmd::InsertPicture);
+             return QStringLiteral("The file '") + decoded(name + ".bmp") +
+                    QStringLiteral("' is not in a supported image format.");
+         }},
+        {"a damaged document",
+         [&](const std::string& dir, const std::string& name) {
+             start();
+             prompter.asked.clear();
+             const std::string ztv = dir + "/" + name + ".ztv";
+             put(ztv, "ZTV COMPRESSED: 1\r\n\x01\x02");
+             prompter.answers = {platform::IDOK};
+             app->OpenDocumentFile(ztv);
+             settle();
+             return QStringLiteral("Can't open the document ") + decoded(ztv) +
+                    QStringLiteral(": it ");
+         },
+         true},
+        {"an export that cannot be written",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             // A folder where the export's file would go.
+             const std::string csv = dir + "/" + name + ".csv";
+             std::filesystem::create_directory(csv);
+             setModalRunner([&](QDialog& dialog) {
+                 auto& d = static_cast<ExportDialog&>(dialog);
+                 d.show();
+                 d.formatButton(EF_CSV)->click();
+                 d.howButton(0)->click();
+                 d.rangeButton(0)->click();
+                 d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+                 d.pathEdit()->setText(decoded(dir));
+                 d.accept();
+                 return d.result();
+             });
+             prompter.answers = {platform::IDOK};
+             app->runCommand(cmd::Export);
+             setModalRunner(nullptr);
+             return QStringLiteral("Cannot write the file ") + decoded(csv) + QStringLiteral(".\n");
+         },
+         true},
+    };
+    for (const FileNameCase& n : kFileNames) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.message) + ", " + n.label);
+            const std::string dir = folder.file(n.bytes);
+            std::filesystem::create_directory(dir);
+            const QString expected = c.show(dir, n.bytes);
+            const QString shown = lastBoxText();
+            EXPECT_TRUE(c.reasonFollows ? shown.startsWith(expected) : shown == expected)
+                << "shown:    " << shown.toStdString() << "\nexpected: " << expected.toStdString();
+            app.reset();
+            prompter.asked.clear();
+            prompter.answers.clear();
+            prompter.files.clear();
+            std::filesystem::remove_all(dir);
+        }
+    }
+}
+
+}  // namespace
