@@ -104,6 +104,7 @@ struct Reached {
 
 class RandomInput : public SessionFixture {
 protected:
+    RandomInput() { exportsTakeEveryPage = false; }
     // Sends events drawn from seed; "" when every check passed, else what
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);

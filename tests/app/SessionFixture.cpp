@@ -822,7 +822,7 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
     // it), the contents pane's of every entry: together the files name each
     // table page by its title, as often as pages have that title.
     std::string missing;
-    if (app)
+    if (app && exportsTakeEveryPage)
         for (const auto& d : app->documents()) {
             if (d->doc->opening) continue;
             std::map<std::string, std::size_t> titles;

@@ -115,6 +115,12 @@ protected:
     // matches, else what differs. savedFilesRead counts the files read.
     std::string savedFilesReadBack();
     int savedFilesRead = 0;
+    // Whether the exports an input wrote must together name every page: so
+    // while the export dialog keeps its choices as the session leaves them
+    // (every page). An answerer that works the dialog's controls may narrow
+    // them (the current page, a page list, annotated pages, one group), and
+    // then each file is only checked whole.
+    bool exportsTakeEveryPage = true;
     // After a command or an event, against what noteBeforeInput saw: every
     // document open before and after whose pages changed is marked changed
     // (one laid out again from its file holds what the file gives, and is
