@@ -35,6 +35,8 @@ public:
     // Called after each pump's events ran, for a test that looks at what a
     // long job's pumps leave alive.
     std::function<void()> onPump;
+    // Called with each question's text as it is asked, before the answer.
+    std::function<void(const std::string&)> onAsk;
 
     void pumpMessages() override {
         QCoreApplication::processEvents();
@@ -104,6 +106,7 @@ public:
 
 private:
     void note(const char* kind, const std::string& text) {
+        if (onAsk) onAsk(text);
         asked.push_back(std::string(kind) + ": " + text.substr(0, 120));
     }
     static std::string patternsOf(const OpenFileRequest& request) {

@@ -377,12 +377,23 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
     windows.answered.clear();
     windows.stuck.clear();
     const QSet<QWidget*> before = WindowAnswerer::shownWindows();
+    // With the first answer the document is as a save leaves it, unmarked,
+    // so that a change the command makes without marking it shows; a
+    // command enabled only for a changed document (Save) finds it changed.
+    // With Cancel it is changed, as the session's additions left it, so
+    // the questions before losing changes are asked (and cancelled).
+    CTabvane32Doc* doc = document() ? document()->doc.get() : nullptr;
+    if (doc) doc->SetModifiedFlag(answer == Answer::Cancel);
     if (c.box) {
         noteBeforeInput();
         if (!useBox(c.box, answer)) return {};
     } else {
         QAction* action = app->actions().action(c.id);
         app->actions().updateAction(c.id);
+        if (!action->isEnabled() && doc && !doc->IsModified()) {
+            doc->SetModifiedFlag(true);
+            app->actions().updateAction(c.id);
+        }
         if (!action->isEnabled()) return {};
         noteBeforeInput();
     }
@@ -393,7 +404,7 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
     if (!c.box) app->actions().action(c.id)->trigger();
     settleBounded();
     WindowAnswerer::closeNewWindows(before);
-    std::string problem = endChecks();
+    std::string problem = changesChecked() + endChecks();
     if (std::string saved = savedFilesReadBack(); !saved.empty()) problem += " " + saved;
     windows.disarm();
     if (!windows.stuck.isEmpty())
@@ -436,8 +447,19 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
     // document when it was changed.
     for (Answer answer : {Answer::Cancel, Answer::First}) {
         enter();
-        // A changed document, so that Exit asks to save it.
-        if (document()) document()->doc->SetModifiedFlag(true);
+        // A document changed by an edit of the user's (an annotation
+        // inserted), so that Exit asks to save it.
+        if (document()) {
+            document()->doc->SetModifiedFlag(false);  // as a save leaves it
+            prompter.answer = Answer::First;
+            windows.arm(Answer::First);
+            noteBeforeInput();
+            app->actions().action(cmd::InsertAnnotation)->trigger();
+            EXPECT_TRUE(settleBounded());
+            windows.disarm();
+            EXPECT_EQ(changesChecked(), "");
+            EXPECT_TRUE(document()->doc->IsModified()) << "the annotation left it unmarked";
+        }
         prompter.answer = answer;
         noteBeforeInput();
         windows.arm(answer);
@@ -446,8 +468,7 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
         EXPECT_TRUE(settleBounded()) << "Exit with " << answerName(answer);
         windows.disarm();
         EXPECT_EQ(savedFilesReadBack(), "") << "Exit with " << answerName(answer);
-        const bool modified = document() && document()->doc->IsModified();
-        if (answer == Answer::Cancel && modified) {
+        if (answer == Answer::Cancel && state() != State::NoDocument) {
             EXPECT_TRUE(main().isVisible()) << "Exit cancelled, yet the window closed";
             EXPECT_EQ(endChecks(), "") << "Exit with Cancel";
         }
@@ -495,7 +516,7 @@ KeySweep::Pressed KeySweep::press(const char* key) {
     QTest::keySequence(target ? target : &main(), QKeySequence(QString::fromLatin1(key)));
     settleBounded();
     WindowAnswerer::closeNewWindows(before);
-    out.problem = endChecks() + savedFilesReadBack();
+    out.problem = changesChecked() + endChecks() + savedFilesReadBack();
     windows.disarm();
     QObject::disconnect(watch);
     return out;

@@ -7,9 +7,11 @@
 // going to another program and coming back. Every question is answered, and
 // every dialog, with the first answer or Cancel as the seed draws it, some
 // dialogs after a few of their controls were used. Every file the program
-// saves is read back at once and compared with what was open; the session's
-// end checks run every few hundred events and at the end: the program runs,
-// its queue runs dry, the document saves and reads back whole.
+// saves is read back at once and compared with the document that wrote it;
+// after every event a document whose pages changed must be marked changed,
+// and a Delete the user confirmed must have taken exactly its element. The
+// session's end checks run every few hundred events and at the end: the
+// program runs, its queue runs dry, the document saves and reads back whole.
 //
 // It stays away from quitting (a menu's Exit is never chosen) and from
 // files outside its folder (every chooser is answered with a file of the
@@ -17,9 +19,9 @@
 // events; a failure names the seed and the last events sent.
 //
 // CI runs a few seeds, chosen so that together they reach what the input
-// reaches least often: Delete of a selected picture and of a selected
-// annotation, and events to a maximised window while another program has
-// the focus; each seed counts them and says so at its end, and a seed that
+// reaches least often: a picture and an annotation deleted (a Delete
+// confirmed, not only pressed), and events to a maximised window while
+// another program has the focus; each seed counts them and says so at its end, and a seed that
 // no longer reaches them fails. scripts/random-input.sh runs any seed for
 // any number of events under the sanitizers (TABVANE_RANDOM_SEED and
 // TABVANE_RANDOM_EVENTS for RandomInput.OnDemand).
@@ -31,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -81,12 +84,19 @@ const Qt::Key kKeys[] = {
 
 // What the input reached that it reaches least often.
 struct Reached {
-    int deletedPictures = 0;     // Delete pressed with a picture selected
-    int deletedAnnotations = 0;  // Delete pressed with an annotation selected
+    int deletedPictures = 0;     // pictures a confirmed Delete took
+    int deletedAnnotations = 0;  // annotations a confirmed Delete took
+    int deletedAttachments = 0;  // attachment rows a confirmed Delete emptied
     int maximisedInactive = 0;   // events sent to a maximised window, the program inactive
+    void count(int deleted) {
+        if (deleted == ZI_PICTURE) ++deletedPictures;
+        if (deleted == ZI_ANNOTATION) ++deletedAnnotations;
+        if (deleted == ZI_ATTACHMENT_FILE) ++deletedAttachments;
+    }
     std::string text() const {
-        return "Delete of a selected picture x" + std::to_string(deletedPictures) +
-               ", of a selected annotation x" + std::to_string(deletedAnnotations) +
+        return "pictures deleted x" + std::to_string(deletedPictures) + ", annotations deleted x" +
+               std::to_string(deletedAnnotations) + ", attachments deleted x" +
+               std::to_string(deletedAttachments) +
                ", events to a maximised window with the program inactive x" +
                std::to_string(maximisedInactive);
     }
@@ -94,6 +104,7 @@ struct Reached {
 
 class RandomInput : public SessionFixture {
 protected:
+    RandomInput() { exportsTakeEveryPage = false; }
     // Sends events drawn from seed; "" when every check passed, else what
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);
@@ -102,13 +113,18 @@ protected:
 private:
     void send(Draw& draw);
     void key(Draw& draw);
-    // A key to target, noted; Delete with a picture or an annotation
-    // selected is counted.
+    // A key to target, noted.
     void press(QWidget* target, Qt::Key k, Qt::KeyboardModifiers m);
+    // After an input: the program settled, and the session's checks that
+    // run after every input; "" when they pass. A Delete done is counted.
+    std::string afterInput();
     void mouse(Draw& draw);
     // A click on a picture, an annotation or an attachment of the page the
     // active window shows.
     void elementClick(Draw& draw);
+    // Delete to the focused widget, after a click on an element that drew
+    // it (the view clicked when nothing has the focus).
+    void deleteAfterClick();
     // The active document window maximised or restored, or the focus to
     // another program or back.
     void windowEvent(Draw& draw);
@@ -136,6 +152,9 @@ private:
     Draw* m_draw = nullptr;
     QTimer m_unblock;
     int m_ticks = 0;  // of m_unblock while the event is sent
+    // The view an element click drew a Delete for, sent after the click's
+    // checks as an input of its own.
+    QPointer<QWidget> m_deleteIn;
     // Every event written to standard error as it is sent.
     bool m_trace = std::getenv("TABVANE_RANDOM_TRACE") != nullptr;
 };
@@ -205,19 +224,25 @@ void RandomInput::key(Draw& draw) {
 }
 
 void RandomInput::press(QWidget* target, Qt::Key k, Qt::KeyboardModifiers m) {
-    std::string what;
-    if (auto* v = dynamic_cast<TableView*>(target); v && k == Qt::Key_Delete && v->selectedItem()) {
-        const int type = v->selectedItem()->type;
-        if (type == ZI_PICTURE) {
-            ++reached.deletedPictures;
-            what = " (a picture selected)";
-        } else if (type == ZI_ANNOTATION) {
-            ++reached.deletedAnnotations;
-            what = " (an annotation selected)";
-        }
-    }
-    note("key " + QKeySequence(k | m).toString().toStdString() + " to " + describe(target) + what);
-    QTest::keyClick(target, k, m);
+    note("key " + QKeySequence(k | m).toString().toStdString() + " to " + describe(target));
+    // The key may close the window it went to (Space on a print preview's
+    // Print button): what follows goes to whatever holds the focus then,
+    // or nowhere.
+    const QPointer<QWidget> to(target);
+    const auto receiver = [&to]() -> QWidget* {
+        return to ? to.data() : QApplication::focusWidget();
+    };
+    QTest::keyPress(target, k, m);
+    const char ascii = QTest::keyToAscii(k);
+    if (QWidget* w = receiver())
+        QTest::simulateEvent(w, false, k, m, ascii ? QString(QChar::fromLatin1(ascii)) : QString(),
+                             false);
+    if (m & Qt::ControlModifier)
+        if (QWidget* w = receiver())
+            QTest::simulateEvent(w, false, Qt::Key_Control, m, QString(), false);
+    if (m & Qt::ShiftModifier)
+        if (QWidget* w = receiver())
+            QTest::simulateEvent(w, false, Qt::Key_Shift, m & Qt::ShiftModifier, QString(), false);
 }
 
 void RandomInput::mouse(Draw& draw) {
@@ -230,22 +255,27 @@ void RandomInput::mouse(Draw& draw) {
     const int kind = draw.below(10);
     const std::string where =
         describe(w) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+    // A press may close the window it went to: the rest of the gesture
+    // is left out then.
+    const QPointer<QWidget> to(w);
     if (kind < 5) {
         note("click " + where);
-        QTest::mouseClick(w, Qt::LeftButton, m, at);
+        QTest::mousePress(w, Qt::LeftButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
     } else if (kind < 7) {
         note("double click " + where);
         QTest::mouseDClick(w, Qt::LeftButton, m, at);
     } else if (kind < 9) {
-        const QPoint to(at.x() + draw.below(121) - 60, at.y() + draw.below(121) - 60);
-        note("drag " + where + " to " + std::to_string(to.x()) + "," + std::to_string(to.y()));
+        const QPoint end(at.x() + draw.below(121) - 60, at.y() + draw.below(121) - 60);
+        note("drag " + where + " to " + std::to_string(end.x()) + "," + std::to_string(end.y()));
         QTest::mousePress(w, Qt::LeftButton, m, at);
-        QTest::mouseMove(w, (at + to) / 2);
-        QTest::mouseMove(w, to);
-        QTest::mouseRelease(w, Qt::LeftButton, m, to);
+        if (to) QTest::mouseMove(to, (at + end) / 2);
+        if (to) QTest::mouseMove(to, end);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, end);
     } else {
         note("right click " + where);
-        QTest::mouseClick(w, Qt::RightButton, m, at);
+        QTest::mousePress(w, Qt::RightButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::RightButton, m, at);
     }
 }
 
@@ -265,10 +295,18 @@ void RandomInput::elementClick(Draw& draw) {
          std::to_string(at.x()) + "," + std::to_string(at.y()));
     QTest::mouseClick(v, Qt::LeftButton, m, at);
     // Often what a user clicks an element for: to delete it.
-    if (draw.chance(25) && !QApplication::activePopupWidget()) {
-        QWidget* target = QApplication::focusWidget();
-        press(target ? target : v, Qt::Key_Delete, {});
-    }
+    if (draw.chance(25) && !QApplication::activePopupWidget()) m_deleteIn = v;
+}
+
+void RandomInput::deleteAfterClick() {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = m_deleteIn;
+    m_deleteIn = nullptr;
+    if (!target || QApplication::activePopupWidget()) return;
+    m_ticks = 0;
+    m_unblock.start();
+    press(target, Qt::Key_Delete, {});
+    m_unblock.stop();
 }
 
 void RandomInput::windowEvent(Draw& draw) {
@@ -375,6 +413,18 @@ void RandomInput::send(Draw& draw) {
     m_unblock.stop();
 }
 
+std::string RandomInput::afterInput() {
+    std::string busy;
+    const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    followDocuments();
+    noteDocuments();
+    if (!settled) return "the event queue never ran dry:" + busy;
+    int deleted = 0;
+    std::string problem = savedFilesReadBack() + changesChecked(&deleted);
+    reached.count(deleted);
+    return problem;
+}
+
 std::string RandomInput::play(std::uint64_t seed, int events) {
     Draw draw(seed);
     m_draw = &draw;
@@ -382,17 +432,20 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
     if (HasFatalFailure()) return "the session did not start";
+    // As a save leaves it: the first change must mark it, and close then asks.
+    document()->doc->SetModifiedFlag(false);
     windows.draw = [&draw](int n) { return draw.below(n); };
     view()->setFocus();
     std::string problem;
     for (int i = 1; i <= events && problem.empty(); ++i) {
         noteBeforeInput();
         send(draw);
-        std::string busy;
-        const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
-        followDocuments();
-        noteDocuments();
-        problem = settled ? savedFilesReadBack() : "the event queue never ran dry:" + busy;
+        problem = afterInput();
+        if (problem.empty() && m_deleteIn) {
+            noteBeforeInput();
+            deleteAfterClick();
+            problem = afterInput();
+        }
         if (problem.empty() && (i % 250 == 0 || i == events)) problem = endChecks();
         if (!problem.empty()) problem = "after event " + std::to_string(i) + ": " + problem;
         // A closed document comes back, so the input goes on reaching one.
@@ -417,8 +470,8 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
 
 }  // namespace
 
-// Seeds that reach, each alone, Delete of a selected picture and of a
-// selected annotation and a maximised window with the program inactive, as
+// Seeds that reach, each alone, a picture and an annotation deleted and a
+// maximised window with the program inactive, as
 // the line "seed N reached: ..." at the end of each run counts them.
 class RandomInputSeeds : public RandomInput, public ::testing::WithParamInterface<int> {};
 

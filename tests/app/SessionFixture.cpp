@@ -69,6 +69,7 @@ void SessionFixture::SetUp() {
     prompter.fileFor = [this](const std::string& title, const std::string& patterns, bool save) {
         return answerFile(title, patterns, save);
     };
+    prompter.onAsk = [this](const std::string& text) { noteQuestion(text); };
     setPrompter(&prompter);
     // Printing goes to a file, never to a printer of the machine.
     QPrinter& printer = applicationPrinter();
@@ -150,6 +151,8 @@ void SessionFixture::addElements() {
 }
 
 void SessionFixture::stop() {
+    forgetDocumentsBefore();
+    m_atDelete = {};
     if (!app) return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Whatever the commands changed is let go without questions.
@@ -538,17 +541,162 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
 void SessionFixture::noteBeforeInput() {
     m_filesBefore = documentFiles();
     m_heldBefore.clear();
+    forgetDocumentsBefore();
+    m_atDelete = {};
     if (!app) return;
     for (const auto& d : app->documents()) {
         if (d->doc->opening) continue;
+        auto before = std::make_unique<Before>();
+        before->path = d->doc->GetPathName();
+        before->modified = d->doc->IsModified();
         Held held{d->doc->GetPathName(), d->doc->IsModified(), {}, {}, {}, {}};
+        before->contents = documentContents(*d->doc, &held.carried);
+        d->doc->observers.add(&before->anew);
         // A document saves as it closes only when it was changed.
-        if (held.modified) held.contents = documentContents(*d->doc, &held.carried);
+        if (held.modified)
+            held.contents = before->contents;
+        else
+            held.carried.clear();
         // Its properties and styles may go into a template as it closes.
         held.templateLook = templateContents(*d->doc);
         held.pictureChoices = templatePictureChoices(*d->doc);
         m_heldBefore.push_back(std::move(held));
+        m_documentsBefore.emplace(d->doc.get(), std::move(before));
     }
+}
+
+const CTabvane32Doc* SessionFixture::writerOf(const std::string& file) const {
+    // Two windows may have one file open: the one that saved over it is
+    // compared with it, not the other.
+    const CTabvane32Doc* best = nullptr;
+    int bestRank = -1;
+    if (!app) return nullptr;
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        if (doc.opening || doc.GetPathName() != file) continue;
+        const auto b = m_documentsBefore.find(d->doc.get());
+        const bool known = b != m_documentsBefore.end();
+        const int rank = known && b->second->path != file                    ? 2
+                         : known && b->second->modified && !doc.IsModified() ? 1
+                                                                             : 0;
+        if (rank > bestRank) best = &doc, bestRank = rank;
+    }
+    // A document that closed meanwhile saved as it closed: an open one
+    // that neither moved there nor was saved did not write the file.
+    std::size_t stillOpen = 0;
+    for (const auto& d : app->documents()) stillOpen += m_documentsBefore.count(d->doc.get());
+    if (bestRank == 0 && stillOpen < m_documentsBefore.size()) return nullptr;
+    return best;
+}
+
+void SessionFixture::forgetDocumentsBefore() {
+    // A document closed meanwhile took its observers with it.
+    if (app)
+        for (const auto& d : app->documents())
+            if (const auto b = m_documentsBefore.find(d->doc.get()); b != m_documentsBefore.end())
+                d->doc->observers.remove(&b->second->anew);
+    m_documentsBefore.clear();
+}
+
+namespace {
+const std::pair<const char*, int> kDeleteQuestions[] = {
+    {"Are you sure you want to delete this picture?", ZI_PICTURE},
+    {"Are you sure you want to delete this annotation?", ZI_ANNOTATION},
+    {"Are you sure you want to delete this attachment?", ZI_ATTACHMENT_FILE},
+};
+const char* const kEveryPageQuestion = "This picture is also in other pages.";
+
+std::vector<std::string> pageLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.rfind("page", 0) == 0) out.push_back(line);
+    return out;
+}
+}  // namespace
+
+void SessionFixture::noteQuestion(const std::string& text) {
+    if (text.rfind(kEveryPageQuestion, 0) == 0) {
+        m_atDelete.everyPage = prompter.answer == Answer::First;
+        return;
+    }
+    for (const auto& [question, type] : kDeleteQuestions) {
+        if (text != question) continue;
+        // Asked before the Delete touches anything: what it is to delete is
+        // selected, in the window it runs in.
+        m_atDelete = {};
+        m_atDelete.type = type;
+        m_atDelete.confirmed = prompter.answer == Answer::First;
+        if (!app) return;
+        for (const auto& d : app->documents()) {
+            if (d->doc->opening) continue;
+            AtDelete::Held& held = m_atDelete.documents[d->doc.get()];
+            held.contents = documentContents(*d->doc);
+            for (ChildFrame* f : d->frames)
+                if (TableView* v = f->tableView(); v && v->selectedItem())
+                    held.selected.push_back(
+                        selectedElement(*d->doc, v->shownPage(), v->selectedItem()));
+        }
+    }
+}
+
+std::string SessionFixture::deleteChecked(int* done) {
+    const AtDelete& at = m_atDelete;
+    if (!at.type || !at.confirmed || !app) return {};
+    std::string problem = "no window had one selected";
+    bool compared = false;
+    for (const auto& d : app->documents()) {
+        const auto held = at.documents.find(d->doc.get());
+        if (held == at.documents.end() || d->doc->opening) continue;
+        const std::vector<std::string> now = documentContents(*d->doc);
+        for (const SelectedElement& e : held->second.selected) {
+            if (e.type != at.type) continue;
+            const std::vector<std::string> expected =
+                linesAfterDelete(held->second.contents, e, at.everyPage);
+            if (expected == now) {
+                if (now != held->second.contents) *done = at.type;
+                return {};
+            }
+            // The document the Delete changed names what went wrong.
+            if (!compared || now != held->second.contents)
+                problem = contentsDifference(
+                    expected, now, "what the Delete leaves",
+                    "the document " + fs::path(d->doc->GetPathName()).filename().string());
+            compared = true;
+        }
+    }
+    const char* what = at.type == ZI_PICTURE      ? "picture"
+                       : at.type == ZI_ANNOTATION ? "annotation"
+                                                  : "attachment";
+    return std::string("a confirmed Delete of the selected ") + what +
+           (at.everyPage ? " (every page)" : "") + " changed other than the element: " + problem +
+           "\n";
+}
+
+std::string SessionFixture::changesChecked(int* deleted) {
+    int done = 0;
+    std::string problems = deleteChecked(&done);
+    if (deleted) *deleted = done;
+    if (!app) return problems;
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        const auto b = m_documentsBefore.find(d->doc.get());
+        if (b == m_documentsBefore.end() || doc.opening || doc.IsModified()) continue;
+        // Laid out again from its file, it holds what the file gives.
+        if (b->second->anew.seen) continue;
+        // The pages and their elements: the settings a document keeps
+        // beside them (zoom, two tables a page, the paper's frame) mark the
+        // properties changed, and close offers them as a template.
+        const std::vector<std::string> was = pageLines(b->second->contents),
+                                       now = pageLines(documentContents(doc));
+        // A click brings the element it takes to the front of its page's
+        // stack: a look, no edit, so the document is not marked; a save
+        // keeps the order.
+        if (now != was && !broughtToFront(was, now))
+            problems += "the document " + fs::path(doc.GetPathName()).filename().string() +
+                        " changed, yet it is not marked changed: " +
+                        contentsDifference(was, now, "before", "after") + "\n";
+    }
+    return problems;
 }
 
 std::string SessionFixture::templateReadBack(const std::string& file, bool existedBefore) {
@@ -640,11 +788,7 @@ std::string SessionFixture::savedFilesReadBack() {
             if (!problem.empty()) problems += "the saved template " + leaf + ": " + problem + "\n";
             continue;
         }
-        const CTabvane32Doc* open = nullptr;
-        if (app)
-            for (const auto& d : app->documents())
-                if (!d->doc->opening && d->doc->GetPathName() == file) open = d->doc.get();
-        if (open) {
+        if (const CTabvane32Doc* open = writerOf(file)) {
             std::set<std::string> carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
@@ -678,7 +822,7 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
     // it), the contents pane's of every entry: together the files name each
     // table page by its title, as often as pages have that title.
     std::string missing;
-    if (app)
+    if (app && exportsTakeEveryPage)
         for (const auto& d : app->documents()) {
             if (d->doc->opening) continue;
             std::map<std::string, std::size_t> titles;

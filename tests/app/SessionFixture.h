@@ -20,8 +20,10 @@
 #include "app/MainFrame.h"
 #include "app/OpenDocument.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/DocumentObserver.h"
 #include "engine/model/StartupSettings.h"
 #include "tests/app/AnsweringPrompter.h"
+#include "tests/app/DeleteExpectation.h"
 #include "tests/app/TestApp.h"
 #include "tests/app/WindowAnswerer.h"
 #include "tests/common/TestFolder.h"
@@ -113,12 +115,30 @@ protected:
     // matches, else what differs. savedFilesRead counts the files read.
     std::string savedFilesReadBack();
     int savedFilesRead = 0;
+    // Whether the exports an input wrote must together name every page: so
+    // while the export dialog keeps its choices as the session leaves them
+    // (every page). An answerer that works the dialog's controls may narrow
+    // them (the current page, a page list, annotated pages, one group), and
+    // then each file is only checked whole.
+    bool exportsTakeEveryPage = true;
+    // After a command or an event, against what noteBeforeInput saw: every
+    // document open before and after whose pages changed is marked changed
+    // (one laid out again from its file holds what the file gives, and is
+    // not), and a Delete the user confirmed changed exactly what it takes of
+    // the element a window had selected, and nothing else. "" when so, else
+    // what is wrong; deleted, when given, gets the type of the element a
+    // Delete took (0 for none).
+    std::string changesChecked(int* deleted = nullptr);
 
 private:
     void launch(const char* file);
     void addElements();
     std::string answerFile(const std::string& title, const std::string& patterns, bool save);
     std::string savesAndReopens(CTabvane32Doc& doc);
+    // The open document that wrote file in the last input, of those now
+    // under its name: one saved there under a new name, else one a save
+    // left unmarked; null for none.
+    const CTabvane32Doc* writerOf(const std::string& file) const;
     // Reads file back and compares it with what was open; `open` names it.
     std::string readBack(const std::string& file, const std::vector<std::string>& contents,
                          const std::set<std::string>& carried, const std::string& open);
@@ -153,6 +173,38 @@ private:
         std::vector<std::vector<std::string>> pictureChoices;
     };
     std::vector<Held> m_heldBefore;
+    // At noteBeforeInput: what every open document held, and whether it
+    // was laid out anew since; and the questions asked until then.
+    struct LaidOutAnew : DocumentObserver {
+        bool seen = false;
+        void documentChanged(DocumentChange change, int) override {
+            seen = seen || change == DocumentChange::Everything;
+        }
+    };
+    struct Before {
+        std::string path;
+        bool modified = false;
+        std::vector<std::string> contents;
+        LaidOutAnew anew;
+    };
+    std::map<CTabvane32Doc*, std::unique_ptr<Before>> m_documentsBefore;
+    // As a Delete asks its question: what it deletes (0 for none since
+    // noteBeforeInput), whether the user confirmed it and from every page,
+    // and what each document held then, with its windows' selections.
+    struct AtDelete {
+        int type = 0;
+        bool confirmed = false, everyPage = false;
+        struct Held {
+            std::vector<std::string> contents;
+            std::vector<SelectedElement> selected;
+        };
+        std::map<const CTabvane32Doc*, Held> documents;
+    };
+    AtDelete m_atDelete;
+    void noteQuestion(const std::string& text);
+    // done gets the type of the element a Delete took.
+    std::string deleteChecked(int* done);
+    void forgetDocumentsBefore();
     // What each open document held when its check copy last read back
     // whole, and that copy's bytes.
     struct Verified {
