@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -358,8 +359,13 @@ std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
     const std::size_t asked = prompter.asked.size();
     prompter.answer = Answer::First;
     const std::string copy = folder.file("check.ztv");
+    // A save tops the recent list; the check's copy must not, or the input
+    // would go on to open it from the File menu.
+    std::optional<RecentFileList> recent;
+    if (app) recent = app->recentFiles();
     std::string error;
     const int written = writeDocument(doc, copy, 1, &error);
+    if (recent) app->recentFiles() = *recent;
     doc.SetPathName(path);
     doc.SetModifiedFlag(modified);
     doc.SetTitle(title);
