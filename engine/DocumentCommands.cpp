@@ -108,8 +108,15 @@ CommandOutcome applyTemplate(CTabvane32Doc& doc, const std::string& path, platfo
         if (static_cast<ZunaSymbol*>(b)->type == SY_STYLE_ID) styles.push_back(b);
     });
     for (BaseSymbol* style : styles) doc.applyStyleToAllPages(style);
+    // A document read from its own file has no table file to lay it out
+    // again: the restyled pages are what it now holds, and closing it must
+    // ask before they are lost. A table file's document is laid out again
+    // below, and keeps its flag.
+    if (doc.fromDocumentFile) {
+        doc.SetModifiedFlag(true);
+        return CommandOutcome::Done;
+    }
     doc.SetModifiedFlag(modified);
-    if (doc.fromDocumentFile) return CommandOutcome::Done;
     if (modified && host.askYesNo(kTemplateReloadLosesChanges) != platform::IDYES)
         return CommandOutcome::Done;
     // The styles just applied are the ones the layout must use.

@@ -8,6 +8,7 @@
 #include "DocFileFixture.h"
 #include "baselib/FileName.h"
 #include "engine/DocumentCommands.h"
+#include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/TabLoader.h"
 #include "engine/TemplateFile.h"
@@ -175,6 +176,25 @@ TEST_F(DocumentCommandsTest, ApplyTemplateUsesLocalStylesAndReloadsATabDocument)
     EXPECT_NE(doc.pageList, before);
     EXPECT_EQ(doc.propertiesChanged, 0);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// A document read from its own file cannot be laid out again: the
+// restyled pages are all it holds, so it is marked changed and closing it
+// asks before they are lost.
+TEST_F(DocumentCommandsTest, ApplyTemplateMarksADocumentFileChanged) {
+    open();
+    ASSERT_EQ(saveTemplateAs(doc, dir.path("mine"), host), CommandOutcome::Done);
+    const std::string ztv = dir.path("survey.ztv");
+    ASSERT_EQ(writeDocument(doc, ztv, 1, nullptr), DocumentWritten);
+    CTabvane32Doc again{"*"};
+    ASSERT_TRUE(openDocument(again, ztv));
+    again.SetPathName(ztv);
+    ASSERT_NE(again.fromDocumentFile, 0);
+    again.SetModifiedFlag(false);
+    host.questions.clear();
+    EXPECT_EQ(applyTemplate(again, dir.path("mine.DFN"), host), CommandOutcome::Done);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(again.IsModified());
 }
 
 TEST(SaveAsProposalTest, TheDocumentNameWithZtv) {
