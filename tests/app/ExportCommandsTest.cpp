@@ -335,36 +335,14 @@ TEST_F(ExportInMainFrame, EscapeInTheWaitDialogStopsTheExportWithNothingWritten)
 TEST_F(ExportInMainFrame, EscapeAfterAClickOnTheMainWindowStillStopsTheExport) {
     startWaiting();
     prompter.answers = {platform::IDOK};
-    QList<QWindow*> focused;  // the windows that had the keyboard, in turn
-    const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
-                                        [&](QWindow* w) { focused << w; });
-    int step = 0;
-    bool dialogHadTheKeys = false;
+    ClickAwayThenEscape user(main());
     exportWaiting([&] {
-        CWaitDialog* dialog = waitDialog();
-        if (!dialog) return;
-        if (step == 0 && QTest::qWaitForWindowActive(dialog)) {
-            QWidget* area = main().area()->viewport();
-            QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
-            main().activateWindow();
-            ++step;
-        } else if (step == 1) {
-            // The main window had the keyboard for a moment; where is it now?
-            dialogHadTheKeys = QTest::qWaitFor([&] {
-                return focused.contains(main().windowHandle()) &&
-                       QGuiApplication::focusWindow() == dialog->windowHandle();
-            });
-            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
-            ++step;
-        } else if (step == 2) {
-            other->release();  // Escape was lost: let the export end
-        }
+        if (CWaitDialog* dialog = waitDialog()) user.step(*dialog, [&] { other->release(); });
     });
-    QObject::disconnect(watch);
 
-    EXPECT_TRUE(focused.contains(main().windowHandle()));
-    EXPECT_TRUE(dialogHadTheKeys);
-    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(user.mainHadTheKeys());
+    EXPECT_TRUE(user.dialogHadTheKeysBack());
+    EXPECT_TRUE(user.escapeSent());
     EXPECT_TRUE(told(kStopped));
     EXPECT_EQ(waitDialog(), nullptr);
     expectNothingWritten();

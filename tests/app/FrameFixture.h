@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,51 @@ inline void dropTemplateNotices(ScriptedPrompter& p) {
         return a.text.find("TABVANE.DFN") != std::string::npos;
     });
 }
+
+// Clicks the main window while a job's dialog holds the keyboard (the window
+// manager answers by activating the main window), then presses Escape
+// wherever the keyboard went. Call `step` from the job's event pump; when
+// Escape was lost, `ifEscapeWasLost` ends the job another way so the test
+// does not hang.
+class ClickAwayThenEscape {
+public:
+    explicit ClickAwayThenEscape(MainFrame& main)
+        : main_(main),
+          watch_(QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                  [this](QWindow* w) { focused_ << w; })) {}
+    ~ClickAwayThenEscape() { QObject::disconnect(watch_); }
+    ClickAwayThenEscape(const ClickAwayThenEscape&) = delete;
+    ClickAwayThenEscape& operator=(const ClickAwayThenEscape&) = delete;
+
+    void step(QWidget& dialog, const std::function<void()>& ifEscapeWasLost) {
+        if (steps_ == 0 && QTest::qWaitForWindowActive(&dialog)) {
+            QWidget* area = main_.area()->viewport();
+            QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
+            main_.activateWindow();
+            ++steps_;
+        } else if (steps_ == 1) {
+            // The main window had the keyboard for a moment; where is it now?
+            dialogHadTheKeys_ = QTest::qWaitFor([&] {
+                return mainHadTheKeys() && QGuiApplication::focusWindow() == dialog.windowHandle();
+            });
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            ++steps_;
+        } else if (steps_ == 2) {
+            ifEscapeWasLost();
+        }
+    }
+
+    bool mainHadTheKeys() const { return focused_.contains(main_.windowHandle()); }
+    bool dialogHadTheKeysBack() const { return dialogHadTheKeys_; }
+    bool escapeSent() const { return steps_ == 2; }
+
+private:
+    MainFrame& main_;
+    QList<QWindow*> focused_;  // the windows that had the keyboard, in turn
+    QMetaObject::Connection watch_;
+    int steps_ = 0;
+    bool dialogHadTheKeys_ = false;
+};
 
 // Drags files over the window and drops them at `at` (window coordinates),
 // through the window as the desktop delivers a drop.

@@ -127,39 +127,20 @@ TEST_F(OpenInputs, EscapeAfterAClickOnTheMainWindowCancelsTheLoad) {
     start();
     auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
     ASSERT_NE(dialog, nullptr);
-    QList<QWindow*> focused;  // the windows that had the keyboard, in turn
-    const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
-                                        [&](QWindow* w) { focused << w; });
-    int step = 0;
-    bool dialogHadTheKeys = false;
+    ClickAwayThenEscape user(main());
     prompter.onPump = [&] {
         if (!dialog->isVisible()) return;
-        if (step == 0 && QTest::qWaitForWindowActive(dialog)) {
-            QWidget* area = main().area()->viewport();
-            QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
-            main().activateWindow();
-            ++step;
-        } else if (step == 1) {
-            dialogHadTheKeys = QTest::qWaitFor([&] {
-                return focused.contains(main().windowHandle()) &&
-                       QGuiApplication::focusWindow() == dialog->windowHandle();
-            });
-            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
-            ++step;
-        } else if (step == 2) {
-            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);  // Escape was lost
-        }
+        user.step(*dialog, [&] { QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton); });
     };
     {
         Deadline deadline("cancelling a FIFO with no writer", std::chrono::seconds(60));
         EXPECT_FALSE(app->OpenDocumentFile(fifo));
     }
     prompter.onPump = nullptr;
-    QObject::disconnect(watch);
     settle();
-    EXPECT_TRUE(focused.contains(main().windowHandle()));
-    EXPECT_TRUE(dialogHadTheKeys);
-    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(user.mainHadTheKeys());
+    EXPECT_TRUE(user.dialogHadTheKeysBack());
+    EXPECT_TRUE(user.escapeSent());
     EXPECT_TRUE(app->documents().empty());
     EXPECT_TRUE(messages().empty());
 }
