@@ -4,6 +4,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/PictureCommands.h"
 #include "engine/model/ZunaList.h"
+#include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
 
 std::string deleteMenuText(const ZunaList* selected) {
@@ -27,6 +28,30 @@ CommandOutcome deleteAttachment(CTabvane32Doc& doc, ZunaList* fileCell, platform
     return CommandOutcome::Done;
 }
 
+namespace {
+
+bool pageHolds(const ZunaPage& page, const ZunaList* element) {
+    for (const ZunaList* e = page.items(); e; e = e->next())
+        if (e == element) return true;
+    return false;
+}
+
+// The page whose item list holds element: the current page in the usual
+// case. A selection outlives a page turn, so Delete may name an element of
+// another page; it is taken from its own page, never a look-alike from the
+// current one. A page that was parked holds no selected element (a page
+// once shown stays whole).
+ZunaPage* pageHolding(CTabvane32Doc& doc, ZunaPage* current, const ZunaList* element) {
+    if (current && pageHolds(*current, element)) return current;
+    for (ZunaList* p = doc.pageList; p; p = p->next()) {
+        auto* page = static_cast<ZunaPage*>(p);
+        if (!page->parked() && pageHolds(*page, element)) return page;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CommandOutcome deleteElement(CTabvane32Doc& doc, ZunaPage* current, ZunaList* element,
                              platform::Host& host) {
     if (!element) return CommandOutcome::NotRun;
@@ -34,9 +59,9 @@ CommandOutcome deleteElement(CTabvane32Doc& doc, ZunaPage* current, ZunaList* el
         case ZI_ATTACHMENT_FILE:
             return deleteAttachment(doc, element, host);
         case ZI_PICTURE:
-            return deletePicture(doc, current, element, host);
+            return deletePicture(doc, pageHolding(doc, current, element), element, host);
         case ZI_ANNOTATION:
-            return deleteAnnotation(doc, current, element, host);
+            return deleteAnnotation(doc, pageHolding(doc, current, element), element, host);
         default:
             return CommandOutcome::NotRun;
     }

@@ -22,8 +22,8 @@ std::string deleteMenuText(const ZunaList* selected);
 // next attachment.
 CommandOutcome deleteAttachment(CTabvane32Doc& doc, ZunaList* fileCell, platform::Host& host);
 
-// Delete of element on the current page, by its type; NotRun for an element
-// Delete does not remove.
+// Delete of element by its type, from the page that holds it (current, when
+// it is there); NotRun for an element Delete does not remove or no page holds.
 CommandOutcome deleteElement(CTabvane32Doc& doc, ZunaPage* current, ZunaList* element,
                              platform::Host& host);
 

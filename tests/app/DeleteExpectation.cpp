@@ -63,14 +63,12 @@ int indexOn(const ZunaPage& page, const ZunaList* element) {
 
 }  // namespace
 
-SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaPage* shown,
-                                const ZunaList* element) {
+SelectedElement selectedElement(const CTabvane32Doc& doc, const ZunaList* element) {
     SelectedElement out;
     if (!element) return out;
     for (int p = 0; p < doc.pageListSize(); ++p) {
         ZunaPage* page = doc.pageAt(p);
         if (!page) continue;
-        if (page == shown) out.shown = p;
         PageVisit visit(page);
         if (const int item = indexOn(*page, element); item >= 0) {
             out.type = element->type;
@@ -102,7 +100,7 @@ std::vector<std::string> linesAfterDelete(const std::vector<std::string>& before
     }
     // The items that go, by page and index.
     std::set<std::pair<int, int>> gone;
-    if (e.type == ZI_ANNOTATION && e.page == e.shown) {
+    if (e.type == ZI_ANNOTATION) {
         gone = {{e.page, e.item}, {e.page, e.partner}};
     } else if (e.type == ZI_PICTURE) {
         std::string key;
@@ -111,7 +109,7 @@ std::vector<std::string> linesAfterDelete(const std::vector<std::string>& before
                 key = pictureKey(line);
         std::set<int> pagesDone;
         for (const std::string& line : before)
-            if (parseItem(line, at) && at.own() && (everyPage || at.page == e.shown) &&
+            if (parseItem(line, at) && at.own() && (everyPage || at.page == e.page) &&
                 !pagesDone.count(at.page) &&
                 at.rest.rfind(" type " + std::to_string(int{ZI_PICTURE}) + " ", 0) == 0 &&
                 pictureKey(line) == key) {

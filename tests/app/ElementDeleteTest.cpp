@@ -161,3 +161,44 @@ TEST_F(ElementDelete, AReloadOrAClosedWindowLeavesNothingSelectedBehind) {
     EXPECT_TRUE(elementsOf(first->shownPage(), ZI_PICTURE).empty());
     EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
 }
+
+// The selection outlives a page turn. Delete then takes the selected element
+// from its own page: the annotation with its line, or the picture's copy on
+// that page after No, while the copy on the page shown stays.
+TEST_F(ElementDelete, AnElementSelectedBeforeAPageTurnIsDeletedFromItsOwnPage) {
+    TableView* view = start();
+    ASSERT_NE(view, nullptr);
+    ZunaPage* first = view->shownPage();
+    // Selects the element on the first page, turns to the next and deletes.
+    auto deleteAfterATurn = [&](ZunaItemType type, std::deque<int> answers) {
+        SCOPED_TRACE(type);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        settle();
+        ASSERT_EQ(view->shownPage(), first);
+        ASSERT_EQ(elementsOf(first, type).size(), 1u);
+        clickOn(view, elementsOf(first, type).front());
+        ASSERT_NE(view->selectedItem(), nullptr);
+        ASSERT_EQ(view->selectedItem()->type, type);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        settle();
+        ZunaPage* second = view->shownPage();
+        ASSERT_NE(second, first);
+        const auto picturesShown = elementsOf(second, ZI_PICTURE);
+        prompter.answers = std::move(answers);
+        QTest::keyClick(view, Qt::Key_Delete);
+        settle();
+        drawn(view);
+        EXPECT_EQ(view->selectedItem(), nullptr);
+        EXPECT_TRUE(elementsOf(first, type).empty());
+        EXPECT_EQ(elementsOf(second, ZI_PICTURE), picturesShown);
+    };
+
+    app->runCommand(cmd::InsertAnnotation);
+    settle();
+    deleteAfterATurn(ZI_ANNOTATION, {platform::IDOK});
+    EXPECT_TRUE(elementsOf(first, ZI_ANNOTATION_LINE).empty());
+    insertPicture(true);
+    deleteAfterATurn(ZI_PICTURE, {platform::IDOK, platform::IDNO});
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_EQ(prompter.unexpected, 0) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
+}

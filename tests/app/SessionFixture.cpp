@@ -639,8 +639,7 @@ void SessionFixture::noteQuestion(const std::string& text) {
             held.contents = documentContents(*d->doc);
             for (ChildFrame* f : d->frames)
                 if (TableView* v = f->tableView(); v && v->selectedItem())
-                    held.selected.push_back(
-                        selectedElement(*d->doc, v->shownPage(), v->selectedItem()));
+                    held.selected.push_back(selectedElement(*d->doc, v->selectedItem()));
         }
     }
 }

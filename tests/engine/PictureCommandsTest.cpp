@@ -9,6 +9,7 @@
 
 #include "DocFileFixture.h"
 #include "baselib/FileName.h"
+#include "engine/AnnotationCommands.h"
 #include "engine/Attachments.h"
 #include "engine/DocumentCommands.h"
 #include "engine/DocumentOpenSave.h"
@@ -139,6 +140,29 @@ TEST_F(PictureCommandsTest, OnAllPagesOneGroupAndDeleteTakesOneOrAll) {
     host.yesNoCancel = platform::IDYES;
     EXPECT_EQ(deletePicture(doc, page(0), picturesOf(page(0))[0], host), CommandOutcome::Done);
     EXPECT_EQ(picturesEverywhere(), 0);
+}
+
+// A selection outlives a page turn: Delete then names an element of another
+// page, and takes it from that page, never the copy on the current one.
+TEST_F(PictureCommandsTest, DeleteTakesTheSelectedElementFromItsOwnPage) {
+    const std::string bmp = dir.write("logo.bmp", bmpBytes(96, 96));
+    host.yesNoCancel = platform::IDYES;
+    ASSERT_EQ(placePicture(doc, page(0), bmp, host), CommandOutcome::Done);
+    ZunaList* box = insertAnnotation(doc, page(2), {"note", 0, 2}, platform::profile());
+    ASSERT_NE(box, nullptr);
+    const std::vector<ZunaList*> onFirst = picturesOf(page(0));
+
+    host.yesNoCancel = platform::IDNO;  // this copy only
+    EXPECT_EQ(deleteElement(doc, page(0), picturesOf(page(1))[0], host), CommandOutcome::Done);
+    EXPECT_TRUE(picturesOf(page(1)).empty());
+    EXPECT_EQ(picturesOf(page(0)), onFirst);
+
+    EXPECT_EQ(deleteElement(doc, page(0), box, host), CommandOutcome::Done);
+    for (ZunaList* e = page(2)->items(); e; e = e->next()) {
+        EXPECT_NE(e->type, ZI_ANNOTATION);
+        EXPECT_NE(e->type, ZI_ANNOTATION_LINE);
+    }
+    EXPECT_EQ(picturesEverywhere(), doc.pageListSize() - 1);
 }
 
 // Save Template keeps the pictures placed on every page, where they stand
