@@ -62,12 +62,9 @@ struct Walk {
 
     // Takes over what the walk reached; its refusal is kept only when no
     // hazard stopped it, for that is told apart.
-    void into(platform::WalkedPath&& walked, int& fd, std::string& reached,
-              std::vector<std::string>& rest, std::string& refused) {
-        fd = std::exchange(walked.fd, -1);
-        reached = std::move(walked.reached);
-        rest = std::move(walked.rest);
-        if (!hazard) refused = std::move(walked.refused);
+    void into(platform::WalkedPath&& walked, platform::WalkedPath& to) const {
+        to = std::move(walked);
+        if (hazard) to.refused.clear();
     }
 };
 
@@ -83,137 +80,113 @@ std::string freshName(const std::string& name) {
 WalkedFolder::WalkedFolder(const std::string& path) : m_path(path) {
     if (path.empty() || path[0] != '/') return;
     Walk walk;
-    walk.into(platform::walkPath(path, walk.options), m_fd, m_reached, m_rest, m_refused);
+    walk.into(platform::walkPath(path, walk.options), m_walk);
     m_hazard = std::move(walk.hazard);
-}
-
-WalkedFolder::~WalkedFolder() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
-WalkedFolder::WalkedFolder(WalkedFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
-      m_path(std::move(other.m_path)),
-      m_reached(std::move(other.m_reached)),
-      m_rest(std::move(other.m_rest)),
-      m_refused(std::move(other.m_refused)),
-      m_hazard(std::move(other.m_hazard)) {}
-
-WalkedFolder& WalkedFolder::operator=(WalkedFolder&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_path = std::move(other.m_path);
-        m_reached = std::move(other.m_reached);
-        m_rest = std::move(other.m_rest);
-        m_refused = std::move(other.m_refused);
-        m_hazard = std::move(other.m_hazard);
-    }
-    return *this;
 }
 
 WalkedFolder WalkedFolder::pendingCopy(const std::vector<std::string>& more) const {
     WalkedFolder f;
-    f.m_fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    f.m_reached = m_reached;
-    f.m_rest = m_rest;
-    f.m_rest.insert(f.m_rest.end(), more.begin(), more.end());
+    f.m_walk.fd = ::fcntl(m_walk.fd, F_DUPFD_CLOEXEC, 0);
+    f.m_walk.reached = m_walk.reached;
+    f.m_walk.rest = m_walk.rest;
+    f.m_walk.rest.insert(f.m_walk.rest.end(), more.begin(), more.end());
     f.m_path = m_path;
     for (const std::string& name : more) f.m_path = joined(f.m_path, name);
     return f;
 }
 
 WalkedFolder WalkedFolder::inner(const std::string& name) const {
-    if (m_fd >= 0 && (!m_rest.empty() || !has(name))) return pendingCopy({name});
+    if (m_walk.fd >= 0 && (!m_walk.rest.empty() || !has(name))) return pendingCopy({name});
     WalkedFolder f;
     f.m_path = joined(m_path, name);
-    if (m_fd < 0) {
-        f.m_refused = m_refused;
+    if (m_walk.fd < 0) {
+        f.m_walk.refused = m_walk.refused;
         f.m_hazard = m_hazard;
         return f;
     }
     Walk walk;
-    f.m_fd = walk.checked(platform::openFolderIn(m_fd, name), f.m_path);
-    f.m_reached = f.m_path;
+    f.m_walk.fd = walk.checked(platform::openFolderIn(m_walk.fd, name), f.m_path);
+    f.m_walk.reached = f.m_path;
     f.m_hazard = std::move(walk.hazard);
-    if (f.m_fd < 0 && isLink(name)) f.m_refused = f.m_path + kLinkNotFolder;
+    if (f.m_walk.fd < 0 && isLink(name)) f.m_walk.refused = f.m_path + kLinkNotFolder;
     return f;
 }
 
 WalkedFolder WalkedFolder::below(const std::string& path) const {
-    if (m_fd >= 0 && !m_rest.empty()) return pendingCopy(namesOf(path));
+    if (m_walk.fd >= 0 && !m_walk.rest.empty()) return pendingCopy(namesOf(path));
     WalkedFolder f;
     f.m_path = m_path;
     for (const std::string& name : namesOf(path)) f.m_path = joined(f.m_path, name);
-    if (m_fd < 0) {
-        f.m_refused = m_refused;
+    if (m_walk.fd < 0) {
+        f.m_walk.refused = m_walk.refused;
         f.m_hazard = m_hazard;
         return f;
     }
     Walk walk;
-    walk.into(platform::walkPath(m_fd, path, m_path, walk.options), f.m_fd, f.m_reached, f.m_rest,
-              f.m_refused);
+    walk.into(platform::walkPath(m_walk.fd, path, m_path, walk.options), f.m_walk);
     f.m_hazard = std::move(walk.hazard);
     return f;
 }
 
 bool WalkedFolder::make(std::vector<std::string>* made) {
-    while (m_fd >= 0 && !m_rest.empty()) {
-        const std::string name = m_rest.front();
-        const std::string shown = joined(m_reached, name);
-        const bool fresh = ::mkdirat(m_fd, name.c_str(), 0755) == 0;
+    while (m_walk.fd >= 0 && !m_walk.rest.empty()) {
+        const std::string name = m_walk.rest.front();
+        const std::string shown = joined(m_walk.reached, name);
+        const bool fresh = ::mkdirat(m_walk.fd, name.c_str(), 0755) == 0;
         Walk walk;
-        const int next = walk.checked(platform::openFolderIn(m_fd, name), shown);
+        const int next = walk.checked(platform::openFolderIn(m_walk.fd, name), shown);
         if (next < 0) {
             // A link made meanwhile is not followed: it was not there to
             // be checked.
             struct stat st {};
-            if (::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                m_refused = shown + kLinkNotFolder;
+            if (::fstatat(m_walk.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
+                m_walk.refused = shown + kLinkNotFolder;
             m_hazard = std::move(walk.hazard);
             return false;
         }
         if (fresh && made) made->push_back(shown);
-        ::close(m_fd);
-        m_fd = next;
-        m_reached = shown;
-        m_rest.erase(m_rest.begin());
+        ::close(m_walk.fd);
+        m_walk.fd = next;
+        m_walk.reached = shown;
+        m_walk.rest.erase(m_walk.rest.begin());
     }
     return opened();
 }
 
 bool WalkedFolder::has(const std::string& name) const {
     struct stat st {};
-    return opened() && ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return opened() && ::fstatat(m_walk.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool WalkedFolder::isLink(const std::string& name) const {
     struct stat st {};
-    return opened() && ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return opened() && ::fstatat(m_walk.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISLNK(st.st_mode);
 }
 
 std::string WalkedFolder::linkText(const std::string& name) const {
     std::string text(4096, '\0');
-    const ssize_t n = !opened() ? -1 : ::readlinkat(m_fd, name.c_str(), text.data(), text.size());
+    const ssize_t n =
+        !opened() ? -1 : ::readlinkat(m_walk.fd, name.c_str(), text.data(), text.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return {};
     text.resize(static_cast<std::size_t>(n));
     return text;
 }
 
 bool WalkedFolder::remove(const std::string& name) const {
-    return opened() && ::unlinkat(m_fd, name.c_str(), 0) == 0;
+    return opened() && ::unlinkat(m_walk.fd, name.c_str(), 0) == 0;
 }
 
 bool WalkedFolder::removeFolder(const std::string& name) const {
-    return opened() && ::unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0;
+    return opened() && ::unlinkat(m_walk.fd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 std::string WalkedFolder::read(const std::string& name) const {
     std::string text;
-    const int fd =
-        !opened() ? -1
-                  : ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = !opened() ? -1
+                             : ::openat(m_walk.fd, name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return text;
     struct stat st {};
     char buffer[4096];
@@ -234,21 +207,21 @@ bool WalkedFolder::write(const std::string& name, std::string_view bytes, mode_t
     };
     if (!opened()) return fail(ENOENT);
     struct stat st {};
-    if (::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
+    if (::fstatat(m_walk.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
         if (!S_ISREG(st.st_mode)) {
             reason = "Not a regular file";
             return false;
         }
         // Marked read-only for everyone: kept, for root too.
         if ((st.st_mode & 0222) == 0) return fail(EACCES);
-        if (::faccessat(m_fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        if (::faccessat(m_walk.fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
             return fail(errno);
     }
     std::string temp;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         temp = freshName(name);
-        fd = ::openat(m_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        fd = ::openat(m_walk.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0600);
         if (fd < 0 && errno != EEXIST) return fail(errno);
     }
@@ -265,20 +238,20 @@ bool WalkedFolder::write(const std::string& name, std::string_view bytes, mode_t
     if (!err && ::fchmod(fd, mode) != 0) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::renameat(m_fd, temp.c_str(), m_fd, name.c_str()) != 0) err = errno;
+    if (!err && ::renameat(m_walk.fd, temp.c_str(), m_walk.fd, name.c_str()) != 0) err = errno;
     if (!err) return true;
-    ::unlinkat(m_fd, temp.c_str(), 0);
+    ::unlinkat(m_walk.fd, temp.c_str(), 0);
     return fail(err);
 }
 
 bool WalkedFolder::link(const std::string& name, const std::string& target) const {
     if (!opened()) return false;
-    if (::symlinkat(target.c_str(), m_fd, name.c_str()) == 0) return true;
+    if (::symlinkat(target.c_str(), m_walk.fd, name.c_str()) == 0) return true;
     if (errno != EEXIST) return false;
     const std::string fresh = freshName(name);
-    if (::symlinkat(target.c_str(), m_fd, fresh.c_str()) != 0) return false;
-    if (::renameat(m_fd, fresh.c_str(), m_fd, name.c_str()) == 0) return true;
-    ::unlinkat(m_fd, fresh.c_str(), 0);
+    if (::symlinkat(target.c_str(), m_walk.fd, fresh.c_str()) != 0) return false;
+    if (::renameat(m_walk.fd, fresh.c_str(), m_walk.fd, name.c_str()) == 0) return true;
+    ::unlinkat(m_walk.fd, fresh.c_str(), 0);
     return false;
 }
 

@@ -43,23 +43,20 @@ public:
     // missing folder keeps the folder it reached, so make() can make the
     // rest from there.
     explicit WalkedFolder(const std::string& path);
-    ~WalkedFolder();
-    WalkedFolder(WalkedFolder&& other) noexcept;
-    WalkedFolder(const WalkedFolder&) = delete;
-    WalkedFolder& operator=(const WalkedFolder&) = delete;
-    WalkedFolder& operator=(WalkedFolder&& other) noexcept;
+    WalkedFolder(WalkedFolder&&) noexcept = default;
+    WalkedFolder& operator=(WalkedFolder&&) noexcept = default;
 
-    bool opened() const { return m_fd >= 0 && m_rest.empty(); }
+    bool opened() const { return m_walk.fd >= 0 && m_walk.rest.empty(); }
     // Makes the missing folders of the way (mode 0755 under the umask) from
     // the folder the walk reached, each a real folder: one found a link by
     // then is refused. Those made are added to `made`, the top one first.
     bool make(std::vector<std::string>* made = nullptr);
     const std::string& path() const { return m_path; }
     // The open folder, for a program started on it (see HandedOnFolder).
-    int descriptor() const { return opened() ? m_fd : -1; }
+    int descriptor() const { return opened() ? m_walk.fd : -1; }
     // Why a link on the way was not followed: the link's path and the
     // reason; "" when none was refused (the folder may still be missing).
-    const std::string& refused() const { return m_refused; }
+    const std::string& refused() const { return m_walk.refused; }
     // Run by root: the first folder or link on the way that another user
     // can change (the walk stopped there).
     const RootHazard& rootHazard() const { return m_hazard; }
@@ -97,12 +94,10 @@ private:
     // This folder's walk gone on by `more` names still missing.
     WalkedFolder pendingCopy(const std::vector<std::string>& more) const;
     // The folder reached (the walked one, or the last present on the way
-    // to a missing one) and the names from there still to be made.
-    int m_fd = -1;
+    // to a missing one), the names from there still to be made, and why a
+    // link on the way was refused.
+    platform::WalkedPath m_walk;
     std::string m_path;
-    std::string m_reached;
-    std::vector<std::string> m_rest;
-    std::string m_refused;
     RootHazard m_hazard;
 };
 
