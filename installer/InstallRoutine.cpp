@@ -201,7 +201,7 @@ struct Wait {
     std::function<void()> pump;
 };
 
-// "60 seconds", "300 ms": the limit as a message names it.
+// "120 seconds", "300 ms": the limit as a message names it.
 std::string limitText(std::chrono::milliseconds limit) {
     const long long ms = limit.count();
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms";
@@ -744,6 +744,16 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         if (row.kind != Kind::AppData && program.has(row.fileName)) any = true;
     if (!any) {
         say(progress, out, "Unable to locate Tabvane install\n\nHave you installed it?");
+        return out;
+    }
+    // An installation of another user (root's under /opt, in everyone's
+    // menu) is theirs to remove: said once, and nothing is tried.
+    if (!program.writable()) {
+        const RootHazard owner{folders.program, program.owner()};
+        const std::string name = ownerName(owner);
+        say(progress, out,
+            "Unable to remove Tabvane: you may not change " + folders.program + "; its owner, " +
+                (name.empty() ? "user " + std::to_string(*owner.owner) : name) + ", may remove it");
         return out;
     }
     const std::vector<std::string> made = parseFolderList(program.read(kFoldersMade));

@@ -59,7 +59,7 @@ InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFold
 // How long install and uninstall wait for a program they start (the
 // installed main program's "-r", the desktop's database tools) to end
 // before they stop it.
-inline constexpr std::chrono::milliseconds kProgramWaitLimit{60000};
+inline constexpr std::chrono::milliseconds kProgramWaitLimit{120000};
 
 // What the routines tell the user as they go.
 struct Progress {
@@ -123,7 +123,9 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
 // data, menu, type and bin folders) that WalkedFolder does not follow, or,
 // for root, that another user can change; a refusal comes before anything is removed. The folders
 // the installs recorded as made go when empty, and no other folder. A command in the bin folder
-// goes only when it is a link into the program folder. A file already gone is reported and the rest
+// goes only when it is a link into the program folder. An installation
+// whose program folder this user may not change is left whole, with one
+// message naming its owner. A file already gone is reported and the rest
 // still goes; with nothing installed it says so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress,

@@ -166,6 +166,15 @@ bool WalkedFolder::make(std::vector<std::string>* made) {
     return opened();
 }
 
+bool WalkedFolder::writable() const {
+    return opened() && ::faccessat(m_walk.fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+uid_t WalkedFolder::owner() const {
+    struct stat st {};
+    return opened() && ::fstat(m_walk.fd, &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
 bool WalkedFolder::has(const std::string& name) const {
     struct stat st {};
     return opened() && ::fstatat(m_walk.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;

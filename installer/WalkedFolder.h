@@ -73,6 +73,11 @@ public:
     // constructor walks (links followed as allowed).
     WalkedFolder below(const std::string& path) const;
 
+    // Whether this process may make and remove names in the folder.
+    bool writable() const;
+    // The folder's owner (-1 when it is not open).
+    uid_t owner() const;
+
     bool has(const std::string& name) const;
     bool isLink(const std::string& name) const;
     // The text of the link `name` ("" when it is none).

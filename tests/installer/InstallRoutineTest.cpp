@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "installer/InstallRoutine.h"
 #include "installer/WalkedFolder.h"
@@ -334,6 +335,30 @@ struct StandInTools {
     }
 };
 
+// Scratch folders another user can reach, for the life of the object: the
+// test's own temporary folder may be private to root, so the TestFolders
+// made meanwhile go under a folder in /tmp, which anyone may pass through.
+class ReachableScratch {
+public:
+    ReachableScratch() {
+        std::string pattern = "/tmp/tvtest-reachable-XXXXXX";
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+        ::chmod(m_path.c_str(), 0755);
+        m_tmp.emplace("TMPDIR", m_path);
+    }
+    ~ReachableScratch() {
+        m_tmp.reset();
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    ReachableScratch(const ReachableScratch&) = delete;
+    ReachableScratch& operator=(const ReachableScratch&) = delete;
+
+private:
+    std::string m_path;
+    std::optional<EnvValue> m_tmp;
+};
+
 // Gives folder and everything in it to uid (links themselves, not what they
 // lead to).
 void giveTree(const std::string& folder, uid_t uid) {
@@ -422,6 +447,14 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
         {".local/share/applications", "", ".local/share/applications"},
         {".local/share/mime/packages", "", ".local/share/mime/packages"},
     };
+    // Every folder the other user's run reaches is made where that user can
+    // reach it, the payload too.
+    const ReachableScratch reachable;
+    TestFolder ownPayload;
+    for (const auto& e : fs::directory_iterator(payload.path()))
+        fs::copy_file(e.path(), ownPayload.file(e.path().filename().string()));
+    ::chmod(ownPayload.file("Tabvane5").c_str(), 0755);
+    ::chmod(ownPayload.path().c_str(), 0755);
     for (const Case& c : cases) {
         for (const bool own : {false, true}) {
             SCOPED_TRACE(std::string(c.link) + (own ? ", the user's own" : ", to the victim's"));
@@ -461,9 +494,9 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
                 // user's folder kept. Root would refuse the user's folders:
                 // the user runs it.
                 giveTree(home.path(), kOtherUser);
-                ::chmod(payload.path().c_str(), 0755);
                 const std::string problem = asUser(kOtherUser, [&]() -> std::string {
-                    const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+                    const Outcome put =
+                        installFiles(installTable(), ownPayload.path(), f, progress);
                     if (!put.ok) return "install: " + put.messages.front();
                     if (!fs::exists(f.program + "/ZTC")) return "no ZTC installed";
                     const Outcome removed = uninstallFiles(installTable(), f, progress);
@@ -812,6 +845,27 @@ TEST_F(Install, AStartedProgramThatDoesNotEndIsStoppedAndNamed) {
     const Outcome removed = uninstallFiles(installTable(), folders, progress, limit);
     EXPECT_EQ(removed.messages, (std::vector<std::string>{stopped, "Tabvane succesfully removed"}));
     EXPECT_FALSE(fs::exists(folders.program));
+}
+
+// Root's installation under a prefix, in every user's menu: a user's
+// uninstall is told once whose it is, and removes nothing.
+TEST_F(Install, AnotherUsersInstallationIsLeftWholeWithOneMessage) {
+    if (::geteuid() != 0) GTEST_SKIP() << "root's installation and another user need root";
+    const ReachableScratch reachable;
+    TestFolder opt;
+    ::chmod(opt.path().c_str(), 0755);
+    folders = InstallFolders::underPrefix(opt.path());
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    const std::map<std::string, std::string> before = treeOf(opt.path());
+    const std::string problem = asUser(kOtherUser, [&]() -> std::string {
+        const Outcome out = uninstallFiles(installTable(), folders, progress);
+        const std::vector<std::string> expected{"Unable to remove Tabvane: you may not change " +
+                                                folders.program +
+                                                "; its owner, root, may remove it"};
+        return out.messages == expected ? "" : "said: " + out.messages.front();
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(treeOf(opt.path()), before);
 }
 
 // The folders uninstall removes are reached from the folders it walked: a
