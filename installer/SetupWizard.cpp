@@ -309,6 +309,8 @@ QDialog* SetupWizard::showAboutMe() {
     place(ok, 178, 7, 50, 14);
     connect(ok, &QPushButton::clicked, box, &QDialog::accept);
     box->setFixedSize(du.rect(0, 0, 235, 55).size());
-    box->show();
+    // Modal to the wizard, so no click behind it moves the wizard on; open()
+    // rather than exec(): the caller's event loop serves it.
+    box->open();
     return box;
 }

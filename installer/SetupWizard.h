@@ -35,8 +35,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* pageText() const { return m_text; }
     QLabel* statusLine() const { return m_status; }
-    // The "About me!" box, shown modeless (its opener is the wizard's
-    // context menu entry "About the install...").
+    // The "About me!" box, modal to the wizard but not waited on here (its
+    // opener is the wizard's context menu entry "About the install...").
     QDialog* showAboutMe();
     QAction* aboutAction() const { return m_aboutAction; }
     QLabel* versionText() const { return m_version; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -47,6 +48,12 @@ protected:
         return w;
     }
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+    // A click on a button through the wizard's window, which a modal box
+    // above it blocks as it blocks the user's.
+    static void clickThroughWindow(SetupWizard& w, QPushButton* button) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&w, button->rect().center()));
+    }
 };
 
 TEST_F(Wizard, NextNextFinishInstallsAndUninstallIsOfferedAfterwards) {
@@ -295,7 +302,7 @@ QRect dialogUnits(const QFont& font, int x, int y, int cx, int cy) {
     return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8};
 }
 
-TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
+TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMeModally) {
     auto w = make();
     // "Calibri" 10 is looked up through its metric twin.
     EXPECT_EQ(w->font().family(), QStringLiteral("Carlito"));
@@ -312,6 +319,10 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
     QPointer<QDialog> about = w->findChild<QDialog*>(QStringLiteral("aboutMe"));
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
+    // Modal: a click on Install behind it does nothing until it is closed.
+    EXPECT_EQ(QApplication::activeModalWidget(), about.data());
+    clickThroughWindow(*w, w->nextButton());
+    EXPECT_EQ(w->page(), SetupWizard::Welcome);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About me!"));
     EXPECT_EQ(about->size(), dialogUnits(about->font(), 0, 0, 235, 55).size());
     about->grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about-me.png"));
@@ -324,6 +335,9 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
     EXPECT_EQ(ok->geometry().topLeft(), dialogUnits(about->font(), 178, 7, 0, 0).topLeft());
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(!about || !about->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    clickThroughWindow(*w, w->nextButton());
+    EXPECT_EQ(w->page(), SetupWizard::Installing);
 }
 
 }  // namespace
