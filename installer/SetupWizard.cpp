@@ -6,8 +6,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <filesystem>
@@ -145,6 +147,23 @@ bool SetupWizard::mainProgramInstalled() const {
         if (row.kind == Kind::MainProgram)
             return std::filesystem::exists(m_folders.program + "/" + row.fileName);
     return false;
+}
+
+void SetupWizard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_foldersAsked) return;
+    m_foldersAsked = true;
+    // From the event loop rather than here: "tvsetup --uninstall" shows the
+    // wizard and removes at once, and a removal must not make the folders it
+    // is about to look for. A routine under way by then makes its own.
+    QMetaObject::invokeMethod(this, &SetupWizard::makeProgramFolders, Qt::QueuedConnection);
+}
+
+void SetupWizard::makeProgramFolders() {
+    if (m_page != Welcome || m_busy || m_finished) return;
+    // A folder that cannot be made is the install's to report: it tries again
+    // and says why.
+    installer::makeProgramFolders(m_folders);
 }
 
 void SetupWizard::showPage(Page page) {

@@ -3,6 +3,8 @@
 // is already installed), the install page that runs the install routine, and
 // a finish page that says how it went. Questions go through the prompter; a
 // Cancel answered Yes while installing is acted on once the routine returns.
+// Once the welcome page is up, the program folder and the maker's folder
+// above it are there (made and recorded for uninstall, kept on a cancel).
 
 #include <QDialog>
 
@@ -52,6 +54,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -59,6 +62,7 @@ private:
     void install();
     void end(int code);
     bool mainProgramInstalled() const;
+    void makeProgramFolders();
 
     std::vector<installer::InstallRow> m_rows;
     std::string m_payload;
@@ -68,6 +72,7 @@ private:
     bool m_cancelPending = false;
     bool m_installFailed = false;
     bool m_finished = false;
+    bool m_foldersAsked = false;
     int m_exitCode = 1;
     QLabel* m_text = nullptr;
     QLabel* m_status = nullptr;

@@ -54,6 +54,11 @@ protected:
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
                           button->mapTo(&w, button->rect().center()));
     }
+    static constexpr const char* kCancelQuestion = "Do you want to cancel the install?";
+    bool asked(const std::string& text) const {
+        return std::any_of(prompter.asked.begin(), prompter.asked.end(),
+                           [&](const ScriptedPrompter::Asked& a) { return a.text == text; });
+    }
 };
 
 TEST_F(Wizard, NextNextFinishInstallsAndUninstallIsOfferedAfterwards) {
@@ -106,6 +111,54 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));  // the routine ran to its end
     EXPECT_TRUE(w->finished());
     EXPECT_EQ(w->exitCode(), 1);
+}
+
+// Greeting the user makes the program folder and the maker's folder above
+// it, recorded as made by the install: a cancel at once leaves them, and the
+// uninstall after a later install, which made no folder of its own, removes
+// them.
+TEST_F(Wizard, TheWelcomePageMakesTheProgramFoldersAndUninstallRemovesThem) {
+    const fs::path program = folders.program;
+    const fs::path share = fs::path(prefix.path()) / "share";
+    {
+        auto w = make();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fs::is_directory(program));
+        std::ifstream in(program / "tvsetup.folders");
+        const std::string listed((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(listed,
+                  share.string() + "\n" + share.string() + "/Velmora\n" + program.string() + "\n");
+        prompter.answers = {platform::IDYES};
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(w->finished());
+        EXPECT_EQ(w->exitCode(), 1);
+        EXPECT_TRUE(fs::is_directory(program));
+    }
+    auto w = make();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(w->exitCode(), 0);
+    auto again = make();
+    prompter.answers = {platform::IDOK};
+    QTest::mouseClick(again->backButton(), Qt::LeftButton);
+    EXPECT_EQ(again->exitCode(), 0);
+    EXPECT_FALSE(fs::exists(share));
+    EXPECT_TRUE(fs::is_directory(prefix.path()));
+}
+
+// "tvsetup --uninstall" shows the wizard and removes at once: with nothing
+// installed it says so and makes no folder.
+TEST_F(Wizard, AnUninstallAtOnceMakesNoFolder) {
+    auto w = make();
+    prompter.answers = {platform::IDOK};
+    w->uninstall();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked("Unable to locate Tabvane install\n\nHave you installed it?"));
+    EXPECT_EQ(w->exitCode(), 1);
+    EXPECT_FALSE(fs::exists(fs::path(prefix.path()) / "share"));
 }
 
 // The buttons and lines each page shows. Back on the install page leaves
