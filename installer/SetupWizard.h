@@ -28,7 +28,8 @@ public:
                 installer::InstallFolders folders, QWidget* parent = nullptr);
 
     Page page() const { return m_page; }
-    // 0 after a finished install or uninstall, 1 after a failure or a cancel.
+    // 0 after a complete install (however the wizard is left) or a finished
+    // uninstall; 1 after a failure, or a cancel before the install.
     int exitCode() const { return m_exitCode; }
     bool finished() const { return m_finished; }
 
@@ -50,7 +51,7 @@ public:
     // Removes the installation and ends the wizard.
     void uninstall();
 
-    // Escape, as Cancel: the question first.
+    // Escape, as Cancel: the question first; on the finish page, as Finish.
     void reject() override;
 
 protected:
@@ -61,6 +62,8 @@ private:
     void showPage(Page page);
     void install();
     void end(int code);
+    // The code the finish page ends with.
+    int finishCode() const { return m_installFailed ? 1 : 0; }
     bool mainProgramInstalled() const;
     void makeProgramFolders();
 

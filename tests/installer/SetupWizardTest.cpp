@@ -48,6 +48,15 @@ protected:
         return w;
     }
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+    // Shown and active, so keys typed into its window reach the widget that
+    // has the focus, as a user's do.
+    std::unique_ptr<SetupWizard> makeActive() {
+        auto w = make();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    static void type(SetupWizard& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key); }
     // A click on a button through the wizard's window, which a modal box
     // above it blocks as it blocks the user's.
     static void clickThroughWindow(SetupWizard& w, QPushButton* button) {
@@ -110,7 +119,48 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     EXPECT_EQ(prompter.asked[1].text, "Do you want to cancel the install?");
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));  // the routine ran to its end
     EXPECT_TRUE(w->finished());
-    EXPECT_EQ(w->exitCode(), 1);
+    EXPECT_EQ(w->exitCode(), 0);  // and it installed everything
+}
+
+// However the wizard is left after a complete install, it ends with 0. The
+// install is started with Return, and a second Return typed while it runs
+// would have reached Cancel and been answered Yes, the question's default.
+TEST_F(Wizard, ACompleteInstallEndsWithZeroHoweverTheWizardIsLeft) {
+    struct Case {
+        const char* how;
+        std::function<void(SetupWizard&)> leave;
+    } const cases[] = {
+        {"Finish clicked", [](SetupWizard& w) { clickThroughWindow(w, w.nextButton()); }},
+        {"Return", [](SetupWizard& w) { type(w, Qt::Key_Return); }},
+        {"Escape", [](SetupWizard& w) { type(w, Qt::Key_Escape); }},
+        {"close box", [](SetupWizard& w) { w.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompter.asked.clear();
+        prompter.answers = {platform::IDYES, platform::IDYES, platform::IDYES};
+        auto w = makeActive();
+        type(*w, Qt::Key_Return);
+        ASSERT_EQ(w->page(), SetupWizard::Installing);
+        bool typedWhileRunning = false;
+        QMetaObject::invokeMethod(
+            w.get(),
+            [&] {
+                typedWhileRunning = !w->nextButton()->isEnabled();
+                type(*w, Qt::Key_Return);
+            },
+            Qt::QueuedConnection);
+        type(*w, Qt::Key_Return);
+        EXPECT_TRUE(typedWhileRunning);
+        ASSERT_EQ(w->page(), SetupWizard::Finish);
+        EXPECT_FALSE(w->finished());
+        EXPECT_TRUE(w->pageText()->text().contains(QStringLiteral("successfully completed")));
+        c.leave(*w);
+        EXPECT_TRUE(w->finished());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->exitCode(), 0);
+        EXPECT_FALSE(asked(kCancelQuestion));
+    }
 }
 
 // Greeting the user makes the program folder and the maker's folder above
@@ -300,11 +350,11 @@ TEST_F(Wizard, TheCancelQuestionHasNoCaption) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Tabvane 5");
 
+    // The install is over: Escape on the finish page leaves it as Finish
+    // does, without the question, and with the failure's code.
     boxes.shown.clear();
-    boxes.clicks = {QMessageBox::Yes};
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].caption, "");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(w->finished());
     EXPECT_EQ(w->exitCode(), 1);
     setPrompter(&prompter);
