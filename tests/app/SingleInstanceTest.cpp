@@ -779,4 +779,65 @@ TEST_F(HandOff, StartsBehindAProgramThatNeverAnswersEndAsOneProgram) {
     starts.exit(*survivor);
 }
 
+// The scripted prompter, with something done while a yes/no/cancel question
+// is up, before its answer.
+class QuestionWhileHandedTo : public ScriptedPrompter {
+public:
+    std::function<void()> whileAsked;
+    int askYesNoCancel(const std::string& text, int defaultAnswer) override {
+        if (whileAsked) std::exchange(whileAsked, nullptr)();
+        return ScriptedPrompter::askYesNoCancel(text, defaultAnswer);
+    }
+};
+
+class ExitQuestion : public AppTest {
+protected:
+    QuestionWhileHandedTo asking;
+    void SetUp() override { setPrompter(&asking); }
+};
+
+// The program asks "Save changes to ...?" at File > Exit, and a start hands
+// it a file while the question is up; the answer No comes after. The file
+// opens in this program, whose exit stops as a cancelled one does; the start
+// ended well.
+TEST_F(ExitQuestion, AFileHandedOverWhileTheProgramAsksOpensAndTheExitStops) {
+    TestFolder runFolder;
+    const RunFolderStandIn run(runFolder.path());
+    const std::string changed = folder.write("changed.tab", tabPages(1));
+    const std::string third = folder.write("third.tab", tabPages(1));
+    auto opened = [&](std::size_t n) {
+        return app->documents().size() == n && !app->documents().back()->doc->opening;
+    };
+    app = std::make_unique<TestApp>();
+    app->profilePath = folder.file("Tabvane5.INI");
+    app->instanceSocket = run.socket();
+    const char* argv[] = {"Tabvane5", changed.c_str()};
+    ASSERT_TRUE(app->start(2, argv));
+    ASSERT_TRUE(runUntil([&] { return opened(1); }));
+    app->documents().front()->doc->SetModifiedFlag(true);
+
+    std::string second;
+    const std::string runtime = folder.file("runtime");
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    asking.whileAsked = [&] {
+        second = secondStart(run, runtime, folder.file("config2"), {QString::fromStdString(third)});
+    };
+    asking.answers.push_back(platform::IDNO);
+    app->runCommand(cmd::AppExit);
+    EXPECT_EQ(second, "exit 0\n");
+    settle();
+    EXPECT_TRUE(app->mainFrame()->isVisible()) << "the program ended with a file handed to it";
+    ASSERT_TRUE(runUntil([&] { return opened(2); }, 30s));
+    EXPECT_EQ(app->documents().back()->doc->GetPathName(), third);
+    EXPECT_TRUE(app->documents().front()->doc->IsModified());
+    // Asked once, with the template's notices that a test program's folder
+    // brings aside.
+    std::vector<std::string> questions;
+    for (const ScriptedPrompter::Asked& a : asking.asked)
+        if (a.text.find("TABVANE.DFN") == std::string::npos) questions.push_back(a.text);
+    EXPECT_EQ(questions, std::vector<std::string>{"Save changes to changed.tab?"});
+    for (const auto& d : app->documents()) d->doc->SetModifiedFlag(false);
+}
+
 }  // namespace
