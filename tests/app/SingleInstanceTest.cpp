@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDialog>
 #include <QLocalSocket>
 #include <QProcess>
 
@@ -821,6 +822,10 @@ TEST_F(ExitQuestion, AFileHandedOverWhileTheProgramAsksOpensAndTheExitStops) {
     fs::create_directory(runtime);
     ::chmod(runtime.c_str(), 0700);
     asking.whileAsked = [&] {
+        // The question is a modal box, as the program's own prompter shows it.
+        QDialog question(app->mainFrame());
+        question.setModal(true);
+        question.show();
         second = secondStart(run, runtime, folder.file("config2"), {QString::fromStdString(third)});
     };
     asking.answers.push_back(platform::IDNO);
