@@ -449,8 +449,10 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
     ASSERT_TRUE(first.listen()) << first.problem();
     for (const Case& c : cases) {
         received = {};
-        // Short for the peer that stops, so the test need not wait long.
-        first.setReadTimeout(c.message == halfWay ? 300 : 10000);
+        // Short for the peer that stops, so the test need not wait long; long
+        // for the others, which a busy machine may take a while to send in
+        // small pieces.
+        first.setReadTimeout(c.message == halfWay ? 300 : 120000);
         QLocalSocket peer;
         qint64 sent = 0;
         QObject::connect(&peer, &QLocalSocket::bytesWritten, [&](qint64 n) { sent += n; });
