@@ -347,9 +347,10 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
              onNextModal([&](QDialog& d) {
                  auto& sheet = static_cast<CStyleDialog&>(d);
                  sheet.selectPage(sheet.tabs()->indexOf(sheet.stringsPage()));
+                 // The user picks the table by the name the list shows.
                  QComboBox* mapping = sheet.stringsPage()->mapping;
-                 const int entry = mapping->findData(QByteArray::fromStdString(trn));
-                 listed = mapping->itemText(entry);
+                 const int entry = mapping->findText(decoded(trn), Qt::MatchExactly);
+                 listed = entry >= 0 ? mapping->itemText(entry) : QStringLiteral("(not listed)");
                  mapping->setCurrentIndex(entry);
                  prompter.answers = {platform::IDOK};  // reload for the new table
                  sheet.pressOk();
@@ -393,8 +394,8 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
             const std::string dir = folder.file(n.bytes);
             std::filesystem::create_directory(dir);
             const Shown s = c.show(dir, n.bytes);
-            EXPECT_EQ(s.shown, s.expected) << "shown:    " << s.shown.toStdString()
-                                           << "\nexpected: " << s.expected.toStdString();
+            EXPECT_TRUE(s.shown == s.expected) << "shown:    " << s.shown.toStdString()
+                                               << "\nexpected: " << s.expected.toStdString();
             app.reset();
             std::string asked;
             for (const auto& a : prompter.asked) asked += a.kind + ": " + a.text + "\n";
