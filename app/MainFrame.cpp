@@ -354,7 +354,31 @@ ColorCombo* MainFrame::backgroundBox() const {
     return m_back;
 }
 
+QComboBox* MainFrame::boxHolding(const QWidget* widget) const {
+    if (!widget) return nullptr;
+    for (QComboBox* box : std::initializer_list<QComboBox*>{m_zoom, m_margin, m_style, m_font,
+                                                            m_size, m_fore, m_back})
+        if (box == widget || box->isAncestorOf(widget)) return box;
+    return nullptr;
+}
+
+bool MainFrame::keyboardInBox() const {
+    return m_keysInBox && boxHolding(QApplication::focusWidget());
+}
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Whether the user works a box with the keys: a key pressed while a box
+    // has the focus, and no button pressed since (a click into the box, or a
+    // choice from its list, is the mouse's).
+    // A key or a click of the user's also ends a notice in the status bar.
+    if (event->type() == QEvent::KeyPress) {
+        m_keysInBox = boxHolding(QApplication::focusWidget()) != nullptr;
+        m_noticeShown = false;
+    } else if (event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick) {
+        m_keysInBox = false;
+        m_noticeShown = false;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         noteLockKeys(watched, *static_cast<QKeyEvent*>(event));
     if ((watched == m_style || watched == m_style->lineEdit()) &&
@@ -691,8 +715,13 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(cp1252ToQt(text));
+    if (pane == 0 && !m_noticeShown) m_pane0->setText(cp1252ToQt(text));
     if (pane == 1) m_pane1->setText(cp1252ToQt(text));
+}
+
+void MainFrame::setStatusNotice(const std::string& text) {
+    m_pane0->setText(cp1252ToQt(text));
+    m_noticeShown = true;
 }
 
 void MainFrame::setStatusMessage(const std::string& text) {
