@@ -369,8 +369,8 @@ bool MainFrame::keyboardInBox() const {
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     // Whether the user works a box with the keys: a key pressed while a box
     // has the focus, and no button pressed since (a click into the box, or a
-    // choice from its list, is the mouse's).
-    // A key or a click of the user's also ends a notice in the status bar.
+    // choice from its list, is the mouse's). Any key or click of the user's
+    // also ends a notice in the status bar.
     if (event->type() == QEvent::KeyPress) {
         m_keysInBox = boxHolding(QApplication::focusWidget()) != nullptr;
         m_noticeShown = false;
@@ -385,6 +385,9 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter confirms the name and leaves the box: the view takes
+            // the keyboard back.
+            m_keysInBox = false;
             if (ToolbarTarget* t = toolbarTarget())
                 t->applyOrDefineStyle(qtToCp1252(m_style->currentText().left(256)));
             return true;

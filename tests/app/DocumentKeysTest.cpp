@@ -245,9 +245,9 @@ TEST_F(DocumentKeys, TheStyleBoxTakesTheKeysOfTheTableAsTypedKeys) {
 // The toolbar's boxes worked with the keyboard keep it. Each keystroke in
 // Font Size applies at once and the caret stays in the box, so that "12",
 // "10" and "8.5" can be typed; a key that follows (Ins) is the box's, not
-// the document's. The arrow keys step through Zoom, Center Margin and Font,
-// and Enter in Style applies the typed name, with the focus kept the same
-// way.
+// the document's. The arrow keys step through Zoom, Center Margin and Font
+// with the focus kept the same way. Enter in Style applies the typed name
+// and leaves the box: the table view has the keyboard again.
 TEST_F(DocumentKeys, TheToolbarBoxesKeepTheKeyboardWhileTheUserWorksThem) {
     startOnTwoTables();
     ASSERT_FALSE(HasFatalFailure());
@@ -318,7 +318,7 @@ TEST_F(DocumentKeys, TheToolbarBoxesKeepTheKeyboardWhileTheUserWorksThem) {
         EXPECT_EQ(QApplication::focusWidget(), b.box);
     }
 
-    // A style name typed into Style and Enter: applied, the caret still there.
+    // A style name typed into Style, and Enter.
     QComboBox* style = main().styleBox();
     QTest::mouseClick(style->lineEdit(), Qt::LeftButton, {}, style->lineEdit()->rect().center());
     settle();
@@ -326,7 +326,7 @@ TEST_F(DocumentKeys, TheToolbarBoxesKeepTheKeyboardWhileTheUserWorksThem) {
     keys(QStringLiteral("Fresh"));
     keyTo(Qt::Key_Return);
     EXPECT_STREQ(grid->styleName(view), "Fresh");
-    EXPECT_EQ(QApplication::focusWidget(), style);
+    EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
 // Find in the contents pane without a hit: the box says so, and the status
