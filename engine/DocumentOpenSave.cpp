@@ -333,6 +333,8 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         } else if (input == InputSource::Result::Refused) {
             error = source.reason();
         }
+        // Why the file was refused shows without the loading dialog.
+        host.readingOver();
         if (!read) {
             if (input != InputSource::Result::Cancelled)
                 host.messageBox("Can't open the document " + path + ": " + error + ".",

@@ -1153,8 +1153,10 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     int chosen = requested;
 
     // A load that gives no pages leaves the document without any, and the
-    // user is told why when the file itself is at fault.
+    // user is told why when the file itself is at fault, with the loading
+    // dialog gone.
     auto endWithoutPages = [&](TabLoadResult result, const std::string& message) {
+        host.readingOver();
         removeAllPages(doc);
         freeStyleMetrics();
         if (!message.empty())
@@ -1236,6 +1238,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                                format(noPageMessage(banner), path.c_str()));
     }
 
+    // The reading is over: the advice shows without the loading dialog.
+    host.readingOver();
     if (!(orientationFlags & kNoOrientationAdvice)) adviseOrientation(requested, passOne.ratios);
     doc.scaleStyleSizes();
     freeStyleMetrics();
