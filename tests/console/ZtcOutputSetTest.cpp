@@ -20,6 +20,7 @@
 
 #include "ZtcRun.h"
 #include "platform/RunOwner.h"
+#include "tests/common/ReachableScratch.h"
 
 namespace {
 
@@ -246,14 +247,20 @@ TEST_F(ZtcOutputSet, AFolderAnotherUserRenamedIsNotCleared) {
         {"a shared folder open to all", "shared", "shared/results", 0, 0777},
         {"root writing into another user's folder", "theirs", "theirs/made-by-root", kOther, 0755},
     };
-    ::chmod(dir.path().c_str(), 0755);
+    // The other user must reach the folder, and the test's own temporary
+    // folder may be private to root.
+    const ReachableScratch reachable;
+    const ZtcFolder folder;
+    folder.write("old/x.tab", survey(6));
+    folder.write("new/x.tab", survey(6, true));
+    ::chmod(folder.path().c_str(), 0755);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::create_directories(dir.at(c.shared));
-        ASSERT_EQ(dir.run({"-h", c.results, "old/x.tab"}).exitCode, 0);
-        const std::map<std::string, std::string> before = contentsOf(dir, c.results);
-        ASSERT_EQ(::chown(dir.at(c.shared).c_str(), c.sharedOwner, c.sharedOwner), 0);
-        ASSERT_EQ(::chmod(dir.at(c.shared).c_str(), c.sharedMode), 0);
+        fs::create_directories(folder.at(c.shared));
+        ASSERT_EQ(folder.run({"-h", c.results, "old/x.tab"}).exitCode, 0);
+        const std::map<std::string, std::string> before = contentsOf(folder, c.results);
+        ASSERT_EQ(::chown(folder.at(c.shared).c_str(), c.sharedOwner, c.sharedOwner), 0);
+        ASSERT_EQ(::chmod(folder.at(c.shared).c_str(), c.sharedMode), 0);
 
         platform::RunOwner gone = platform::RunOwner::self();
         gone.pid = deadProcess();
@@ -262,16 +269,16 @@ TEST_F(ZtcOutputSet, AFolderAnotherUserRenamedIsNotCleared) {
         const pid_t other = ::fork();
         if (other == 0) {
             if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(3);
-            ::_exit(::rename(dir.at(c.results).c_str(), dir.at(hidden).c_str()) == 0 ? 0 : 4);
+            ::_exit(::rename(folder.at(c.results).c_str(), folder.at(hidden).c_str()) == 0 ? 0 : 4);
         }
         int status = 0;
         ::waitpid(other, &status, 0);
         ASSERT_EQ(status, 0) << "the other user's rename";
 
-        const ZtcRun r = dir.run({"-h", c.shared, "new/x.tab"});
+        const ZtcRun r = folder.run({"-h", c.shared, "new/x.tab"});
         EXPECT_EQ(r.exitCode, 0) << r.out;
         std::map<std::string, std::string> after;
-        for (const auto& [name, bytes] : contentsOf(dir, hidden))
+        for (const auto& [name, bytes] : contentsOf(folder, hidden))
             after[std::string(c.results) + name.substr(hidden.size())] = bytes;
         EXPECT_TRUE(after == before);
     }

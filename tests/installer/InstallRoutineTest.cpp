@@ -16,11 +16,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <optional>
 
 #include "installer/InstallRoutine.h"
 #include "installer/WalkedFolder.h"
 #include "tests/common/EnvValue.h"
+#include "tests/common/ReachableScratch.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -333,30 +333,6 @@ struct StandInTools {
             ::chmod(file.c_str(), 0755);
         }
     }
-};
-
-// Scratch folders another user can reach, for the life of the object: the
-// test's own temporary folder may be private to root, so the TestFolders
-// made meanwhile go under a folder in /tmp, which anyone may pass through.
-class ReachableScratch {
-public:
-    ReachableScratch() {
-        std::string pattern = "/tmp/tvtest-reachable-XXXXXX";
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        ::chmod(m_path.c_str(), 0755);
-        m_tmp.emplace("TMPDIR", m_path);
-    }
-    ~ReachableScratch() {
-        m_tmp.reset();
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    ReachableScratch(const ReachableScratch&) = delete;
-    ReachableScratch& operator=(const ReachableScratch&) = delete;
-
-private:
-    std::string m_path;
-    std::optional<EnvValue> m_tmp;
 };
 
 // Gives folder and everything in it to uid (links themselves, not what they

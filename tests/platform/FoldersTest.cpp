@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "platform/TempFolder.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -54,24 +56,26 @@ TEST(Folders, FindFileMatchesExactNameFirstThenWithoutCase) {
     EXPECT_EQ(platform::findFileNoCase(dir.path(), "Contents.Dfn"), dir.file("CONTENTS.DFN"));
 }
 
+// The program folder is the one the running program lies in, so the lookup
+// runs in a copy of a small program placed in a folder the test made: the
+// test programs' own folder may be another user's, and is shared.
 TEST(Folders, SupportFilesAreLookedUpInTheUserFolderBeforeTheProgramFolder) {
-    TestFolder home;
-    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    TestFolder home, program;
+    const EnvValue config("XDG_CONFIG_HOME", home.path());
     ASSERT_TRUE(platform::makeUserFolder());
-    // Names of this process only, since the program folder is shared.
-    const std::string name = "PROBE" + std::to_string(getpid()) + ".DFN";
-    const std::string inProgram = platform::programFolder() + "/" + name;
-    std::ofstream(inProgram) << "installed";
-    struct Remove {
-        std::string path;
-        ~Remove() { fs::remove(path); }
-    } removeLater{inProgram};
-    EXPECT_EQ(platform::findSupportFile("probe" + std::to_string(getpid()) + ".dfn"), inProgram);
+    const std::string lookup = program.file("support_file_lookup");
+    ASSERT_TRUE(fs::copy_file(platform::programFolder() + "/support_file_lookup", lookup));
+    const auto found = [&](const std::string& name) {
+        return commandOutput("'" + lookup + "' '" + name + "'");
+    };
 
-    const std::string inUser = platform::userFilePath(name);
+    const std::string inProgram = program.write("PROBE.DFN", "installed");
+    EXPECT_EQ(found("probe.dfn"), inProgram);
+
+    const std::string inUser = platform::userFilePath("PROBE.DFN");
     std::ofstream(inUser) << "user's own";
-    EXPECT_EQ(platform::findSupportFile(name), inUser);
-    EXPECT_EQ(platform::findSupportFile("nonexistent.trn"), "");
+    EXPECT_EQ(found("PROBE.DFN"), inUser);
+    EXPECT_EQ(found("nonexistent.trn"), "");
 }
 
 TEST(Folders, ForcedExtensionKeepsTheCaseTheNameHas) {
