@@ -18,6 +18,7 @@
 #include "platform/TextMeasure.h"
 #include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
+#include "tests/engine/KeptCharTables.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ struct LoaderTest : ::testing::Test {
         platform::setHost(nullptr);
         platform::setTextMeasurer(nullptr);
     }
+
+    const KeptCharTables keptTables;
 
     TabLoadStatus load(const std::string& path, int flags = 0, bool withWindow = false) {
         return loadTabFile(doc, path, withWindow, flags);
@@ -327,6 +330,7 @@ TEST_F(LoaderTest, EveryLineReadsThroughTheDocumentsCharacterMap) {
 }
 
 TEST(LoaderCharacterTables, SubstitutionsAndTheBrokenBar) {
+    const KeptCharTables kept;
     DocumentProperties doc;
     doc.substitutions = {"ab", "\xA6-", "x", ""};
     platform::Profile profile;
@@ -344,6 +348,7 @@ TEST(LoaderCharacterTables, SubstitutionsAndTheBrokenBar) {
 }
 
 TEST(LoaderCharacterTables, TrnFileOfExactly256BytesReplacesTheTable) {
+    const KeptCharTables kept;
     TestFolder tmp;
     std::string reversed(256, '\0');
     for (int i = 0; i < 256; ++i) reversed[i] = static_cast<char>(255 - i);

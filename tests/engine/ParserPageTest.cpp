@@ -8,6 +8,7 @@
 
 #include "ParserFixture.h"
 #include "engine/tabread/ParserStyleIds.h"
+#include "tests/engine/KeptCharTables.h"
 
 using namespace parsertest;
 
@@ -153,6 +154,7 @@ TEST(ParserPage, OemLinesKeepTheirMarkers) {
 }
 
 TEST(ParserPage, CharacterMapAndTrnTable) {
+    const KeptCharTables kept;
     DocumentProperties doc;
     std::string t = "Title with # sign\n\n" + simpleTable(3);
     tabCharTables().characterMap[static_cast<unsigned char>('#')] = '&';
