@@ -172,7 +172,7 @@ bool SingleInstance::prepareFolder() {
 }
 
 SingleInstance::Peer SingleInstance::connectTo(QLocalSocket& socket, int timeoutMs) {
-    socket.connectToServer(utf8ToQt(m_path));
+    socket.connectToServer(pathToQt(m_path));
     if (!socket.waitForConnected(timeoutMs)) return Peer::None;
     if (peerIsThisUser(socket)) return Peer::Ours;
     socket.abort();
@@ -273,8 +273,8 @@ bool SingleInstance::takeOver() {
     // No one of ours answers: a crashed instance left the socket. Qt puts a
     // private socket in place by renaming, which would silently replace a
     // live one: the caller holds the lock and has asked first.
-    QLocalServer::removeServer(utf8ToQt(m_path));
-    if (m_server.listen(utf8ToQt(m_path))) return true;
+    QLocalServer::removeServer(pathToQt(m_path));
+    if (m_server.listen(pathToQt(m_path))) return true;
     m_problem = "cannot listen at " + m_path + ": " + m_server.errorString().toStdString();
     return false;
 }

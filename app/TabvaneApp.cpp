@@ -326,12 +326,12 @@ void TabvaneApp::showHelp(int id) {
     const std::string page = helpPagePath();
     if (page.empty()) {
         if (prompter())
-            prompter()->messageBox(
-                "The help page Tabvane5.html cannot be found in " + m_programDir + ".",
-                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            prompter()->messageBox("The help page Tabvane5.html cannot be found in " +
+                                       platform::UserText::path(m_programDir) + ".",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
+    QUrl url = QUrl::fromLocalFile(pathToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -442,7 +442,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             // An '&' in a file name is a letter of the name, not the key
             // that chooses the entry.
             a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
-                utf8ToQt(RecentFileList::displayName(shownName))
+                pathToQt(RecentFileList::displayName(shownName))
                     .replace(QLatin1Char('&'), QLatin1String("&&"))));
         } else {
             a->setText(QStringLiteral("Recent File"));
@@ -610,7 +610,8 @@ void TabvaneApp::insertPictureFile(const std::string& path) {
     // do, never a pipe or a device.
     if (const std::string reason = fileRefusal(path); !reason.empty()) {
         if (prompter())
-            prompter()->messageBox("Can't insert the picture " + path + ": " + reason + ".",
+            prompter()->messageBox("Can't insert the picture " + platform::UserText::path(path) +
+                                       ": " + platform::UserText::systemText(reason) + ".",
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
