@@ -92,7 +92,8 @@ platform::UserText noPageText(int banner, const std::string& path) {
 
 // The .trn file a mapping name stands for: the name made into a path in the
 // program folder with extension "trn"; a name written in another case than
-// the file on disk is still found, as it is on Windows.
+// the file on disk is still found, as it is on Windows. The setting holds
+// the name's own bytes, as the Strings page lists them from that folder.
 std::string trnPath(const std::string& mapping, const std::string& programFolder) {
     FileName name;
     name.make(mapping.c_str(), programFolder.c_str(), "trn");

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Cp1252.h"
 #include "platform/Host.h"
 #include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"

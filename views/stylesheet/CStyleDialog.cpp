@@ -52,6 +52,7 @@ platform::UserText styleSheetCaption(const CTabvane32Doc& doc) {
     if (doc.fromDocumentFile) return "Document Properties using ZTV styles";
     UserText caption = "Document Properties using " +
                        (doc.templateIsGlobal ? UserText("Global") : UserText("Local")) + " styles";
+    // The template's path is the file system's, so the caption is user text.
     const std::string& path = doc.templatePath;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
