@@ -87,6 +87,19 @@ private:
     std::function<void()> m_shown;
 };
 
+// What the user is told of a settings file the profile did not read; ""
+// when every file was read.
+platform::UserText refusedSettingsText(const platform::Profile& settings) {
+    using platform::UserText;
+    if (settings.refusedFile().empty()) return {};
+    UserText text = "The settings file " + UserText::path(settings.refusedFile()) +
+                    " is not read: " + UserText::systemText(settings.refusalReason()) +
+                    ".\r\n\r\nThe built-in settings are used";
+    if (settings.refusedFile() == settings.path())
+        text += ", and no setting is saved to that file in this run";
+    return text + ".";
+}
+
 std::string programPath() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -141,15 +154,12 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 }
 
 int TabvaneApp::registerFileTypesAndEnd() {
-    // The settings are only read: "-r" writes nothing but the file types,
-    // not even the user's copy of the installed profile.
-    std::string path = platform::findFileNoCase(platform::userFolder(), "Tabvane5.INI");
-    if (path.empty()) path = platform::findFileNoCase(platform::programFolder(), "Tabvane5.INI");
-    const platform::Profile settings(path, false);
+    // "-r" is asked for by name, so NoAutoRegister does not hold it back, and
+    // it reads no settings at all: run by root (the installer) with another
+    // user's HOME, it takes nothing from files that user may change.
     std::string error;
     std::vector<std::string> notes;
-    const bool written =
-        writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error, &notes);
+    const bool written = writeFileTypes(false, error, &notes);
     for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
     if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
@@ -258,6 +268,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
     if (m_splash) m_splash->raise();
+    if (const platform::UserText told = refusedSettingsText(profile()); !told.empty() && prompter())
+        prompter()->messageBox(told, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // 13. Recent files, the windows of the last run, the settings.
     step("settings");
     loadProfileSettings();
@@ -894,6 +906,17 @@ void TabvaneApp::mainClosing(bool& allowed) {
             allowed = false;
             return;
         }
+    // While the questions were up, starts went on handing their files over:
+    // with those and any other file still to open, the exit stops as a
+    // cancelled one does, and the files open. The hand-off holds its answers
+    // meanwhile, so that no file it took comes after this look.
+    if (m_instance) m_instance->holdAnswers();
+    if (m_pendingFiles.argc() > 0) {
+        if (m_instance) m_instance->resumeAnswers();
+        allowed = false;
+        armIdle();
+        return;
+    }
     // The program ends: a start from now on becomes the running instance
     // itself rather than hand its files to this one.
     if (m_instance) m_instance->close();
