@@ -29,14 +29,14 @@ CLoadingDialog::CLoadingDialog(QWidget* owner)
 
 void CLoadingDialog::begin(const std::string& path) {
     m_cancelled = false;
-    m_file->setText(utf8ToQt(path));
+    m_file->setText(pathToQt(path));
     m_progress->clear();
     m_closing->hide();
     m_hold.start();
     show();
 }
 
-void CLoadingDialog::progress(const std::string& text) {
+void CLoadingDialog::progress(const platform::UserText& text) {
     m_progress->setText(utf8ToQt(text));
 }
 

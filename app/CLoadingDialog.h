@@ -27,7 +27,7 @@ public:
     explicit CLoadingDialog(QWidget* owner);
 
     void begin(const std::string& path) override;
-    void progress(const std::string& text) override;
+    void progress(const platform::UserText& text) override;
     bool cancelled() override { return m_cancelled; }
     void firstPageReady() override {}
     // Hidden; the input stays held until end().

@@ -20,7 +20,7 @@ CWaitDialog::CWaitDialog(QWidget* owner)
     connect(m_cancel, &QPushButton::clicked, this, &CWaitDialog::reject);
 }
 
-void CWaitDialog::begin(const std::string& text) {
+void CWaitDialog::begin(const platform::UserText& text) {
     m_cancelled = false;
     m_text->setText(utf8ToQt(text));
     m_hold.start();

@@ -21,7 +21,7 @@ class CWaitDialog : public QDialog, public WaitDialog {
 public:
     explicit CWaitDialog(QWidget* owner);
 
-    void begin(const std::string& text) override;
+    void begin(const platform::UserText& text) override;
     bool cancelled() override { return m_cancelled; }
     void end() override;
     void jobEnded() override { emit jobOver(); }

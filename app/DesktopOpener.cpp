@@ -40,12 +40,14 @@ DesktopOpener::~DesktopOpener() {
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
-std::string DesktopOpener::failureText(const QUrl& url, const QString& why) {
+platform::UserText DesktopOpener::failureText(const QUrl& url, const QString& why) {
+    using platform::UserText;
     const QString what = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    return qtToUtf8(what) + " could not be opened: " + qtToUtf8(why) + ".";
+    return UserText::path(qtToUtf8(what)) +
+           " could not be opened: " + UserText::systemText(qtToUtf8(why)) + ".";
 }
 
-void DesktopOpener::report(const QUrl& url, const QString& why, const std::string& told) {
+void DesktopOpener::report(const QUrl& url, const QString& why, const platform::UserText& told) {
     if (prompter())
         prompter()->messageBox(told.empty() ? failureText(url, why) : told,
                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -53,7 +55,7 @@ void DesktopOpener::report(const QUrl& url, const QString& why, const std::strin
 
 void DesktopOpener::open(const QUrl& url) {
     // A caller that has its own words for a failure gave them for this link.
-    const std::string told = platform::openFailureText();
+    const platform::UserText told = platform::openFailureText();
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         report(url,

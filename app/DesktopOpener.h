@@ -13,6 +13,9 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <string>
+
+#include "platform/UserText.h"
 
 class DesktopOpener : public QObject {
     Q_OBJECT
@@ -22,12 +25,12 @@ public:
     ~DesktopOpener() override;
 
     // The message for a URL the opener could not open, with its reason.
-    static std::string failureText(const QUrl& url, const QString& why);
+    static platform::UserText failureText(const QUrl& url, const QString& why);
 
 public slots:
     void open(const QUrl& url);
 
 private:
     // told: the caller's words for the failure; "" gives failureText.
-    void report(const QUrl& url, const QString& why, const std::string& told);
+    void report(const QUrl& url, const QString& why, const platform::UserText& told);
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kExportStopped = "The export was cancelled; nothing was written.";
+constexpr char kExportStopped[] = "The export was cancelled; nothing was written.";
 
 ModalRunner& modalRunner() {
     static ModalRunner runner;

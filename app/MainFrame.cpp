@@ -53,7 +53,7 @@ namespace {
 // such item leaves the box as it is.
 void selectByPrefix(QComboBox& box, const std::string& text) {
     if (text.empty()) return;
-    const int i = box.findText(utf8ToQt(text), Qt::MatchStartsWith);
+    const int i = box.findText(wordsToQt(text), Qt::MatchStartsWith);
     if (i >= 0) box.setCurrentIndex(i);
 }
 
@@ -216,7 +216,7 @@ QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) 
     auto* box = new QComboBox(bar);
     box->setEditable(editable);
     box->setMinimumWidth(width);
-    box->setToolTip(utf8ToQt(commandName(id)));
+    box->setToolTip(wordsToQt(commandName(id)));
     box->setObjectName(QStringLiteral("box%1").arg(id));
     bar->addWidget(box);
     return box;
@@ -259,9 +259,9 @@ void MainFrame::buildToolbars() {
                             std::uint32_t custom) {
         auto* box = new ColorCombo(m_lower);
         box->setMinimumWidth(100);
-        box->setToolTip(utf8ToQt(commandName(id)));
+        box->setToolTip(wordsToQt(commandName(id)));
         box->setObjectName(QStringLiteral("box%1").arg(id));
-        for (const std::string& n : names) box->addItem(utf8ToQt(n));
+        for (const std::string& n : names) box->addItem(wordsToQt(n));
         box->setCustomIndex(customIndex);
         box->setCustomColour(custom);
         m_lower->addWidget(box);
@@ -727,7 +727,7 @@ void MainFrame::setStatusNotice(const std::string& text) {
     m_noticeShown = true;
 }
 
-void MainFrame::setStatusMessage(const std::string& text) {
+void MainFrame::setStatusMessage(const platform::UserText& text) {
     // The status bar's temporary message covers pane 0, not the permanent
     // panes, and gives pane 0 back when cleared.
     if (text.empty())

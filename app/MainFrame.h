@@ -89,7 +89,7 @@ public:
 
     // MainFrameUi
     void setStatusText(int pane, const std::string& text) override;
-    void setStatusMessage(const std::string& text) override;
+    void setStatusMessage(const platform::UserText& text) override;
     void setStatusNotice(const std::string& text) override;
     void setZoomText(const std::string& text) override;
     void setCenterMarginText(const std::string& text) override;

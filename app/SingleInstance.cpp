@@ -336,7 +336,7 @@ bool SingleInstance::prepareFolder() {
 }
 
 SingleInstance::Peer SingleInstance::connectTo(QLocalSocket& socket, int timeoutMs) {
-    socket.connectToServer(utf8ToQt(m_path));
+    socket.connectToServer(pathToQt(m_path));
     if (!socket.waitForConnected(timeoutMs)) return Peer::None;
     if (peerIsThisUser(socket)) return Peer::Ours;
     socket.abort();
@@ -474,7 +474,7 @@ bool SingleInstance::takeOver() {
     // private socket in place by renaming, which would silently replace a
     // live one: the caller holds the lock and has asked first.
     stopServer();
-    QLocalServer::removeServer(utf8ToQt(m_path));
+    QLocalServer::removeServer(pathToQt(m_path));
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("hand-off"));
     m_server = new Server(*this);
@@ -484,7 +484,7 @@ bool SingleInstance::takeOver() {
     bool listening = false;
     QString error;
     QMetaObject::invokeMethod(
-        m_server, [&] { listening = m_server->listen(utf8ToQt(m_path), error); },
+        m_server, [&] { listening = m_server->listen(pathToQt(m_path), error); },
         Qt::BlockingQueuedConnection);
     if (listening) return true;
     stopServer();

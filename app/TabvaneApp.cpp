@@ -89,11 +89,12 @@ private:
 
 // What the user is told of a settings file the profile did not read; ""
 // when every file was read.
-std::string refusedSettingsText(const platform::Profile& settings) {
+platform::UserText refusedSettingsText(const platform::Profile& settings) {
+    using platform::UserText;
     if (settings.refusedFile().empty()) return {};
-    std::string text = "The settings file " + settings.refusedFile() +
-                       " is not read: " + settings.refusalReason() +
-                       ".\r\n\r\nThe built-in settings are used";
+    UserText text = "The settings file " + UserText::path(settings.refusedFile()) +
+                    " is not read: " + UserText::systemText(settings.refusalReason()) +
+                    ".\r\n\r\nThe built-in settings are used";
     if (settings.refusedFile() == settings.path())
         text += ", and no setting is saved to that file in this run";
     return text + ".";
@@ -267,7 +268,7 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
     if (m_splash) m_splash->raise();
-    if (const std::string told = refusedSettingsText(profile()); !told.empty() && prompter())
+    if (const platform::UserText told = refusedSettingsText(profile()); !told.empty() && prompter())
         prompter()->messageBox(told, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // 13. Recent files, the windows of the last run, the settings.
     step("settings");
@@ -337,12 +338,12 @@ void TabvaneApp::showHelp(int id) {
     const std::string page = helpPagePath();
     if (page.empty()) {
         if (prompter())
-            prompter()->messageBox(
-                "The help page Tabvane5.html cannot be found in " + m_programDir + ".",
-                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            prompter()->messageBox("The help page Tabvane5.html cannot be found in " +
+                                       platform::UserText::path(m_programDir) + ".",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(utf8ToQt(page));
+    QUrl url = QUrl::fromLocalFile(pathToQt(page));
     if (id > 0) {
         std::ifstream in(page, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -453,7 +454,7 @@ void TabvaneApp::updateRecentMenu(QMenu* menu) {
             // An '&' in a file name is a letter of the name, not the key
             // that chooses the entry.
             a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
-                utf8ToQt(RecentFileList::displayName(shownName))
+                pathToQt(RecentFileList::displayName(shownName))
                     .replace(QLatin1Char('&'), QLatin1String("&&"))));
         } else {
             a->setText(QStringLiteral("Recent File"));
@@ -621,7 +622,8 @@ void TabvaneApp::insertPictureFile(const std::string& path) {
     // do, never a pipe or a device.
     if (const std::string reason = fileRefusal(path); !reason.empty()) {
         if (prompter())
-            prompter()->messageBox("Can't insert the picture " + path + ": " + reason + ".",
+            prompter()->messageBox("Can't insert the picture " + platform::UserText::path(path) +
+                                       ": " + platform::UserText::systemText(reason) + ".",
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }

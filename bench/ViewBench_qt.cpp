@@ -47,7 +47,7 @@ Stats stats(std::vector<double> v) {
 struct ProgressWatch : LoadingDialog {
     std::string last;
     void begin(const std::string&) override {}
-    void progress(const std::string& text) override { last = text; }
+    void progress(const platform::UserText& text) override { last = text.utf8(); }
     bool cancelled() override { return false; }
     void firstPageReady() override {}
     void end() override {}

@@ -5,27 +5,22 @@ void ConsoleHost::showPathAs(const std::string& actual, const std::string& shown
     m_shownPath = shown;
 }
 
-std::string ConsoleHost::shown(const std::string& text) const {
+platform::UserText ConsoleHost::shown(const platform::UserText& text) const {
     if (m_actualPath.empty()) return text;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(m_actualPath, from)) != std::string::npos;
-         from = at + m_actualPath.size())
-        out.append(text, from, at - from).append(m_shownPath);
-    return out.append(text, from);
+    return text.replaced(m_actualPath, platform::UserText::path(m_shownPath));
 }
 
-int ConsoleHost::messageBox(const std::string& text, unsigned style) {
+int ConsoleHost::messageBox(const platform::UserText& text, unsigned style) {
     ++m_messages;
     return BatchHost::messageBox(shown(text), style);
 }
 
-int ConsoleHost::askYesNo(const std::string& text, int defaultAnswer) {
+int ConsoleHost::askYesNo(const platform::UserText& text, int defaultAnswer) {
     ++m_messages;
     return BatchHost::askYesNo(shown(text), defaultAnswer);
 }
 
-int ConsoleHost::askYesNoCancel(const std::string& text, int defaultAnswer) {
+int ConsoleHost::askYesNoCancel(const platform::UserText& text, int defaultAnswer) {
     ++m_messages;
     return BatchHost::askYesNoCancel(shown(text), defaultAnswer);
 }

@@ -8,9 +8,9 @@
 
 class ConsoleHost : public platform::BatchHost {
 public:
-    int messageBox(const std::string& text, unsigned style) override;
-    int askYesNo(const std::string& text, int defaultAnswer = platform::IDNO) override;
-    int askYesNoCancel(const std::string& text, int defaultAnswer = platform::IDNO) override;
+    int messageBox(const platform::UserText& text, unsigned style) override;
+    int askYesNo(const platform::UserText& text, int defaultAnswer = platform::IDNO) override;
+    int askYesNoCancel(const platform::UserText& text, int defaultAnswer = platform::IDNO) override;
 
     // Number of messages shown so far.
     long messageCount() const { return m_messages; }
@@ -20,7 +20,7 @@ public:
     void showPathAs(const std::string& actual, const std::string& shown);
 
 private:
-    std::string shown(const std::string& text) const;
+    platform::UserText shown(const platform::UserText& text) const;
 
     long m_messages = 0;
     std::string m_actualPath;

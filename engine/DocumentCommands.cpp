@@ -63,7 +63,8 @@ CommandOutcome changeOrientation(CTabvane32Doc& doc, PageOrientation orientation
 bool mayReplaceFile(const std::string& path, platform::Host& host) {
     std::error_code ec;
     return !std::filesystem::exists(path, ec) ||
-           host.askYesNoDefaultNo(path + " already exists.\nDo you want to replace it?") ==
+           host.askYesNoDefaultNo(platform::UserText::path(path) +
+                                  " already exists.\nDo you want to replace it?") ==
                platform::IDYES;
 }
 
@@ -75,7 +76,8 @@ CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, pla
     // every page, as they stand on the first page now, not the list the
     // document's own template brought in.
     if (writeTemplate(doc, target, 0, nullptr, &error) != 1) {
-        host.messageBox("Can't write the template " + target + ": " + error + ".",
+        host.messageBox("Can't write the template " + platform::UserText::path(target) + ": " +
+                            platform::UserText::systemText(error) + ".",
                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return CommandOutcome::Failed;
     }

@@ -19,7 +19,7 @@ enum class CommandOutcome {
     Done,
 };
 
-inline constexpr const char* kOrientationLosesChanges =
+inline constexpr char kOrientationLosesChanges[] =
     "Changing the orientation of your document WILL LOSE ALL YOUR CHANGES. Proceed anyway?";
 
 // Lays the document out again in the chosen orientation by reading its file
@@ -47,11 +47,11 @@ bool mayReplaceFile(const std::string& path, platform::Host& host);
 // user why.
 CommandOutcome saveTemplateAs(CTabvane32Doc& doc, const std::string& chosen, platform::Host& host);
 
-inline constexpr const char* kNotATemplate = "The file is not a template file, or is corrupted.";
-inline constexpr const char* kTemplateLosesPropertyChanges =
+inline constexpr char kNotATemplate[] = "The file is not a template file, or is corrupted.";
+inline constexpr char kTemplateLosesPropertyChanges[] =
     "You have made changes to the document properties. IF YOU CONTINUE, YOU WILL LOSE THOSE "
     "CHANGES. Continue with Apply Template?";
-inline constexpr const char* kTemplateReloadLosesChanges =
+inline constexpr char kTemplateReloadLosesChanges[] =
     "The style changes have been applied to the document. Full application of the styles "
     "requires that the document be reloaded, but changes were made. YOU WILL LOSE YOUR CHANGES. "
     "Reload the document anyway?";

@@ -559,11 +559,13 @@ namespace {
 // Asks before an existing document is replaced: the old one is kept as the
 // backup. False when the user declines.
 bool mayReplace(const std::string& target, const std::string& backup) {
-    const std::string question = "There is already a file named " + target +
-                                 ".\r\rIf you continue it will be renamed as " + backup +
-                                 ", and any existing file of that name will be deleted.\r\rDo you "
-                                 "want to save the file?";
-    return platform::host().askYesNo(question.c_str(), platform::IDNO) == platform::IDYES;
+    using platform::UserText;
+    const UserText question = "There is already a file named " + UserText::path(target) +
+                              ".\r\rIf you continue it will be renamed as " +
+                              UserText::path(backup) +
+                              ", and any existing file of that name will be deleted.\r\rDo you "
+                              "want to save the file?";
+    return platform::host().askYesNo(question, platform::IDNO) == platform::IDYES;
 }
 
 // Everything the file holds: its header bytes, the head records, the styles,
@@ -727,10 +729,12 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
     if (!lines.pagesLeftOut().empty()) {
         const std::vector<int>& left = lines.pagesLeftOut();
         platform::host().messageBox(
-            "The document " + std::string(doc.readingPath ? doc.readingPath : path) +
-                " is damaged: " + pageNumbersText(left) +
-                (left.size() == 1 ? " was left out (its first line is missing)."
-                                  : " were left out (their first lines are missing)."),
+            "The document " +
+                platform::UserText::path(doc.readingPath ? doc.readingPath : path.c_str()) +
+                " is damaged: " + platform::UserText::systemText(pageNumbersText(left)) +
+                (left.size() == 1
+                     ? platform::UserText(" was left out (its first line is missing).")
+                     : platform::UserText(" were left out (their first lines are missing).")),
             platform::MB_OK);
     }
     std::string failure = lines.failure();

@@ -45,13 +45,14 @@ bool isFolder(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void report(bool batch, const std::string& text) {
+void report(bool batch, const platform::UserText& said) {
     if (batch) {
+        const std::string& text = said.utf8();
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     } else {
-        platform::host().messageBox(text, platform::MB_OK);
+        platform::host().messageBox(said, platform::MB_OK);
     }
 }
 
@@ -61,8 +62,9 @@ bool readTemplates(CTabvane32Doc& doc, const std::string& documentPath) {
     if (!global.empty()) {
         doc.templateFolder = folderOf(global);
         if (readTemplate(doc, global, nullptr, 1, 1) != 0) {
-            platform::host().messageBox("The global template " + global + " cannot be read.",
-                                        platform::MB_OK);
+            platform::host().messageBox(
+                "The global template " + platform::UserText::path(global) + " cannot be read.",
+                platform::MB_OK);
             return false;
         }
         doc.templatePath = global;
@@ -141,16 +143,16 @@ bool readTemplatePicture(const CTabvane32Doc& doc, const std::string& entry, Tem
 }
 
 // The stored name: no file of it was found.
-std::string cannotFindText(const TemplatePicture& picture) {
+platform::UserText cannotFindText(const TemplatePicture& picture) {
     return "Can't find file '" +
            platform::storedNameForUser(platform::documentLeafName(picture.stored)) +
            "', picture not added.";
 }
 
 // The file found on disk, by its own name.
-std::string noPermissionText(const TemplatePicture& picture) {
-    return "You don't have permission to read file '" + leafOf(picture.file) +
-           "', picture not added.";
+platform::UserText noPermissionText(const TemplatePicture& picture) {
+    return "You don't have permission to read file '" +
+           platform::UserText::path(leafOf(picture.file)) + "', picture not added.";
 }
 
 // One picture entry placed on every page that does not have it yet.
@@ -240,7 +242,8 @@ bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
     const int written = writeTemplate(doc, target, 1, styleSource, &error);
     doc.pictureList = std::move(own);
     if (!written) {
-        platform::host().messageBox("The global template could not be saved (" + error + ").",
+        platform::host().messageBox("The global template could not be saved (" +
+                                        platform::UserText::systemText(error) + ").",
                                     platform::MB_OK);
         return false;
     }
@@ -337,7 +340,8 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         host.readingOver();
         if (!read) {
             if (input != InputSource::Result::Cancelled)
-                host.messageBox("Can't open the document " + path + ": " + error + ".",
+                host.messageBox("Can't open the document " + platform::UserText::path(path) + ": " +
+                                    platform::UserText::systemText(error) + ".",
                                 platform::MB_OK);
             doc.opening = 0;
             return false;
@@ -382,7 +386,9 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
 
 void tellEarlyStop(const TabLoadStatus& status) {
     if (status.result != TabLoadResult::StoppedEarly || status.stopMessage.empty()) return;
-    platform::host().messageBox(status.stopMessage, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    // The parser's own words and a page number.
+    platform::host().messageBox(platform::UserText::systemText(status.stopMessage),
+                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
@@ -399,8 +405,10 @@ bool saveDocument(CTabvane32Doc& doc, const std::string& path) {
     }
     if (result == DocumentWriteFailed)
         platform::host().messageBox(
-            "The document could not be saved as " + target + " (" + error + ")." +
-                (existed ? " The file there is unchanged." : " No file was made there."),
+            "The document could not be saved as " + platform::UserText::path(target) + " (" +
+                platform::UserText::systemText(error) + ")." +
+                (existed ? platform::UserText(" The file there is unchanged.")
+                         : platform::UserText(" No file was made there.")),
             platform::MB_OK);
     return false;
 }
@@ -447,9 +455,10 @@ bool saveModified(CTabvane32Doc& doc) {
                     doc.stylesChanged = 0;
                     doc.stylesRedefined = 0;
                 } else {
-                    host.messageBox(
-                        "The template could not be saved as " + target + " (" + error + ").",
-                        platform::MB_OK);
+                    host.messageBox("The template could not be saved as " +
+                                        platform::UserText::path(target) + " (" +
+                                        platform::UserText::systemText(error) + ").",
+                                    platform::MB_OK);
                 }
             }
         }
@@ -465,7 +474,8 @@ bool saveModified(CTabvane32Doc& doc) {
     // plain: turned back, it is the name the file system has, user text that
     // shows in its own letters, as the window's title shows it.
     const int answer = host.askYesNoCancel(
-        "Save changes to " + platform::textToFileName(title) + "?", platform::IDNO);
+        "Save changes to " + platform::UserText::path(platform::textToFileName(title)) + "?",
+        platform::IDNO);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return doc.DoFileSave();
     return true;

@@ -14,7 +14,7 @@ PageLoopStyle readingLoopStyle(const CTabvane32Doc& doc, bool cancellable) {
         char text[128];
         std::snprintf(text, sizeof text, "Page %d, ratio = %.2f%%, %s", number, doc.zoom * 100.0,
                       doc.pageHeight > doc.pageWidth ? "Portrait" : "Landscape");
-        return std::string(text);
+        return platform::UserText::systemText(text);  // our words and numbers
     };
     style.cancellable = cancellable;
     return style;

@@ -13,6 +13,7 @@
 
 #include "engine/ContentsEntry.h"
 #include "engine/PageSink.h"
+#include "platform/UserText.h"
 
 class CTabvane32Doc;
 class PageLoop;
@@ -53,7 +54,7 @@ struct PageLoopStyle {
     enum class Count { ThisLoad, Document };
 
     // The progress line shown before page `number` (1-based) is built.
-    std::function<std::string(int number)> progressText;
+    std::function<platform::UserText(int number)> progressText;
     Count count = Count::Document;
     // The host pumps after every step whose count is a multiple of this;
     // with endsAtNoPage false also after steps that gave no page.

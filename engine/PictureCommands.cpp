@@ -80,7 +80,7 @@ CommandOutcome placePicture(CTabvane32Doc& doc, ZunaPage* current, const std::st
     // its own name.
     const std::string text = platform::fileNameToText(path);
     // The file is on disk: the user reads its own name.
-    const std::string shown = leafOf(path);
+    const platform::UserText shown = platform::UserText::path(leafOf(path));
     platform::Rect rect;
     if (!pictureRectOf(absolute(path), doc.printArea, rect)) {
         host.messageBox("The file '" + shown + "' is not in a supported image format.",

@@ -10,18 +10,6 @@
 #include "platform/Host.h"
 #include "platform/Profile.h"
 
-const char* const kReloadQuestion =
-    "You made changes to the global properties of the document which require the document to be "
-    "reloaded to take effect. Do you want to apply the changes and reload the document?";
-const char* const kReloadModifiedQuestion =
-    "You made changes to the global properties of the document which require the document to be "
-    "reloaded, but the document has been changed. IF YOU RELOAD THE DOCUMENT, YOUR EARLIER CHANGES "
-    "WILL BE LOST. Do you want to apply these changes and reload the document?";
-const char* const kZtvChangesQuestion =
-    "You made changes to the global properties of the document some of which can't be applied to "
-    "ZTV "
-    "files. Do you want to apply these changes?";
-
 namespace {
 
 ZunaSymbol* styleSymbol(CTabvane32Doc& doc, const std::string& name) {
@@ -131,9 +119,10 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
     dropCopies(s);
     int result = 1;
     if (s.reloadNeeded && s.hasView) {
-        const char* question = ztv                ? kZtvChangesQuestion
-                               : doc.IsModified() ? kReloadModifiedQuestion
-                                                  : kReloadQuestion;
+        using platform::UserText;
+        const UserText question = ztv                ? UserText(kZtvChangesQuestion)
+                                  : doc.IsModified() ? UserText(kReloadModifiedQuestion)
+                                                     : UserText(kReloadQuestion);
         if (platform::host().messageBox(
                 question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
             return 0;

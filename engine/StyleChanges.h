@@ -47,6 +47,14 @@ StyleSheetOutcome commitStyleSheet(CTabvane32Doc& doc, StyleSheetSettings& s, in
                                    platform::Profile& profile);
 
 // The questions asked before a reload.
-extern const char* const kReloadQuestion;
-extern const char* const kReloadModifiedQuestion;
-extern const char* const kZtvChangesQuestion;
+inline constexpr char kReloadQuestion[] =
+    "You made changes to the global properties of the document which require the document to be "
+    "reloaded to take effect. Do you want to apply the changes and reload the document?";
+inline constexpr char kReloadModifiedQuestion[] =
+    "You made changes to the global properties of the document which require the document to be "
+    "reloaded, but the document has been changed. IF YOU RELOAD THE DOCUMENT, YOUR EARLIER CHANGES "
+    "WILL BE LOST. Do you want to apply these changes and reload the document?";
+inline constexpr char kZtvChangesQuestion[] =
+    "You made changes to the global properties of the document some of which can't be applied to "
+    "ZTV "
+    "files. Do you want to apply these changes?";

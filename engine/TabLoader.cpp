@@ -24,7 +24,6 @@
 #include "baselib/Arena.h"
 #include "baselib/FileBuff.h"
 #include "baselib/FileName.h"
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsEntry.h"
 #include "engine/DocumentParking.h"
@@ -83,6 +82,12 @@ std::string format(const char* fmt, auto... args) {
     std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
     std::snprintf(out.data(), out.size() + 1, fmt, args...);
     return out;
+}
+
+// Why a file gave no pages: the program's words around the path, as the
+// file system holds it.
+platform::UserText noPageText(int banner, const std::string& path) {
+    return platform::UserText::systemText(format(noPageMessage(banner), path.c_str()));
 }
 
 // The .trn file a mapping name stands for: the name made into a path in the
@@ -382,9 +387,11 @@ public:
             if (workers_ && !settleParse(slot)) break;
             if (host.cancelRequested()) return false;
             const bool landscapeBetter = ratios_.landscape >= ratios_.portrait;
-            host.progress(format("Pass 1: Page %d, ratio = %.2f%%, %s", measured_ + 1,
-                                 (landscapeBetter ? ratios_.landscape : ratios_.portrait) * 100,
-                                 landscapeBetter ? "Landscape" : "Portrait"));
+            // The program's words and the numbers it formats.
+            host.progress(platform::UserText::systemText(
+                format("Pass 1: Page %d, ratio = %.2f%%, %s", measured_ + 1,
+                       (landscapeBetter ? ratios_.landscape : ratios_.portrait) * 100,
+                       landscapeBetter ? "Landscape" : "Portrait")));
             if (slot.result == 0) {
                 ratios_ = settle(slot);
                 ++measured_;
@@ -945,8 +952,10 @@ private:
 PageLoopStyle passTwoStyle(int total, double zoom, int orientation) {
     PageLoopStyle style;
     style.progressText = [=](int number) {
-        return format("Pass 2: Page %d of %d, ratio = %.2f%%, %s", number, total, zoom * 100,
-                      orientationName(orientation));
+        // The program's words and the numbers it formats.
+        return platform::UserText::systemText(format("Pass 2: Page %d of %d, ratio = %.2f%%, %s",
+                                                     number, total, zoom * 100,
+                                                     orientationName(orientation)));
     };
     style.count = PageLoopStyle::Count::ThisLoad;
     style.pumpEvery = kPumpEvery;
@@ -1096,11 +1105,11 @@ std::vector<int> buildAtFixedScale(const LoadInput& in, int orientation, int pag
 // have fitted the pages at a larger scale.
 void adviseOrientation(int requested, TrialRatios ratios) {
     if (ratios.landscape > ratios.portrait && requested == OrientPortrait)
-        messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
-                         "Portrait requested, but landscape would look better.");
+        platform::host().messageBox("Portrait requested, but landscape would look better.",
+                                    platform::MB_OK | platform::MB_ICONINFORMATION);
     else if (ratios.portrait > ratios.landscape && requested == OrientLandscape)
-        messageBoxPrintf(platform::MB_OK | platform::MB_ICONINFORMATION, "%s",
-                         "Landscape requested, but portrait would look better.");
+        platform::host().messageBox("Landscape requested, but portrait would look better.",
+                                    platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void settleStatus(TabLoadStatus& status, int built, int orientation, double zoom, bool cancelled) {
@@ -1155,12 +1164,12 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     // A load that gives no pages leaves the document without any, and the
     // user is told why when the file itself is at fault, with the loading
     // dialog gone.
-    auto endWithoutPages = [&](TabLoadResult result, const std::string& message) {
+    auto endWithoutPages = [&](TabLoadResult result, const platform::UserText& message) {
         host.readingOver();
         removeAllPages(doc);
         freeStyleMetrics();
         if (!message.empty())
-            messageBoxPrintf(platform::MB_OK | platform::MB_ICONEXCLAMATION, "%s", message.c_str());
+            platform::host().messageBox(message, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         status.result = result;
         status.pages = 0;
         return status;
@@ -1173,8 +1182,10 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         case InputSource::Result::Ready:
             break;
         case InputSource::Result::Refused:
-            return endWithoutPages(TabLoadResult::CannotOpen, "Can't open the table file " + path +
-                                                                  ": " + source.reason() + ".");
+            return endWithoutPages(TabLoadResult::CannotOpen,
+                                   "Can't open the table file " + platform::UserText::path(path) +
+                                       ": " + platform::UserText::systemText(source.reason()) +
+                                       ".");
         case InputSource::Result::Cancelled:
             return endWithoutPages(TabLoadResult::CancelledPass1, {});
     }
@@ -1204,8 +1215,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
         if (workers) releaseSpareBlocksEverywhere(*workers, threads);
         if (passOne.cancelled) return endWithoutPages(TabLoadResult::CancelledPass1, {});
         if (passOne.measured == 0)
-            return endWithoutPages(TabLoadResult::NotATableFile,
-                                   format(noPageMessage(passOne.banner), path.c_str()));
+            return endWithoutPages(TabLoadResult::NotATableFile, noPageText(passOne.banner, path));
 
         chosen = chooseOrientation(requested, passOne.ratios);
         props.zoom = passOne.ratios.of(chosen);
@@ -1234,8 +1244,7 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     const int built = loop.tablePages();
     const bool cancelled = loop.cancelled();
     if (props.fixedScale && built == 0 && !cancelled) {
-        return endWithoutPages(TabLoadResult::NotATableFile,
-                               format(noPageMessage(banner), path.c_str()));
+        return endWithoutPages(TabLoadResult::NotATableFile, noPageText(banner, path));
     }
 
     // The reading is over: the advice shows without the loading dialog.

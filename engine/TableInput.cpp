@@ -152,7 +152,8 @@ PipeCopy::CopyEnd PipeCopy::copyBlocks(int in, int out, const std::string& from,
     // The window is served while the pipe is waited for, and between blocks
     // of a long pipe that never makes it wait.
     const auto pump = [&] {
-        host.progress("Reading " + from + ": " + std::to_string(copied >> 20) + " MB");
+        host.progress("Reading " + platform::UserText::path(from) + ": " +
+                      platform::UserText::number(static_cast<long long>(copied >> 20)) + " MB");
         host.pumpMessages();
         lastPump = std::chrono::steady_clock::now();
     };

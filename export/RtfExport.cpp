@@ -660,10 +660,11 @@ int askShrink(ExportDocument& doc, const ExportPageList& pages) {
     const platform::Rect printArea = doc.paper().printArea;
     const long long room = (static_cast<long long>(printArea.bottom) - printArea.top) * 77 / 100;
     if (room >= static_cast<long long>(bottom) - top) return 0;
-    const char* question =
+    const platform::UserText question =
         pages.argc() == 1
-            ? "The page may be too big in RTF. Do you want to shrink the fonts?"
-            : "One or more pages may be too big in RTF. Do you want to shrink the fonts?";
+            ? platform::UserText("The page may be too big in RTF. Do you want to shrink the fonts?")
+            : platform::UserText(
+                  "One or more pages may be too big in RTF. Do you want to shrink the fonts?");
     return platform::host().askYesNo(question, platform::IDNO) == platform::IDYES ? 1 : 0;
 }
 

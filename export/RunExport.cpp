@@ -1,6 +1,5 @@
 #include "export/RunExport.h"
 
-#include "baselib/MessageBoxPrintf.h"
 #include "export/CsvExport.h"
 #include "export/HtmlExport.h"
 #include "export/RtfExport.h"
@@ -22,8 +21,9 @@ ExportResult runExport(ExportDocument& document, int format, const ExportPageLis
         case EF_VANTEL:
             return exportVantel(document, pages, fileName, flag, options);
         default:
-            messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP,
-                             "There is no export format %d.", format);
+            platform::host().messageBox(
+                "There is no export format " + platform::UserText::number(format) + ".",
+                platform::MB_OK | platform::MB_ICONSTOP);
             return ExportResult{false, {}};
     }
 }

@@ -1,6 +1,5 @@
 #include "export/WriteFailure.h"
 
-#include "baselib/MessageBoxPrintf.h"
 #include "platform/Host.h"
 #include "platform/OutputFileSet.h"
 
@@ -8,8 +7,9 @@ void tellWriteFailure(const std::string& path, const std::string& reason) {
     // A job the user stopped (a wait for another run cancelled) did not
     // fail: whoever runs it says that it was stopped.
     if (platform::host().cancelRequested()) return;
-    messageBoxPrintf(platform::MB_OK | platform::MB_ICONSTOP, "Cannot write the file %s.\n%s",
-                     path.c_str(), reason.c_str());
+    platform::host().messageBox("Cannot write the file " + platform::UserText::path(path) + ".\n" +
+                                    platform::UserText::systemText(reason),
+                                platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 bool placePageFiles(platform::OutputFileSet& files) {

@@ -57,7 +57,7 @@ QString css(QRgb c) {
 
 // A flat coloured button with white text in "Calibri" (its metric twin).
 void colourButton(QPushButton* b, QRgb face) {
-    QFont f(utf8ToQt(platform::substituteFace("Calibri")));
+    QFont f(QString::fromStdString(platform::substituteFace("Calibri")));
     f.setPixelSize(12);
     b->setFont(f);
     b->setStyleSheet(
@@ -75,7 +75,7 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
       m_payload(std::move(payload)),
       m_folders(std::move(folders)) {
     setWindowTitle(QStringLiteral("Install Tabvane"));
-    QFont dialogFont(utf8ToQt(platform::substituteFace("Calibri")), 10);
+    QFont dialogFont(QString::fromStdString(platform::substituteFace("Calibri")), 10);
     setFont(dialogFont);
     setStyleSheet(QStringLiteral("SetupWizard { background-color: %1; }").arg(css(kBackground)));
     setAutoFillBackground(true);
@@ -273,10 +273,13 @@ void SetupWizard::install() {
     m_progress->setValue(0);
     m_progress->show();
     Progress progress;
-    progress.status = [this](const std::string& s) { m_status->setText(utf8ToQt(s)); };
+    // The install routine's words, with the paths it names.
+    progress.status = [this](const std::string& s) {
+        m_status->setText(utf8ToQt(platform::UserText::systemText(s)));
+    };
     progress.step = [this](int done, int) { m_progress->setValue(done); };
     progress.message = [](const std::string& s) {
-        if (prompter()) prompter()->messageBox(s, 0);
+        if (prompter()) prompter()->messageBox(platform::UserText::systemText(s), 0);
     };
     progress.pump = [] { QCoreApplication::processEvents(); };
     const Outcome out = installFiles(m_rows, m_payload, m_folders, progress);
@@ -290,8 +293,9 @@ void SetupWizard::install() {
     }
     m_installFailed = !out.ok;
     showPage(Finish);
-    const QString folder = utf8ToQt(m_folders.program);
-    const QString why = utf8ToQt(out.messages.empty() ? "" : out.messages.back());
+    const QString folder = pathToQt(m_folders.program);
+    const QString why = utf8ToQt(
+        platform::UserText::systemText(out.messages.empty() ? std::string() : out.messages.back()));
     if (out.ok)
         m_text->setText(QString::fromLatin1(kFinished).arg(folder));
     else if (out.filesInstalled == 0)
@@ -303,9 +307,12 @@ void SetupWizard::install() {
 void SetupWizard::uninstall() {
     m_busy = true;
     Progress progress;
-    progress.status = [this](const std::string& s) { m_status->setText(utf8ToQt(s)); };
+    // The install routine's words, with the paths it names.
+    progress.status = [this](const std::string& s) {
+        m_status->setText(utf8ToQt(platform::UserText::systemText(s)));
+    };
     progress.message = [](const std::string& s) {
-        if (prompter()) prompter()->messageBox(s, 0);
+        if (prompter()) prompter()->messageBox(platform::UserText::systemText(s), 0);
     };
     progress.pump = [] { QCoreApplication::processEvents(); };
     m_status->show();

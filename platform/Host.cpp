@@ -16,28 +16,29 @@ int defaultButtonFor(unsigned style) {
     }
 }
 
-void printLine(const std::string& text) {
+void printLine(const UserText& said) {
+    const std::string& text = said.utf8();
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (text.empty() || text.back() != '\n') std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 }  // namespace
 
-int BatchHost::messageBox(const std::string& text, unsigned style) {
+int BatchHost::messageBox(const UserText& text, unsigned style) {
     printLine(text);
     return defaultButtonFor(style);
 }
 
-void BatchHost::waiting(const std::string& text) {
+void BatchHost::waiting(const UserText& text) {
     printLine(text);
 }
 
-int BatchHost::askYesNo(const std::string& text, int defaultAnswer) {
+int BatchHost::askYesNo(const UserText& text, int defaultAnswer) {
     printLine(text);
     return defaultAnswer == IDYES ? IDYES : IDNO;
 }
 
-int BatchHost::askYesNoCancel(const std::string& text, int defaultAnswer) {
+int BatchHost::askYesNoCancel(const UserText& text, int defaultAnswer) {
     printLine(text);
     return defaultAnswer;
 }

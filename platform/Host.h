@@ -1,10 +1,15 @@
 #pragma once
 // The engine reaches the user only through a Host. The console converter and
 // the tests install a BatchHost; the windowed program installs a Qt host.
-// Every text a host is handed is user text (platform/UserText.h): UTF-8,
-// paths in it as the file system holds them.
+// Every text a host is handed is user text: a platform::UserText
+// (platform/UserText.h), UTF-8 with paths in it as the file system holds
+// them. A message made of a std::string does not build: its caller says
+// which kind of text it holds (a path, document text, a stored name, the
+// program's words, what the system said) through UserText's conversions.
 
 #include <string>
+
+#include "platform/UserText.h"
 
 namespace platform {
 
@@ -31,7 +36,7 @@ enum HostBoxStyle : unsigned {
 };
 
 struct SaveFileRequest {
-    std::string title;
+    UserText title;                // the chooser's caption; empty: "Save As"
     std::string defaultExtension;  // without the dot
     std::string filter;            // "Documents (*.ztv)|*.ztv||" as the design writes it
     std::string initialName;
@@ -43,28 +48,28 @@ public:
     virtual ~Host() = default;
 
     // Progress line of a long job (the loading dialog's text item).
-    virtual void progress(const std::string& text) = 0;
+    virtual void progress(const UserText& text) = 0;
     // A job waits for another one (a run writing into the same folder) and
     // says so once: as its progress line where there is one. While it waits
     // it pumps messages and stops when cancelRequested(); waitingOver()
     // follows, whether the wait ended or was cancelled.
-    virtual void waiting(const std::string& text) { progress(text); }
+    virtual void waiting(const UserText& text) { progress(text); }
     virtual void waitingOver() {}
     // True once the user asked to stop the running job.
     virtual bool cancelRequested() = 0;
     // Lets the user interface breathe during long jobs.
     virtual void pumpMessages() = 0;
     // Shows text with a MB_ style; returns the button pressed (IDOK ...).
-    virtual int messageBox(const std::string& text, unsigned style) = 0;
+    virtual int messageBox(const UserText& text, unsigned style) = 0;
     // Yes/no question; returns IDYES or IDNO. defaultAnswer is what a host
     // without a user (the console) answers.
-    virtual int askYesNo(const std::string& text, int defaultAnswer = IDNO) = 0;
+    virtual int askYesNo(const UserText& text, int defaultAnswer = IDNO) = 0;
     // A yes/no question whose box has No as its default button, so that
     // Return keeps what Yes would lose (a file it would replace). Hosts with
     // no such box ask it as askYesNo; a host without a user answers No.
-    virtual int askYesNoDefaultNo(const std::string& text) { return askYesNo(text, IDNO); }
+    virtual int askYesNoDefaultNo(const UserText& text) { return askYesNo(text, IDNO); }
     // Yes/no/cancel question; returns IDYES, IDNO or IDCANCEL.
-    virtual int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) = 0;
+    virtual int askYesNoCancel(const UserText& text, int defaultAnswer = IDNO) = 0;
     // Lets the user choose a file to save; false when cancelled.
     virtual bool chooseSaveFile(const SaveFileRequest& request, std::string& chosenPath) = 0;
     // The first page of a document being loaded can be shown.
@@ -87,15 +92,15 @@ public:
 // nothing pumps and nothing is ever cancelled.
 class BatchHost : public Host {
 public:
-    void progress(const std::string&) override {}
+    void progress(const UserText&) override {}
     // Said on standard output: the only word a run that waits gives (its
     // end is not said).
-    void waiting(const std::string& text) override;
+    void waiting(const UserText& text) override;
     bool cancelRequested() override { return false; }
     void pumpMessages() override {}
-    int messageBox(const std::string& text, unsigned style) override;
-    int askYesNo(const std::string& text, int defaultAnswer = IDNO) override;
-    int askYesNoCancel(const std::string& text, int defaultAnswer = IDNO) override;
+    int messageBox(const UserText& text, unsigned style) override;
+    int askYesNo(const UserText& text, int defaultAnswer = IDNO) override;
+    int askYesNoCancel(const UserText& text, int defaultAnswer = IDNO) override;
     bool chooseSaveFile(const SaveFileRequest&, std::string&) override { return false; }
     void firstPageReady() override {}
     // No dialog to show: beginLoading and endLoading do nothing.

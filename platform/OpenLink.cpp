@@ -3,8 +3,8 @@
 namespace platform {
 
 namespace {
-std::string& failureText() {
-    static std::string text;
+UserText& failureText() {
+    static UserText text;
     return text;
 }
 }  // namespace
@@ -14,15 +14,15 @@ std::string linkUrl(const std::string& target, bool isMail) {
     return isMail ? "mailto:" + target : target;
 }
 
-std::string noApplicationText(const std::string& path) {
-    return "Could not find an application to run '" + path + "'.";
+UserText noApplicationText(const UserText& name) {
+    return "Could not find an application to run '" + name + "'.";
 }
 
-const std::string& openFailureText() {
+const UserText& openFailureText() {
     return failureText();
 }
 
-OpenFailureText::OpenFailureText(std::string text) : m_before(std::move(failureText())) {
+OpenFailureText::OpenFailureText(UserText text) : m_before(std::move(failureText())) {
     failureText() = std::move(text);
 }
 

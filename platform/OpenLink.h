@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/UserText.h"
+
 namespace platform {
 
 // The URL a link is opened as: "mailto:" + address for mail, else the target
@@ -19,8 +21,9 @@ std::string linkUrl(const std::string& target, bool isMail);
 bool openHyperlink(const std::string& target, bool isMail);
 
 // What the user is told when the desktop has no application for a file, or
-// the one it has fails: "Could not find an application to run '<path>'."
-std::string noApplicationText(const std::string& path);
+// the one it has fails: "Could not find an application to run '<name>'.",
+// name as the user knows the file (a path, or a stored name).
+UserText noApplicationText(const UserText& name);
 
 // Opens a file with the desktop's application for its type; it is never run
 // itself. When the desktop refuses the file at once, or its opener fails
@@ -31,18 +34,18 @@ void openFileWithApplication(const std::string& path);
 // the user should the desktop's opener fail. "" at any other time, when the
 // opener says it in its own words. The windowed program's opener reads it as
 // it takes the link.
-const std::string& openFailureText();
+const UserText& openFailureText();
 
 // Sets openFailureText for as long as it lives.
 class OpenFailureText {
 public:
-    explicit OpenFailureText(std::string text);
+    explicit OpenFailureText(UserText text);
     ~OpenFailureText();
     OpenFailureText(const OpenFailureText&) = delete;
     OpenFailureText& operator=(const OpenFailureText&) = delete;
 
 private:
-    std::string m_before;
+    UserText m_before;
 };
 
 }  // namespace platform

@@ -20,7 +20,7 @@ bool openHyperlink(const std::string& target, bool isMail) {
 }
 
 void openFileWithApplication(const std::string& path) {
-    const std::string told = noApplicationText(path);
+    const UserText told = noApplicationText(UserText::path(path));
     bool accepted = false;
     if (!path.empty()) {
         const QUrl file = QUrl::fromLocalFile(

@@ -101,7 +101,8 @@ std::set<std::pair<dev_t, ino_t>> g_locked;
 void sayUnlocked(const std::string& folder, const std::string& why) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
-    host().messageBox("writing into '" + folder + "' without a lock (" + why +
+    host().messageBox("writing into '" + UserText::path(folder) + "' without a lock (" +
+                          UserText::systemText(why) +
                           "): another run of yours writing into it at the same time would mix "
                           "its files with these",
                       MB_OK | MB_ICONEXCLAMATION);
@@ -109,8 +110,8 @@ void sayUnlocked(const std::string& folder, const std::string& why) {
 
 // What "waiting" says, once, while another run of this user writes into
 // the folder.
-std::string waitingText(const std::string& folder) {
-    return "waiting for another run writing into '" + folder + "'";
+UserText waitingText(const std::string& folder) {
+    return "waiting for another run writing into '" + UserText::path(folder) + "'";
 }
 
 void unlockFolder(std::vector<int>& fds, const std::pair<dev_t, ino_t>& key) {

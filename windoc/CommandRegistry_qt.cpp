@@ -91,7 +91,7 @@ QIcon CommandActions::iconFor(int id) {
 QAction* CommandActions::action(int id) {
     auto found = m_actions.find(id);
     if (found != m_actions.end()) return found->second;
-    auto* a = new QAction(utf8ToQt(commandName(id)), this);
+    auto* a = new QAction(wordsToQt(commandName(id)), this);
     a->setData(id);
     // Recent files show no images.
     if (id < cmd::FileMruFirst || id > cmd::FileMruLast) a->setIcon(iconFor(id));
@@ -106,7 +106,7 @@ QAction* CommandActions::action(int id) {
 }
 
 QMenu* CommandActions::makePopup(const MenuItem& popup, QWidget* parent) {
-    auto* menu = new QMenu(utf8ToQt(popup.text), parent);
+    auto* menu = new QMenu(wordsToQt(popup.text), parent);
     for (const MenuItem& item : popup.items) {
         if (item.isSeparator()) {
             menu->addSeparator();
@@ -165,7 +165,7 @@ void CommandActions::applyKeys(WindowKind kind, QWidget* window) {
     for (auto& [id, a] : m_actions) {
         const std::string keys = keyTextFor(kind, id);
         a->setShortcuts(keys.empty() ? QList<QKeySequence>{}
-                                     : QKeySequence::listFromString(utf8ToQt(keys)));
+                                     : QKeySequence::listFromString(wordsToQt(keys)));
     }
     for (const KeyBinding& k : keysFor(kind)) {
         QAction* a = action(k.id);
@@ -183,7 +183,7 @@ void CommandActions::updateAction(int id) {
         a->setCheckable(true);
         a->setChecked(next.checked);
     }
-    if (next.text != now.text) a->setText(utf8ToQt(next.text));
+    if (next.text != now.text) a->setText(wordsToQt(next.text));
 }
 
 void CommandActions::updateMenu(QMenu* menu) {

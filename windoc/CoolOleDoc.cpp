@@ -63,7 +63,8 @@ void CCoolOleDoc::checkFileChanged(bool ask) {
 void CCoolOleDoc::reloadChangedFile(bool ask) {
     std::string path = m_pathName;
     if (ask) {
-        std::string text = "The file '" + leafOf(path) + "' has changed. Do you want to reload it?";
+        const platform::UserText text = "The file '" + platform::UserText::path(leafOf(path)) +
+                                        "' has changed. Do you want to reload it?";
         if (platform::host().askYesNo(text, platform::IDNO) != platform::IDYES) return;
     }
     reload();

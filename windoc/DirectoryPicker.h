@@ -4,15 +4,19 @@
 
 #include <string>
 
+#include "platform/UserText.h"
+
 class DirectoryPicker {
 public:
-    DirectoryPicker(std::string title, std::string startFolder)
+    DirectoryPicker(platform::UserText title, std::string startFolder)
         : m_title(std::move(title)), m_start(std::move(startFolder)) {}
     // The chosen folder; "" when the user cancelled or there is no prompter.
     std::string browse() const;
-    std::string title() const { return m_title.empty() ? "Directory Picker" : m_title; }
+    platform::UserText title() const {
+        return m_title.empty() ? platform::UserText("Directory Picker") : m_title;
+    }
 
 private:
-    std::string m_title;
+    platform::UserText m_title;
     std::string m_start;
 };

@@ -8,17 +8,21 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/UserText.h"
+
 class ListData;
 
 class MainFrameUi {
 public:
     virtual ~MainFrameUi() = default;
     // Pane 0 (messages) or 1 (the view's status); other panes are ignored.
-    // The text is Windows-1252: it quotes the document's own text.
+    // The text is document text (Windows-1252): it quotes the document's
+    // own text, and the program's ASCII words around it.
     virtual void setStatusText(int pane, const std::string& text) = 0;
     // A message over pane 0 until it is cleared with "": what pane 0 is
-    // told meanwhile shows once the message is gone.
-    virtual void setStatusMessage(const std::string& text) {}
+    // told meanwhile shows once the message is gone. User text
+    // (platform/UserText.h): the program's words and the paths they name.
+    virtual void setStatusMessage(const platform::UserText& text) {}
     // Pane 0 shows text (Windows-1252) until the user next presses a key or
     // a mouse button: what pane 0 is told meanwhile (the status a view
     // writes again when the focus comes back to it) does not replace it.

@@ -23,8 +23,8 @@ PrinterSetup printerSetupOf(const QPrinter& printer) {
 void applyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
     const PrinterSetup now = printerSetupOf(printer);
     if (!setup.printerName.empty() && setup.printerName != now.printerName)
-        printer.setPrinterName(utf8ToQt(setup.printerName));
-    if (setup.outputFile != now.outputFile) printer.setOutputFileName(utf8ToQt(setup.outputFile));
+        printer.setPrinterName(utf8ToQt(platform::UserText::systemText(setup.printerName)));
+    if (setup.outputFile != now.outputFile) printer.setOutputFileName(pathToQt(setup.outputFile));
     const PrinterSetup afterPrinter = printerSetupOf(printer);
     const bool samePaper = setup.paperCode != 0 ? setup.paperCode == afterPrinter.paperCode
                                                 : setup.paperWidth == afterPrinter.paperWidth &&

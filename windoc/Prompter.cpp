@@ -8,11 +8,11 @@ namespace {
 Prompter* g_prompter = nullptr;
 }
 
-void Prompter::progress(const std::string& text) {
+void Prompter::progress(const platform::UserText& text) {
     if (m_depth > 0 && m_loading) m_loading->progress(text);
 }
 
-void Prompter::waiting(const std::string& text) {
+void Prompter::waiting(const platform::UserText& text) {
     if (m_depth > 0) {
         progress(text);
         return;
@@ -124,18 +124,8 @@ BoxShape boxShapeOf(unsigned style) {
     return shape;
 }
 
-std::string boxText(const std::string& text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            lines += text[i];
-            continue;
-        }
-        lines += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return lines;
+platform::UserText boxText(const platform::UserText& text) {
+    return text.replaced("\r\n", "\n").replaced("\r", "\n");
 }
 
 std::vector<FileFilter> parseFilterString(const std::string& filter) {

@@ -29,7 +29,7 @@ class LoadingDialog {
 public:
     virtual ~LoadingDialog() = default;
     virtual void begin(const std::string& path) = 0;
-    virtual void progress(const std::string& text) = 0;
+    virtual void progress(const platform::UserText& text) = 0;
     virtual bool cancelled() = 0;
     virtual void firstPageReady() = 0;
     // The file is read: the dialog goes, its load not yet over.
@@ -42,7 +42,7 @@ public:
 class WaitDialog {
 public:
     virtual ~WaitDialog() = default;
-    virtual void begin(const std::string& text) = 0;
+    virtual void begin(const platform::UserText& text) = 0;
     // The user asked to stop the job (Cancel, Escape, a close).
     virtual bool cancelled() = 0;
     virtual void end() = 0;
@@ -51,7 +51,7 @@ public:
 };
 
 struct OpenFileRequest {
-    std::string title;
+    platform::UserText title;         // the chooser's caption; empty: "Open"
     std::vector<FileFilter> filters;  // the first is preselected
     std::string initialFolder;
 };
@@ -59,8 +59,8 @@ struct OpenFileRequest {
 class Prompter : public platform::Host {
 public:
     // ---- the engine's host -------------------------------------------------
-    void progress(const std::string& text) override;
-    void waiting(const std::string& text) override;
+    void progress(const platform::UserText& text) override;
+    void waiting(const platform::UserText& text) override;
     void waitingOver() override;
     bool cancelRequested() override;
     void firstPageReady() override;
@@ -74,7 +74,8 @@ public:
     // ---- windowed choices --------------------------------------------------
     // A message or question whose box carries caption ("" for none) in
     // place of the application title; answered as messageBox answers.
-    virtual int captionedBox(const std::string& text, unsigned style, const std::string& caption) {
+    virtual int captionedBox(const platform::UserText& text, unsigned style,
+                             const platform::UserText& caption) {
         (void)caption;
         return messageBox(text, style);
     }
@@ -84,7 +85,7 @@ public:
     virtual bool chooseOpenFiles(const OpenFileRequest& request,
                                  std::vector<std::string>& paths) = 0;
     // An existing folder; false when cancelled.
-    virtual bool chooseFolder(const std::string& title, const std::string& initialFolder,
+    virtual bool chooseFolder(const platform::UserText& title, const std::string& initialFolder,
                               std::string& folder) = 0;
     // A colour (0x00BBGGRR) starting from initial, with the program's custom
     // colours (customColours) offered and kept; false when cancelled.
@@ -152,9 +153,8 @@ struct BoxShape {
 // a button (Cancel where there is one, No for yes/no, else OK) and its
 // default button: the first, the second with MB_DEFBUTTON2.
 BoxShape boxShapeOf(unsigned style);
-// A box's text (user text, platform/UserText.h) with "\r\n" and "\r" as
-// "\n".
-std::string boxText(const std::string& text);
+// A box's text with "\r\n" and "\r" as "\n".
+platform::UserText boxText(const platform::UserText& text);
 
 // A filter "Name (*.x)|*.x|Other|*.y;*.z||" as filters; one as a chooser's
 // name filter, "Other (*.y *.z)", as the user reads it: the chooser itself

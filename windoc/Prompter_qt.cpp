@@ -46,7 +46,7 @@ void anyCase(QFileDialog& dialog) {
 
 QString nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
-    for (const FileFilter& f : filters) list << utf8ToQt(chooserFilterText(f));
+    for (const FileFilter& f : filters) list << wordsToQt(chooserFilterText(f));
     return list.join(QStringLiteral(";;"));
 }
 
@@ -87,7 +87,7 @@ QString productTitle() {
     return titleStore();
 }
 
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const platform::UserText& text,
                                             unsigned style) {
     const BoxShape shape = boxShapeOf(style);
     auto box = std::make_unique<QMessageBox>(iconOf(shape.icon), caption(), utf8ToQt(boxText(text)),
@@ -110,8 +110,8 @@ int messageBoxAnswer(const QMessageBox& box, unsigned style) {
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileRequest& request,
                                             bool many) {
     auto dialog = std::make_unique<QFileDialog>(
-        parent, utf8ToQt(request.title.empty() ? "Open" : request.title),
-        utf8ToQt(request.initialFolder));
+        parent, utf8ToQt(request.title.empty() ? platform::UserText("Open") : request.title),
+        pathToQt(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilters(request.filters));
@@ -122,15 +122,15 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileReque
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
                                             const platform::SaveFileRequest& request) {
     auto dialog = std::make_unique<QFileDialog>(
-        parent, utf8ToQt(request.title.empty() ? "Save As" : request.title),
-        utf8ToQt(request.initialFolder));
+        parent, utf8ToQt(request.title.empty() ? platform::UserText("Save As") : request.title),
+        pathToQt(request.initialFolder));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(nameFilters(parseFilterString(request.filter)));
     anyCase(*dialog);
-    dialog->setDefaultSuffix(utf8ToQt(request.defaultExtension));
-    if (!request.initialName.empty()) dialog->selectFile(utf8ToQt(request.initialName));
+    dialog->setDefaultSuffix(pathToQt(request.defaultExtension));
+    if (!request.initialName.empty()) dialog->selectFile(pathToQt(request.initialName));
     return dialog;
 }
 
@@ -140,7 +140,7 @@ std::string chosenSavePath(const QString& chosen, const platform::SaveFileReques
     const QString leaf = chosen.mid(slash + 1);
     // Text that begins with the text of `bytes` keeps those bytes.
     const auto keep = [](const QString& text, const std::string& bytes, QChar after) {
-        const QString own = utf8ToQt(bytes);
+        const QString own = pathToQt(bytes);
         if (bytes.empty() || !text.startsWith(own)) return qtToUtf8(text);
         const QString rest = text.mid(own.size());
         if (!rest.isEmpty() && !after.isNull() && rest.front() != after) return qtToUtf8(text);
@@ -161,7 +161,7 @@ void QtPrompter::pumpMessages() {
                                                         : QEventLoop::AllEvents);
 }
 
-int QtPrompter::ask(const std::string& text, unsigned style) {
+int QtPrompter::ask(const platform::UserText& text, unsigned style) {
     std::unique_ptr<QMessageBox> box = makeMessageBox(m_parent, text, style);
     runBox(*box);
     return messageBoxAnswer(*box, style);
@@ -175,11 +175,12 @@ int QtPrompter::runFileDialog(QFileDialog& dialog) {
     return dialog.exec();
 }
 
-int QtPrompter::messageBox(const std::string& text, unsigned style) {
+int QtPrompter::messageBox(const platform::UserText& text, unsigned style) {
     return ask(text, style);
 }
 
-int QtPrompter::captionedBox(const std::string& text, unsigned style, const std::string& caption) {
+int QtPrompter::captionedBox(const platform::UserText& text, unsigned style,
+                             const platform::UserText& caption) {
     std::unique_ptr<QMessageBox> box = makeMessageBox(m_parent, text, style);
     // The window system shows the program's name in a caption left empty:
     // a blank one reads as none.
@@ -188,15 +189,15 @@ int QtPrompter::captionedBox(const std::string& text, unsigned style, const std:
     return messageBoxAnswer(*box, style);
 }
 
-int QtPrompter::askYesNo(const std::string& text, int) {
+int QtPrompter::askYesNo(const platform::UserText& text, int) {
     return ask(text, platform::MB_YESNO | platform::MB_ICONQUESTION);
 }
 
-int QtPrompter::askYesNoDefaultNo(const std::string& text) {
+int QtPrompter::askYesNoDefaultNo(const platform::UserText& text) {
     return ask(text, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
 }
 
-int QtPrompter::askYesNoCancel(const std::string& text, int) {
+int QtPrompter::askYesNoCancel(const platform::UserText& text, int) {
     return ask(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
 }
 
@@ -225,10 +226,10 @@ bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std
     return true;
 }
 
-bool QtPrompter::chooseFolder(const std::string& title, const std::string& initialFolder,
+bool QtPrompter::chooseFolder(const platform::UserText& title, const std::string& initialFolder,
                               std::string& folder) {
     const QString chosen = QFileDialog::getExistingDirectory(
-        m_parent, utf8ToQt(title), utf8ToQt(initialFolder), QFileDialog::DontUseNativeDialog);
+        m_parent, utf8ToQt(title), pathToQt(initialFolder), QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return false;
     folder = qtToUtf8(chosen);
     return true;

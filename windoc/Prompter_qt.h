@@ -20,7 +20,7 @@
 void setProductTitle(const QString& title);
 QString productTitle();
 
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const std::string& text,
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const platform::UserText& text,
                                             unsigned style);
 // The answer of a box after it closed: its clicked button, or what a box
 // closed without a button answers.
@@ -42,15 +42,16 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void pumpMessages() override;
-    int messageBox(const std::string& text, unsigned style) override;
-    int captionedBox(const std::string& text, unsigned style, const std::string& caption) override;
-    int askYesNo(const std::string& text, int defaultAnswer) override;
-    int askYesNoDefaultNo(const std::string& text) override;
-    int askYesNoCancel(const std::string& text, int defaultAnswer) override;
+    int messageBox(const platform::UserText& text, unsigned style) override;
+    int captionedBox(const platform::UserText& text, unsigned style,
+                     const platform::UserText& caption) override;
+    int askYesNo(const platform::UserText& text, int defaultAnswer) override;
+    int askYesNoDefaultNo(const platform::UserText& text) override;
+    int askYesNoCancel(const platform::UserText& text, int defaultAnswer) override;
     bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) override;
     bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override;
     bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) override;
-    bool chooseFolder(const std::string& title, const std::string& initialFolder,
+    bool chooseFolder(const platform::UserText& title, const std::string& initialFolder,
                       std::string& folder) override;
     bool chooseColour(std::uint32_t initial, std::uint32_t& chosen) override;
     void beep() override;
@@ -64,7 +65,7 @@ protected:
     virtual int runFileDialog(QFileDialog& dialog);
 
 private:
-    int ask(const std::string& text, unsigned style);
+    int ask(const platform::UserText& text, unsigned style);
 
     QPointer<QWidget> m_parent;
 };

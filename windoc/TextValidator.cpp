@@ -12,7 +12,7 @@ TextVerdict checkInsertedText(const std::u32string& inserted, std::size_t otherB
     return TextVerdict::Accept;
 }
 
-const char* pastedTextMessage() {
+platform::UserText pastedTextMessage() {
     return "The pasted text contains characters that cannot be kept in a document "
            "(only Western European characters can). Nothing was pasted.";
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/UserText.h"
+
 enum class TextVerdict {
     Accept,
     RefuseTyped,   // a typed character 1252 lacks: the field beeps
@@ -21,4 +23,4 @@ TextVerdict checkInsertedText(const std::u32string& inserted, std::size_t otherB
                               std::size_t maxBytes);
 
 // The message for refused pasted text.
-const char* pastedTextMessage();
+platform::UserText pastedTextMessage();

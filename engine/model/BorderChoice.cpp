@@ -71,7 +71,7 @@ BorderWidthError checkBorderWidths(const std::string& thinText, const std::strin
     return BorderWidthError::None;
 }
 
-const char* borderWidthMessage(BorderWidthError e) {
+platform::UserText borderWidthMessage(BorderWidthError e) {
     switch (e) {
         case BorderWidthError::Thin:
             return "The thin line width must be between 0.5 and 2.0 points.";

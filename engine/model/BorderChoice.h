@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/UserText.h"
+
 struct BorderChoice {
     int mode = -1;       // 0 grid .. 4 underline headings
     int applyToAll = 0;  // negative: the choice is not offered
@@ -46,4 +48,4 @@ enum class BorderWidthError { None, Thin, Thick };
 BorderWidthError checkBorderWidths(const std::string& thinText, const std::string& thickText,
                                    int& thinLine, int& thickLine);
 // The message of a refused width ("" for None).
-const char* borderWidthMessage(BorderWidthError e);
+platform::UserText borderWidthMessage(BorderWidthError e);

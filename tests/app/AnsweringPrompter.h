@@ -42,8 +42,8 @@ public:
         QCoreApplication::processEvents();
         if (onPump) onPump();
     }
-    int messageBox(const std::string& text, unsigned style) override {
-        note("message", text);
+    int messageBox(const platform::UserText& text, unsigned style) override {
+        note("message", text.utf8());
         const BoxShape shape = boxShapeOf(style);
         if (answer == Answer::Cancel) return shape.closedAnswer;
         switch (shape.buttons) {
@@ -54,28 +54,30 @@ public:
                 return platform::IDOK;
         }
     }
-    int askYesNo(const std::string& text, int) override {
-        note("yes/no", text);
+    int askYesNo(const platform::UserText& text, int) override {
+        note("yes/no", text.utf8());
         return answer == Answer::First ? platform::IDYES : platform::IDNO;
     }
-    int askYesNoCancel(const std::string& text, int) override {
-        note("yes/no/cancel", text);
+    int askYesNoCancel(const platform::UserText& text, int) override {
+        note("yes/no/cancel", text.utf8());
         return answer == Answer::First ? platform::IDYES : platform::IDCANCEL;
     }
     bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosen) override {
-        return file("save", request.title, request.defaultExtension, true, chosen);
+        return file("save", request.title.utf8(), request.defaultExtension, true, chosen);
     }
     bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override {
-        return file("open", request.title, patternsOf(request), false, path);
+        return file("open", request.title.utf8(), patternsOf(request), false, path);
     }
     bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) override {
         std::string one;
-        if (!file("open files", request.title, patternsOf(request), false, one)) return false;
+        if (!file("open files", request.title.utf8(), patternsOf(request), false, one))
+            return false;
         paths = {one};
         return true;
     }
-    bool chooseFolder(const std::string& title, const std::string&, std::string& chosen) override {
-        note("folder", title);
+    bool chooseFolder(const platform::UserText& title, const std::string&,
+                      std::string& chosen) override {
+        note("folder", title.utf8());
         if (answer == Answer::Cancel || folder.empty()) return false;
         chosen = folder;
         return true;

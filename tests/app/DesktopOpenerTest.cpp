@@ -117,7 +117,7 @@ TEST_F(DesktopOpenerFails, AFileItCannotOpenIsNamedAsItIsOnDisk) {
         if (!QTest::qWaitFor([&] { return !prompter.asked.empty(); }, 20000))
             return QStringLiteral("(nothing said)");
         const ScriptedPrompter::Asked& a = prompter.asked.front();
-        return makeMessageBox(nullptr, a.text, a.style)->text();
+        return makeMessageBox(nullptr, a.said, a.style)->text();
     };
     const auto expected = [](const std::string& file) {
         return QStringLiteral("Could not find an application to run '") +

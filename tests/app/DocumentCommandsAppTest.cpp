@@ -389,7 +389,7 @@ TEST_F(DocumentCommandsApp, NamesInTheirOwnLettersShowRightAndSurviveSaveAndOpen
         prompter.answers = {platform::IDNO};
         app->runCommand(cmd::InsertPicture);
         ASSERT_FALSE(prompter.asked.empty());
-        EXPECT_EQ(utf8ToQt(prompter.asked.back().text),
+        EXPECT_EQ(utf8ToQt(prompter.asked.back().said),
                   QStringLiteral("Do you want the image '%1' to be placed on all pages?")
                       .arg(QString::fromUtf8(c.picture)));
         ZunaList* picture = itemOfType(view->shownPage(), ZI_PICTURE);

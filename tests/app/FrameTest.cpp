@@ -220,7 +220,7 @@ TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
         ASSERT_TRUE(app->closeDocument(*app->documents().back()));
         settle();
         ASSERT_FALSE(prompter.asked.empty());
-        EXPECT_EQ(utf8ToQt(prompter.asked.back().text), QString::fromUtf8(c.question));
+        EXPECT_EQ(utf8ToQt(prompter.asked.back().said), QString::fromUtf8(c.question));
         app.reset();
         prompter.asked.clear();
         prompter.saveRequests.clear();

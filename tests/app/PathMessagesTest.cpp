@@ -73,7 +73,8 @@ TEST(PathText, ReadsEveryByteAsDecodeNameDoes) {
         for (int i = 0; i < length; ++i) s += pieces[random() % std::size(pieces)];
         samples.push_back(s);
     }
-    for (const std::string& s : samples) EXPECT_EQ(utf8ToQt(s), decoded(s)) << s;
+    for (const std::string& s : samples)
+        EXPECT_EQ(utf8ToQt(platform::UserText::path(s)), decoded(s)) << s;
 }
 
 void put(const std::string& path, const std::string& bytes) {
@@ -87,7 +88,7 @@ protected:
         dropTemplateNotices(prompter);
         if (prompter.asked.empty()) return QStringLiteral("(nothing asked)");
         const ScriptedPrompter::Asked& a = prompter.asked.back();
-        return makeMessageBox(nullptr, a.text, a.style)->text();
+        return makeMessageBox(nullptr, a.said, a.style)->text();
     }
 };
 

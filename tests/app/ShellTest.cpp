@@ -100,8 +100,7 @@ TEST_F(Shell, SettingsChangedDuringARunAreThereAfterARestart) {
         settle();
         // Document Properties, General page: a new File Open folder, OK.
         CTabvane32Doc& doc = *main().activeChild()->document().doc;
-        CStyleDialog sheet(QStringLiteral("Properties"), doc, StyleSheetTarget{true, 0, {}}, 0,
-                           &main());
+        CStyleDialog sheet("Properties", doc, StyleSheetTarget{true, 0, {}}, 0, &main());
         sheet.show();
         ASSERT_TRUE(sheet.selectPage(sheet.tabs()->indexOf(sheet.generalPage())));
         QLineEdit* edit = sheet.generalPage()->folder;

@@ -787,7 +787,7 @@ TEST_F(HandOff, StartsBehindAProgramThatNeverAnswersEndAsOneProgram) {
 class QuestionWhileHandedTo : public ScriptedPrompter {
 public:
     std::function<void()> whileAsked;
-    int askYesNoCancel(const std::string& text, int defaultAnswer) override {
+    int askYesNoCancel(const platform::UserText& text, int defaultAnswer) override {
         if (whileAsked) std::exchange(whileAsked, nullptr)();
         return ScriptedPrompter::askYesNoCancel(text, defaultAnswer);
     }

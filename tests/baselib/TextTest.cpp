@@ -3,10 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "baselib/MessageBoxPrintf.h"
 #include "baselib/TextFields.h"
 #include "baselib/TextSearch.h"
-#include "platform/Host.h"
 
 TEST(ReadField, QuotingTrimmingAndCursor) {
     struct Case {
@@ -128,27 +126,4 @@ TEST(TextSearch, FindsFirstMatchAtOrAfterStart) {
             EXPECT_EQ(at, c.found) << c.pattern << " in " << c.text;
         }
     }
-}
-
-namespace {
-struct RecordingHost : platform::BatchHost {
-    std::string text;
-    unsigned style = 0;
-    int messageBox(const std::string& t, unsigned s) override {
-        text = t;
-        style = s;
-        return platform::IDYES;
-    }
-};
-}  // namespace
-
-TEST(MessageBoxPrintf, FormatsWithoutLimitAndReturnsTheButton) {
-    RecordingHost h;
-    platform::setHost(&h);
-    std::string big(3000, 'm');
-    int rc = messageBoxPrintf(platform::MB_YESNO, "%s %d", big.c_str(), 7);
-    platform::setHost(nullptr);
-    EXPECT_EQ(rc, platform::IDYES);
-    EXPECT_EQ(h.style, platform::MB_YESNO);
-    EXPECT_EQ(h.text, big + " 7");
 }

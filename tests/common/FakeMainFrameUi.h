@@ -26,7 +26,7 @@ public:
     void setStatusText(int pane, const std::string& text) override {
         if (pane == 0 || pane == 1) status[pane] = text;
     }
-    void setStatusMessage(const std::string& text) override { statusMessage = text; }
+    void setStatusMessage(const platform::UserText& text) override { statusMessage = text.utf8(); }
     void setZoomText(const std::string& text) override { zoom = text; }
     void setCenterMarginText(const std::string& text) override { centerMargin = text; }
     void setFontSizeBox(bool valid, double size) override {

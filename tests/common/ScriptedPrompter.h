@@ -20,6 +20,7 @@ public:
                            // "folder", "colour", "printsetup", "print"
         std::string text;  // the message, question or title
         unsigned style = 0;
+        platform::UserText said;  // the same, as the prompter was handed it
     };
 
     // ---- the script ----
@@ -50,35 +51,35 @@ public:
         ++pumps;
         if (onPump) onPump();
     }
-    int messageBox(const std::string& text, unsigned style) override {
-        asked.push_back({"message", text, style});
+    int messageBox(const platform::UserText& text, unsigned style) override {
+        asked.push_back({"message", text.utf8(), style, text});
         if (onMessage) onMessage();
         return next(boxShapeOf(style).closedAnswer);
     }
-    int askYesNo(const std::string& text, int) override {
-        asked.push_back({"yesno", text, platform::MB_YESNO});
+    int askYesNo(const platform::UserText& text, int) override {
+        asked.push_back({"yesno", text.utf8(), platform::MB_YESNO, text});
         return next(platform::IDNO);
     }
-    int askYesNoDefaultNo(const std::string& text) override {
-        asked.push_back({"yesno", text, platform::MB_YESNO | platform::MB_DEFBUTTON2});
+    int askYesNoDefaultNo(const platform::UserText& text) override {
+        asked.push_back({"yesno", text.utf8(), platform::MB_YESNO | platform::MB_DEFBUTTON2, text});
         return next(platform::IDNO);
     }
-    int askYesNoCancel(const std::string& text, int) override {
-        asked.push_back({"yesnocancel", text, platform::MB_YESNOCANCEL});
+    int askYesNoCancel(const platform::UserText& text, int) override {
+        asked.push_back({"yesnocancel", text.utf8(), platform::MB_YESNOCANCEL, text});
         return next(platform::IDCANCEL);
     }
     bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosen) override {
-        asked.push_back({"save", request.title, 0});
+        asked.push_back({"save", request.title.utf8(), 0, request.title});
         saveRequests.push_back(request);
         return nextFile(chosen);
     }
     bool chooseOpenFile(const OpenFileRequest& request, std::string& path) override {
-        asked.push_back({"open", request.title, 0});
+        asked.push_back({"open", request.title.utf8(), 0, request.title});
         openRequests.push_back(request);
         return nextFile(path);
     }
     bool chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) override {
-        asked.push_back({"openmany", request.title, 0});
+        asked.push_back({"openmany", request.title.utf8(), 0, request.title});
         openRequests.push_back(request);
         if (fileLists.empty()) return ++unexpected, false;
         std::vector<std::string> list = fileLists.front();
@@ -87,14 +88,14 @@ public:
         paths = std::move(list);
         return true;
     }
-    bool chooseFolder(const std::string& title, const std::string& start,
+    bool chooseFolder(const platform::UserText& title, const std::string& start,
                       std::string& folder) override {
-        asked.push_back({"folder", title, 0});
+        asked.push_back({"folder", title.utf8(), 0, title});
         folderStarts.push_back(start);
         return nextFile(folder);
     }
     bool chooseColour(std::uint32_t, std::uint32_t& chosen) override {
-        asked.push_back({"colour", "", 0});
+        asked.push_back({"colour", "", 0, {}});
         if (colours.empty()) return false;
         chosen = colours.front();
         colours.pop_front();
@@ -102,12 +103,12 @@ public:
     }
     void beep() override { ++beeps; }
     bool choosePrintSetup(PrinterSetup& setup) override {
-        asked.push_back({"printsetup", "", 0});
+        asked.push_back({"printsetup", "", 0, {}});
         printSetupsShown.push_back(setup);
         return answerFrom(printSetups, setup);
     }
     bool choosePrint(PrintRequest& request) override {
-        asked.push_back({"print", "", 0});
+        asked.push_back({"print", "", 0, {}});
         printRequests.push_back(request);
         return answerFrom(printDialogs, request);
     }

@@ -64,7 +64,7 @@ TEST(BorderChoice, WidthChecksRefuseWithTheirMessage) {
         EXPECT_EQ(thin, c.thinLine);
         EXPECT_EQ(thick, c.thickLine);
     }
-    EXPECT_STREQ(borderWidthMessage(BorderWidthError::Thin),
-                 "The thin line width must be between 0.5 and 2.0 points.");
-    EXPECT_EQ(std::string(borderWidthMessage(BorderWidthError::Thick)).rfind("The thick", 0), 0u);
+    EXPECT_EQ(borderWidthMessage(BorderWidthError::Thin).utf8(),
+              "The thin line width must be between 0.5 and 2.0 points.");
+    EXPECT_EQ(borderWidthMessage(BorderWidthError::Thick).utf8().rfind("The thick", 0), 0u);
 }

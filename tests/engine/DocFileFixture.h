@@ -26,16 +26,16 @@
 namespace docfiles_test {
 
 struct AnsweringHost : platform::BatchHost {
-    int messageBox(const std::string& text, unsigned) override {
-        messages.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        messages.push_back(text.utf8());
         return boxAnswer;
     }
-    int askYesNo(const std::string& text, int) override {
-        questions.push_back(text);
+    int askYesNo(const platform::UserText& text, int) override {
+        questions.push_back(text.utf8());
         return yesNo;
     }
-    int askYesNoCancel(const std::string& text, int) override {
-        questions.push_back(text);
+    int askYesNoCancel(const platform::UserText& text, int) override {
+        questions.push_back(text.utf8());
         return yesNoCancel;
     }
     bool chooseSaveFile(const platform::SaveFileRequest& r, std::string& chosen) override {

@@ -31,7 +31,7 @@ using testsupport::readFile;
 // A host that records what the loader tells the user and cancels before the
 // page `cancelAt` of the pass whose texts begin with `cancelPass`.
 struct RecordingHost : platform::Host {
-    void progress(const std::string& text) override { texts.push_back(text); }
+    void progress(const platform::UserText& text) override { texts.push_back(text.utf8()); }
     bool cancelRequested() override {
         if (cancelPass.empty()) return false;
         int shown = 0;
@@ -40,12 +40,12 @@ struct RecordingHost : platform::Host {
         return shown + 1 == cancelAt;
     }
     void pumpMessages() override { ++pumps; }
-    int messageBox(const std::string& text, unsigned) override {
-        messages.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        messages.push_back(text.utf8());
         return platform::IDOK;
     }
-    int askYesNo(const std::string&, int answer) override { return answer; }
-    int askYesNoCancel(const std::string&, int answer) override { return answer; }
+    int askYesNo(const platform::UserText&, int answer) override { return answer; }
+    int askYesNoCancel(const platform::UserText&, int answer) override { return answer; }
     bool chooseSaveFile(const platform::SaveFileRequest&, std::string&) override { return false; }
     void firstPageReady() override { ++firstPages; }
 

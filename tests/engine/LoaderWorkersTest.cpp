@@ -25,9 +25,9 @@ namespace {
 
 // Every host call, in order, with its text.
 struct CallRecorder : platform::Host {
-    void progress(const std::string& text) override {
-        calls.push_back("progress " + text);
-        if (text.rfind(cancelBefore, 0) == 0 && !cancelBefore.empty()) cancelNow = true;
+    void progress(const platform::UserText& text) override {
+        calls.push_back("progress " + text.utf8());
+        if (text.utf8().rfind(cancelBefore, 0) == 0 && !cancelBefore.empty()) cancelNow = true;
     }
     bool cancelRequested() override {
         calls.push_back("cancel?");
@@ -36,16 +36,16 @@ struct CallRecorder : platform::Host {
         return true;
     }
     void pumpMessages() override { calls.push_back("pump"); }
-    int messageBox(const std::string& text, unsigned) override {
-        calls.push_back("message " + text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        calls.push_back("message " + text.utf8());
         return platform::IDOK;
     }
-    int askYesNo(const std::string& text, int answer) override {
-        calls.push_back("ask " + text);
+    int askYesNo(const platform::UserText& text, int answer) override {
+        calls.push_back("ask " + text.utf8());
         return answer;
     }
-    int askYesNoCancel(const std::string& text, int answer) override {
-        calls.push_back("ask " + text);
+    int askYesNoCancel(const platform::UserText& text, int answer) override {
+        calls.push_back("ask " + text.utf8());
         return answer;
     }
     bool chooseSaveFile(const platform::SaveFileRequest&, std::string&) override { return false; }

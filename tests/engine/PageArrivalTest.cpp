@@ -38,7 +38,7 @@ struct PageRecorder : DocumentObserver {
 
 struct SignallingHost : AnsweringHost {
     void firstPageReady() override { ++firstPages; }
-    void progress(const std::string& text) override { lastProgress = text; }
+    void progress(const platform::UserText& text) override { lastProgress = text.utf8(); }
     int firstPages = 0;
     std::string lastProgress;
 };

@@ -26,7 +26,7 @@ namespace {
 // Answers, notes the messages and the loading scope, and cancels at page
 // `cancelAt` of the pass whose progress lines begin with `cancelPrefix`.
 struct ScriptedHost : AnsweringHost {
-    void progress(const std::string& text) override { texts.push_back(text); }
+    void progress(const platform::UserText& text) override { texts.push_back(text.utf8()); }
     bool cancelRequested() override {
         if (cancelPrefix.empty()) return false;
         int shown = 0;

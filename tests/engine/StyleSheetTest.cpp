@@ -21,8 +21,8 @@ using namespace docfiles_test;
 namespace {
 
 struct QuestionHost : AnsweringHost {
-    int messageBox(const std::string& text, unsigned style) override {
-        messages.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned style) override {
+        messages.push_back(text.utf8());
         return (style & 0xF) == platform::MB_OKCANCEL ? okCancel : platform::IDOK;
     }
     int okCancel = platform::IDOK;

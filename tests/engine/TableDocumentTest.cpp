@@ -25,8 +25,8 @@ namespace {
 
 // A batch host that notes what it was asked.
 struct NotingHost : platform::BatchHost {
-    int messageBox(const std::string& text, unsigned) override {
-        messages.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        messages.push_back(text.utf8());
         return platform::IDOK;
     }
     bool chooseSaveFile(const platform::SaveFileRequest& r, std::string& chosen) override {

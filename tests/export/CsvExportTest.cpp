@@ -49,8 +49,8 @@ struct SettingsScope {
 
 // A host that keeps the messages it is shown.
 struct RecordingHost : platform::BatchHost {
-    int messageBox(const std::string& text, unsigned) override {
-        messages.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        messages.push_back(text.utf8());
         return platform::IDOK;
     }
     std::vector<std::string> messages;

@@ -28,8 +28,8 @@ namespace {
 
 // Keeps the texts of the messages a run shows, answering each with OK.
 struct MessageRecorder : platform::BatchHost {
-    int messageBox(const std::string& text, unsigned) override {
-        texts.push_back(text);
+    int messageBox(const platform::UserText& text, unsigned) override {
+        texts.push_back(text.utf8());
         return platform::IDOK;
     }
     std::vector<std::string> texts;

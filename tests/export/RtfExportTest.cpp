@@ -355,8 +355,8 @@ namespace {
 class AnsweringHost : public platform::BatchHost {
 public:
     explicit AnsweringHost(int answer) : m_answer(answer) {}
-    int askYesNo(const std::string& text, int) override {
-        questions.push_back(text);
+    int askYesNo(const platform::UserText& text, int) override {
+        questions.push_back(text.utf8());
         return m_answer;
     }
     std::vector<std::string> questions;

@@ -24,7 +24,7 @@ namespace fuzz {
 
 // Answers as the batch host does, silently: the fuzzer's output stays its own.
 struct QuietHost : platform::BatchHost {
-    int messageBox(const std::string&, unsigned) override { return platform::IDOK; }
+    int messageBox(const platform::UserText&, unsigned) override { return platform::IDOK; }
 };
 
 // Made once per process: every XDG folder and TMPDIR point into one fresh

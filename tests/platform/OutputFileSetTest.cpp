@@ -182,8 +182,8 @@ namespace {
 // progress line. At each pump, once the line is said, it lets the other run
 // go or asks to cancel.
 struct ProgressHost : platform::BatchHost {
-    void progress(const std::string& text) override { lines.push_back(text); }
-    void waiting(const std::string& text) override { Host::waiting(text); }
+    void progress(const platform::UserText& text) override { lines.push_back(text.utf8()); }
+    void waiting(const platform::UserText& text) override { Host::waiting(text); }
     void waitingOver() override { lines.push_back("(over)"); }
     void pumpMessages() override {
         ++pumps;

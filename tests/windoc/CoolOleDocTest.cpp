@@ -19,8 +19,8 @@ class AnsweringHost : public platform::BatchHost {
 public:
     int answer = platform::IDNO;
     std::vector<std::string> questions;
-    int askYesNo(const std::string& text, int) override {
-        questions.push_back(text);
+    int askYesNo(const platform::UserText& text, int) override {
+        questions.push_back(text.utf8());
         return answer;
     }
 };

@@ -11,7 +11,9 @@ struct RecordingDialog : LoadingDialog {
     std::vector<std::string> calls;
     bool cancel = false;
     void begin(const std::string& path) override { calls.push_back("begin " + path); }
-    void progress(const std::string& text) override { calls.push_back("progress " + text); }
+    void progress(const platform::UserText& text) override {
+        calls.push_back("progress " + text.utf8());
+    }
     bool cancelled() override { return cancel; }
     void firstPageReady() override { calls.push_back("first"); }
     void end() override { calls.push_back("end"); }
@@ -20,9 +22,9 @@ struct RecordingDialog : LoadingDialog {
 struct RecordingWait : WaitDialog {
     std::vector<std::string> calls;
     bool cancel = false;
-    void begin(const std::string& text) override {
+    void begin(const platform::UserText& text) override {
         cancel = false;
-        calls.push_back("begin " + text);
+        calls.push_back("begin " + text.utf8());
     }
     bool cancelled() override { return cancel; }
     void end() override { calls.push_back("end"); }
@@ -126,7 +128,7 @@ TEST(Prompter, AWaitIsSaidInTheLoadingDialogOrTheStatusBar) {
         ui.status[0] = "Page 1 of 3 pages";
         setMainFrameUi(&ui);
         if (inLoad) p.beginLoading("/d/a.tab");
-        p.waiting(line);
+        p.waiting(platform::UserText::systemText(line));
         EXPECT_EQ(p.waitingForRun(), !inLoad);
         EXPECT_EQ(ui.statusMessage, inLoad ? "" : line);
         p.waitingOver();

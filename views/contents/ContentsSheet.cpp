@@ -220,7 +220,7 @@ ContentsStylesChoice ContentsStylesPage::read() const {
 
 bool ContentsStylesPage::leavePage() {
     const std::string refusal = read().refusal();
-    return refusal.empty() ? true : refuse(refusal);
+    return refusal.empty() ? true : refuse(platform::UserText::systemText(refusal));
 }
 
 void ContentsStylesPage::okPage() {

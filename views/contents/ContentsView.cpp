@@ -614,8 +614,9 @@ bool ContentsView::find(const std::string& text, bool down) {
         platform::host().messageBox(
             "Can't find '" + platform::documentTextForUser(text) + "' in Contents",
             platform::MB_OK);
-        // It stays when the focus comes back from the box and the pane's
-        // status is written again.
+        // The pane quotes the typed text as document text. It stays when the
+        // focus comes back from the box and the pane's status is written
+        // again.
         if (MainFrameUi* ui = mainFrameUi()) ui->setStatusNotice("Can't find '" + text + "'");
         return false;
     }
@@ -641,7 +642,8 @@ std::string ContentsView::exportCsv(bool open) {
     const ContentsExportResult r =
         writeContentsCsvFile(m_grid, path, separator.empty() ? ',' : separator[0]);
     if (!r.ok) {
-        platform::host().messageBox(r.error, platform::MB_OK | platform::MB_ICONSTOP);
+        platform::host().messageBox(platform::UserText::systemText(r.error),
+                                    platform::MB_OK | platform::MB_ICONSTOP);
         return {};
     }
     if (open) openFile(path);
@@ -652,7 +654,8 @@ std::string ContentsView::exportRtf(bool open) {
     const std::string path = contentsExportName(m_doc.GetPathName(), platform::tempFolder(), "rtf");
     const ContentsExportResult r = writeContentsRtfFile(m_grid, path);
     if (!r.ok) {
-        platform::host().messageBox(r.error, platform::MB_OK | platform::MB_ICONSTOP);
+        platform::host().messageBox(platform::UserText::systemText(r.error),
+                                    platform::MB_OK | platform::MB_ICONSTOP);
         return {};
     }
     if (open) openFile(path);

@@ -7,7 +7,8 @@
 #include "windoc/DirectoryPicker.h"
 #include "windoc/QtText_qt.h"
 
-BrowseRow* BrowseRow::forFolder(QWidget* owner, const QString& buttonText, std::string title) {
+BrowseRow* BrowseRow::forFolder(QWidget* owner, const QString& buttonText,
+                                platform::UserText title) {
     OpenFileRequest request;
     request.title = std::move(title);
     return new BrowseRow(owner, buttonText, Kind::Folder, std::move(request));
@@ -45,5 +46,5 @@ void BrowseRow::browse() {
             request.initialFolder = path.parent_path().string();
         if (!p->chooseOpenFile(request, chosen)) return;
     }
-    if (!chosen.empty()) m_edit->setText(utf8ToQt(chosen));
+    if (!chosen.empty()) m_edit->setText(pathToQt(chosen));
 }

@@ -18,7 +18,8 @@ class QWidget;
 class BrowseRow : public QHBoxLayout {
 public:
     // A folder, chosen under the chooser's title.
-    static BrowseRow* forFolder(QWidget* owner, const QString& buttonText, std::string title);
+    static BrowseRow* forFolder(QWidget* owner, const QString& buttonText,
+                                platform::UserText title);
     // A file to open, with the chooser's title and filters; it starts in
     // the folder of the typed path when that folder exists.
     static BrowseRow* forOpenFile(QWidget* owner, const QString& buttonText,

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "baselib/MessageBoxPrintf.h"
 #include "platform/Host.h"
 #include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
@@ -55,8 +54,9 @@ void AddAttachmentDialog::accept() {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
-        // The path is user text, as typed: it shows in its own letters.
-        messageBoxPrintf(platform::MB_OK, "Can't find file '%s'", path.c_str());
+        // The path as typed, as the file system holds it.
+        platform::host().messageBox("Can't find file '" + platform::UserText::path(path) + "'",
+                                    platform::MB_OK);
         return;
     }
     // Kept full, so the document finds it whatever folder it is opened from.

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-#include "baselib/MessageBoxPrintf.h"
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/TitleStyleChoices.h"
 #include "export/ExcelExportOptions.h"
@@ -225,9 +224,9 @@ void ExportDialog::showChoices() {
     m_formats[c.exportAs]->setChecked(true);
     m_how[c.exportHow]->setChecked(true);
     m_ranges[c.pageRange]->setChecked(true);
-    m_pageList->setText(utf8ToQt(c.pageListText));
-    m_prefix->setText(utf8ToQt(c.filenamePrefix));
-    m_path->setText(utf8ToQt(c.exportPath));
+    m_pageList->setText(utf8ToQt(platform::UserText::typed(c.pageListText)));
+    m_prefix->setText(pathToQt(c.filenamePrefix));
+    m_path->setText(pathToQt(c.exportPath));
     applyFormat(c.exportAs);
     m_pageList->setEnabled(c.pageRange == 2);
     for (int i = 0; i < 4; ++i)
@@ -266,7 +265,7 @@ void ExportDialog::updateNameControls() {
 }
 
 void ExportDialog::usePreviousPathClicked() {
-    m_path->setText(utf8ToQt(
+    m_path->setText(pathToQt(
         exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
 }
 
@@ -293,7 +292,9 @@ void ExportDialog::accept() {
     m_outcome = std::make_unique<ExportDialogOutcome>(
         acceptExportChoices(m_choices, facts, platform::profile(), excelExportOptions));
     if (!m_outcome->accepted()) {
-        messageBoxPrintf(platform::MB_OK, "%s", m_outcome->message.c_str());
+        // The check's own words, with the names and numbers it was given.
+        platform::host().messageBox(platform::UserText::systemText(m_outcome->message),
+                                    platform::MB_OK);
         return;
     }
     QDialog::accept();

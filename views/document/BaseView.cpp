@@ -495,7 +495,7 @@ void PrintCanvas::text(int x, int y, const std::string& text) {
     m_painter.drawText(QPoint(x, y + m_ascent), cp1252ToQt(text));
 }
 
-void PrintCanvas::centredText(const platform::Rect& r, const std::string& text) {
+void PrintCanvas::centredText(const platform::Rect& r, const platform::UserText& text) {
     m_painter.setPen(Qt::black);
     m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()),
                        Qt::AlignCenter | Qt::TextSingleLine, utf8ToQt(text));
@@ -535,16 +535,21 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     // The painter shows every letter, so the header and the footer are user
     // text: the patterns, 8-bit settings, turn into it before the path (the
     // file system's name) and the date (in the user's locale) go in.
-    const std::string headerPattern = platform::documentTextForUser(s.headerPattern);
-    const std::string footerPattern = platform::documentTextForUser(s.footerPattern);
+    const std::string headerPattern = platform::documentTextForUser(s.headerPattern).utf8();
+    const std::string footerPattern = platform::documentTextForUser(s.footerPattern).utf8();
+    // The patterns as user text with the path, the date and the page numbers
+    // put in: user text made of user text.
+    const auto pageText = [&](const std::string& pattern, int page) {
+        return platform::UserText::systemText(
+            applyPageTemplate(pattern, path, date, page, frame.pageCount));
+    };
     const int pen = std::max(1, frame.dpiX / 96);
     for (int page = 1; page <= frame.pageCount; ++page) {
         if (page > 1) device.newPage();
         frame.page = page;
         platform::Rect header{left, s.topMargin * frame.dpiY / 1440, right, 0};
         header.bottom = header.top + m_printLineHeight;
-        canvas.centredText(header,
-                           applyPageTemplate(headerPattern, path, date, page, frame.pageCount));
+        canvas.centredText(header, pageText(headerPattern, page));
         canvas.line(header.left, header.bottom + 2, header.right, header.bottom + 2, pen);
         platform::Rect footer{
             left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
@@ -552,8 +557,7 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
         footer.bottom = footer.top + m_printLineHeight;
         printPage(canvas, frame);
         canvas.line(footer.left, footer.top - 2, footer.right, footer.top - 2, pen);
-        canvas.centredText(footer,
-                           applyPageTemplate(footerPattern, path, date, page, frame.pageCount));
+        canvas.centredText(footer, pageText(footerPattern, page));
     }
     return frame.pageCount;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/DeviceContext.h"
+#include "platform/UserText.h"
 #include "views/document/DocumentView.h"
 #include "windoc/PrintSettings.h"
 
@@ -49,7 +50,7 @@ public:
     // A line of the document: document text.
     void text(int x, int y, const std::string& text);
     // The header or the footer: user text.
-    void centredText(const platform::Rect& r, const std::string& text);
+    void centredText(const platform::Rect& r, const platform::UserText& text);
     void line(int x1, int y1, int x2, int y2, int width);
     int charWidth() const { return m_charWidth; }
     int lineHeight() const { return m_lineHeight; }

@@ -176,7 +176,7 @@ bool PrintJob::run(PrintCommand command) {
             cannotStart();
             return false;
         }
-        device.pdf = std::make_unique<QPdfWriter>(utf8ToQt(device.save->tempPath()));
+        device.pdf = std::make_unique<QPdfWriter>(pathToQt(device.save->tempPath()));
         device.pdf->setResolution(kPdfResolution);
         device.pdf->setCreator(QStringLiteral("Tabvane 5"));
         device.pdf->setTitle(fileNameTextToQt(m_view.printTitle()));
@@ -220,7 +220,7 @@ bool PrintJob::run(PrintCommand command) {
         if (!printed) return false;  // the save abandons itself: the old file stays
         device.pdf.reset();          // closes the file
         if (!device.save->commit()) {
-            platform::host().messageBox(device.save->error(),
+            platform::host().messageBox(platform::UserText::systemText(device.save->error()),
                                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }

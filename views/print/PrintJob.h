@@ -46,7 +46,7 @@ public:
     // The PDF written by the last Print PDF run, "" when none.
     const std::string& pdfPath() const { return m_pdfPath; }
 
-    static constexpr const char* kCannotStart = "Could not start print job.";
+    static constexpr char kCannotStart[] = "Could not start print job.";
 
 private:
     struct Device;

@@ -15,7 +15,10 @@ PrintProgressDialog::PrintProgressDialog(QWidget* parent, const std::string& tit
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
     m_document = new QLabel(fileNameTextToQt(title).left(kTitleLength), this);
-    const std::string destination = outputFile.empty() ? printer : "to " + leafOf(outputFile);
+    using platform::UserText;
+    // The printer's name as the system gives it, or the file's own name.
+    const UserText destination = outputFile.empty() ? UserText::systemText(printer)
+                                                    : "to " + UserText::path(leafOf(outputFile));
     m_destination = new QLabel(utf8ToQt(destination), this);
     m_page = new QLabel(this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

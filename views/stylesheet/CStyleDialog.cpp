@@ -20,7 +20,7 @@
 #include "windoc/Prompter.h"
 #include "windoc/QtText_qt.h"
 
-CStyleDialog::CStyleDialog(const QString& caption, CTabvane32Doc& doc,
+CStyleDialog::CStyleDialog(const platform::UserText& caption, CTabvane32Doc& doc,
                            const StyleSheetTarget& target, int firstPage, QWidget* parent)
     : PropertySheet(caption, parent), m_doc(doc), m_target(target) {
     setHelpTopic(cmd::DocumentProperties);
@@ -47,16 +47,17 @@ bool CStyleDialog::applySheet() {
     return true;
 }
 
-std::string styleSheetCaption(const CTabvane32Doc& doc) {
+platform::UserText styleSheetCaption(const CTabvane32Doc& doc) {
+    using platform::UserText;
     if (doc.fromDocumentFile) return "Document Properties using ZTV styles";
-    std::string caption = std::string("Document Properties using ") +
-                          (doc.templateIsGlobal ? "Global" : "Local") + " styles";
+    UserText caption = "Document Properties using " +
+                       (doc.templateIsGlobal ? UserText("Global") : UserText("Local")) + " styles";
     // The template's path is the file system's, so the caption is user text.
     const std::string& path = doc.templatePath;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!name.empty() && !platform::equalsNoCase(name, "TABVANE.DFN"))
-        caption += " - [" + name + "]";
+        caption += " - [" + UserText::path(name) + "]";  // the template's file name
     return caption;
 }
 
@@ -72,7 +73,7 @@ bool askStyleScope(QWidget* parent, int mode, int& scope) {
 bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
                            bool stylesPage) {
     const int first = stylesPage ? (doc.fromDocumentFile ? 0 : 1) : 0;
-    CStyleDialog sheet(utf8ToQt(styleSheetCaption(doc)), doc, target, first, parent);
+    CStyleDialog sheet(styleSheetCaption(doc), doc, target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
     doc.SetModifiedFlag(true);
@@ -84,8 +85,8 @@ bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheet
 }
 
 GlobalStyles::GlobalStyles(QWidget* parent) : m_doc(std::make_unique<CTabvane32Doc>()) {
-    m_sheet = std::make_unique<CStyleDialog>(QStringLiteral("Global Styles Properties"), *m_doc,
-                                             StyleSheetTarget{}, 0, parent);
+    m_sheet = std::make_unique<CStyleDialog>("Global Styles Properties", *m_doc, StyleSheetTarget{},
+                                             0, parent);
 }
 
 GlobalStyles::~GlobalStyles() = default;

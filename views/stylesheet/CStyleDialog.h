@@ -33,8 +33,8 @@ class CStyleDialog : public PropertySheet {
     Q_OBJECT
 public:
     // firstPage: the index of the page shown first.
-    CStyleDialog(const QString& caption, CTabvane32Doc& doc, const StyleSheetTarget& target,
-                 int firstPage, QWidget* parent = nullptr);
+    CStyleDialog(const platform::UserText& caption, CTabvane32Doc& doc,
+                 const StyleSheetTarget& target, int firstPage, QWidget* parent = nullptr);
     ~CStyleDialog() override;
 
     StyleSheetSettings& settings() { return m_settings; }
@@ -73,7 +73,7 @@ private:
 // "Document Properties using ZTV styles", or "... using Global/Local styles"
 // with " - [NAME.DFN]" when the document's template is not TABVANE.DFN.
 // User text: the template's name as the file system holds it.
-std::string styleSheetCaption(const CTabvane32Doc& doc);
+platform::UserText styleSheetCaption(const CTabvane32Doc& doc);
 
 // The scope question, "Apply Style Changes": current page, all pages, and
 // (mode < 0) all pages and then reload.

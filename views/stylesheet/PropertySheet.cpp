@@ -9,6 +9,7 @@
 #include "views/controls/DialogHelp.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/Prompter.h"
+#include "windoc/QtText_qt.h"
 
 CZtvPropertyPage::CZtvPropertyPage(const QString& title, QWidget* parent)
     : QWidget(parent), m_title(title) {}
@@ -20,18 +21,18 @@ void CZtvPropertyPage::setChildFonts() {
     m_fontsSet = true;
 }
 
-bool CZtvPropertyPage::refuse(const std::string& message) {
+bool CZtvPropertyPage::refuse(const platform::UserText& message) {
     if (Prompter* p = prompter())
         p->messageBox(message, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
 
-PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
+PropertySheet::PropertySheet(const platform::UserText& caption, QWidget* parent)
     : QDialog(parent),
       m_tabs(new QTabWidget(this)),
       m_buttons(new QDialogButtonBox(
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)) {
-    setWindowTitle(caption);
+    setWindowTitle(utf8ToQt(caption));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/UserText.h"
 #include "windoc/PropertySheetCore.h"
 
 class QTabWidget;
@@ -30,7 +31,7 @@ public:
 protected:
     // A refused value: the message (through the prompter) and false, so a
     // leavePage can `return refuse("...")`.
-    bool refuse(const std::string& message);
+    bool refuse(const platform::UserText& message);
 
 private:
     QString m_title;
@@ -40,7 +41,7 @@ private:
 class PropertySheet : public QDialog {
     Q_OBJECT
 public:
-    explicit PropertySheet(const QString& caption, QWidget* parent = nullptr);
+    explicit PropertySheet(const platform::UserText& caption, QWidget* parent = nullptr);
 
     void addPage(CZtvPropertyPage* page);
     // The help topic Help shows: the command that opens the sheet.

@@ -136,7 +136,8 @@ bool CStylesBorder::leavePage() {
     s.fullUnderline = underlineCompletely->isChecked();
     const double thinPoints = leadingNumber(thin->text().toStdString());
     const double thickPoints = leadingNumber(thick->text().toStdString());
-    if (const auto message = checkLineWidths(thinPoints, thickPoints)) return refuse(*message);
+    if (const auto message = checkLineWidths(thinPoints, thickPoints))
+        return refuse(platform::UserText::systemText(*message));  // words and numbers
     s.renderBorder = std::max(0, mode->checkedId());
     s.thinLine = lineWidthValue(thinPoints);
     s.thickLine = lineWidthValue(thickPoints);

@@ -114,7 +114,8 @@ bool CStyleLayout::leavePage() {
     texts.sideText = sideText->isChecked();
     texts.sideWidth = sideWidth->text().toStdString();
     LayoutValues values;
-    if (const auto message = checkLayout(texts, metric(), values)) return refuse(*message);
+    if (const auto message = checkLayout(texts, metric(), values))
+        return refuse(platform::UserText::systemText(*message));  // words and numbers
     s.margins = values.margins;
     m_marginTexts = values.marginTexts;
     m_marginsChecked = true;

@@ -82,9 +82,9 @@ void CStylesString::initPage() {
     // shows as user text and keeps its bytes for OK, since the text shown
     // may not turn back into them.
     for (const std::string& name : mappingChoices(platform::programFolder()))
-        mapping->addItem(utf8ToQt(name), QByteArray::fromStdString(name));
+        mapping->addItem(pathToQt(name), QByteArray::fromStdString(name));
     m_oldMapping = platform::profile().getString("General", "Mapping", "<default>");
-    mapping->setCurrentIndex(mapping->findText(utf8ToQt(m_oldMapping), Qt::MatchStartsWith));
+    mapping->setCurrentIndex(mapping->findText(pathToQt(m_oldMapping), Qt::MatchStartsWith));
 }
 
 void CStylesString::setPatternValue(const std::string& text, int row) {

@@ -90,7 +90,7 @@ bool CStyleValues::leavePage() {
     std::array<int, 3> used{};
     for (std::size_t i = 0; i < 3; ++i) used[i] = use[i]->isChecked();
     if (const auto message = checkValueRanges(b, used, enable->isChecked()))
-        return refuse(*message);
+        return refuse(platform::UserText::systemText(*message));  // words and numbers
     s.rangeBounds = b;
     for (std::size_t i = 0; i < 3; ++i) s.rangeColours[i] = m_colours[i];
     s.useRange = used;
