@@ -528,6 +528,20 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall) {
     return {};
 }
 
+std::string makeProgramFolders(const InstallFolders& folders) {
+    WalkedFolder program = WalkedFolder(folders.dataHome).inner(kMaker).inner(kProduct);
+    std::vector<std::string> made;
+    if (!program.make(&made)) {
+        if (program.rootHazard()) return rootRefusal(program.rootHazard(), "install into");
+        return "Could not create installation directory " +
+               (program.refused().empty() ? program.path() : program.refused());
+    }
+    std::string error;
+    if (!made.empty() && !recordFoldersMade(program, made, error))
+        return "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + error;
+    return {};
+}
+
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress) {
     Outcome out;

@@ -75,6 +75,14 @@ std::string menuEntryName(const InstallRow& row);
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress);
 
+// The program folder and every missing folder above it (the maker's folder
+// among them), made through the same walks installFiles makes them by, as
+// the wizard does when it greets the user. Those made are recorded as
+// installFiles records its own, so uninstall removes them again; a wizard
+// cancelled at once leaves them. "" when the folder is there, else why not
+// (the install that follows says it again).
+std::string makeProgramFolders(const InstallFolders& folders);
+
 // Run by root: why install (or uninstall) would refuse the folders, one of
 // which another user can change; "" when none (and always for other users).
 // For a check before anything starts, the windows included.

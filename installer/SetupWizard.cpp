@@ -6,8 +6,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <filesystem>
@@ -147,6 +149,23 @@ bool SetupWizard::mainProgramInstalled() const {
     return false;
 }
 
+void SetupWizard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_foldersAsked) return;
+    m_foldersAsked = true;
+    // From the event loop rather than here: "tvsetup --uninstall" shows the
+    // wizard and removes at once, and a removal must not make the folders it
+    // is about to look for. A routine under way by then makes its own.
+    QMetaObject::invokeMethod(this, &SetupWizard::makeProgramFolders, Qt::QueuedConnection);
+}
+
+void SetupWizard::makeProgramFolders() {
+    if (m_page != Welcome || m_busy || m_finished) return;
+    // A folder that cannot be made is the install's to report: it tries again
+    // and says why.
+    installer::makeProgramFolders(m_folders);
+}
+
 void SetupWizard::showPage(Page page) {
     m_page = page;
     switch (page) {
@@ -176,6 +195,7 @@ void SetupWizard::showPage(Page page) {
             m_next->setText(QStringLiteral("Finish"));
             m_next->setEnabled(true);
             m_next->show();
+            m_next->setFocus();
             m_back->hide();
             m_cancel->hide();
             break;
@@ -192,7 +212,7 @@ void SetupWizard::next() {
             install();
             break;
         case Finish:
-            end(m_installFailed ? 1 : 0);
+            end(finishCode());
             break;
     }
 }
@@ -210,6 +230,12 @@ void SetupWizard::reject() {
 }
 
 void SetupWizard::cancel() {
+    // The install is over: there is nothing left to cancel, and leaving the
+    // finish page any way says how the install went, as Finish does.
+    if (m_page == Finish) {
+        end(finishCode());
+        return;
+    }
     Prompter* p = prompter();
     // The question's box has no caption, unlike the installer's messages.
     const bool yes = p && p->captionedBox("Do you want to cancel the install?", platform::MB_YESNO,
@@ -229,10 +255,16 @@ void SetupWizard::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     cancel();
+    if (m_finished) event->accept();
 }
 
 void SetupWizard::install() {
     m_busy = true;
+    // A second Return or Space meant for Next must not land on Cancel, which
+    // the focus would move to from the disabled Next: the wizard itself holds
+    // the focus while the routine runs, and Cancel answers only a click.
+    setFocus(Qt::OtherFocusReason);
+    m_cancel->setFocusPolicy(Qt::NoFocus);
     m_next->setEnabled(false);
     m_back->setEnabled(false);
     m_status->clear();
@@ -249,8 +281,11 @@ void SetupWizard::install() {
     progress.pump = [] { QCoreApplication::processEvents(); };
     const Outcome out = installFiles(m_rows, m_payload, m_folders, progress);
     m_busy = false;
+    m_cancel->setFocusPolicy(Qt::StrongFocus);
+    // Cancelled while it ran: the routine went to its end all the same, and
+    // the exit code says how it ended.
     if (m_cancelPending) {
-        end(1);
+        end(out.ok ? 0 : 1);
         return;
     }
     m_installFailed = !out.ok;
@@ -309,6 +344,8 @@ QDialog* SetupWizard::showAboutMe() {
     place(ok, 178, 7, 50, 14);
     connect(ok, &QPushButton::clicked, box, &QDialog::accept);
     box->setFixedSize(du.rect(0, 0, 235, 55).size());
-    box->show();
+    // Modal to the wizard, so no click behind it moves the wizard on; open()
+    // rather than exec(): the caller's event loop serves it.
+    box->open();
     return box;
 }

@@ -3,6 +3,8 @@
 // is already installed), the install page that runs the install routine, and
 // a finish page that says how it went. Questions go through the prompter; a
 // Cancel answered Yes while installing is acted on once the routine returns.
+// Once the welcome page is up, the program folder and the maker's folder
+// above it are there (made and recorded for uninstall, kept on a cancel).
 
 #include <QDialog>
 
@@ -26,7 +28,8 @@ public:
                 installer::InstallFolders folders, QWidget* parent = nullptr);
 
     Page page() const { return m_page; }
-    // 0 after a finished install or uninstall, 1 after a failure or a cancel.
+    // 0 after a complete install (however the wizard is left) or a finished
+    // uninstall; 1 after a failure, or a cancel before the install.
     int exitCode() const { return m_exitCode; }
     bool finished() const { return m_finished; }
 
@@ -35,8 +38,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* pageText() const { return m_text; }
     QLabel* statusLine() const { return m_status; }
-    // The "About me!" box, shown modeless (its opener is the wizard's
-    // context menu entry "About the install...").
+    // The "About me!" box, modal to the wizard but not waited on here (its
+    // opener is the wizard's context menu entry "About the install...").
     QDialog* showAboutMe();
     QAction* aboutAction() const { return m_aboutAction; }
     QLabel* versionText() const { return m_version; }
@@ -48,17 +51,21 @@ public:
     // Removes the installation and ends the wizard.
     void uninstall();
 
-    // Escape, as Cancel: the question first.
+    // Escape, as Cancel: the question first; on the finish page, as Finish.
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showPage(Page page);
     void install();
     void end(int code);
+    // The code the finish page ends with.
+    int finishCode() const { return m_installFailed ? 1 : 0; }
     bool mainProgramInstalled() const;
+    void makeProgramFolders();
 
     std::vector<installer::InstallRow> m_rows;
     std::string m_payload;
@@ -68,6 +75,7 @@ private:
     bool m_cancelPending = false;
     bool m_installFailed = false;
     bool m_finished = false;
+    bool m_foldersAsked = false;
     int m_exitCode = 1;
     QLabel* m_text = nullptr;
     QLabel* m_status = nullptr;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -47,6 +48,26 @@ protected:
         return w;
     }
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+    // Shown and active, so keys typed into its window reach the widget that
+    // has the focus, as a user's do.
+    std::unique_ptr<SetupWizard> makeActive() {
+        auto w = make();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    static void type(SetupWizard& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key); }
+    // A click on a button through the wizard's window, which a modal box
+    // above it blocks as it blocks the user's.
+    static void clickThroughWindow(SetupWizard& w, QPushButton* button) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&w, button->rect().center()));
+    }
+    static constexpr const char* kCancelQuestion = "Do you want to cancel the install?";
+    bool asked(const std::string& text) const {
+        return std::any_of(prompter.asked.begin(), prompter.asked.end(),
+                           [&](const ScriptedPrompter::Asked& a) { return a.text == text; });
+    }
 };
 
 TEST_F(Wizard, NextNextFinishInstallsAndUninstallIsOfferedAfterwards) {
@@ -98,7 +119,96 @@ TEST_F(Wizard, CancelAnsweredNoGoesOnAndYesEndsAfterTheRoutineReturns) {
     EXPECT_EQ(prompter.asked[1].text, "Do you want to cancel the install?");
     EXPECT_TRUE(fs::exists(installed("tabvane5.ini")));  // the routine ran to its end
     EXPECT_TRUE(w->finished());
+    EXPECT_EQ(w->exitCode(), 0);  // and it installed everything
+}
+
+// However the wizard is left after a complete install, it ends with 0. The
+// install is started with Return, and a second Return typed while it runs
+// would have reached Cancel and been answered Yes, the question's default.
+TEST_F(Wizard, ACompleteInstallEndsWithZeroHoweverTheWizardIsLeft) {
+    struct Case {
+        const char* how;
+        std::function<void(SetupWizard&)> leave;
+    } const cases[] = {
+        {"Finish clicked", [](SetupWizard& w) { clickThroughWindow(w, w.nextButton()); }},
+        {"Return", [](SetupWizard& w) { type(w, Qt::Key_Return); }},
+        {"Escape", [](SetupWizard& w) { type(w, Qt::Key_Escape); }},
+        {"close box", [](SetupWizard& w) { w.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompter.asked.clear();
+        prompter.answers = {platform::IDYES, platform::IDYES, platform::IDYES};
+        auto w = makeActive();
+        type(*w, Qt::Key_Return);
+        ASSERT_EQ(w->page(), SetupWizard::Installing);
+        bool typedWhileRunning = false;
+        QMetaObject::invokeMethod(
+            w.get(),
+            [&] {
+                typedWhileRunning = !w->nextButton()->isEnabled();
+                type(*w, Qt::Key_Return);
+            },
+            Qt::QueuedConnection);
+        type(*w, Qt::Key_Return);
+        EXPECT_TRUE(typedWhileRunning);
+        ASSERT_EQ(w->page(), SetupWizard::Finish);
+        EXPECT_FALSE(w->finished());
+        EXPECT_TRUE(w->pageText()->text().contains(QStringLiteral("successfully completed")));
+        c.leave(*w);
+        EXPECT_TRUE(w->finished());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->exitCode(), 0);
+        EXPECT_FALSE(asked(kCancelQuestion));
+    }
+}
+
+// Greeting the user makes the program folder and the maker's folder above
+// it, recorded as made by the install: a cancel at once leaves them, and the
+// uninstall after a later install, which made no folder of its own, removes
+// them.
+TEST_F(Wizard, TheWelcomePageMakesTheProgramFoldersAndUninstallRemovesThem) {
+    const fs::path program = folders.program;
+    const fs::path share = fs::path(prefix.path()) / "share";
+    {
+        auto w = make();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fs::is_directory(program));
+        std::ifstream in(program / "tvsetup.folders");
+        const std::string listed((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(listed,
+                  share.string() + "\n" + share.string() + "/Velmora\n" + program.string() + "\n");
+        prompter.answers = {platform::IDYES};
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(w->finished());
+        EXPECT_EQ(w->exitCode(), 1);
+        EXPECT_TRUE(fs::is_directory(program));
+    }
+    auto w = make();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(w->exitCode(), 0);
+    auto again = make();
+    prompter.answers = {platform::IDOK};
+    QTest::mouseClick(again->backButton(), Qt::LeftButton);
+    EXPECT_EQ(again->exitCode(), 0);
+    EXPECT_FALSE(fs::exists(share));
+    EXPECT_TRUE(fs::is_directory(prefix.path()));
+}
+
+// "tvsetup --uninstall" shows the wizard and removes at once: with nothing
+// installed it says so and makes no folder.
+TEST_F(Wizard, AnUninstallAtOnceMakesNoFolder) {
+    auto w = make();
+    prompter.answers = {platform::IDOK};
+    w->uninstall();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked("Unable to locate Tabvane install\n\nHave you installed it?"));
     EXPECT_EQ(w->exitCode(), 1);
+    EXPECT_FALSE(fs::exists(fs::path(prefix.path()) / "share"));
 }
 
 // The buttons and lines each page shows. Back on the install page leaves
@@ -240,11 +350,11 @@ TEST_F(Wizard, TheCancelQuestionHasNoCaption) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Tabvane 5");
 
+    // The install is over: Escape on the finish page leaves it as Finish
+    // does, without the question, and with the failure's code.
     boxes.shown.clear();
-    boxes.clicks = {QMessageBox::Yes};
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].caption, "");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(w->finished());
     EXPECT_EQ(w->exitCode(), 1);
     setPrompter(&prompter);
@@ -295,7 +405,7 @@ QRect dialogUnits(const QFont& font, int x, int y, int cx, int cy) {
     return {x * ax / 4, y * ay / 8, cx * ax / 4, cy * ay / 8};
 }
 
-TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
+TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMeModally) {
     auto w = make();
     // "Calibri" 10 is looked up through its metric twin.
     EXPECT_EQ(w->font().family(), QStringLiteral("Carlito"));
@@ -312,6 +422,10 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
     QPointer<QDialog> about = w->findChild<QDialog*>(QStringLiteral("aboutMe"));
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
+    // Modal: a click on Install behind it does nothing until it is closed.
+    EXPECT_EQ(QApplication::activeModalWidget(), about.data());
+    clickThroughWindow(*w, w->nextButton());
+    EXPECT_EQ(w->page(), SetupWizard::Welcome);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About me!"));
     EXPECT_EQ(about->size(), dialogUnits(about->font(), 0, 0, 235, 55).size());
     about->grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about-me.png"));
@@ -324,6 +438,9 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMe) {
     EXPECT_EQ(ok->geometry().topLeft(), dialogUnits(about->font(), 178, 7, 0, 0).topLeft());
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(!about || !about->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    clickThroughWindow(*w, w->nextButton());
+    EXPECT_EQ(w->page(), SetupWizard::Installing);
 }
 
 }  // namespace
