@@ -87,6 +87,18 @@ private:
     std::function<void()> m_shown;
 };
 
+// What the user is told of a settings file the profile did not read; ""
+// when every file was read.
+std::string refusedSettingsText(const platform::Profile& settings) {
+    if (settings.refusedFile().empty()) return {};
+    std::string text = "The settings file " + settings.refusedFile() +
+                       " is not read: " + settings.refusalReason() +
+                       ".\r\n\r\nThe built-in settings are used";
+    if (settings.refusedFile() == settings.path())
+        text += ", and no setting is saved to that file in this run";
+    return text + ".";
+}
+
 std::string programPath() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -141,15 +153,12 @@ bool TabvaneApp::wantsRegistration(int argc, const char* const* argv) {
 }
 
 int TabvaneApp::registerFileTypesAndEnd() {
-    // The settings are only read: "-r" writes nothing but the file types,
-    // not even the user's copy of the installed profile.
-    std::string path = platform::findFileNoCase(platform::userFolder(), "Tabvane5.INI");
-    if (path.empty()) path = platform::findFileNoCase(platform::programFolder(), "Tabvane5.INI");
-    const platform::Profile settings(path, false);
+    // "-r" is asked for by name, so NoAutoRegister does not hold it back, and
+    // it reads no settings at all: run by root (the installer) with another
+    // user's HOME, it takes nothing from files that user may change.
     std::string error;
     std::vector<std::string> notes;
-    const bool written =
-        writeFileTypes(settings.getInt("Preferences", "NoAutoRegister", 0) != 0, error, &notes);
+    const bool written = writeFileTypes(false, error, &notes);
     for (const std::string& note : notes) std::cerr << "Tabvane5: " << note << "\n";
     if (written) return 0;
     std::cerr << "Tabvane5: " << error << "\n";
@@ -258,6 +267,8 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     m_main->keepOnScreen();
     // The splash was shown first; the main window must not cover it.
     if (m_splash) m_splash->raise();
+    if (const std::string told = refusedSettingsText(profile()); !told.empty() && prompter())
+        prompter()->messageBox(told, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // 13. Recent files, the windows of the last run, the settings.
     step("settings");
     loadProfileSettings();

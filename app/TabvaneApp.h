@@ -53,9 +53,9 @@ public:
     // Switches begin with '-'; "-r" registers the file types and ends.
     static bool isSwitch(const char* arg) { return arg && arg[0] == '-'; }
     static bool wantsRegistration(int argc, const char* const* argv);
-    // Writes the file types under the data folder, or with NoAutoRegister
-    // set takes our table file association out; the exit code (0, or 1
-    // with the reason on standard error). Needs no display.
+    // Writes the file types under the data folder, whatever NoAutoRegister
+    // says, reading no settings; the exit code (0, or 1 with the reason on
+    // standard error). Needs no display.
     static int registerFileTypesAndEnd();
     // The product title: "Tabvane 5" or LOGO.DOZ's.
     const std::string& title() const { return m_title; }

@@ -103,6 +103,11 @@ int CTabvaneConsoleApp::run(int argc, const char* const* argv) {
 
     say(m_programName + ": Version " + kVersion +
         " - Tabvane console converter: TAB files to documents, CSV and HTML\n\n");
+    // A ZTC.INI that is no settings file is said and left; the run goes on
+    // with the built-in settings, its exit code untouched.
+    if (const platform::Profile& settings = profile(); !settings.refusedFile().empty())
+        say(quoted("the settings file '%s' is not read: ", settings.refusedFile()) +
+            settings.refusalReason() + "; the built-in settings are used\n");
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");

@@ -1,7 +1,8 @@
 #include "installer/InstallRoutine.h"
 
 #include <fcntl.h>
-#include <pwd.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
+#include "installer/Payload.h"
 #include "installer/WalkedFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
@@ -62,18 +63,6 @@ void say(const Progress& p, Outcome& out, const std::string& text) {
 void status(const Progress& p, const std::string& text) {
     if (p.status) p.status(text);
     if (p.pump) p.pump();
-}
-
-// The programs are large: read in one go, not byte by byte.
-bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    return in.gcount() == size;
 }
 
 // The settings file seeds a new user's profile; once the sample document is
@@ -126,11 +115,6 @@ bool recordFoldersMade(const WalkedFolder& program, const std::vector<std::strin
     return program.write(kFoldersMade, text, 0644, error);
 }
 
-bool isLink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 // Whether top is the folder p or one of the folders above it, by name.
 bool within(const fs::path& top, const fs::path& p) {
     const fs::path t = top.lexically_normal();
@@ -139,9 +123,10 @@ bool within(const fs::path& top, const fs::path& p) {
 }
 
 // The folders an install recorded as made, removed when empty, the deepest
-// first. Only the install folders and the folders above them are taken from
-// the list, and none that is, or lies below, a link now.
-void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f) {
+// first, each from its parent on the walked ways (never looked up by path
+// again, so none that is, or lies below, a link now). Only the install
+// folders and the folders above them are taken from the list.
+void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f, WalkedWays& ways) {
     const auto onTheWay = [&f](const fs::path& folder) {
         return within(folder, f.program) || within(folder, f.applications) || within(folder, f.bin);
     };
@@ -154,12 +139,8 @@ void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f) {
     });
     for (const std::string& folder : made) {
         const fs::path p = fs::path(folder).lexically_normal();
-        if (!p.is_absolute() || !p.has_relative_path() || !onTheWay(p)) continue;
-        const bool throughLink = std::any_of(made.begin(), made.end(), [&](const std::string& a) {
-            return within(a, p) && isLink(a);
-        });
-        if (!throughLink)
-            WalkedFolder(p.parent_path().string()).removeFolder(p.filename().string());
+        if (p.is_absolute() && p.has_relative_path() && onTheWay(p))
+            ways.removeEmptyFolder(p.string());
     }
 }
 
@@ -209,11 +190,76 @@ std::string fileUrl(const std::string& path) {
     return out;
 }
 
-// Runs program with args, XDG_DATA_HOME set to dataHome, and waits; its
-// exit code, or -1 when it could not run. With `errors`, what the program
-// wrote on its standard error (the first few lines of it).
+// A started program's end: its exit code, or -1 when it could not run or
+// did not end normally; kStopped when it was stopped for taking too long.
+constexpr int kStopped = -2;
+
+// How a wait on a started program goes: for how long at most, and the
+// events to pump meanwhile, so the window keeps painting.
+struct Wait {
+    std::chrono::milliseconds limit = kProgramWaitLimit;
+    std::function<void()> pump;
+};
+
+// "120 seconds", "300 ms": the limit as a message names it.
+std::string limitText(std::chrono::milliseconds limit) {
+    const long long ms = limit.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms";
+}
+
+// Waits for the started child pid, reading `pipeEnd` (its standard error,
+// or -1) meanwhile into `errors`, until it ends or the wait's limit passes;
+// then it is stopped with everything it started (its own process group).
+int waitFor(pid_t pid, int pipeEnd, std::string* errors, const Wait& wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + wait.limit;
+    // Reads what the pipe holds now, so the program never waits on a full
+    // pipe; only the start is kept for the message. At its end the pipe is
+    // no longer watched.
+    const auto drain = [&pipeEnd, errors] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while (pipeEnd >= 0 &&
+               ((n = ::read(pipeEnd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            if (n > 0 && errors->size() < 2048) errors->append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) pipeEnd = -1;
+    };
+    int st = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &st, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) return -1;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+            return kStopped;
+        }
+        // Short slices: the child's end shows only through waitpid.
+        struct pollfd watched {
+            pipeEnd, POLLIN, 0
+        };
+        ::poll(&watched, pipeEnd >= 0 ? 1 : 0,
+               static_cast<int>(std::min<long long>(left.count(), 50)));
+        drain();
+        if (wait.pump) wait.pump();
+    }
+    // What it wrote just before it ended (a program it left behind may keep
+    // the pipe open: only what is there now is read).
+    drain();
+    if (!WIFEXITED(st) || WEXITSTATUS(st) == 127) return -1;
+    return WEXITSTATUS(st);
+}
+
+// Runs program with args, XDG_DATA_HOME set to dataHome, and waits as
+// `wait` says: its exit code, -1 when it could not run, kStopped when it
+// did not end in time. With `errors`, what the program wrote on its
+// standard error (the first few lines of it).
 int runWithDataHome(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& dataHome, std::string* errors = nullptr) {
+                    const std::string& dataHome, const Wait& wait, std::string* errors = nullptr) {
     // The child's environment: ours, with XDG_DATA_HOME replaced.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
@@ -232,26 +278,24 @@ int runWithDataHome(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (errors) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    // A group of its own, so that a program that does not end is stopped
+    // together with what it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     const bool started =
-        ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (errors) {
         ::close(pipeEnds[1]);
-        // Read to the end, so the program never waits on a full pipe; only
-        // the start is kept for the message.
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0 && errors->size() < 2048) errors->append(buffer, static_cast<std::size_t>(n));
-        ::close(pipeEnds[0]);
+        ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
     }
-    if (!started) return -1;
-    int st = 0;
-    while (::waitpid(pid, &st, 0) < 0)
-        if (errno != EINTR) return -1;
-    if (!WIFEXITED(st) || WEXITSTATUS(st) == 127) return -1;
-    return WEXITSTATUS(st);
+    const int rc = started ? waitFor(pid, errors ? pipeEnds[0] : -1, errors, wait) : -1;
+    if (errors) ::close(pipeEnds[0]);
+    return rc;
 }
 
 bool onPath(const std::string& name) {
@@ -270,9 +314,18 @@ bool onPath(const std::string& name) {
 
 // The desktop's databases of file types and programs, rebuilt from the files
 // under the data folder, where their programs are installed. The programs
-// are given the walked folders, never their paths.
-void updateDesktopDatabases(const WalkedFolder& data) {
+// are given the walked folders, never their paths. A tool that does not end
+// in time is stopped and named; the installed files stand all the same, and
+// the desktop rebuilds the databases at its next run of the tool.
+void updateDesktopDatabases(const WalkedFolder& data, const Wait& wait, const Progress& p,
+                            Outcome& out) {
     const HandedOnFolder dataHome(data);
+    const auto run = [&](const char* tool, const std::string& folder) {
+        if (runWithDataHome(tool, {folder}, dataHome.path(), wait) == kStopped)
+            say(p, out,
+                std::string(tool) + " did not end within " + limitText(wait.limit) +
+                    " and was stopped");
+    };
     if (onPath("update-mime-database")) {
         const WalkedFolder mime = data.below("mime");
         const HandedOnFolder handed(mime);
@@ -280,13 +333,12 @@ void updateDesktopDatabases(const WalkedFolder& data) {
         // walk found it one, in a folder no one else may change): the tool
         // warns about a folder outside XDG_DATA_HOME.
         const std::string folder = data.isLink("mime") ? handed.path() : dataHome.path("mime");
-        if (mime.opened()) runWithDataHome("update-mime-database", {folder}, dataHome.path());
+        if (mime.opened()) run("update-mime-database", folder);
     }
     if (onPath("update-desktop-database")) {
         const WalkedFolder applications = data.below("applications");
         const HandedOnFolder handed(applications);
-        if (applications.opened())
-            runWithDataHome("update-desktop-database", {handed.path()}, dataHome.path());
+        if (applications.opened()) run("update-desktop-database", handed.path());
     }
 }
 
@@ -306,7 +358,8 @@ std::string named(std::string text, const HandedOnFolder& handed, const std::str
 // their programs are installed. The program is started from the walked
 // program folder, and told the walked data folder.
 bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgram,
-                       const WalkedFolder& data, const Progress& p, Outcome& out) {
+                       const WalkedFolder& data, const Wait& wait, const Progress& p,
+                       Outcome& out) {
     status(p, "Registering tabvane");
     std::string errors;
     int rc = -1;
@@ -315,7 +368,7 @@ bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgr
         const HandedOnFolder dataHome(data);
         if (!programFolder.path().empty() && !dataHome.path().empty())
             rc = runWithDataHome(programFolder.path(fs::path(mainProgram).filename().string()),
-                                 {"-r"}, dataHome.path(), &errors);
+                                 {"-r"}, dataHome.path(), wait, &errors);
         errors = named(errors, dataHome, data.path());
     }
     status(p, "Tabvane5 -r ended with " + std::to_string(rc));
@@ -324,13 +377,21 @@ bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgr
             errors.pop_back();
         say(p, out,
             "The file types could not be registered: " +
-                (rc < 0           ? mainProgram + " -r could not be run"
+                (rc == kStopped ? mainProgram + " -r did not end within " + limitText(wait.limit) +
+                                      " and was stopped"
+                 : rc < 0         ? mainProgram + " -r could not be run"
                  : errors.empty() ? "Tabvane5 -r ended with " + std::to_string(rc)
                                   : errors));
         return false;
     }
-    updateDesktopDatabases(data);
+    updateDesktopDatabases(data, wait, p, out);
     return true;
+}
+
+std::vector<std::string> sourcesOf(const std::vector<InstallRow>& rows) {
+    std::vector<std::string> names;
+    for (const InstallRow& row : rows) names.push_back(row.source);
+    return names;
 }
 
 // A file of the installation in a walked folder.
@@ -350,6 +411,24 @@ std::vector<std::pair<std::string, std::string>> fileTypeFiles() {
     return files;
 }
 
+// The path of this program, as the system knows it.
+std::string runningProgram() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("tvsetup") : self.string();
+}
+
+// A path as one word of a shell command line.
+std::string shellQuoted(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._+-", c);
+    });
+    if (plain) return path;
+    std::string out = "'";
+    for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // The message that stops a run of root that would go through a folder
 // another user can change: who should run it instead.
 std::string rootRefusal(const RootHazard& hazard, const char* doing) {
@@ -358,17 +437,17 @@ std::string rootRefusal(const RootHazard& hazard, const char* doing) {
         return head + " " + hazard.path +
                ", a folder other users can change; run it as the user the installation is "
                "for, or give it folders only root can change";
-    std::string name;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(*hazard.owner, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
-        name = found->pw_name;
-    if (name.empty())
-        return head + " folders owned by user " + std::to_string(*hazard.owner) + " (" +
-               hazard.path + "); run it as that user instead";
-    return head + " folders owned by user " + name + " (" + hazard.path + "); run it as " + name +
-           " instead, with the same arguments: su - " + name + " -c 'tvsetup ...'";
+    // The advice must work as printed: tvsetup is on no one's PATH, and
+    // "su -" leaves the display behind, so the window could not open.
+    const std::string name = ownerName(hazard);
+    const std::string user = name.empty() ? "that user" : name;
+    return head + " folders owned by user " +
+           (name.empty() ? std::to_string(*hazard.owner) : name) + " (" + hazard.path +
+           "); run it as " + user + " instead, logged in to " +
+           (name.empty() ? "that user's" : name + "'s") +
+           " own desktop session (not through su -, which leaves the display behind), with the "
+           "same arguments: " +
+           shellQuoted(runningProgram());
 }
 
 // Why the walks cannot go on ("" when all may): a folder another user could
@@ -418,9 +497,10 @@ struct UninstallFolders : ProgramFolders {
 
 // Without the rebuild the MIME cache would still map *.tab and *.ztv to the
 // types whose package was just removed.
-void removeFileTypes(const UninstallFolders& ways) {
+void removeFileTypes(const UninstallFolders& ways, const Wait& wait, const Progress& p,
+                     Outcome& out) {
     for (const FileIn& file : ways.fileTypes) file.folder.remove(file.name);
-    updateDesktopDatabases(ways.data);
+    updateDesktopDatabases(ways.data, wait, p, out);
 }
 
 // Every folder install writes in, walked once and from then on reached
@@ -479,7 +559,48 @@ InstallFolders InstallFolders::forUser() {
 }
 
 InstallFolders InstallFolders::underPrefix(const std::string& prefix) {
-    return foldersFrom(prefix + "/share", prefix + "/bin", prefix + "/state");
+    fs::path dir = prefix;
+    std::error_code ec;
+    if (dir.is_relative()) dir = fs::current_path(ec) / dir;
+    dir = dir.lexically_normal();
+    if (dir.has_relative_path() && dir.filename().empty()) dir = dir.parent_path();
+    const std::string base = dir.has_relative_path() ? dir.string() : std::string();
+    InstallFolders f = foldersFrom(base + "/share", base + "/bin", base + "/state");
+    f.prefix = dir.string();
+    return f;
+}
+
+Arguments readArguments(const std::vector<std::string>& args) {
+    Arguments a;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--prefix" && i + 1 < args.size() && !args[i + 1].empty())
+            a.prefix = args[++i];
+        else if (args[i] == "--uninstall")
+            a.uninstall = true;
+        else
+            a.known = false;
+    }
+    return a;
+}
+
+InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder,
+                          std::string& refused) {
+    refused.clear();
+    if (!arguments.prefix.empty()) return InstallFolders::underPrefix(arguments.prefix);
+    const InstallFolders user = InstallFolders::forUser();
+    const fs::path own = fs::path(ownFolder).lexically_normal();
+    const bool installed = own.filename() == kProduct && own.parent_path().filename() == kMaker;
+    std::error_code ec;
+    if (!installed || own == fs::path(user.program).lexically_normal() ||
+        fs::equivalent(own, user.program, ec))
+        return user;
+    const fs::path share = own.parent_path().parent_path();
+    if (share.filename() == "share") return InstallFolders::underPrefix(share.parent_path());
+    refused = "tvsetup: this tvsetup belongs to the installation in " + own.string() +
+              ", which is neither yours (" + user.program +
+              ") nor one under a --prefix; run it with --prefix DIR, for the installation in "
+              "DIR/share/Velmora/Tabvane5";
+    return user;
 }
 
 std::string settingsNamingSample(const std::string& settings, const std::string& samplePath) {
@@ -501,11 +622,15 @@ std::string menuEntryName(const InstallRow& row) {
     return name + ".desktop";
 }
 
-std::string menuEntryText(const InstallRow& row, const std::string& installedPath) {
+std::string menuEntryText(const InstallRow& row, const std::string& installedPath,
+                          const std::string& prefix) {
     if (row.kind == Kind::MainProgram) return platform::desktop::desktopEntryText(installedPath);
     std::string exec;
+    // The entry removes the installation it belongs to, and no other.
     if (row.fileName == "tvsetup")
-        exec = platform::desktop::execQuote(installedPath) + " --uninstall";
+        exec = platform::desktop::execQuote(installedPath) +
+               (prefix.empty() ? "" : " --prefix " + platform::desktop::execQuote(prefix)) +
+               " --uninstall";
     else if (row.program)
         exec = platform::desktop::execQuote(installedPath);
     else
@@ -514,7 +639,8 @@ std::string menuEntryText(const InstallRow& row, const std::string& installedPat
            "\nTerminal=false\nCategories=Office;\n";
 }
 
-std::string refusedToRoot(const InstallFolders& folders, bool uninstall) {
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
+                          const std::vector<InstallRow>& rows, const std::string& payload) {
     if (::geteuid() != 0) return {};
     InstallWays install(folders);
     const UninstallFolders remove(folders);
@@ -525,7 +651,8 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall) {
     for (const WalkedFolder* w : all)
         if (w->rootHazard())
             return rootRefusal(w->rootHazard(), uninstall ? "remove from" : "install into");
-    return {};
+    if (uninstall || payload.empty()) return {};
+    return Payload(payload).refusedToRoot(sourcesOf(rows));
 }
 
 std::string makeProgramFolders(const InstallFolders& folders) {
@@ -543,10 +670,17 @@ std::string makeProgramFolders(const InstallFolders& folders) {
 }
 
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
-                     const InstallFolders& folders, const Progress& progress) {
+                     const InstallFolders& folders, const Progress& progress,
+                     std::chrono::milliseconds waitLimit) {
     Outcome out;
     InstallWays ways(folders);
     if (const std::string refused = ways.refused(); !refused.empty()) {
+        say(progress, out, refused);
+        return out;
+    }
+    // Read from the folder walked now: a folder swapped later leads nowhere.
+    const Payload source(payload);
+    if (const std::string refused = source.refusedToRoot(sourcesOf(rows)); !refused.empty()) {
         say(progress, out, refused);
         return out;
     }
@@ -568,7 +702,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
     for (const InstallRow& row : rows) {
         status(progress, "Install " + row.description);
         std::string bytes;
-        if (!readWhole(payload + "/" + row.source, bytes)) {
+        if (!source.read(row.source, bytes)) {
             say(progress, out, "failed to load resource " + row.fileName);
             return out;
         }
@@ -583,7 +717,8 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
         ++out.filesInstalled;
         const std::string entry = menuEntryName(row);
         if (hasMenuEntry(row) &&
-            !ways.applications.write(entry, menuEntryText(row, target), 0644, error)) {
+            !ways.applications.write(entry, menuEntryText(row, target, folders.prefix), 0644,
+                                     error)) {
             say(progress, out,
                 "failed to open output file " + folders.applications + "/" + entry + ": " + error);
             return out;
@@ -592,8 +727,8 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
         if (hasBinLink(row)) placeBinLink(target, ways.bin, row.fileName, folders, progress, out);
         if (progress.step) progress.step(++done, total);
     }
-    if (!mainProgram.empty() &&
-        !registerFileTypes(ways.program, mainProgram, ways.data, progress, out))
+    if (!mainProgram.empty() && !registerFileTypes(ways.program, mainProgram, ways.data,
+                                                   Wait{waitLimit, progress.pump}, progress, out))
         return out;
     status(progress, "Tabvane succesfully installed");
     say(progress, out, "Tabvane succesfully installed");
@@ -602,7 +737,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
 }
 
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
-                       const Progress& progress) {
+                       const Progress& progress, std::chrono::milliseconds waitLimit) {
     Outcome out;
     // A link in the place of our folders, or one on the way to any folder
     // that another user made to a folder not theirs, leads to someone else's
@@ -613,6 +748,9 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         say(progress, out, "Unable to remove Tabvane");
         return out;
     }
+    // Every folder above and below the walked ones that uninstall may
+    // remove, opened now, before anything goes.
+    WalkedWays folderWays({&ways.program, &ways.applications, &ways.bin, &ways.data});
     if (progress.walked) progress.walked();
     const WalkedFolder& program = ways.program;
     bool any = false;
@@ -620,6 +758,16 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         if (row.kind != Kind::AppData && program.has(row.fileName)) any = true;
     if (!any) {
         say(progress, out, "Unable to locate Tabvane install\n\nHave you installed it?");
+        return out;
+    }
+    // An installation of another user (root's under /opt, in everyone's
+    // menu) is theirs to remove: said once, and nothing is tried.
+    if (!program.writable()) {
+        const RootHazard owner{folders.program, program.owner()};
+        const std::string name = ownerName(owner);
+        say(progress, out,
+            "Unable to remove Tabvane: you may not change " + folders.program + "; its owner, " +
+                (name.empty() ? "user " + std::to_string(*owner.owner) : name) + ", may remove it");
         return out;
     }
     const std::vector<std::string> made = parseFolderList(program.read(kFoldersMade));
@@ -642,8 +790,8 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     }
     program.remove(kFoldersMade);
     // Left behind, the type files would point at a deleted program.
-    removeFileTypes(ways);
-    removeFoldersMade(made, folders);
+    removeFileTypes(ways, Wait{waitLimit, progress.pump}, progress, out);
+    removeFoldersMade(made, folders, folderWays);
     // Errors were each reported; the run itself went through.
     say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");
     out.ok = true;

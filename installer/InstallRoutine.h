@@ -12,6 +12,7 @@
 // way that another user can change: such a user could swap it at any moment
 // for a link to root's own files. The message names the user to run it as.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,13 +28,38 @@ struct InstallFolders {
     std::string applications;  // menu entries
     std::string appData;       // STATE/Velmora/Tabvane5, kept on uninstall
     std::string dataHome;      // where the file types go
+    std::string prefix;        // DIR of --prefix DIR, made absolute; "" per user
 
     // $XDG_DATA_HOME (~/.local/share), ~/.local/bin, $XDG_STATE_HOME
     // (~/.local/state).
     static InstallFolders forUser();
-    // DIR/share/..., DIR/bin, DIR/state/...
+    // DIR/share/..., DIR/bin, DIR/state/...; a relative DIR is taken from
+    // the current folder (lexically: nothing need exist, no link is read).
     static InstallFolders underPrefix(const std::string& prefix);
 };
+
+// tvsetup's command line: [--prefix DIR] [--uninstall].
+struct Arguments {
+    std::string prefix;
+    bool uninstall = false;
+    bool known = true;  // false when another argument was given
+};
+Arguments readArguments(const std::vector<std::string>& args);
+
+// The installation tvsetup works on: under --prefix when given. Without
+// it, a tvsetup lying in the program folder of an installation (ownFolder,
+// its own folder) belongs to that one: the user's own, or one under
+// DIR/share, so its menu entry or its path typed with --uninstall removes
+// that installation and never another. Any other tvsetup works on the
+// user's. "" in `refused` unless ownFolder is an installation's that is
+// neither (then the folders are of no use).
+InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder,
+                          std::string& refused);
+
+// How long install and uninstall wait for a program they start (the
+// installed main program's "-r", the desktop's database tools) to end
+// before they stop it.
+inline constexpr std::chrono::milliseconds kProgramWaitLimit{120000};
 
 // What the routines tell the user as they go.
 struct Progress {
@@ -53,7 +79,9 @@ struct Outcome {
 };
 
 // The menu entry of a row: a program runs (quoted Exec), a document opens.
-std::string menuEntryText(const InstallRow& row, const std::string& installedPath);
+// The uninstall entry names the installation's --prefix, when it has one.
+std::string menuEntryText(const InstallRow& row, const std::string& installedPath,
+                          const std::string& prefix = "");
 // The default settings text with the installed sample document as the
 // first recent file and the window reopened at the first start.
 std::string settingsNamingSample(const std::string& settings, const std::string& samplePath);
@@ -69,11 +97,15 @@ std::string menuEntryName(const InstallRow& row);
 // maker owns the folder it leads to); another stops the install first, and
 // so does, for root, a folder on the way another user can change. A
 // command in the bin folder that is not our link is left, with a message.
-// The installed main program's "-r" must succeed, or the installation has
-// failed. The folders it makes (the data, menu and bin folders and those
+// The installed main program's "-r" must succeed within `waitLimit`, or the
+// installation has failed (a run that does not end is stopped and named).
+// Run by root, the payload folder, the folders above it and its files must
+// be root's alone, checked with the install folders before anything is
+// made. The folders it makes (the data, menu and bin folders and those
 // above them) are recorded in the program folder for uninstall.
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
-                     const InstallFolders& folders, const Progress& progress);
+                     const InstallFolders& folders, const Progress& progress,
+                     std::chrono::milliseconds waitLimit = kProgramWaitLimit);
 
 // The program folder and every missing folder above it (the maker's folder
 // among them), made through the same walks installFiles makes them by, as
@@ -84,9 +116,13 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
 std::string makeProgramFolders(const InstallFolders& folders);
 
 // Run by root: why install (or uninstall) would refuse the folders, one of
-// which another user can change; "" when none (and always for other users).
-// For a check before anything starts, the windows included.
-std::string refusedToRoot(const InstallFolders& folders, bool uninstall);
+// which another user can change, or (installing from `payload`, for
+// install) the payload; "" when none (and always for other users). For a
+// check before anything starts, the windows included. The message names
+// this program by its full path and whom to run it as.
+std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
+                          const std::vector<InstallRow>& rows = {},
+                          const std::string& payload = "");
 
 // Removes what installFiles put in place; the application data stays and the
 // user folder is never touched. Nothing is removed through a link: a link in
@@ -95,9 +131,12 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall);
 // data, menu, type and bin folders) that WalkedFolder does not follow, or,
 // for root, that another user can change; a refusal comes before anything is removed. The folders
 // the installs recorded as made go when empty, and no other folder. A command in the bin folder
-// goes only when it is a link into the program folder. A file already gone is reported and the rest
+// goes only when it is a link into the program folder. An installation
+// whose program folder this user may not change is left whole, with one
+// message naming its owner. A file already gone is reported and the rest
 // still goes; with nothing installed it says so and removes nothing.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
-                       const Progress& progress);
+                       const Progress& progress,
+                       std::chrono::milliseconds waitLimit = kProgramWaitLimit);
 
 }  // namespace installer

@@ -1,11 +1,13 @@
 #include "installer/WalkedFolder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <utility>
 #include <vector>
@@ -76,6 +78,16 @@ std::string freshName(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ownerName(const RootHazard& hazard) {
+    if (!hazard.owner) return {};
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(*hazard.owner, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return {};
+}
 
 WalkedFolder::WalkedFolder(const std::string& path) : m_path(path) {
     if (path.empty() || path[0] != '/') return;
@@ -152,6 +164,15 @@ bool WalkedFolder::make(std::vector<std::string>* made) {
         m_walk.rest.erase(m_walk.rest.begin());
     }
     return opened();
+}
+
+bool WalkedFolder::writable() const {
+    return opened() && ::faccessat(m_walk.fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+uid_t WalkedFolder::owner() const {
+    struct stat st {};
+    return opened() && ::fstat(m_walk.fd, &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
 }
 
 bool WalkedFolder::has(const std::string& name) const {
@@ -253,6 +274,76 @@ bool WalkedFolder::link(const std::string& name, const std::string& target) cons
     if (::renameat(m_walk.fd, fresh.c_str(), m_walk.fd, name.c_str()) == 0) return true;
     ::unlinkat(m_walk.fd, fresh.c_str(), 0);
     return false;
+}
+
+namespace {
+
+// The path without "." and ".." and without a closing '/'.
+std::string normalPath(const std::string& path) {
+    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    if (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    return p.string();
+}
+
+}  // namespace
+
+WalkedWays::WalkedWays(const std::vector<const WalkedFolder*>& folders) {
+    for (const WalkedFolder* folder : folders) {
+        const std::string path = normalPath(folder->path());
+        if (folder->opened() && !m_fds.count(path))
+            climb(::fcntl(folder->descriptor(), F_DUPFD_CLOEXEC, 0), path);
+    }
+}
+
+WalkedWays::~WalkedWays() {
+    for (const auto& [path, fd] : m_fds) ::close(fd);
+}
+
+void WalkedWays::climb(int fd, const std::string& path) {
+    std::filesystem::path at = path;
+    while (fd >= 0) {
+        const bool known = m_fds.count(at.string()) != 0;
+        if (known) {
+            ::close(fd);
+            return;
+        }
+        m_fds.emplace(at.string(), fd);
+        if (!at.has_relative_path()) return;
+        // The real parent, taken only when it holds this folder under the
+        // name the path gives: after a link the walk followed it does not.
+        const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat mine {};
+        struct stat named {};
+        const std::string name = at.filename().string();
+        if (up < 0 || ::fstat(fd, &mine) != 0 ||
+            ::fstatat(up, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(named.st_mode) || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
+            if (up >= 0) ::close(up);
+            return;
+        }
+        fd = up;
+        at = at.parent_path();
+    }
+}
+
+int WalkedWays::folderAt(const std::string& path) {
+    if (const auto found = m_fds.find(path); found != m_fds.end()) return found->second;
+    const std::filesystem::path p = path;
+    if (!p.has_relative_path()) return -1;
+    // Below a folder of the ways: opened from there, real folders only.
+    const int parent = folderAt(p.parent_path().string());
+    if (parent < 0) return -1;
+    const int fd = platform::openFolderIn(parent, p.filename().string());
+    if (fd < 0) return -1;
+    m_fds.emplace(path, fd);
+    return fd;
+}
+
+bool WalkedWays::removeEmptyFolder(const std::string& path) {
+    const std::filesystem::path p = normalPath(path);
+    if (!p.is_absolute() || !p.has_relative_path()) return false;
+    const int parent = folderAt(p.parent_path().string());
+    return parent >= 0 && ::unlinkat(parent, p.filename().string().c_str(), AT_REMOVEDIR) == 0;
 }
 
 HandedOnFolder::HandedOnFolder(const WalkedFolder& folder) {

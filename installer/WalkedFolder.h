@@ -19,6 +19,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct RootHazard {
     std::optional<uid_t> owner;
     explicit operator bool() const { return !path.empty(); }
 };
+
+// The login name of the hazard's owner; "" when it has none or the system
+// knows no name for it.
+std::string ownerName(const RootHazard& hazard);
 
 class WalkedFolder {
 public:
@@ -67,6 +72,11 @@ public:
     // The folder at the relative path `path` below, walked as the
     // constructor walks (links followed as allowed).
     WalkedFolder below(const std::string& path) const;
+
+    // Whether this process may make and remove names in the folder.
+    bool writable() const;
+    // The folder's owner (-1 when it is not open).
+    uid_t owner() const;
 
     bool has(const std::string& name) const;
     bool isLink(const std::string& name) const;
@@ -116,6 +126,33 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+// The folders on the ways of some walked folders, each reached through a
+// walked descriptor, never by its path: the walked folders themselves, those
+// above them (reached by "..", each only where it holds the one below under
+// the name the path gives, so the climb ends at a link the walk went
+// through) and those below (real folders only). Everything is opened before
+// anything is removed, so a folder's parent is still at hand once the
+// walked folder below it is gone.
+class WalkedWays {
+public:
+    explicit WalkedWays(const std::vector<const WalkedFolder*>& folders);
+    ~WalkedWays();
+    WalkedWays(const WalkedWays&) = delete;
+    WalkedWays& operator=(const WalkedWays&) = delete;
+    // Removes the empty folder at the absolute `path` from its parent on
+    // the ways; false when it was not removed (not empty, not on the ways,
+    // a link, or gone).
+    bool removeEmptyFolder(const std::string& path);
+
+private:
+    // The folder at the normal absolute path on the ways, opened; -1 when
+    // it is not on them.
+    int folderAt(const std::string& path);
+    // Adds the folders from fd's (taken over) up to the root.
+    void climb(int fd, const std::string& path);
+    std::map<std::string, int> m_fds;
 };
 
 // The ending of a refusal for a link in the place of a folder that must be

@@ -2,7 +2,6 @@
 // files beside it, or removes it with --uninstall.
 #include <QApplication>
 
-#include <cstring>
 #include <iostream>
 
 #include "installer/InstallRoutine.h"
@@ -12,50 +11,39 @@
 
 namespace {
 
-// --prefix DIR and --uninstall; false when another argument is left.
-bool readArguments(int argc, char** argv, std::string& prefix, bool& uninstallOnly) {
-    bool known = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--prefix") == 0 && i + 1 < argc)
-            prefix = argv[++i];
-        else if (std::strcmp(argv[i], "--uninstall") == 0)
-            uninstallOnly = true;
-        else
-            known = false;
-    }
-    return known;
-}
-
-installer::InstallFolders foldersFor(const std::string& prefix) {
-    return prefix.empty() ? installer::InstallFolders::forUser()
-                          : installer::InstallFolders::underPrefix(prefix);
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string prefix;
-    bool uninstallOnly = false;
-    // Root with another user's folders on the way ends here, before the
-    // windows start and write anything of their own under that user's home.
-    // (Qt's own arguments are not known yet: only ours are read.)
-    readArguments(argc, argv, prefix, uninstallOnly);
-    if (const std::string refused = installer::refusedToRoot(foldersFor(prefix), uninstallOnly);
-        !refused.empty()) {
+    // Root with another user's folders on the way, or a payload another
+    // user can change, ends here, before the windows start and write
+    // anything of their own under that user's home. (Qt's own arguments are
+    // not known yet: only ours are read.)
+    const std::string payload = platform::programFolder();
+    installer::Arguments arguments = installer::readArguments(argumentsOf(argc, argv));
+    std::string refused;
+    installer::InstallFolders folders = installer::foldersFor(arguments, payload, refused);
+    if (refused.empty())
+        refused = installer::refusedToRoot(folders, arguments.uninstall, installer::installTable(),
+                                           payload);
+    if (!refused.empty()) {
         std::cerr << refused << "\n";
         return 1;
     }
     QApplication app(argc, argv);
-    prefix.clear();
-    uninstallOnly = false;
-    if (!readArguments(argc, argv, prefix, uninstallOnly)) {
+    arguments = installer::readArguments(argumentsOf(argc, argv));
+    if (!arguments.known) {
         std::cerr << "usage: tvsetup [--prefix DIR] [--uninstall]\n";
         return 1;
     }
-    SetupWizard wizard(installer::installTable(), platform::programFolder(), foldersFor(prefix));
+    folders = installer::foldersFor(arguments, payload, refused);
+    SetupWizard wizard(installer::installTable(), payload, folders);
     QtPrompter prompter(&wizard);
     setPrompter(&prompter);
-    if (uninstallOnly) {
+    if (arguments.uninstall) {
         wizard.show();
         wizard.uninstall();
         setPrompter(nullptr);

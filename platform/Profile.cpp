@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -54,6 +54,74 @@ bool writeWholeFile(const std::string& path, const std::string& data) {
     return file.open() && file.write(data) && file.commit();
 }
 
+// Why a file of this kind is no settings file.
+std::string notRegularReason(mode_t mode) {
+    const char* kind = S_ISFIFO(mode)                   ? "a FIFO"
+                       : S_ISDIR(mode)                  ? "a folder"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "no file";
+    return std::string("it is ") + kind + ", not a regular file";
+}
+
+// size: the file's size, or 0 for one that grew past the limit as it was
+// read.
+std::string tooLargeReason(off_t size) {
+    const std::string limit = std::to_string(kSettingsFileLimit);
+    if (size <= 0) return "it holds more than the " + limit + " bytes a settings file may hold";
+    return "it holds " + std::to_string(size) + " bytes, more than the " + limit +
+           " a settings file may hold";
+}
+
+SettingsFileRead refused(std::string reason) {
+    SettingsFileRead r;
+    r.outcome = SettingsFileRead::Outcome::Refused;
+    r.reason = std::move(reason);
+    return r;
+}
+
+// An open that failed: missing, or refused with the system's reason; what
+// cannot be opened at all (a socket) is named by its kind.
+SettingsFileRead openFailed(const std::string& path, int err) {
+    if (err == ENOENT || err == ENOTDIR) return {};
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refused(notRegularReason(st.st_mode));
+    return refused(std::strerror(err));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The regular file behind fd, read whole; never more than the limit, also
+// when the file grows while it is read.
+SettingsFileRead readWhole(int fd, off_t size) {
+    SettingsFileRead r;
+    r.outcome = SettingsFileRead::Outcome::Read;
+    r.text.reserve(static_cast<std::size_t>(size));
+    char buffer[16384];
+    for (;;) {
+        const std::size_t room = kSettingsFileLimit + 1 - r.text.size();
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refused(std::strerror(errno));
+        if (n == 0) return r;
+        r.text.append(buffer, static_cast<std::size_t>(n));
+        if (r.text.size() > kSettingsFileLimit) return refused(tooLargeReason(0));
+    }
+}
+
 std::unique_ptr<Profile>& currentSlot() {
     static std::unique_ptr<Profile> current = std::make_unique<Profile>();
     return current;
@@ -67,14 +135,35 @@ Profile::Profile(std::string path, bool writable) : m_path(std::move(path)), m_w
     reload();
 }
 
+SettingsFileRead readSettingsFile(const std::string& path) {
+    if (path.empty()) return {};
+    // Without O_NONBLOCK the open of a FIFO waits for a writer; a device is
+    // never made the controlling terminal.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return openFailed(path, errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return refused(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refused(notRegularReason(st.st_mode));
+    if (st.st_size > static_cast<off_t>(kSettingsFileLimit))
+        return refused(tooLargeReason(st.st_size));
+    return readWhole(fd.get(), st.st_size);
+}
+
 void Profile::reload() {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        parse({});
-        return;
+    m_keepsFile = false;
+    m_refusedFile.clear();
+    m_refusalReason.clear();
+    SettingsFileRead file = readSettingsFile(m_path);
+    if (file.outcome == SettingsFileRead::Outcome::Refused) {
+        refuse(m_path, file.reason);
+        m_keepsFile = true;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    parse(data);
+    parse(file.text);
+}
+
+void Profile::refuse(const std::string& file, const std::string& reason) {
+    m_refusedFile = file;
+    m_refusalReason = reason;
 }
 
 void Profile::parse(std::string_view text) {
@@ -281,7 +370,7 @@ bool Profile::writeProfileString(const char* section, const char* key, const cha
 }
 
 bool Profile::save() {
-    if (!m_writable || m_path.empty()) return true;
+    if (!writable() || m_path.empty()) return true;
     return writeWholeFile(m_path, text());
 }
 
@@ -293,6 +382,24 @@ void setProfile(std::unique_ptr<Profile> p) {
     currentSlot() = p ? std::move(p) : std::make_unique<Profile>();
 }
 
+namespace {
+
+// The settings file `name` in folder: the regular file findFileNoCase finds,
+// else whatever stands at the exact name (a FIFO, a folder, a link loop),
+// which the profile then refuses by name instead of taking it for missing
+// and seeding or writing over it; "" when nothing is there.
+std::string settingsFileIn(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return {};
+    std::string found = findFileNoCase(folder, name);
+    if (!found.empty()) return found;
+    const std::string exact = folder + "/" + std::string(name);
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return exact;
+    return {};
+}
+
+}  // namespace
+
 std::unique_ptr<Profile> openTabvane5Profile() {
     return openTabvane5Profile(userFolder(), programFolder());
 }
@@ -300,22 +407,24 @@ std::unique_ptr<Profile> openTabvane5Profile() {
 std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
                                              const std::string& programDir) {
     static constexpr std::string_view kName = "Tabvane5.INI";
-    std::string path = findFileNoCase(userDir, kName);
-    if (path.empty()) {
-        path = userDir + "/" + std::string(kName);
-        const std::string seed = findFileNoCase(programDir, kName);
-        if (!seed.empty()) {
-            std::ifstream in(seed, std::ios::binary);
-            const std::string data((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            // A failed copy is no error: the profile is then made by the first
-            // write, and reads see the seed's values meanwhile.
-            if (!writeWholeFile(path, data)) {
-                auto p = std::make_unique<Profile>(path, true);
-                p->parse(data);
-                return p;
-            }
-        }
+    std::string path = settingsFileIn(userDir, kName);
+    if (!path.empty()) return std::make_unique<Profile>(path, true);
+
+    path = userDir + "/" + std::string(kName);
+    const std::string seedPath = findFileNoCase(programDir, kName);
+    const SettingsFileRead seed = readSettingsFile(seedPath);
+    if (seed.outcome == SettingsFileRead::Outcome::Refused) {
+        // No seed: the built-in settings, saved to the user's own file.
+        auto p = std::make_unique<Profile>(path, true);
+        p->refuse(seedPath, seed.reason);
+        return p;
+    }
+    // A failed copy is no error: the profile is then made by the first
+    // write, and reads see the seed's values meanwhile.
+    if (seed.outcome == SettingsFileRead::Outcome::Read && !writeWholeFile(path, seed.text)) {
+        auto p = std::make_unique<Profile>(path, true);
+        p->parse(seed.text);
+        return p;
     }
     return std::make_unique<Profile>(path, true);
 }
@@ -325,7 +434,7 @@ std::unique_ptr<Profile> openZtcProfile() {
 }
 
 std::unique_ptr<Profile> openZtcProfile(const std::string& userDir) {
-    const std::string path = findFileNoCase(userDir, "ZTC.INI");
+    const std::string path = settingsFileIn(userDir, "ZTC.INI");
     if (path.empty()) return std::make_unique<Profile>();
     return std::make_unique<Profile>(path, false);
 }

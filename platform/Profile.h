@@ -11,7 +11,15 @@
 // Every write rewrites the file at once (through a temporary file and a
 // rename, so a failed write never leaves half a profile). A read-only profile
 // keeps its changes in memory for the run and never touches the disk.
+//
+// A settings file is read only when it is a regular file of a settings
+// file's size (readSettingsFile). One that is not (a FIFO, a device, a
+// folder, a huge file, one that cannot be read) gives an empty profile that
+// says which file it refused and why, and that file is never written: the
+// changes of the run stay in memory, so defaults never replace a file the
+// user has to look at.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,13 +31,22 @@ class Profile {
 public:
     // An empty profile in memory: every read gives the caller's default.
     Profile();
-    // The profile kept in the file at path. A missing or unreadable file is an
-    // empty profile; with `writable` the file is made by the first write
-    // (missing folders above it are made with mode 0700).
+    // The profile kept in the file at path. A missing file is an empty
+    // profile; with `writable` the file is made by the first write (missing
+    // folders above it are made with mode 0700). A file readSettingsFile
+    // refuses is an empty profile too, named by refusedFile and never written.
     explicit Profile(std::string path, bool writable = true);
 
     const std::string& path() const { return m_path; }
-    bool writable() const { return m_writable; }
+    // False for a read-only profile and for one whose file was refused.
+    bool writable() const { return m_writable && !m_keepsFile; }
+
+    // The settings file that was not read, and why (a clause such as "it is
+    // a FIFO, not a regular file"); both "" when every file was read or
+    // missing. The program tells the user: its settings are at their
+    // defaults.
+    const std::string& refusedFile() const { return m_refusedFile; }
+    const std::string& refusalReason() const { return m_refusalReason; }
 
     // Reads the file again, dropping what is in memory.
     void reload();
@@ -73,6 +90,10 @@ public:
     bool writeProfileString(const char* section, const char* key, const char* value);
 
 private:
+    // Names the program folder's seed when it was refused.
+    friend std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
+                                                        const std::string& programDir);
+
     struct Line {
         bool isEntry = false;
         std::string key;    // entries only
@@ -88,12 +109,36 @@ private:
     Section* findSection(std::string_view name);
     const Line* findEntry(std::string_view section, std::string_view key) const;
     bool save();
+    void refuse(const std::string& file, const std::string& reason);
 
     std::string m_path;
     bool m_writable = false;
+    bool m_keepsFile = false;  // the file at m_path was refused: never written
+    std::string m_refusedFile;
+    std::string m_refusalReason;
     std::vector<std::string> m_prelude;  // lines before the first section
     std::vector<Section> m_sections;
 };
+
+// The most a settings file may hold: ours hold a few kilobytes, so a larger
+// file is no settings file, and is refused before any of it is read.
+inline constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
+
+// A settings file read whole, or why it was not.
+struct SettingsFileRead {
+    enum class Outcome { Read, Missing, Refused };
+    Outcome outcome = Outcome::Missing;
+    std::string text;    // Read: the file's bytes
+    std::string reason;  // Refused: why, as a clause ("it is a folder, not a regular file")
+};
+
+// Reads the settings file at path through one descriptor: opened without
+// waiting (a FIFO with no writer, a device), checked on that descriptor to
+// be a regular file of at most kSettingsFileLimit bytes (also while it is
+// read, should it grow), so a file swapped in after any check by path is
+// caught all the same. A link is followed. Missing: nothing at path (or a
+// link to nothing). Every reader of a settings file goes through here.
+SettingsFileRead readSettingsFile(const std::string& path);
 
 // The profile the running program uses; an empty read-only profile until a
 // program installs its own with setProfile.

@@ -1,10 +1,8 @@
 #include "windoc/LogoFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 
 LogoFile LogoFile::find() {
     return read(platform::findSupportFile(kFileName));
@@ -14,13 +12,12 @@ LogoFile LogoFile::findIn(const std::string& folder) {
     return read(platform::findFileNoCase(folder, kFileName));
 }
 
+// Read as the settings are: the user folder's copy may be anything the user
+// put there, and the start waits on none of it.
 LogoFile LogoFile::read(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in.bad() ? LogoFile{} : fromText(text.str());
+    const platform::SettingsFileRead file = platform::readSettingsFile(path);
+    if (file.outcome != platform::SettingsFileRead::Outcome::Read) return {};
+    return fromText(file.text);
 }
 
 LogoFile LogoFile::fromText(const std::string& text) {

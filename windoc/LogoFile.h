@@ -21,7 +21,8 @@ public:
     static constexpr std::size_t kMaxLine = 1023;
 
     // LOGO.DOZ as support files are found: the user folder, then the program
-    // folder. An absent or unreadable file gives an uncustomised LogoFile.
+    // folder. An absent or unreadable file gives an uncustomised LogoFile,
+    // and so does one no settings file may be (readSettingsFile).
     static LogoFile find();
     // LOGO.DOZ (any case of the name) inside `folder`.
     static LogoFile findIn(const std::string& folder);

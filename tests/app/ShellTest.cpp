@@ -480,41 +480,6 @@ TEST_F(ShellWindows, AFirstWindowIsLargeEnoughToReadAndTheTitlesFollowIt) {
     EXPECT_EQ(main().windowTitle(), "Tabvane 5 - renamed.tab");
 }
 
-TEST(RegistrationSwitch, WithNoAutoRegisterDashRTakesOurTableAssociationOutInstead) {
-    TestFolder tmp;
-    const std::string data = tmp.file("data"), config = tmp.file("config");
-    std::filesystem::create_directories(config + "/tabvane");
-    const std::string profile = config + "/tabvane/Tabvane5.INI";
-    std::ofstream(profile) << "[Preferences]\r\nNoAutoRegister=1\r\n";
-    const std::string mimeApps = platform::desktop::pathsUnder(data).mimeApps;
-    std::filesystem::create_directories(std::filesystem::path(mimeApps).parent_path());
-    std::ofstream(mimeApps) << "[Default Applications]\ntext/x-tabvane-tab=tabvane5.desktop;"
-                               "other.desktop;\n";
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
-    env.insert("XDG_DATA_HOME", QString::fromStdString(data));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), {"-r"});
-    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
-    // The state, not waitForFinished, which answers false once an event loop
-    // has seen the end first.
-    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
-        p.kill();
-        FAIL() << "Tabvane5 -r still runs after 30 s";
-    }
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const std::string left = tmp.read("data/" + mimeApps.substr(data.size() + 1));
-    EXPECT_EQ(left.find("tabvane5.desktop"), std::string::npos) << left;
-    EXPECT_NE(left.find("other.desktop"), std::string::npos) << left;
-    EXPECT_FALSE(std::filesystem::exists(platform::desktop::pathsUnder(data).mimePackage));
-    std::ifstream in(profile);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-              "[Preferences]\r\nNoAutoRegister=1\r\n");
-}
-
 TEST_F(ShellWindows, EveryHelpButtonOpensTheHelpAtItsDialogsTopic) {
     open({"a.tab"});
     CTabvane32Doc& doc = *main().activeChild()->document().doc;

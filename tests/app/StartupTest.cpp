@@ -39,6 +39,7 @@
 #include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
+#include "platform/DesktopFiles.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
@@ -291,6 +292,72 @@ TEST(Registration, DashRWritesTheDesktopFilesWithoutADisplay) {
     }
 }
 
+// "-r" registers the file types whatever the settings say and reads none of
+// them: a home whose settings file sets NoAutoRegister, is a FIFO with no
+// writer or a sparse file of 1 GiB (as root's run with another user's HOME
+// may meet) neither holds it up nor keeps it from registering, and the file
+// is left as it was.
+TEST(Registration, DashRReadsNoSettingsAndRegistersAlsoWithNoAutoRegister) {
+    TestFolder tmp;
+    const std::string log = tmp.file("refreshed");
+    const QString path = pathWithDatabaseStandIns(tmp, log);
+    const std::string home = tmp.file("home");
+    const std::string ini = home + "/.config/tabvane/Tabvane5.INI";
+    fs::create_directories(fs::path(ini).parent_path());
+    std::unique_ptr<FifoGuard> fifo;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"NoAutoRegister=1",
+         [&] { std::ofstream(ini) << "[Preferences]\r\nNoAutoRegister=1\r\n"; }},
+        {"FIFO", [&] { fifo = std::make_unique<FifoGuard>(ini); }},
+        {"sparse 1 GiB",
+         [&] {
+             std::ofstream{ini};
+             fs::resize_file(ini, std::uintmax_t(1) << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(ini);
+        fifo.reset();
+        c.make();
+        const std::string data = tmp.file(std::string("data-") + c.name);
+        const std::string mimeApps = platform::desktop::pathsUnder(data).mimeApps;
+        fs::create_directories(fs::path(mimeApps).parent_path());
+        std::ofstream(mimeApps) << "[Default Applications]\ntext/x-tabvane-tab=other.desktop;\n";
+        const auto before = fs::status(ini);
+        const std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(ini) : 0;
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME"})
+            env.remove(v);
+        env.insert("HOME", QString::fromStdString(home));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(data));
+        env.insert("PATH", path);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        const bool ended = p.waitForFinished(60000);
+        if (!ended) p.kill();
+        ASSERT_TRUE(ended) << c.name;
+        EXPECT_EQ(p.exitCode(), 0) << c.name << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(fs::is_regular_file(platform::desktop::pathsUnder(data).mimePackage)) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(data + "/applications/tabvane5.desktop")) << c.name;
+        std::ifstream apps(mimeApps);
+        const std::string defaults{std::istreambuf_iterator<char>(apps), {}};
+        EXPECT_NE(defaults.find("tabvane5.desktop"), std::string::npos) << c.name << defaults;
+        if (fifo) {
+            EXPECT_FALSE(fifo->hadToUnblock()) << c.name;
+        }
+        EXPECT_EQ(fs::status(ini).type(), before.type()) << c.name;
+        if (size > 0) {
+            EXPECT_EQ(fs::file_size(ini), size) << c.name;
+        }
+    }
+    fs::remove(ini);
+}
+
 // A FIFO where a desktop file goes: the start goes on without it, and "-r"
 // ends with its reason, neither of them waiting on the FIFO.
 TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
@@ -324,6 +391,54 @@ TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
                   std::string::npos)
             << file;
     }
+}
+
+// A settings file the program may not read is named in a message once the
+// main window is up; the program runs on the built-in settings, and closing
+// it, which saves the settings, leaves the file as it was.
+TEST_F(Startup, ARefusedSettingsFileIsToldAndLeftAsItWasAtTheClose) {
+    const std::string ini = folder.file("Tabvane5.INI");
+    std::unique_ptr<FifoGuard> fifo;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"FIFO", [&] { fifo = std::make_unique<FifoGuard>(ini); },
+         "it is a FIFO, not a regular file"},
+        {"sparse 1 GiB",
+         [&] {
+             std::ofstream{ini};
+             fs::resize_file(ini, std::uintmax_t(1) << 30);
+         },
+         "it holds 1073741824 bytes, more than the 1048576 a settings file may hold"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(ini);
+        fifo.reset();
+        c.make();
+        const fs::file_status before = fs::status(ini);
+        prompter.asked.clear();
+        start();
+        ASSERT_EQ(prompter.asked.size(), 1u) << c.name;
+        EXPECT_EQ(prompter.asked[0].text,
+                  "The settings file " + ini + " is not read: " + c.reason +
+                      ".\r\n\r\nThe built-in settings are used, and no setting is saved to "
+                      "that file in this run.")
+            << c.name;
+        EXPECT_TRUE(main().isVisible()) << c.name;
+        main().close();
+        settle();
+        app.reset();
+        EXPECT_EQ(fs::status(ini).type(), before.type()) << c.name;
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(fs::file_size(ini), std::uintmax_t(1) << 30) << c.name;
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->hadToUnblock()) << c.name;
+        }
+    }
+    fs::remove(ini);
 }
 
 TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {

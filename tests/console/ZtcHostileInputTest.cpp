@@ -125,6 +125,44 @@ TEST_F(ZtcHostile, DevicesAreRefusedAndFoldersAreNotFound) {
     EXPECT_EQ(dir.files(), std::vector<std::string>{"two_tables.tab"});
 }
 
+// A ZTC.INI that is no settings file (a FIFO with no writer, a sparse file
+// of 1 GiB) is named with its reason and left as it is; the run converts
+// with the built-in settings, ends as it would without the file, and holds
+// no more memory than a run without it.
+TEST_F(ZtcHostile, ASettingsFileThatIsNoSettingsFileIsNamedAndTheRunGoesOn) {
+    const ZtcRun plain = dir.run({"-c", "-oplain.csv", "two_tables.tab"});
+    ASSERT_EQ(plain.exitCode, 0);
+    const std::string ini = dir.at("config/tabvane/ZTC.INI");
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string reason;
+    } cases[] = {
+        {"FIFO", "mkfifo '" + ini + "'", "it is a FIFO, not a regular file"},
+        {"sparse 1 GiB", "truncate -s 1G '" + ini + "'",
+         "it holds 1073741824 bytes, more than the 1048576 a settings file may hold"},
+    };
+    for (const Case& c : cases) {
+        // The shell keeps a writer away: should ZTC wait on the FIFO, the
+        // run's own limit ends it.
+        const ZtcRun r = dir.shell(c.command + " && $ZTC -c -oout.csv two_tables.tab");
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.out << r.err;
+        EXPECT_EQ(r.out, ztcBanner() + "the settings file '" + ini + "' is not read: " + c.reason +
+                             "; the built-in settings are used\n" +
+                             "parsing 'two_tables.tab' ... done.\n")
+            << c.name;
+        EXPECT_EQ(dir.read("out.csv"), dir.read("plain.csv")) << c.name;
+        EXPECT_LE(r.peakKb, plain.peakKb + 16 * 1024) << c.name;
+        struct stat st;
+        ASSERT_EQ(::stat(ini.c_str(), &st), 0) << c.name;
+        EXPECT_EQ(S_ISFIFO(st.st_mode), std::string(c.name) == "FIFO") << c.name;
+        if (!S_ISFIFO(st.st_mode)) {
+            EXPECT_EQ(st.st_size, off_t(1) << 30) << c.name;
+        }
+        std::remove(ini.c_str());
+    }
+}
+
 // The table file repeated: a run long enough to stop part way, with outputs
 // of several tens of kilobytes.
 std::string manyTables(int times) {

@@ -311,9 +311,15 @@ TEST_F(EndToEnd, RootWithAnotherUsersHomeIsRefusedBeforeTheWindowsStart) {
         EXPECT_EQ(run(quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup") + arguments + " 2> " +
                       quoted(errors)),
                   1);
-        EXPECT_EQ(slurp(errors), std::string("tvsetup: run as root, it would ") + doing +
-                                     " folders owned by user 4343 (" + home.path() +
-                                     "); run it as that user instead\n");
+        // The advice names this tvsetup by its full path: it is on no
+        // one's PATH.
+        EXPECT_EQ(slurp(errors),
+                  std::string("tvsetup: run as root, it would ") + doing +
+                      " folders owned by user 4343 (" + home.path() +
+                      "); run it as that user instead, logged in to that user's own desktop "
+                      "session (not through su -, which leaves the display behind), with the "
+                      "same arguments: " +
+                      fs::canonical(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup").string() + "\n");
     }
     EXPECT_EQ(listing(home.path()), before);
 }

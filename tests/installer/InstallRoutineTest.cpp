@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "installer/InstallRoutine.h"
 #include "installer/WalkedFolder.h"
@@ -57,6 +60,19 @@ protected:
         "#!/bin/sh\nmkdir -p \"$XDG_DATA_HOME/mime/packages\"\n"
         "echo \"$1\" > \"$XDG_DATA_HOME/registered\"\n";
     std::string installed(const std::string& name) const { return folders.program + "/" + name; }
+    // The files of an installation: its program folder, menu entries and
+    // command links, each by path with its bytes or link text.
+    static std::map<std::string, std::string> filesOf(const InstallFolders& f) {
+        std::map<std::string, std::string> files;
+        for (const std::string& folder : {f.program, f.applications, f.bin}) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(folder, ec))
+                files[e.path().string()] = e.is_symlink()
+                                               ? "link " + fs::read_symlink(e.path()).string()
+                                               : slurp(e.path().string());
+        }
+        return files;
+    }
 };
 
 TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
@@ -102,7 +118,7 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
         // chosen files.
         {"Tabvane 5", Kind::MainProgram, "Exec=\"" + installed("Tabvane5") + "\" %F\n"},
         {"Uninstall tabvane", Kind::MenuEntry,
-         "Exec=\"" + installed("tvsetup") + "\" --uninstall\n"},
+         "Exec=\"" + installed("tvsetup") + "\" --prefix \"" + prefix.path() + "\" --uninstall\n"},
         {"Licence agreement", Kind::MenuEntry,
          "Exec=xdg-open \"file://" + installed("license.txt") + "\"\n"},
         // A percent sign in Exec is doubled.
@@ -319,6 +335,30 @@ struct StandInTools {
     }
 };
 
+// Scratch folders another user can reach, for the life of the object: the
+// test's own temporary folder may be private to root, so the TestFolders
+// made meanwhile go under a folder in /tmp, which anyone may pass through.
+class ReachableScratch {
+public:
+    ReachableScratch() {
+        std::string pattern = "/tmp/tvtest-reachable-XXXXXX";
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+        ::chmod(m_path.c_str(), 0755);
+        m_tmp.emplace("TMPDIR", m_path);
+    }
+    ~ReachableScratch() {
+        m_tmp.reset();
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    ReachableScratch(const ReachableScratch&) = delete;
+    ReachableScratch& operator=(const ReachableScratch&) = delete;
+
+private:
+    std::string m_path;
+    std::optional<EnvValue> m_tmp;
+};
+
 // Gives folder and everything in it to uid (links themselves, not what they
 // lead to).
 void giveTree(const std::string& folder, uid_t uid) {
@@ -407,11 +447,22 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
         {".local/share/applications", "", ".local/share/applications"},
         {".local/share/mime/packages", "", ".local/share/mime/packages"},
     };
+    // Every folder the other user's run reaches is made where that user can
+    // reach it, the payload too.
+    const ReachableScratch reachable;
+    TestFolder ownPayload;
+    for (const auto& e : fs::directory_iterator(payload.path()))
+        fs::copy_file(e.path(), ownPayload.file(e.path().filename().string()));
+    ::chmod(ownPayload.file("Tabvane5").c_str(), 0755);
+    ::chmod(ownPayload.path().c_str(), 0755);
     for (const Case& c : cases) {
         for (const bool own : {false, true}) {
             SCOPED_TRACE(std::string(c.link) + (own ? ", the user's own" : ", to the victim's"));
             TestFolder victim;
             TestFolder home;
+            // The state folders under the homes: each run makes what it
+            // needs, whoever runs it and whatever the process was given.
+            const EnvValue noState("XDG_STATE_HOME", "");
             {
                 const EnvValue victimHome("HOME", victim.path());
                 const EnvValue noData("XDG_DATA_HOME", "");
@@ -443,9 +494,9 @@ TEST_F(Install, ALinkOnTheWayIsFollowedOnlyWhereItsMakerOwnsTheFolder) {
                 // user's folder kept. Root would refuse the user's folders:
                 // the user runs it.
                 giveTree(home.path(), kOtherUser);
-                ::chmod(payload.path().c_str(), 0755);
                 const std::string problem = asUser(kOtherUser, [&]() -> std::string {
-                    const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+                    const Outcome put =
+                        installFiles(installTable(), ownPayload.path(), f, progress);
                     if (!put.ok) return "install: " + put.messages.front();
                     if (!fs::exists(f.program + "/ZTC")) return "no ZTC installed";
                     const Outcome removed = uninstallFiles(installTable(), f, progress);
@@ -488,7 +539,10 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
     };
     const auto owned = [](const std::string& named, const char* doing) {
         return std::string("tvsetup: run as root, it would ") + doing +
-               " folders owned by user 4343 (" + named + "); run it as that user instead";
+               " folders owned by user 4343 (" + named +
+               "); run it as that user instead, logged in to that user's own desktop session "
+               "(not through su -, which leaves the display behind), with the same arguments: " +
+               fs::read_symlink("/proc/self/exe").string();
     };
     const auto open = [](const std::string& named, const char* doing) {
         return std::string("tvsetup: run as root, it would ") + doing + " " + named +
@@ -649,6 +703,196 @@ TEST_F(Install, AFolderSwappedAfterTheWalkIsNeverReachedByPath) {
     EXPECT_EQ(slurp(walkedShare + "/mime/update-mime-database"), "ran\n");
 }
 
+// Run by root, the payload and every folder above it must be such that
+// only root can change them, or another user could swap a program that root
+// installs where only root may write, and runs: refused before anything is
+// made, naming what that user can change.
+TEST_F(Install, RootRefusesAPayloadAnotherUserCanChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's payload needs root to be made (lchown)";
+    struct Case {
+        const char* name;
+        // Gives the other user a part of the payload folder p (in the
+        // folder a); what the message names.
+        std::function<std::string(const std::string& a, const std::string& p)> give;
+        bool owned;  // named as the other user's, else as anyone's
+    };
+    const Case cases[] = {
+        {"a payload folder the user's group may write in",
+         [](const std::string&, const std::string& p) {
+             EXPECT_EQ(::chown(p.c_str(), 0, kOtherUser), 0);
+             ::chmod(p.c_str(), 0775);
+             return p;
+         },
+         false},
+        {"the user's own payload folder",
+         [](const std::string&, const std::string& p) {
+             EXPECT_EQ(::lchown(p.c_str(), kOtherUser, kOtherUser), 0);
+             return p;
+         },
+         true},
+        {"a folder above it of the user's",
+         [](const std::string& a, const std::string&) {
+             EXPECT_EQ(::lchown(a.c_str(), kOtherUser, kOtherUser), 0);
+             return a;
+         },
+         true},
+        {"a program of the user's",
+         [](const std::string&, const std::string& p) {
+             EXPECT_EQ(::lchown((p + "/Tabvane5").c_str(), kOtherUser, kOtherUser), 0);
+             return p + "/Tabvane5";
+         },
+         true},
+        {"a file anyone may write",
+         [](const std::string&, const std::string& p) {
+             ::chmod((p + "/TABVANE.DFN").c_str(), 0666);
+             return p + "/TABVANE.DFN";
+         },
+         false},
+        {"the user's link to a file of root's",
+         [this](const std::string&, const std::string& p) {
+             fs::remove(p + "/ZTC");
+             fs::create_symlink(payload.file("ZTC"), p + "/ZTC");
+             EXPECT_EQ(::lchown((p + "/ZTC").c_str(), kOtherUser, kOtherUser), 0);
+             return p + "/ZTC";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder base;
+        ::chmod(base.path().c_str(), 0755);
+        const std::string above = base.file("above");
+        const std::string bin = above + "/bin";
+        fs::create_directories(bin);
+        for (const auto& e : fs::directory_iterator(payload.path()))
+            fs::copy_file(e.path(), bin + "/" + e.path().filename().string());
+        ::chmod((bin + "/Tabvane5").c_str(), 0755);
+        const std::string named = c.give(above, bin);
+        const std::string expected =
+            "tvsetup: run as root, it would install files from " + bin + ", but " +
+            (c.owned ? "user 4343" : "other users") + " can change " + named +
+            "; copy tvsetup and the files beside it to a folder only root can change, and run "
+            "it from there";
+        const std::map<std::string, std::string> before = treeOf(prefix.path());
+        EXPECT_EQ(refusedToRoot(folders, false, installTable(), bin), expected);
+        EXPECT_EQ(refusedToRoot(folders, true, installTable(), bin), "");
+        bool walked = false;
+        Progress seam = progress;
+        seam.walked = [&] { walked = true; };
+        const Outcome out = installFiles(installTable(), bin, folders, seam);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.messages, std::vector<std::string>{expected});
+        EXPECT_FALSE(walked);
+        EXPECT_EQ(treeOf(prefix.path()), before);
+    }
+    // Root's own link to root's own file, in root's folders, is read.
+    fs::remove(payload.file("ZTC"));
+    TestFolder rootFiles;
+    ::chmod(rootFiles.path().c_str(), 0755);
+    fs::create_symlink(rootFiles.write("ZTC", "root's ZTC"), payload.file("ZTC"));
+    ::chmod(payload.path().c_str(), 0755);
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    EXPECT_EQ(slurp(installed("ZTC")), "root's ZTC");
+}
+
+// The payload is read from the folder walked before anything was made: one
+// swapped for a link to other files meanwhile is never read.
+TEST_F(Install, APayloadSwappedAfterTheWalkIsNeverRead) {
+    TestFolder other;
+    for (const InstallRow& row : installTable()) other.write(row.source, "swapped " + row.source);
+    const std::string walkedPayload = payload.path() + ".walked";
+    Progress seam = progress;
+    seam.walked = [&] {
+        fs::rename(payload.path(), walkedPayload);
+        fs::create_symlink(other.path(), payload.path());
+    };
+    const Outcome out = installFiles(installTable(), payload.path(), folders, seam);
+    fs::remove(payload.path());
+    fs::rename(walkedPayload, payload.path());
+    ASSERT_TRUE(out.ok) << out.messages.front();
+    for (const InstallRow& row : installTable())
+        if (row.fileName != "Tabvane5" && row.fileName != "tabvane5.ini") {
+            EXPECT_EQ(slurp(installed(row.fileName)), "payload of " + row.source);
+        }
+    EXPECT_EQ(slurp(installed("Tabvane5")), kStandIn);
+}
+
+// A program install or uninstall starts that does not end is stopped once
+// the wait's limit has passed, and named: the main program's "-r" fails the
+// installation, a database tool is only named.
+TEST_F(Install, AStartedProgramThatDoesNotEndIsStoppedAndNamed) {
+    const std::chrono::milliseconds limit{300};
+    constexpr const char* kNeverEnds = "#!/bin/sh\necho starting >&2\nsleep 1000\n";
+    {
+        payload.write("Tabvane5", kNeverEnds);
+        const Outcome out = installFiles(installTable(), payload.path(), folders, progress, limit);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.messages,
+                  std::vector<std::string>{
+                      "The file types could not be registered: " + installed("Tabvane5") +
+                      " -r did not end within 300 ms and was "
+                      "stopped"});
+        payload.write("Tabvane5", kStandIn);
+    }
+    const StandInTools tools;
+    const std::string hanging = tools.folder.write("update-mime-database", kNeverEnds);
+    ::chmod(hanging.c_str(), 0755);
+    const std::string stopped = "update-mime-database did not end within 300 ms and was stopped";
+    const Outcome put = installFiles(installTable(), payload.path(), folders, progress, limit);
+    EXPECT_TRUE(put.ok);
+    EXPECT_EQ(put.messages, (std::vector<std::string>{stopped, "Tabvane succesfully installed"}));
+    EXPECT_EQ(slurp(folders.dataHome + "/applications/update-desktop-database"), "ran\n");
+    const Outcome removed = uninstallFiles(installTable(), folders, progress, limit);
+    EXPECT_EQ(removed.messages, (std::vector<std::string>{stopped, "Tabvane succesfully removed"}));
+    EXPECT_FALSE(fs::exists(folders.program));
+}
+
+// Root's installation under a prefix, in every user's menu: a user's
+// uninstall is told once whose it is, and removes nothing.
+TEST_F(Install, AnotherUsersInstallationIsLeftWholeWithOneMessage) {
+    if (::geteuid() != 0) GTEST_SKIP() << "root's installation and another user need root";
+    const ReachableScratch reachable;
+    TestFolder opt;
+    ::chmod(opt.path().c_str(), 0755);
+    folders = InstallFolders::underPrefix(opt.path());
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    const std::map<std::string, std::string> before = treeOf(opt.path());
+    const std::string problem = asUser(kOtherUser, [&]() -> std::string {
+        const Outcome out = uninstallFiles(installTable(), folders, progress);
+        const std::vector<std::string> expected{"Unable to remove Tabvane: you may not change " +
+                                                folders.program +
+                                                "; its owner, root, may remove it"};
+        return out.messages == expected ? "" : "said: " + out.messages.front();
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(treeOf(opt.path()), before);
+}
+
+// The folders uninstall removes are reached from the folders it walked: a
+// folder swapped for a link after the walk leads to someone's empty
+// folders of the same names, and they stay.
+TEST_F(Install, UninstallRemovesTheFoldersMadeFromTheWalkedFoldersOnly) {
+    fs::create_directories(prefix.file("share"));  // there before: not recorded
+    ASSERT_TRUE(installFiles(installTable(), payload.path(), folders, progress).ok);
+    TestFolder elsewhere;
+    fs::create_directories(elsewhere.file("Velmora/Tabvane5"));
+    fs::create_directories(elsewhere.file("applications"));
+    const std::map<std::string, std::string> before = treeOf(elsewhere.path());
+    const std::string share = prefix.file("share");
+    Progress seam = progress;
+    seam.walked = [&] {
+        fs::rename(share, share + ".walked");
+        fs::create_symlink(elsewhere.path(), share);
+    };
+    const Outcome out = uninstallFiles(installTable(), folders, seam);
+    EXPECT_EQ(out.messages, std::vector<std::string>{"Tabvane succesfully removed"});
+    EXPECT_EQ(treeOf(elsewhere.path()), before);
+    EXPECT_FALSE(fs::exists(share + ".walked/Velmora"));
+    EXPECT_FALSE(fs::exists(share + ".walked/applications"));
+    EXPECT_FALSE(fs::exists(folders.bin));
+    EXPECT_TRUE(fs::is_symlink(share));
+}
+
 // The file types are part of the installation: a main program whose "-r"
 // fails (or cannot run) fails the installation with its reason.
 TEST_F(Install, AFailedRegistrationRunFailsTheInstallWithItsReason) {
@@ -671,18 +915,143 @@ TEST_F(Install, AFailedRegistrationRunFailsTheInstallWithItsReason) {
     }
 }
 
-TEST(InstallFoldersTest, PerUserFollowsTheXdgFolders) {
+TEST(InstallFoldersTest, PerUserFollowsTheXdgFoldersAndAPrefixIsMadeAbsolute) {
     const InstallFolders f = InstallFolders::underPrefix("/opt/tv");
     EXPECT_EQ(f.program, "/opt/tv/share/Velmora/Tabvane5");
     EXPECT_EQ(f.bin, "/opt/tv/bin");
     EXPECT_EQ(f.applications, "/opt/tv/share/applications");
-    setenv("XDG_DATA_HOME", "/x/data", 1);
-    setenv("XDG_STATE_HOME", "/x/state", 1);
-    setenv("HOME", "/x/home", 1);
-    const InstallFolders u = InstallFolders::forUser();
-    EXPECT_EQ(u.program, "/x/data/Velmora/Tabvane5");
-    EXPECT_EQ(u.appData, "/x/state/Velmora/Tabvane5");
-    EXPECT_EQ(u.bin, "/x/home/.local/bin");
+    EXPECT_EQ(f.prefix, "/opt/tv");
+    {
+        const EnvValue data("XDG_DATA_HOME", "/x/data");
+        const EnvValue state("XDG_STATE_HOME", "/x/state");
+        const EnvValue home("HOME", "/x/home");
+        const InstallFolders u = InstallFolders::forUser();
+        EXPECT_EQ(u.program, "/x/data/Velmora/Tabvane5");
+        EXPECT_EQ(u.appData, "/x/state/Velmora/Tabvane5");
+        EXPECT_EQ(u.bin, "/x/home/.local/bin");
+        EXPECT_EQ(u.prefix, "");
+    }
+    // A relative prefix is taken from the current folder, by name only.
+    TestFolder here;
+    const fs::path before = fs::current_path();
+    fs::current_path(here.path());
+    const struct {
+        const char* given;
+        std::string prefix;
+    } cases[] = {
+        {"relprefix", here.file("relprefix")},
+        {"./a/../relprefix/", here.file("relprefix")},
+        {"/opt//tv/", "/opt/tv"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        const InstallFolders r = InstallFolders::underPrefix(c.given);
+        EXPECT_EQ(r.prefix, c.prefix) << c.given;
+        EXPECT_EQ(r.program, (c.prefix == "/" ? "" : c.prefix) + "/share/Velmora/Tabvane5")
+            << c.given;
+    }
+    fs::current_path(before);
+}
+
+// A desktop entry's Exec value split into the arguments the desktop runs:
+// the string escapes first, then the quoting of arguments, "%%" a '%', and
+// the field codes (none in ours) dropped.
+std::vector<std::string> execArguments(const std::string& entry) {
+    const std::size_t at = entry.find("\nExec=");
+    if (at == std::string::npos) return {};
+    const std::string value = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (value[i] == '\\' && std::strchr("sntr\\", next) && next) {
+            ++i;
+            unescaped += next == 's'   ? ' '
+                         : next == 'n' ? '\n'
+                         : next == 't' ? '\t'
+                         : next == 'r' ? '\r'
+                                       : '\\';
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::vector<std::string> args;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            word += unescaped[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) args.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '%' && i + 1 < unescaped.size()) {
+            if (unescaped[++i] == '%') word += '%';
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) args.push_back(word);
+    return args;
+}
+
+// A per-user installation and one under --prefix side by side: the
+// uninstall entry of each, run as the desktop runs its Exec line (and the
+// installed tvsetup typed with --uninstall alone), removes its own
+// installation and leaves the other whole.
+TEST_F(Install, EachUninstallEntryRemovesOnlyItsOwnInstallation) {
+    // Names the desktop's quoting must keep whole.
+    TestFolder homeFolder;
+    const std::string homePath = homeFolder.file("my \"home\" $x");
+    fs::create_directories(homePath);
+    const EnvValue home("HOME", homePath);
+    const EnvValue noData("XDG_DATA_HOME", "");
+    const EnvValue noState("XDG_STATE_HOME", "");
+    const InstallFolders user = InstallFolders::forUser();
+    const InstallFolders opt = InstallFolders::underPrefix(homePath + "/opt/t v 100%");
+    const InstallRow& uninstallRow =
+        *std::find_if(installTable().begin(), installTable().end(),
+                      [](const InstallRow& r) { return r.fileName == "tvsetup"; });
+    const std::string entryName = menuEntryName(uninstallRow);
+    for (const bool typed : {false, true}) {
+        for (const bool prefixFirst : {false, true}) {
+            SCOPED_TRACE(std::string(typed ? "typed" : "menu entry") +
+                         (prefixFirst ? ", the prefix's" : ", the user's"));
+            const InstallFolders& mine = prefixFirst ? opt : user;
+            const InstallFolders& other = prefixFirst ? user : opt;
+            for (const InstallFolders* f : {&user, &opt})
+                ASSERT_TRUE(installFiles(installTable(), payload.path(), *f, progress).ok);
+            std::vector<std::string> args =
+                execArguments(slurp(mine.applications + "/" + entryName));
+            ASSERT_FALSE(args.empty());
+            EXPECT_EQ(args[0], mine.program + "/tvsetup");
+            if (typed) args = {args[0], "--uninstall"};
+            const Arguments given =
+                readArguments(std::vector<std::string>(args.begin() + 1, args.end()));
+            EXPECT_TRUE(given.known);
+            EXPECT_TRUE(given.uninstall);
+            std::string refused;
+            const InstallFolders chosen =
+                foldersFor(given, fs::path(args[0]).parent_path().string(), refused);
+            EXPECT_EQ(refused, "");
+            EXPECT_EQ(chosen.program, mine.program);
+            EXPECT_EQ(chosen.bin, mine.bin);
+            EXPECT_EQ(chosen.applications, mine.applications);
+            const std::map<std::string, std::string> others = filesOf(other);
+            ASSERT_EQ(uninstallFiles(installTable(), chosen, progress).messages,
+                      std::vector<std::string>{"Tabvane succesfully removed"});
+            EXPECT_FALSE(fs::exists(mine.program));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(mine.bin + "/ZTC")));
+            EXPECT_EQ(filesOf(other), others);
+            ASSERT_TRUE(uninstallFiles(installTable(), other, progress).ok);
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include "platform/Profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
+#include "tests/common/FifoGuard.h"
 #include "tests/common/TestFolder.h"
 
 using platform::Profile;
@@ -22,6 +29,34 @@ const char* const kSample =
     "[Values]\r\n"
     "JoinLeft=1\r\n"
     "Range1Low=-2.5e1xyz\r\n";
+
+// A file of `size` bytes that takes no room on the disk.
+bool makeSparse(const std::string& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool sized = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return sized;
+}
+
+// A socket file bound at path, closed again (the file stays).
+bool makeSocketFile(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+std::string kindOf(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size);
+}
 
 }  // namespace
 
@@ -180,4 +215,126 @@ TEST(Profile, CurrentProfileStartsEmptyAndCanBeReplaced) {
     EXPECT_EQ(platform::profile().getInt("Settings", "Anything", 3), 8);
     platform::setProfile(nullptr);
     EXPECT_EQ(platform::profile().getInt("Settings", "Anything", 3), 3);
+}
+
+// Whatever stands at the settings file's name, the read never waits, never
+// takes in more than a settings file may hold, names the file with its
+// reason, and leaves the file as it is: the run's settings stay in memory.
+TEST(Profile, OnlyARegularFileOfASettingsFilesSizeIsReadAndARefusedOneIsKept) {
+    TestFolder dir;
+    const std::string path = dir.file("Tabvane5.INI");
+    std::unique_ptr<FifoGuard> fifo;
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        std::string reason;
+    } cases[] = {
+        {"FIFO with no writer",
+         [&] {
+             fifo = std::make_unique<FifoGuard>(path);
+             return fifo->made();
+         },
+         "it is a FIFO, not a regular file"},
+        {"folder", [&] { return ::mkdir(path.c_str(), 0700) == 0; },
+         "it is a folder, not a regular file"},
+        {"link to a device", [&] { return ::symlink("/dev/null", path.c_str()) == 0; },
+         "it is a device, not a regular file"},
+        {"socket", [&] { return makeSocketFile(path); }, "it is a socket, not a regular file"},
+        {"sparse file of 1 GiB", [&] { return makeSparse(path, off_t(1) << 30); },
+         "it holds 1073741824 bytes, more than the 1048576 a settings file may hold"},
+        {"one byte over the limit",
+         [&] { return makeSparse(path, off_t(platform::kSettingsFileLimit) + 1); },
+         "it holds 1048577 bytes, more than the 1048576 a settings file may hold"},
+        {"link loop", [&] { return ::symlink("Tabvane5.INI", path.c_str()) == 0; },
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path);
+        fifo.reset();
+        ASSERT_TRUE(c.make()) << c.name;
+        const std::string before = kindOf(path);
+        Profile p(path);
+        EXPECT_EQ(p.refusedFile(), path) << c.name;
+        EXPECT_EQ(p.refusalReason(), c.reason) << c.name;
+        EXPECT_FALSE(p.writable()) << c.name;
+        EXPECT_EQ(p.getInt("Settings", "CellMargin", 25), 25) << c.name;
+        EXPECT_TRUE(p.writeInt("Settings", "CellMargin", 40)) << c.name;
+        EXPECT_EQ(p.getInt("Settings", "CellMargin", 25), 40) << c.name;
+        EXPECT_EQ(kindOf(path), before) << c.name;
+        if (fifo) {
+            EXPECT_FALSE(fifo->hadToUnblock()) << c.name;
+        }
+    }
+    std::filesystem::remove_all(path);
+    fifo.reset();
+
+    // A file of exactly the limit is read whole.
+    const std::string head = "[Settings]\r\nCellMargin=30\r\n;";
+    dir.write("Tabvane5.INI", head + std::string(platform::kSettingsFileLimit - head.size(), 'x'));
+    Profile full(path);
+    EXPECT_EQ(full.refusedFile(), "");
+    EXPECT_EQ(full.getInt("Settings", "CellMargin", 25), 30);
+    EXPECT_TRUE(full.writable());
+}
+
+TEST(Profile, AFileThatCannotBeReadIsRefusedWithTheSystemsReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TestFolder dir;
+    const std::string path = dir.write("Tabvane5.INI", "[Settings]\r\nCellMargin=30\r\n");
+    ::chmod(path.c_str(), 0200);
+    Profile p(path);
+    EXPECT_EQ(p.refusedFile(), path);
+    EXPECT_EQ(p.refusalReason(), "Permission denied");
+    p.writeInt("Settings", "CellMargin", 40);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(dir.read("Tabvane5.INI"), "[Settings]\r\nCellMargin=30\r\n");
+}
+
+// The user's settings file may be a link to a file of their own elsewhere:
+// it is read through the link, and a save replaces the file it leads to,
+// keeping the link.
+TEST(Profile, ALinkToTheUsersOwnFileIsReadAndWrittenThrough) {
+    TestFolder user, program;
+    program.write("Tabvane5.INI", "[Settings]\r\nCellMargin=10\r\n");
+    std::filesystem::create_directories(user.file("tabvane"));
+    const std::string mine = user.write("mine.ini", "[Settings]\r\nCellMargin=30\r\n");
+    const std::string link = user.file("tabvane/Tabvane5.INI");
+    ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
+    auto p = platform::openTabvane5Profile(user.file("tabvane"), program.path());
+    EXPECT_EQ(p->refusedFile(), "");
+    EXPECT_EQ(p->getInt("Settings", "CellMargin", 25), 30);
+    ASSERT_TRUE(p->writeInt("Settings", "CellMargin", 40));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(user.read("mine.ini"), "[Settings]\r\nCellMargin=40\r\n");
+}
+
+// The programs' openers: a FIFO at the name in the user folder is refused by
+// name, not taken for a missing file to seed or write over; a seed the
+// profile may not read leaves the built-in settings, saved to the user's own
+// new file.
+TEST(Profile, OpenersNameARefusedFileAndNeverSeedOverIt) {
+    TestFolder user, program;
+    program.write("Tabvane5.INI", "[Settings]\r\nCellMargin=10\r\n");
+    for (const char* name : {"Tabvane5.INI", "ZTC.INI"}) {
+        FifoGuard fifo(user.file(name));
+        ASSERT_TRUE(fifo.made());
+        const bool ztc = std::string(name) == "ZTC.INI";
+        auto p = ztc ? platform::openZtcProfile(user.path())
+                     : platform::openTabvane5Profile(user.path(), program.path());
+        EXPECT_EQ(p->refusedFile(), user.file(name)) << name;
+        EXPECT_EQ(p->getInt("Settings", "CellMargin", 25), 25) << name;
+        p->writeInt("Settings", "CellMargin", 40);
+        EXPECT_FALSE(fifo.hadToUnblock()) << name;
+        EXPECT_TRUE(std::filesystem::is_fifo(user.file(name))) << name;
+        std::filesystem::remove(user.file(name));
+    }
+
+    TestFolder fresh;
+    ASSERT_TRUE(makeSparse(program.file("Tabvane5.INI"), off_t(1) << 30));
+    auto seeded = platform::openTabvane5Profile(fresh.path(), program.path());
+    EXPECT_EQ(seeded->refusedFile(), program.file("Tabvane5.INI"));
+    EXPECT_NE(seeded->refusalReason().find("1073741824 bytes"), std::string::npos);
+    EXPECT_TRUE(seeded->writable());
+    ASSERT_TRUE(seeded->writeInt("Settings", "CellMargin", 40));
+    EXPECT_EQ(fresh.read("Tabvane5.INI"), "[Settings]\r\nCellMargin=40\r\n");
 }
