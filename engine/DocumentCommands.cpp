@@ -104,6 +104,11 @@ CommandOutcome applyTemplate(CTabvane32Doc& doc, const std::string& path, platfo
     doc.printArea = printArea;
     doc.pageWidth = pageWidth;
     doc.pageHeight = pageHeight;
+    // Scaling works on the sizes in force: the styles the template left
+    // alone hold them scaled already, and would be scaled a second time
+    // (and differ from what their saved file reads back). Every style starts
+    // from its unscaled size.
+    doc.resetStyleSizes();
     doc.scaleStyleSizes();
     std::vector<BaseSymbol*> styles;
     doc.symbolTable->forEach([&](BaseSymbol* b) {

@@ -248,9 +248,13 @@ void FormatCommands::defineStyle(const std::string& name) {
 
     ZunaSymbol* s = table.find(name.c_str());
     if (!s || (s->type == SY_UNTYPED && !s->format)) {
-        // A new style starts from the default format, not the selection's.
+        // A new style starts from the default format, not the selection's,
+        // at the document's zoom as every style read with it: the file keeps
+        // the size before the zoom, and a read scales it, so an element of
+        // the style keeps its look when the document is read again.
         ZunaSymbol* style = styleForRecord(table, name, true);
         if (!style) return;
+        if (style->format) scaleFormatSizes(*style->format, m_doc.zoom);
         m_doc.propertiesChanged = 1;
         m_doc.stylesChanged = 1;
         e->setStyle(v, style);

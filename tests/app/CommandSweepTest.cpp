@@ -31,26 +31,32 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "app/ChildFrame.h"
+#include "app/ExportCommands.h"
 #include "app/MainFrame.h"
 #include "engine/model/ElementView.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "export/ExportPageList.h"
 #include "tests/app/SessionFixture.h"
 #include "views/contents/ContentsView.h"
 #include "views/controls/ColorCombo.h"
+#include "views/dialogs/ExportDialog.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/MenuResources.h"
@@ -467,6 +473,7 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
         app->actions().action(cmd::AppExit)->trigger();
         EXPECT_TRUE(settleBounded()) << "Exit with " << answerName(answer);
         windows.disarm();
+        EXPECT_EQ(changesChecked(), "") << "Exit with " << answerName(answer);
         EXPECT_EQ(savedFilesReadBack(), "") << "Exit with " << answerName(answer);
         if (answer == Answer::Cancel && state() != State::NoDocument) {
             EXPECT_TRUE(main().isVisible()) << "Exit cancelled, yet the window closed";
@@ -611,6 +618,52 @@ TEST_F(KeySweep, AZtvDocumentsWindowAndTheMainWindowAloneRunNone) {
         const Pressed p = press(k.key);
         EXPECT_EQ(ids(p.ran), "nothing");
         EXPECT_EQ(p.problem, "");
+    }
+}
+
+// Every export format, one file and a file a page, of every page of the
+// session's document, chosen in the real dialog: the files hold each page's
+// grid by its rows and columns as the document's model holds it.
+class ExportSweep : public SessionFixture {};
+
+TEST_F(ExportSweep, EveryFormatHoldsEachPagesGrid) {
+    startWithDocument();
+    const struct {
+        int format;
+        int how;  // 0 one file, 1 a file a page
+        const char* name;
+    } cases[] = {
+        {EF_CSV, 0, "CSV"},
+        {EF_CSV, 1, "CSV a file a page"},
+        {EF_SMART_CSV, 0, "smart CSV"},
+        {EF_RTF, 0, "RTF"},
+        {EF_RTF, 1, "RTF a file a page"},
+        {EF_HTML, 0, "HTML"},
+        {EF_HTML, 1, "HTML a file a page"},
+        {EF_VANTEL, 0, "Vantel"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = folder.file("export" + std::to_string(n++));
+        std::filesystem::create_directory(out);
+        noteBeforeInput();
+        const int readBefore = savedFilesRead;
+        setModalRunner([&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(c.format)->click();
+            d.howButton(c.how)->click();
+            d.rangeButton(0)->click();
+            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+            d.pathEdit()->setText(QString::fromStdString(out));
+            d.accept();
+            return d.result();
+        });
+        app->runCommand(cmd::Export);
+        setModalRunner(nullptr);
+        EXPECT_TRUE(settleBounded());
+        EXPECT_EQ(savedFilesReadBack(), "");
+        EXPECT_GT(savedFilesRead, readBefore) << "nothing was exported";
     }
 }
 

@@ -40,15 +40,20 @@ std::string symbolName(const ZunaSymbol* s) {
     return s && s->name ? s->name : "-";
 }
 
-// withBorder: a style's record keeps no border, and a style gives its
-// elements everything but its border; an element's own border is kept.
-std::string formatText(const CellFormat& f, bool withBorder = true) {
-    return "font " + symbolName(f.font.face) + " " + std::to_string(f.font.size) + "/" +
-           std::to_string(f.font.unscaledSize) + " esc " + std::to_string(f.font.escapement) +
-           " flags " + hex(f.font.flags) + " colours " + hex(f.textColour.word) + "/" +
-           hex(f.backColour.word) + (withBorder ? " border " + hex(f.border) : "") + " just " +
+// A style's format (style): its record keeps its font size and line height
+// before the zoom, which a read scales anew, and no border, and a style
+// gives its elements everything but its border. An element's record keeps
+// its own border, and one size and one line height, which a read gives as
+// those both after and before the zoom: the ones before it are no
+// element's to compare.
+std::string formatText(const CellFormat& f, bool style = false) {
+    return "font " + symbolName(f.font.face) + " " +
+           std::to_string(style ? f.font.unscaledSize : f.font.size) + " esc " +
+           std::to_string(f.font.escapement) + " flags " + hex(f.font.flags) + " colours " +
+           hex(f.textColour.word) + "/" + hex(f.backColour.word) +
+           (style ? "" : " border " + hex(f.border)) + " just " +
            hex(static_cast<std::uint32_t>(f.justification)) + " after " +
-           std::to_string(f.pointsAfter) + "/" + std::to_string(f.unscaledPointsAfter);
+           std::to_string(style ? f.unscaledPointsAfter : f.pointsAfter);
 }
 
 bool carriesFile(int type) {
@@ -334,7 +339,7 @@ void addStyleLines(const CTabvane32Doc& doc, std::vector<std::string>& out, bool
             f.font.size = f.font.unscaledSize;
             f.pointsAfter = f.unscaledPointsAfter;
         }
-        styles.push_back("style " + symbolName(s) + " " + formatText(f, false));
+        styles.push_back("style " + symbolName(s) + " " + formatText(f, true));
     });
     std::sort(styles.begin(), styles.end());
     out.insert(out.end(), styles.begin(), styles.end());

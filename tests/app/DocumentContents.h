@@ -31,6 +31,9 @@
 // - the template pictures list: a document file holds no list (a read
 //   empties it); the pictures it placed are elements of the pages, marked as
 //   on all pages, and compared there;
+// - an element's font size and line height before the zoom: its record
+//   keeps one size and one height, and a read gives each as both; and a
+//   style's after the zoom, which a read works out from those before it;
 // - a style's border: a style record keeps none, and a style gives its
 //   elements everything but its border;
 // - the layout's bits above the low 16 and a page's base rows (kept only

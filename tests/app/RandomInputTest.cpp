@@ -6,10 +6,13 @@
 // with the keys, the document window maximised and restored, and the focus
 // going to another program and coming back. Every question is answered, and
 // every dialog, with the first answer or Cancel as the seed draws it, some
-// dialogs after a few of their controls were used. Every file the program
-// saves is read back at once and compared with the document that wrote it;
-// after every event a document whose pages changed must be marked changed,
-// and a Delete the user confirmed must have taken exactly its element. The
+// dialogs after a few of their controls were used; a dialog that neither
+// OK nor Cancel closes fails the run. Every file the program saves is read
+// back at once and compared with the document that wrote it; after every
+// event a document whose pages, properties or styles changed must be
+// marked changed (or its properties marked for close to offer), one that
+// closed changed must have been asked about or saved, and a Delete the user
+// confirmed must have taken exactly its element. The
 // session's end checks run every few hundred events and at the end: the
 // program runs, its queue runs dry, the document saves and reads back whole.
 //
@@ -422,6 +425,11 @@ std::string RandomInput::afterInput() {
     int deleted = 0;
     std::string problem = savedFilesReadBack() + changesChecked(&deleted);
     reached.count(deleted);
+    // The answerer hid it to go on; a user would be left in front of it.
+    if (!windows.stuck.isEmpty())
+        problem += "a dialog that neither OK nor Cancel closes: " +
+                   windows.stuck.join(QStringLiteral(", ")).toStdString() + "\n";
+    windows.stuck.clear();
     return problem;
 }
 

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTest>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,12 +26,14 @@
 #include "engine/DocumentOpenSave.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/ContentsObject.h"
+#include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
 #include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
+#include "tests/app/ExportedRows.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/print/AppPrinter.h"
 #include "windoc/CommandRegistry.h"
@@ -51,21 +56,86 @@ int tablePages(const CTabvane32Doc& doc) {
     return doc.pageListSize() - (doc.hasAttachments ? 1 : 0);
 }
 
+// The session's TAB file: pages whose tables differ in every row, as a
+// survey's do (its own question, base and counts on each page), so that a
+// page written or shown in another's place shows. Every page keeps its one
+// count of 120 in the Total column of its first row of counts, which the
+// sweep clicks to take a cell, and a '~' the substitution pair turns into
+// '^'.
+std::string sessionTables(int pages) {
+    const char* const banner[] = {"Total", "Male",  "Female", "18-34", "35-54", "55+",
+                                  "North", "South", "East",   "West",  "Urban", "Rural"};
+    const int columns = static_cast<int>(std::size(banner));
+    auto row = [columns](const std::string& label, auto value) {
+        char cell[16];
+        std::string line = label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ');
+        for (int c = 0; c < columns; ++c) {
+            std::snprintf(cell, sizeof cell, "%8s", value(c).c_str());
+            line += cell;
+        }
+        return line + "\r\n";
+    };
+    std::string out;
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) out += "\f";
+        out += "TABLE " + std::to_string(p) + "\r\nQ" + std::to_string(p) +
+               ". Satisfaction with service " + std::string(1, static_cast<char>('A' + p - 1)) +
+               " ~" + std::to_string(p) + "\r\nBASE: ALL\r\n\r\n";
+        out += row("", [&](int c) { return std::string(banner[c]); });
+        out += row("", [&](int c) { return std::string(std::strlen(banner[c]), '-'); });
+        // 120 only there: the others stay under it or above 130.
+        const int base = 200 + 7 * p;
+        auto count = [p](int c, int share) { return c == 0 ? share : share - 3 * p - 1 - c % 3; };
+        out +=
+            row("Base", [&](int c) { return std::to_string(c == 0 ? base : base / 2 + 30 + c); });
+        out += row("Satisfied", [&](int c) { return std::to_string(count(c, 120)); });
+        out += row("", [&](int c) { return std::to_string(40 + p + c) + "%"; });
+        out += row("Not satisfied", [&](int c) { return std::to_string(count(c, base - 120)); });
+        out += row("", [&](int c) { return std::to_string(60 - p - c) + "%"; });
+    }
+    return out;
+}
+
+// A picture of one colour, for the session's files.
+void writePicture(const std::string& path, int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
 }  // namespace
 
 void SessionFixture::SetUp() {
     m_startup = startupSettings();
     // The program names its documents by their full, plain path.
-    tab = fs::path(folder.write("survey.tab", tabPages(kTablePages))).lexically_normal().string();
+    tab = fs::path(folder.write("survey.tab", sessionTables(kTablePages)))
+              .lexically_normal()
+              .string();
     const std::string other =
         fs::path(folder.write("other.tab", tabPages(kOtherPages))).lexically_normal().string();
     m_pagesIn = {{tab, kTablePages}, {other, kOtherPages}};
     notes = folder.write("notes.txt", "minutes of the meeting\n");
     picture = folder.file("logo.png");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
-    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", folder.file("house.DFN"));
+    writePicture(picture, 40, 30, Qt::darkRed);
+    // The house template: the program's own styles, a substitution pair, a
+    // scale of its own and two pictures placed on every page, one at the top right of the
+    // printable area and one at its bottom right (a rectangle past the
+    // area's edge is moved back inside it).
+    templatePictures = {folder.file("crest.png"), folder.file("seal.png")};
+    writePicture(templatePictures[0], 36, 24, Qt::darkBlue);
+    writePicture(templatePictures[1], 24, 24, Qt::darkGreen);
+    houseTemplate = folder.file("house.DFN");
+    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", houseTemplate);
+    {
+        std::ofstream house(houseTemplate, std::ios::app | std::ios::binary);
+        house << "U=" << kSubstitution << "\r\n"
+              << "I=30000,0,30540,360," << templatePictures[0] << "\r\n"
+              << "I=30000,30000,30360,30360," << templatePictures[1]
+              << "\r\n"
+              // Its own scale instead of the one that fits: the styles at
+              // nine tenths of their sizes.
+              << "K24=1\r\nK25=900\r\n";
+    }
     prompter.folder = folder.path();
     prompter.fileFor = [this](const std::string& title, const std::string& patterns, bool save) {
         return answerFile(title, patterns, save);
@@ -133,6 +203,10 @@ void SessionFixture::startWithDocument() {
 void SessionFixture::addElements() {
     const Answer was = prompter.answer;
     prompter.answer = Answer::First;  // on every page: Yes
+    // The house template first: it lays the pages out again, and with them
+    // goes what the user added.
+    app->runCommand(cmd::ApplyTemplate);
+    settleBounded();
     app->runCommand(cmd::InsertPicture);
     auto* handlers = view()->findChild<DocumentCommandHandlers*>();
     ASSERT_NE(handlers, nullptr);
@@ -141,10 +215,16 @@ void SessionFixture::addElements() {
     handlers->setDialogs(&annotation);
     app->runCommand(cmd::InsertAnnotation);
     handlers->setDialogs(nullptr);
-    {
-        AttachmentAnswered attach(notes);
-        app->runCommand(cmd::AddAttachment);
-    }
+    // The file attached with a comment, both typed into the dialog.
+    setModalRunner([this](QDialog& d) {
+        auto& dialog = static_cast<AddAttachmentDialog&>(d);
+        dialog.pathEdit()->setText(QString::fromStdString(notes));
+        dialog.commentEdit()->setPlainText(QString::fromLatin1(kAttachmentComment));
+        dialog.accept();
+        return d.result();
+    });
+    app->runCommand(cmd::AddAttachment);
+    setModalRunner(nullptr);
     view()->gotoPage(1);
     settleBounded();
     prompter.answer = was;
@@ -213,9 +293,27 @@ std::string SessionFixture::whatIsMissing() const {
         return "its pages (" + std::to_string(doc.pageListSize()) + " held)";
     ZunaList* file = elementOn(pageAt(0), ZI_ATTACHMENT_FILE);
     if (!file || !*file->textOrEmpty()) return "its attachment";
+    if (!file->link() || file->link()->textOrEmpty() != std::string(kAttachmentComment))
+        return "its attachment's comment";
     if (!elementOn(pageAt(1), ZI_ANNOTATION)) return "its annotation";
-    if (!elementOn(pageAt(2), ZI_PICTURE)) return "its picture";
+    if (!picturesOn(pageAt(2), picture)) return "its picture";
+    for (int p = 1; p < doc.pageListSize(); ++p)
+        for (const std::string& placed : templatePictures)
+            if (const int n = picturesOn(pageAt(p), placed); n != 1)
+                return "its template picture " + fs::path(placed).filename().string() +
+                       " once on table page " + std::to_string(p) + " (" + std::to_string(n) +
+                       " there)";
+    if (doc.substitutions != std::vector<std::string>{kSubstitution})
+        return "its substitution pair";
+    if (doc.zoomFactor == 1.0) return "a style zoom of its own";
     return {};
+}
+
+int SessionFixture::picturesOn(ZunaPage* page, const std::string& path) {
+    int n = 0;
+    for (ZunaList* e = page ? page->items() : nullptr; e; e = e->next())
+        n += e->type == ZI_PICTURE && fs::path(e->textOrEmpty()) == fs::path(path);
+    return n;
 }
 
 QPoint SessionFixture::pointOf(TableView& v, ZunaList& element, double fx, double fy) {
@@ -546,6 +644,8 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
 
 void SessionFixture::noteBeforeInput() {
     m_filesBefore = documentFiles();
+    m_filesAtInput = m_filesBefore;
+    m_askedSinceInput.clear();
     m_heldBefore.clear();
     forgetDocumentsBefore();
     m_atDelete = {};
@@ -554,7 +654,10 @@ void SessionFixture::noteBeforeInput() {
         if (d->doc->opening) continue;
         auto before = std::make_unique<Before>();
         before->path = d->doc->GetPathName();
+        before->title = d->doc->GetTitle();
         before->modified = d->doc->IsModified();
+        before->propertiesChanged = d->doc->propertiesChanged;
+        before->templateIsGlobal = d->doc->templateIsGlobal != 0;
         Held held{d->doc->GetPathName(), d->doc->IsModified(), {}, {}, {}, {}};
         before->contents = documentContents(*d->doc, &held.carried);
         d->doc->observers.add(&before->anew);
@@ -618,9 +721,27 @@ std::vector<std::string> pageLines(const std::vector<std::string>& lines) {
         if (line.rfind("page", 0) == 0) out.push_back(line);
     return out;
 }
+
+// The head and style lines, less what is no document's own edit: the
+// process-wide contents texts in force (another document's read replaces
+// them) and where its window puts the contents pane.
+std::vector<std::string> propertyLines(const std::vector<std::string>& lines) {
+    static const char* const notEdits[] = {
+        "head contents header in force ", "head contents footer in force ",
+        "head contents date format in force ", "head contents pane layout "};
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind("head ", 0) != 0 && line.rfind("style ", 0) != 0) continue;
+        if (std::none_of(std::begin(notEdits), std::end(notEdits),
+                         [&](const char* n) { return line.rfind(n, 0) == 0; }))
+            out.push_back(line);
+    }
+    return out;
+}
 }  // namespace
 
 void SessionFixture::noteQuestion(const std::string& text) {
+    m_askedSinceInput.push_back(text);
     if (text.rfind(kEveryPageQuestion, 0) == 0) {
         m_atDelete.everyPage = prompter.answer == Answer::First;
         return;
@@ -679,27 +800,113 @@ std::string SessionFixture::deleteChecked(int* done) {
 
 std::string SessionFixture::changesChecked(int* deleted) {
     int done = 0;
-    std::string problems = deleteChecked(&done);
+    std::string problems = deleteChecked(&done) + closesChecked();
     if (deleted) *deleted = done;
     if (!app) return problems;
     for (const auto& d : app->documents()) {
         const CTabvane32Doc& doc = *d->doc;
         const auto b = m_documentsBefore.find(d->doc.get());
-        if (b == m_documentsBefore.end() || doc.opening || doc.IsModified()) continue;
-        // Laid out again from its file, it holds what the file gives.
-        if (b->second->anew.seen) continue;
-        // The pages and their elements: the settings a document keeps
-        // beside them (zoom, two tables a page, the paper's frame) mark the
-        // properties changed, and close offers them as a template.
+        if (b == m_documentsBefore.end() || doc.opening) continue;
+        // Laid out again from its file, it holds what the file gives and
+        // what its template places.
+        if (b->second->anew.seen) {
+            problems += templatePicturesChecked(doc);
+            continue;
+        }
+        if (doc.IsModified()) continue;
+        const std::string name = fs::path(doc.GetPathName()).filename().string();
+        const std::vector<std::string> contentsNow = documentContents(doc);
+        // The pages and their elements.
         const std::vector<std::string> was = pageLines(b->second->contents),
-                                       now = pageLines(documentContents(doc));
+                                       now = pageLines(contentsNow);
         // A click brings the element it takes to the front of its page's
         // stack: a look, no edit, so the document is not marked; a save
         // keeps the order.
         if (now != was && !broughtToFront(was, now))
-            problems += "the document " + fs::path(doc.GetPathName()).filename().string() +
-                        " changed, yet it is not marked changed: " +
+            problems += "the document " + name + " changed, yet it is not marked changed: " +
                         contentsDifference(was, now, "before", "after") + "\n";
+        // The settings a document keeps beside its pages (zoom, two tables a
+        // page, the paper's frame, the styles) may instead mark its
+        // properties changed: close then offers them as a template.
+        const std::vector<std::string> wasKept = propertyLines(b->second->contents),
+                                       nowKept = propertyLines(contentsNow);
+        if (nowKept != wasKept && doc.propertiesChanged == 0)
+            problems += "the document " + name +
+                        " changed its properties or styles, yet it is not marked changed and "
+                        "its properties are not marked for close to offer: " +
+                        contentsDifference(wasKept, nowKept, "before", "after") + "\n";
+    }
+    return problems;
+}
+
+std::string SessionFixture::closesChecked() const {
+    if (m_documentsBefore.empty()) return {};
+    std::set<const CTabvane32Doc*> open;
+    if (app)
+        for (const auto& d : app->documents()) open.insert(d->doc.get());
+    auto asked = [this](const std::string& start, const std::string& part) {
+        return std::any_of(m_askedSinceInput.begin(), m_askedSinceInput.end(),
+                           [&](const std::string& q) {
+                               return q.rfind(start, 0) == 0 && q.find(part) != std::string::npos;
+                           });
+    };
+    // What the program wrote meanwhile: a document file, the global template.
+    const std::map<std::string, std::string> files = documentFiles();
+    auto written = [&](auto wanted) {
+        for (const auto& [file, stamp] : files)
+            if (wanted(file) && (!m_filesAtInput.count(file) || m_filesAtInput.at(file) != stamp))
+                return true;
+        return false;
+    };
+    const fs::path global = fs::path(globalTemplateWritePath()).lexically_normal();
+    std::string problems;
+    for (const auto& [doc, before] : m_documentsBefore) {
+        if (open.count(doc)) continue;
+        std::string title = before->title;
+        if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
+            title.erase(title.size() - 2);
+        if (before->modified && !asked("Save changes to ", title) &&
+            !written([](const std::string& f) { return lowerExtension(f) == ".ztv"; }))
+            problems += "the changed document " + title + " closed, yet \"Save changes to " +
+                        title + "?\" was not asked and nothing was saved\n";
+        if (before->propertiesChanged == 0) continue;
+        const bool offered =
+            before->templateIsGlobal
+                ? written([&](const std::string& f) { return fs::path(f) == global; })
+                : asked("You made changes to the document properties.", "");
+        if (!offered)
+            problems += "the document " + title +
+                        " closed with its properties marked changed, yet " +
+                        (before->templateIsGlobal ? "the global template was not written"
+                                                  : "they were not offered as a template") +
+                        "\n";
+    }
+    return problems;
+}
+
+std::string SessionFixture::templatePicturesChecked(const CTabvane32Doc& doc) {
+    if (doc.fromDocumentFile || !doc.pictureList) return {};
+    std::string problems;
+    for (int i = 0; i < doc.pictureList->argc(); ++i) {
+        // "left,top,right,bottom,path", or a path alone.
+        std::string path = doc.pictureList->argv(i);
+        if (std::count(path.begin(), path.end(), ',') >= 4)
+            for (int comma = 0; comma < 4; ++comma) path.erase(0, path.find(',') + 1);
+        std::error_code ec;
+        if (path.empty() || !fs::is_regular_file(path, ec)) continue;
+        for (int p = doc.hasAttachments ? 1 : 0; p < doc.pageListSize(); ++p) {
+            int n = 0;
+            const ZunaPage* page = doc.pageAt(p);
+            PageVisit visit(const_cast<ZunaPage*>(page));
+            for (const ZunaList* e = page ? page->heldItems() : nullptr; e; e = e->next())
+                n += e->type == ZI_PICTURE && containsNoCase(e->textOrEmpty(), path) &&
+                     std::strlen(e->textOrEmpty()) == path.size();
+            if (n != 1)
+                problems += "the document " + fs::path(doc.GetPathName()).filename().string() +
+                            " laid out anew holds its template's picture " +
+                            fs::path(path).filename().string() + " " + std::to_string(n) +
+                            " times on page " + std::to_string(p) + ", not once\n";
+        }
     }
     return problems;
 }
@@ -845,6 +1052,43 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
         problems += "the exported files";
         for (const std::string& file : files) problems += " " + fs::path(file).filename().string();
         problems += " leave out pages:" + missing + "\n";
+    }
+    return problems + exportedGridsChecked(files);
+}
+
+std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) const {
+    // The contents pane's exports hold its entries, no page's grid.
+    std::vector<std::pair<std::string, TextRows>> tables;
+    for (const std::string& file : files)
+        if (fs::path(file).stem().string().find("-Contents") == std::string::npos)
+            tables.emplace_back(fs::path(file).filename().string(),
+                                exportedRows(file, fileBytes(file)));
+    if (tables.empty() || !app || !exportsTakeEveryPage) return {};
+    // Every table page of a document the export was of: its grid's rows and
+    // columns as the model holds them. The export is of one of the open
+    // documents: the first all of whose pages are found.
+    std::string problems;
+    for (const auto& d : app->documents()) {
+        if (d->doc->opening) continue;
+        const CTabvane32Doc& doc = *d->doc;
+        problems.clear();
+        for (int p = doc.hasAttachments ? 1 : 0; p < doc.pageListSize(); ++p) {
+            const TextRows grid = gridRows(*doc.pageAt(p));
+            std::string nearest;
+            std::size_t most = 0;
+            bool found = false;
+            for (const auto& [name, rows] : tables) {
+                std::size_t n = 0;
+                const std::string why = gridRowsMissing(grid, rows, &n);
+                found = found || why.empty();
+                if (nearest.empty() || n > most) nearest = name + ": " + why, most = n;
+            }
+            if (!found)
+                problems += "the exports do not hold the grid of page " + std::to_string(p) +
+                            " of " + fs::path(doc.GetPathName()).filename().string() +
+                            " by its rows and columns; " + nearest + "\n";
+        }
+        if (problems.empty()) return {};
     }
     return problems;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A user's session with the real program, for the command sweep and the
-// seeded random input: the main window and a document of several pages that
-// holds a picture (on every page), an annotation and an attachment, every
-// question answered by the answering prompter, every dialog by the window
-// answerer. And the checks a session must pass after anything the user did:
-// the program still runs, its event queue runs dry within a bounded number
-// of turns, and the document still saves and reads back with its pages.
+// seeded random input: the main window and a document of several pages,
+// each page's table its own, that holds what a user's holds: a template
+// applied with a substitution pair, a style zoom of its own and two pictures
+// it places on every page, a picture of the user's (on every page), an
+// annotation and an attachment with a comment; every question answered by
+// the answering prompter, every dialog by the window answerer. And the checks a session must pass
+// after anything the user did: the program still runs, its event queue runs dry within a bounded
+// number of turns, and the document still saves and reads back with its pages.
 
 #include <gtest/gtest.h>
 
@@ -49,13 +51,20 @@ protected:
     std::string tab;      // the document's TAB file
     std::string picture;  // the picture placed on every page
     std::string notes;    // the attached file
+    // The template the session applies (house.DFN) and the two pictures
+    // it places on every page.
+    std::string houseTemplate;
+    std::vector<std::string> templatePictures;
+    static constexpr const char* kSubstitution = "~^";  // '~' is read as '^'
+    static constexpr const char* kAttachmentComment = "Minutes, second draft";
 
     void SetUp() override;
     void TearDown() override;
 
-    // The program with no document, or with the document open, its picture
-    // placed on every page, an annotation on the first table page and the
-    // file attached; its first table page shown.
+    // The program with no document, or with the document open, the house
+    // template applied, its picture placed on every page, an annotation on
+    // the first table page and the file attached with a comment; its first
+    // table page shown.
     void startEmpty();
     void startWithDocument();
     void stop();
@@ -69,12 +78,16 @@ protected:
     ChildFrame* frame(std::size_t i = 0) const;
     TableView* view(std::size_t i = 0) const;
     // What the session's document lacks of what it started with (its file,
-    // every page, the picture, the annotation, the attachment); "" for nothing.
+    // every page, the template's pictures once on every table page, the
+    // picture, the annotation, the attachment and its comment, the
+    // substitution pair and the style zoom); "" for nothing.
     std::string whatIsMissing() const;
     bool documentIntact() const { return whatIsMissing().empty(); }
 
     // The first element of a type on a page of the list, or null.
     static ZunaList* elementOn(ZunaPage* page, int type);
+    // The pictures of the file at path on a page.
+    static int picturesOn(ZunaPage* page, const std::string& path);
     ZunaPage* pageAt(int listIndex) const;
     // Where the user clicks to take an element: a point of it in v, at the
     // share (fx, fy) of its width and height.
@@ -122,12 +135,18 @@ protected:
     // then each file is only checked whole.
     bool exportsTakeEveryPage = true;
     // After a command or an event, against what noteBeforeInput saw: every
-    // document open before and after whose pages changed is marked changed
-    // (one laid out again from its file holds what the file gives, and is
-    // not), and a Delete the user confirmed changed exactly what it takes of
-    // the element a window had selected, and nothing else. "" when so, else
-    // what is wrong; deleted, when given, gets the type of the element a
-    // Delete took (0 for none).
+    // document open before and after whose pages changed is marked changed,
+    // and one whose properties or styles changed is marked changed or has
+    // its properties marked, which close offers to keep as a template (one
+    // laid out again from its file holds what the file gives, and is not,
+    // and a TAB document's pages then hold each picture its template places
+    // on every page, once); every document that closed was asked about
+    // ("Save changes to ...?") or saved when it was changed, and offered
+    // its properties as a template when they were marked; and a Delete the
+    // user confirmed changed exactly what it takes of the element a window
+    // had selected, and nothing else. "" when so, else what is wrong;
+    // deleted, when given, gets the type of the element a Delete took (0
+    // for none).
     std::string changesChecked(int* deleted = nullptr);
 
 private:
@@ -148,6 +167,10 @@ private:
     // Exported files written since noteBeforeInput: "" when each is whole
     // and together they name every table page of an open document.
     std::string exportsReadBack(const std::vector<std::string>& files);
+    // When the exports take every page: "" when the exported files hold,
+    // by rows and columns, the grid of every table page of an open
+    // document, else the pages they do not.
+    std::string exportedGridsChecked(const std::vector<std::string>& files) const;
     // The document files, templates and exports of the folder, the user's
     // global template and the contents pane's exports, each with what tells
     // one write from another (size, time, file number: a save renames a new
@@ -177,16 +200,32 @@ private:
     // was laid out anew since; and the questions asked until then.
     struct LaidOutAnew : DocumentObserver {
         bool seen = false;
+        DocumentChange last = DocumentChange::Page;
         void documentChanged(DocumentChange change, int) override {
-            seen = seen || change == DocumentChange::Everything;
+            // A new Attachments page moves every page down: an edit, told
+            // as the whole document.
+            seen = seen || (change == DocumentChange::Everything &&
+                            last != DocumentChange::AttachmentsPageAdded);
+            last = change;
         }
     };
     struct Before {
-        std::string path;
+        std::string path, title;
         bool modified = false;
+        int propertiesChanged = 0;
+        bool templateIsGlobal = false;
         std::vector<std::string> contents;
         LaidOutAnew anew;
     };
+    // The questions asked since noteBeforeInput, and the document files then.
+    std::vector<std::string> m_askedSinceInput;
+    std::map<std::string, std::string> m_filesAtInput;
+    // The documents open at noteBeforeInput that are gone: each was asked
+    // about, or saved, when changed, and offered its marked properties.
+    std::string closesChecked() const;
+    // A TAB document laid out anew holds its template's pictures once on
+    // every table page.
+    static std::string templatePicturesChecked(const CTabvane32Doc& doc);
     std::map<CTabvane32Doc*, std::unique_ptr<Before>> m_documentsBefore;
     // As a Delete asks its question: what it deletes (0 for none since
     // noteBeforeInput), whether the user confirmed it and from every page,

@@ -4,6 +4,7 @@
 // and the name Save As proposes.
 
 #include <filesystem>
+#include <map>
 
 #include "DocFileFixture.h"
 #include "baselib/FileName.h"
@@ -195,6 +196,52 @@ TEST_F(DocumentCommandsTest, ApplyTemplateMarksADocumentFileChanged) {
     EXPECT_EQ(applyTemplate(again, dir.path("mine.DFN"), host), CommandOutcome::Done);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_TRUE(again.IsModified());
+}
+
+// The working sizes of every style, by name.
+std::map<std::string, std::pair<int, int>> styleSizes(CTabvane32Doc& doc) {
+    std::map<std::string, std::pair<int, int>> out;
+    doc.symbolTable->forEach([&](BaseSymbol* b) {
+        auto* s = static_cast<ZunaSymbol*>(b);
+        if (s->type == SY_STYLE_ID && s->format)
+            out[s->name] = {s->format->font.size, s->format->pointsAfter};
+    });
+    return out;
+}
+
+// A template that redefines one style leaves the others as the document
+// read them: applied twice to a document file at a zoom, no style (and no
+// element of one) is scaled again, and the styles look as they do once the
+// saved file is read back.
+TEST_F(DocumentCommandsTest, ApplyTemplateScalesEveryStyleOnce) {
+    open();
+    const std::string ztv = dir.path("survey.ztv");
+    ASSERT_EQ(writeDocument(doc, ztv, 1, nullptr), DocumentWritten);
+    CTabvane32Doc again{"*"};
+    ASSERT_TRUE(openDocument(again, ztv));
+    again.SetPathName(ztv);
+    again.zoom = 0.9;  // a zoom whose second scaling shows
+    again.resetStyleSizes();
+    again.scaleStyleSizes();
+    const auto before = styleSizes(again);
+    ASSERT_GT(before.size(), 1u);
+
+    const std::string tpl =
+        dir.write("one.DFN", ";Tabrine Template\r\nS1=Normal,J3,G0,n16,P80\r\n");
+    EXPECT_EQ(applyTemplate(again, tpl, host), CommandOutcome::Done);
+    EXPECT_EQ(applyTemplate(again, tpl, host), CommandOutcome::Done);
+    auto after = styleSizes(again);
+    EXPECT_EQ(after["Normal"].first, -72);
+    after.erase("Normal");
+    auto unchanged = before;
+    unchanged.erase("Normal");
+    EXPECT_EQ(after, unchanged);
+
+    const std::string saved = dir.path("saved.ztv");
+    ASSERT_EQ(writeDocument(again, saved, 1, nullptr), DocumentWritten);
+    CTabvane32Doc reread{"*"};
+    ASSERT_TRUE(openDocument(reread, saved));
+    EXPECT_EQ(styleSizes(reread), styleSizes(again));
 }
 
 TEST(SaveAsProposalTest, TheDocumentNameWithZtv) {
