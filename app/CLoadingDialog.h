@@ -30,6 +30,8 @@ public:
     void progress(const std::string& text) override;
     bool cancelled() override { return m_cancelled; }
     void firstPageReady() override {}
+    // Hidden; the input stays held until end().
+    void readingOver() override { hide(); }
     void end() override;
     // The main window was asked to close: says that the program closes
     // once the load ends or is cancelled, until the next load begins.

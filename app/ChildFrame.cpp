@@ -179,9 +179,13 @@ void ChildFrame::showContents() {
     if (m_splitOrientation == SplitHidden) changeSplitter();
 }
 
+// The table pane already active changes nothing: the focus stays where it
+// is, in a toolbar box the user types in as anywhere else. From the contents
+// pane the focus goes on to the table view, as a box's choice gives it.
 void ChildFrame::activateTablePane() {
-    if (m_tableView && m_tableView->isVisible()) m_tableView->setFocus();
+    const bool fromContents = m_contentsActive;
     m_contentsActive = false;
+    if (fromContents && m_tableView && m_tableView->isVisible()) m_tableView->takeFocusFromBox();
 }
 
 void ChildFrame::contentsFocused(QFocusEvent* event) {

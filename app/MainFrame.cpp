@@ -354,13 +354,40 @@ ColorCombo* MainFrame::backgroundBox() const {
     return m_back;
 }
 
+QComboBox* MainFrame::boxHolding(const QWidget* widget) const {
+    if (!widget) return nullptr;
+    for (QComboBox* box : std::initializer_list<QComboBox*>{m_zoom, m_margin, m_style, m_font,
+                                                            m_size, m_fore, m_back})
+        if (box == widget || box->isAncestorOf(widget)) return box;
+    return nullptr;
+}
+
+bool MainFrame::keyboardInBox() const {
+    return m_keysInBox && boxHolding(QApplication::focusWidget());
+}
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Whether the user works a box with the keys: a key pressed while a box
+    // has the focus, and no button pressed since (a click into the box, or a
+    // choice from its list, is the mouse's). Any key or click of the user's
+    // also ends a notice in the status bar.
+    if (event->type() == QEvent::KeyPress) {
+        m_keysInBox = boxHolding(QApplication::focusWidget()) != nullptr;
+        m_noticeShown = false;
+    } else if (event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick) {
+        m_keysInBox = false;
+        m_noticeShown = false;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         noteLockKeys(watched, *static_cast<QKeyEvent*>(event));
     if ((watched == m_style || watched == m_style->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter confirms the name and leaves the box: the view takes
+            // the keyboard back.
+            m_keysInBox = false;
             if (ToolbarTarget* t = toolbarTarget())
                 t->applyOrDefineStyle(qtToCp1252(m_style->currentText().left(256)));
             return true;
@@ -691,8 +718,13 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::setStatusText(int pane, const std::string& text) {
-    if (pane == 0) m_pane0->setText(cp1252ToQt(text));
+    if (pane == 0 && !m_noticeShown) m_pane0->setText(cp1252ToQt(text));
     if (pane == 1) m_pane1->setText(cp1252ToQt(text));
+}
+
+void MainFrame::setStatusNotice(const std::string& text) {
+    m_pane0->setText(cp1252ToQt(text));
+    m_noticeShown = true;
 }
 
 void MainFrame::setStatusMessage(const std::string& text) {

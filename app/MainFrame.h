@@ -90,6 +90,7 @@ public:
     // MainFrameUi
     void setStatusText(int pane, const std::string& text) override;
     void setStatusMessage(const std::string& text) override;
+    void setStatusNotice(const std::string& text) override;
     void setZoomText(const std::string& text) override;
     void setCenterMarginText(const std::string& text) override;
     void setFontSizeBox(bool valid, double size) override;
@@ -98,6 +99,7 @@ public:
     void setForegroundBox(int index, std::uint32_t custom) override;
     void setBackgroundBox(int index, std::uint32_t custom) override;
     std::string fontSizeText() const override;
+    bool keyboardInBox() const override;
     void requestFind() override { emit findRequested(); }
     void popupMenu(int resource, int screenX, int screenY) override;
 
@@ -152,6 +154,8 @@ private:
     void buildToolbars();
     void buildStatusBar();
     void noteLockKeys(QObject* receiver, const QKeyEvent& key);
+    // The toolbar box that holds widget (the box itself, or its line), or null.
+    QComboBox* boxHolding(const QWidget* widget) const;
     // Tiles the windows: Qt::Vertical stacks them one above the other.
     void tile(Qt::Orientation stacking);
     // The windows one over the other, each a readable three quarters of the
@@ -183,6 +187,8 @@ private:
     QLabel* m_pane1 = nullptr;
     std::array<QLabel*, 3> m_lockPanes{};  // CAP, NUM, SCRL
     std::array<bool, 3> m_lockOn{};
+    bool m_keysInBox = false;    // the last key pressed went to a toolbar box
+    bool m_noticeShown = false;  // pane 0 holds a notice until the next key or click
     bool m_showToolbars = true;
     // WindowPos as read, and the place and size the screen made of it:
     // what the window keeps of the latter, the former gives back.

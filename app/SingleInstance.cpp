@@ -7,24 +7,44 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "app/HandOffMessage.h"
 #include "baselib/FileName.h"
 #include "platform/Folders.h"
+#include "platform/UserRunFolder.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
 const QByteArray kAnswer("OK");
 constexpr const char* kSocketName = "tabvane5.sock";
+// How long a start waits to connect while it holds the lock: a listener's
+// queue takes a connection at once, whether it answers or not.
+constexpr int kConnectMs = 5000;
+// How often a start asks before it gives up: an instance that is ending
+// hangs up, and asked again it has let the path go.
+constexpr int kMaxAsks = 10;
+
+std::function<void(SingleInstance::Moment)> g_trace;
+std::atomic<int> g_answerMs{0};
+
+void trace(SingleInstance::Moment moment) {
+    if (g_trace) g_trace(moment);
+}
 
 bool say(std::string* problem, const std::string& text) {
     if (problem) *problem = text;
@@ -37,19 +57,45 @@ std::string socketFolder(const std::string& path) {
     return folder.empty() ? std::string(".") : folder;
 }
 
-// The process at the other end of a connected socket runs as this user.
-bool peerIsThisUser(const QLocalSocket& socket) {
+std::optional<ucred> peerOf(const QLocalSocket& socket) {
     const qintptr fd = socket.socketDescriptor();
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    return peer.uid == ::geteuid();
+        return std::nullopt;
+    return peer;
 }
 
-// The lock that starts of one user take in turn while each asks who holds
-// the socket path and takes it over: a file beside the socket, in the same
+// The process at the other end of a connected socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    const std::optional<ucred> peer = peerOf(socket);
+    return peer && peer->uid == ::geteuid();
+}
+
+// Which listener a start spoke to: the process that listens and the socket
+// file it listens at. A start that took the path over is another process
+// at another file.
+struct Listener {
+    pid_t pid = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Listener&) const = default;
+};
+
+Listener listenerOf(const QLocalSocket& socket, const std::string& path) {
+    Listener l;
+    if (const std::optional<ucred> peer = peerOf(socket)) l.pid = peer->pid;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        l.device = st.st_dev;
+        l.inode = st.st_ino;
+    }
+    return l;
+}
+
+// The lock that starts of one user take in turn while each connects to the
+// socket path, or takes it over: a file beside the socket, in the same
 // private folder.
 class ListenLock {
 public:
@@ -59,16 +105,21 @@ public:
             m_problem = path + ": " + std::strerror(errno);
             return;
         }
+        trace(SingleInstance::Moment::LockWanted);
         int rc = 0;
         while ((rc = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
         if (rc != 0) {
             m_problem = path + ": " + std::strerror(errno);
             ::close(std::exchange(m_fd, -1));
+            return;
         }
+        trace(SingleInstance::Moment::LockHeld);
     }
     ~ListenLock() {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd < 0) return;
+        trace(SingleInstance::Moment::LockFreed);
+        ::close(m_fd);
     }
     ListenLock(const ListenLock&) = delete;
     ListenLock& operator=(const ListenLock&) = delete;
@@ -106,6 +157,102 @@ bool userFolderFit(const std::string& folder, std::string* problem) {
 }
 }  // namespace
 
+// The listening end, in a thread of its own: it reads each message as it
+// comes, keeps its names with the instance (keep) and then answers, unless
+// answers are held.
+class SingleInstance::Server : public QObject {
+public:
+    explicit Server(SingleInstance& owner) : m_owner(owner) {}
+
+    bool listen(const QString& path, QString& error) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &Server::accept);
+        if (m_server->listen(path)) return true;
+        error = m_server->errorString();
+        return false;
+    }
+    bool listening() const { return m_server && m_server->isListening(); }
+    void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
+
+    void hold() { m_answering = false; }
+    void resume() {
+        m_answering = true;
+        std::vector<std::pair<QPointer<QLocalSocket>, Message>> held = std::move(m_held);
+        m_held.clear();
+        for (auto& [socket, message] : held)
+            if (socket && socket->state() == QLocalSocket::ConnectedState)
+                answer(*socket, std::move(message));
+    }
+    // For good: no message is answered from now on, and none in progress.
+    void shut() {
+        m_closed = true;
+        m_held.clear();
+        if (!m_server) return;
+        m_server->close();
+        for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>()) socket->abort();
+    }
+
+private:
+    void accept() {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (m_closed || !peerIsThisUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            // A peer that stops half-way is not waited for.
+            auto* deadline = new QTimer(socket);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+            deadline->start(m_readTimeoutMs);
+            auto reader = std::make_shared<handoff::Reader>();
+            auto read = [this, socket, reader, deadline] {
+                if (reader->state() != handoff::Reader::State::Reading) return;
+                if (m_closed) {
+                    socket->abort();
+                    return;
+                }
+                while (socket->bytesAvailable() > 0 &&
+                       reader->state() == handoff::Reader::State::Reading) {
+                    const QByteArray chunk = socket->read(65536);
+                    reader->feed(std::string_view(chunk.constData(),
+                                                  static_cast<std::size_t>(chunk.size())));
+                }
+                if (reader->state() == handoff::Reader::State::Refused) {
+                    socket->abort();
+                    return;
+                }
+                if (reader->state() != handoff::Reader::State::Complete) return;
+                deadline->stop();
+                const std::string& token = reader->token();
+                Message message{reader->names(),
+                                handoff::validActivationToken(token) ? token : std::string()};
+                if (m_answering)
+                    answer(*socket, std::move(message));
+                else
+                    m_held.emplace_back(socket, std::move(message));
+            };
+            connect(socket, &QLocalSocket::readyRead, this, read);
+            if (socket->bytesAvailable() > 0) read();
+        }
+    }
+    // The answer says the names are kept: they are, before it goes.
+    void answer(QLocalSocket& socket, Message message) {
+        m_owner.keep(std::move(message));
+        socket.write(kAnswer);
+        socket.disconnectFromServer();
+    }
+
+    SingleInstance& m_owner;
+    QLocalServer* m_server = nullptr;
+    std::atomic<int> m_readTimeoutMs{10000};
+    bool m_answering = true;
+    bool m_closed = false;
+    std::vector<std::pair<QPointer<QLocalSocket>, Message>> m_held;
+};
+
 bool SingleInstance::privateFolder(const std::string& folder, std::string* problem) {
     return ownFolder(folder, 077, problem);
 }
@@ -119,6 +266,17 @@ bool SingleInstance::fitsSocketAddress(const std::string& path, std::string* pro
 }
 
 std::string SingleInstance::socketPath(std::string* problem) {
+    // Every start of the user finds the run folder from the user id alone:
+    // one started from a desktop, from cron, through su or ssh, or with
+    // XDG_RUNTIME_DIR unset meets the others there.
+    std::string runProblem;
+    const platform::UserRunFolder run = platform::userRunFolder();
+    if (!run.path.empty()) {
+        const std::string path = run.path + "/" + kSocketName;
+        if (fitsSocketAddress(path, &runProblem)) return path;
+    } else {
+        runProblem = run.problem;
+    }
     std::string runtimeProblem;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
@@ -138,8 +296,9 @@ std::string SingleInstance::socketPath(std::string* problem) {
             fitsSocketAddress(path, &userProblem))
             return path;
     }
-    std::string why = runtimeProblem;
-    if (!userProblem.empty()) why += (why.empty() ? "" : "; ") + userProblem;
+    std::string why = runProblem;
+    for (const std::string* more : {&runtimeProblem, &userProblem})
+        if (!more->empty()) why += (why.empty() ? "" : "; ") + *more;
     say(problem, "no hand-off between starts: " + (why.empty() ? "no folder for it" : why));
     return {};
 }
@@ -150,13 +309,18 @@ std::string SingleInstance::activationToken() {
     return {};
 }
 
-SingleInstance::SingleInstance(std::string path) : m_path(std::move(path)) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+void SingleInstance::setAnswerTime(int ms) {
+    g_answerMs = ms;
 }
 
+void SingleInstance::setTrace(std::function<void(Moment)> trace) {
+    g_trace = std::move(trace);
+}
+
+SingleInstance::SingleInstance(std::string path) : m_path(std::move(path)) {}
+
 SingleInstance::~SingleInstance() {
-    m_server.close();
+    stopServer();
 }
 
 bool SingleInstance::usable() {
@@ -179,8 +343,9 @@ SingleInstance::Peer SingleInstance::connectTo(QLocalSocket& socket, int timeout
     return Peer::Foreign;
 }
 
-bool SingleInstance::send(QLocalSocket& socket, const std::vector<std::string>& files,
-                          const std::string& token, int timeoutMs) {
+SingleInstance::Reply SingleInstance::send(QLocalSocket& socket,
+                                           const std::vector<std::string>& files,
+                                           const std::string& token, int timeoutMs) {
     // What the running instance would refuse is left out here, and said.
     std::vector<std::string> names;
     std::size_t tooLong = 0;
@@ -190,19 +355,29 @@ bool SingleInstance::send(QLocalSocket& socket, const std::vector<std::string>& 
         else if (names.size() < handoff::kMaxNames)
             names.push_back(f);
     }
+    m_problem.clear();
     if (tooLong) m_problem = std::to_string(tooLong) + " file names are too long to be opened";
     if (files.size() - tooLong > names.size())
         m_problem += (m_problem.empty() ? "" : "; ") + std::string("only the first ") +
                      std::to_string(handoff::kMaxNames) + " files are opened";
     const std::string message =
         handoff::encode(handoff::validActivationToken(token) ? token : std::string(), names);
+    trace(Moment::AnswerAwaited);
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto left = [&] { return static_cast<int>(deadline.remainingTime()); };
     socket.write(message.data(), static_cast<qint64>(message.size()));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    // The running instance answers once it has queued the names.
-    while (socket.bytesAvailable() < kAnswer.size())
-        if (!socket.waitForReadyRead(timeoutMs)) return false;
-    return socket.read(kAnswer.size()) == kAnswer;
+    bool going = true;
+    while (going && socket.bytesToWrite() > 0) going = socket.waitForBytesWritten(left());
+    // The running instance answers once it has kept the names.
+    while (going && socket.bytesAvailable() < kAnswer.size())
+        going = socket.waitForReadyRead(left());
+    const QByteArray answer = going ? socket.read(kAnswer.size()) : QByteArray();
+    trace(Moment::AnswerOver);
+    if (answer == kAnswer) return Reply::Answered;
+    // Still connected, and nothing said: the other end took the message and
+    // kept it past the time.
+    return answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState ? Reply::Silent
+                                                                              : Reply::HungUp;
 }
 
 bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
@@ -222,31 +397,52 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
         case Peer::Ours:
             break;
     }
-    return send(socket, files, token, timeoutMs);
+    return send(socket, files, token, timeoutMs) == Reply::Answered;
 }
 
 SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::string>& files,
                                                       const std::string& token, int answerMs) {
     m_problem.clear();
+    if (answerMs <= 0) answerMs = g_answerMs > 0 ? g_answerMs.load() : kAnswerMs;
     if (!prepareFolder()) return Start::Alone;
-    // Asking and listening are one step: a start that found no one
-    // answering listens before the next start asks, and the next start
-    // finds it, also while it is still starting and cannot answer yet.
-    const ListenLock lock(m_path + ".lock");
-    if (!lock.held()) {
-        m_problem = "cannot listen at " + m_path + ": " + lock.problem();
-        return Start::Alone;
-    }
-    // An instance that is ending hangs up on a message it will not open;
-    // asked again, it has let the path go.
-    for (int asked = 0; asked < 3; ++asked) {
+    // The listener that kept a message unanswered for answerMs: found at the
+    // path again, it is no running instance and the path is taken over.
+    std::optional<Listener> silent;
+    for (int asked = 0; asked < kMaxAsks; ++asked) {
         QLocalSocket socket;
-        // Another user's program in this user's own folder is no instance
-        // to defer to: its socket is replaced like a stale one.
-        if (connectTo(socket, 5000) != Peer::Ours)
-            return takeOver() ? Start::Listening : Start::Alone;
-        if (send(socket, files, token, answerMs)) return Start::HandedOff;
-        if (socket.state() == QLocalSocket::ConnectedState) break;
+        Listener spokenTo;
+        {
+            // Connecting and listening are one step: a start that found no
+            // one there listens before the next start connects, and the next
+            // start finds it, also while it is still starting.
+            const ListenLock lock(m_path + ".lock");
+            if (!lock.held()) {
+                m_problem = "cannot listen at " + m_path + ": " + lock.problem();
+                return Start::Alone;
+            }
+            // Another user's program in this user's own folder is no
+            // instance to defer to: its socket is replaced like a stale one.
+            const Peer peer = connectTo(socket, kConnectMs);
+            if (peer == Peer::Ours) spokenTo = listenerOf(socket, m_path);
+            if (peer != Peer::Ours || spokenTo == silent) {
+                socket.abort();
+                m_problem.clear();
+                return takeOver() ? Start::Listening : Start::Alone;
+            }
+        }
+        // The answer is waited for without the lock: the starts after this
+        // one connect meanwhile and wait for theirs at the same time.
+        switch (send(socket, files, token, answerMs)) {
+            case Reply::Answered:
+                return Start::HandedOff;
+            case Reply::Silent:
+                silent = spokenTo;
+                break;
+            case Reply::HungUp:
+                // An instance that is ending hangs up on a message it will
+                // not open; asked again, it has let the path go.
+                break;
+        }
     }
     m_problem =
         "the running Tabvane5 at " + m_path + " did not take the files; this start runs on its own";
@@ -269,61 +465,81 @@ bool SingleInstance::listen() {
     return takeOver();
 }
 
+bool SingleInstance::listening() const {
+    return m_server && m_server->listening();
+}
+
 bool SingleInstance::takeOver() {
     // No one of ours answers: a crashed instance left the socket. Qt puts a
     // private socket in place by renaming, which would silently replace a
     // live one: the caller holds the lock and has asked first.
+    stopServer();
     QLocalServer::removeServer(utf8ToQt(m_path));
-    if (m_server.listen(utf8ToQt(m_path))) return true;
-    m_problem = "cannot listen at " + m_path + ": " + m_server.errorString().toStdString();
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("hand-off"));
+    m_server = new Server(*this);
+    m_server->moveToThread(m_thread.get());
+    connect(m_thread.get(), &QThread::finished, m_server, &QObject::deleteLater);
+    m_thread->start();
+    bool listening = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        m_server, [&] { listening = m_server->listen(utf8ToQt(m_path), error); },
+        Qt::BlockingQueuedConnection);
+    if (listening) return true;
+    stopServer();
+    m_problem = "cannot listen at " + m_path + ": " + error.toStdString();
     return false;
 }
 
-void SingleInstance::close() {
-    m_closed = true;
-    m_server.close();
-    for (QLocalSocket* socket : m_server.findChildren<QLocalSocket*>()) socket->abort();
+void SingleInstance::setReadTimeout(int ms) {
+    if (m_server) m_server->setReadTimeout(ms);
 }
 
-void SingleInstance::acceptConnection() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        // A peer that stops half-way is not waited for.
-        auto* deadline = new QTimer(socket);
-        deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
-        deadline->start(m_readTimeoutMs);
-        auto reader = std::make_shared<handoff::Reader>();
-        auto read = [this, socket, reader, deadline] {
-            if (reader->state() != handoff::Reader::State::Reading) return;
-            if (m_closed) {
-                socket->abort();
-                return;
-            }
-            while (socket->bytesAvailable() > 0 &&
-                   reader->state() == handoff::Reader::State::Reading) {
-                const QByteArray chunk = socket->read(65536);
-                reader->feed(
-                    std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-            }
-            if (reader->state() == handoff::Reader::State::Refused) {
-                socket->abort();
-                return;
-            }
-            if (reader->state() != handoff::Reader::State::Complete) return;
-            deadline->stop();
-            socket->write(kAnswer);
-            socket->disconnectFromServer();
-            const std::string& token = reader->token();
-            emit filesReceived(reader->names(),
-                               handoff::validActivationToken(token) ? token : std::string());
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        if (socket->bytesAvailable() > 0) read();
+void SingleInstance::holdAnswers() {
+    if (!m_server) return;
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { server->hold(); }, Qt::BlockingQueuedConnection);
+    deliver();
+}
+
+void SingleInstance::resumeAnswers() {
+    if (!m_server) return;
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { server->resume(); }, Qt::BlockingQueuedConnection);
+}
+
+void SingleInstance::close() {
+    stopServer();
+    // What was answered before is the program's to open.
+    deliver();
+}
+
+void SingleInstance::stopServer() {
+    if (!m_thread) return;
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { server->shut(); }, Qt::BlockingQueuedConnection);
+    // The server goes with its thread (deleteLater at finished).
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+    m_server = nullptr;
+}
+
+void SingleInstance::keep(Message message) {
+    {
+        const std::lock_guard guard(m_inboxMutex);
+        m_inbox.push_back(std::move(message));
     }
+    QMetaObject::invokeMethod(
+        this, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::deliver() {
+    std::vector<Message> kept;
+    {
+        const std::lock_guard guard(m_inboxMutex);
+        kept.swap(m_inbox);
+    }
+    for (const Message& m : kept) emit filesReceived(m.files, m.token);
 }

@@ -904,6 +904,17 @@ void TabvaneApp::mainClosing(bool& allowed) {
             allowed = false;
             return;
         }
+    // While the questions were up, starts went on handing their files over:
+    // with those and any other file still to open, the exit stops as a
+    // cancelled one does, and the files open. The hand-off holds its answers
+    // meanwhile, so that no file it took comes after this look.
+    if (m_instance) m_instance->holdAnswers();
+    if (m_pendingFiles.argc() > 0) {
+        if (m_instance) m_instance->resumeAnswers();
+        allowed = false;
+        armIdle();
+        return;
+    }
     // The program ends: a start from now on becomes the running instance
     // itself rather than hand its files to this one.
     if (m_instance) m_instance->close();

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <iostream>
 
 #include "app/TabvaneApp.h"
 #include "platform/MemoryReuse.h"
@@ -17,9 +18,14 @@ int main(int argc, char** argv) {
     // Numbers in settings and files are read and written in the C locale.
     std::setlocale(LC_NUMERIC, "C");
     TabvaneApp app;
-    // Handed off to the running instance, or could not start: end here,
-    // with nothing written.
-    if (!app.start(argc, argv)) return 0;
+    // Handed off to the running instance: end here, with nothing written. A
+    // start that neither handed its files over nor started says so.
+    if (!app.start(argc, argv)) {
+        if (app.handedOff()) return 0;
+        std::cerr << "Tabvane5: the files were neither handed to the running Tabvane5 nor "
+                     "opened\n";
+        return 1;
+    }
     const int code = qt.exec();
     app.exitInstance();
     return code;

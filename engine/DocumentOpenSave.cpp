@@ -333,6 +333,8 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         } else if (input == InputSource::Result::Refused) {
             error = source.reason();
         }
+        // Why the file was refused shows without the loading dialog.
+        host.readingOver();
         if (!read) {
             if (input != InputSource::Result::Cancelled)
                 host.messageBox("Can't open the document " + path + ": " + error + ".",
@@ -458,9 +460,12 @@ bool saveModified(CTabvane32Doc& doc) {
     std::string title = doc.GetTitle();
     if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
         title.erase(title.size() - 2);
-    // The title is document text: it keeps the stored-name rule.
+    // The title holds the document's file name as the name entered it
+    // (fileNameToText), also for a document without a file, whose name is
+    // plain: turned back, it is the name the file system has, user text that
+    // shows in its own letters, as the window's title shows it.
     const int answer = host.askYesNoCancel(
-        "Save changes to " + platform::storedNameForUser(title) + "?", platform::IDNO);
+        "Save changes to " + platform::textToFileName(title) + "?", platform::IDNO);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return doc.DoFileSave();
     return true;

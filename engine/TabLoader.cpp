@@ -87,7 +87,8 @@ std::string format(const char* fmt, auto... args) {
 
 // The .trn file a mapping name stands for: the name made into a path in the
 // program folder with extension "trn"; a name written in another case than
-// the file on disk is still found, as it is on Windows.
+// the file on disk is still found, as it is on Windows. The setting holds
+// the name's own bytes, as the Strings page lists them from that folder.
 std::string trnPath(const std::string& mapping, const std::string& programFolder) {
     FileName name;
     name.make(mapping.c_str(), programFolder.c_str(), "trn");
@@ -1152,8 +1153,10 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
     int chosen = requested;
 
     // A load that gives no pages leaves the document without any, and the
-    // user is told why when the file itself is at fault.
+    // user is told why when the file itself is at fault, with the loading
+    // dialog gone.
     auto endWithoutPages = [&](TabLoadResult result, const std::string& message) {
+        host.readingOver();
         removeAllPages(doc);
         freeStyleMetrics();
         if (!message.empty())
@@ -1235,6 +1238,8 @@ TabLoadStatus loadTabFile(CTabvane32Doc& doc, const std::string& path, bool with
                                format(noPageMessage(banner), path.c_str()));
     }
 
+    // The reading is over: the advice shows without the loading dialog.
+    host.readingOver();
     if (!(orientationFlags & kNoOrientationAdvice)) adviseOrientation(requested, passOne.ratios);
     doc.scaleStyleSizes();
     freeStyleMetrics();

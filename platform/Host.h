@@ -75,6 +75,11 @@ public:
     // through LoadingScope. A host without a loading dialog ignores them.
     virtual void beginLoading(const std::string& path) { (void)path; }
     virtual void endLoading() {}
+    // Inside a loading scope: the file is read, or refused. The loading
+    // dialog goes now, so that what the load still says or asks (the
+    // orientation advice, why the file was refused) shows without it
+    // behind; input stays held until endLoading.
+    virtual void readingOver() {}
 };
 
 // A host with no user: messages go to standard output, an OK box returns OK,

@@ -19,6 +19,10 @@ public:
     // A message over pane 0 until it is cleared with "": what pane 0 is
     // told meanwhile shows once the message is gone.
     virtual void setStatusMessage(const std::string& text) {}
+    // Pane 0 shows text (Windows-1252) until the user next presses a key or
+    // a mouse button: what pane 0 is told meanwhile (the status a view
+    // writes again when the focus comes back to it) does not replace it.
+    virtual void setStatusNotice(const std::string& text) { setStatusText(0, text); }
     // Select the Zoom / Center Margin item with that text ("122%").
     virtual void setZoomText(const std::string& text) = 0;
     virtual void setCenterMarginText(const std::string& text) = 0;
@@ -33,6 +37,11 @@ public:
     virtual void setBackgroundBox(int index, std::uint32_t custom) = 0;
     // The text of the Font Size box.
     virtual std::string fontSizeText() const = 0;
+    // The user works a toolbar box with the keyboard: the box has the focus
+    // and took the last key pressed, with no mouse button pressed since. Its
+    // setters then leave the keyboard in the box; a choice made with the
+    // mouse hands it to the view.
+    virtual bool keyboardInBox() const { return false; }
     // The views' "open the find dialog" (Ctrl+F in either pane).
     virtual void requestFind() {}
     // The context menu of a menu resource, at a point of the screen, with the

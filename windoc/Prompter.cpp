@@ -70,6 +70,10 @@ void Prompter::beginLoading(const std::string& path) {
     if (m_depth++ == 0 && m_loading) m_loading->begin(path);
 }
 
+void Prompter::readingOver() {
+    if (m_depth > 0 && m_loading) m_loading->readingOver();
+}
+
 void Prompter::endLoading() {
     if (m_depth == 0) return;
     if (--m_depth == 0 && m_loading) m_loading->end();

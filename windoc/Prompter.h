@@ -32,6 +32,8 @@ public:
     virtual void progress(const std::string& text) = 0;
     virtual bool cancelled() = 0;
     virtual void firstPageReady() = 0;
+    // The file is read: the dialog goes, its load not yet over.
+    virtual void readingOver() {}
     virtual void end() = 0;
 };
 
@@ -64,6 +66,7 @@ public:
     void firstPageReady() override;
     void beginLoading(const std::string& path) override;
     void endLoading() override;
+    void readingOver() override;
     // pumpMessages, messageBox, askYesNo, askYesNoCancel and chooseSaveFile
     // stay with the implementation; askYesNoDefaultNo too where its box
     // differs.

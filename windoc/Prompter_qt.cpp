@@ -134,6 +134,25 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
     return dialog;
 }
 
+std::string chosenSavePath(const QString& chosen, const platform::SaveFileRequest& request) {
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : chosen.left(slash);
+    const QString leaf = chosen.mid(slash + 1);
+    // Text that begins with the text of `bytes` keeps those bytes.
+    const auto keep = [](const QString& text, const std::string& bytes, QChar after) {
+        const QString own = utf8ToQt(bytes);
+        if (bytes.empty() || !text.startsWith(own)) return qtToUtf8(text);
+        const QString rest = text.mid(own.size());
+        if (!rest.isEmpty() && !after.isNull() && rest.front() != after) return qtToUtf8(text);
+        return bytes + qtToUtf8(rest);
+    };
+    std::string start = request.initialFolder;
+    while (start.size() > 1 && start.back() == '/') start.pop_back();
+    std::string out = start == "/" ? qtToUtf8(folder) : keep(folder, start, QLatin1Char('/'));
+    if (slash >= 0) out += '/';
+    return out + keep(leaf, request.initialName, QChar());
+}
+
 void QtPrompter::pumpMessages() {
     // While a job waits for another run, the windows are painted and the
     // program's timers run; the user's input goes to the wait dialog alone
@@ -150,6 +169,10 @@ int QtPrompter::ask(const std::string& text, unsigned style) {
 
 void QtPrompter::runBox(QMessageBox& box) {
     box.exec();
+}
+
+int QtPrompter::runFileDialog(QFileDialog& dialog) {
+    return dialog.exec();
 }
 
 int QtPrompter::messageBox(const std::string& text, unsigned style) {
@@ -179,21 +202,24 @@ int QtPrompter::askYesNoCancel(const std::string& text, int) {
 
 bool QtPrompter::chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosenPath) {
     std::unique_ptr<QFileDialog> dialog = makeSaveDialog(m_parent, request);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
-    chosenPath = qtToUtf8(dialog->selectedFiles().front());
+    if (runFileDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    chosenPath = chosenSavePath(dialog->selectedFiles().front(), request);
     return true;
 }
 
 bool QtPrompter::chooseOpenFile(const OpenFileRequest& request, std::string& path) {
     std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, false);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    if (runFileDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
     path = qtToUtf8(dialog->selectedFiles().front());
     return true;
 }
 
 bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) {
     std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, true);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    if (runFileDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
     paths.clear();
     for (const QString& f : dialog->selectedFiles()) paths.push_back(qtToUtf8(f));
     return true;

@@ -29,6 +29,12 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const OpenFileReque
                                             bool many);
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
                                             const platform::SaveFileRequest& request);
+// The save chooser's answer as the file system's bytes. Qt reads a byte that
+// is not UTF-8 as U+FFFD, which does not turn back into the byte, so what the
+// user took over from the request keeps the request's bytes: the start
+// folder (also as the start of a folder inside it) and the proposed name
+// (also as the start of a longer one). The rest is the dialog's text.
+std::string chosenSavePath(const QString& chosen, const platform::SaveFileRequest& request);
 
 class QtPrompter : public Prompter {
 public:
@@ -54,6 +60,8 @@ public:
 protected:
     // Shows a box built for a message or question until the user answers.
     virtual void runBox(QMessageBox& box);
+    // Shows a file chooser until the user answers; its result code.
+    virtual int runFileDialog(QFileDialog& dialog);
 
 private:
     int ask(const std::string& text, unsigned style);

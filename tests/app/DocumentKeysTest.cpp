@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -239,6 +240,134 @@ TEST_F(DocumentKeys, TheStyleBoxTakesTheKeysOfTheTableAsTypedKeys) {
     focusTable(first);
     resetEffects();
     EXPECT_EQ(press(kTabKeys[4]), QList<int>{cmd::InsertPicture});
+}
+
+// The toolbar's boxes worked with the keyboard keep it. Each keystroke in
+// Font Size applies at once and the caret stays in the box, so that "12",
+// "10" and "8.5" can be typed; a key that follows (Ins) is the box's, not
+// the document's. The arrow keys step through Zoom, Center Margin and Font
+// with the focus kept the same way. Enter in Style applies the typed name
+// and leaves the box: the table view has the keyboard again.
+TEST_F(DocumentKeys, TheToolbarBoxesKeepTheKeyboardWhileTheUserWorksThem) {
+    startOnTwoTables();
+    ASSERT_FALSE(HasFatalFailure());
+    ChildFrame* first = frameOf("a.tab");
+    ASSERT_NE(first, nullptr);
+    focusTable(first);
+    ASSERT_FALSE(HasFatalFailure());
+    selectACell(first);
+    ASSERT_FALSE(HasFatalFailure());
+    TableView* view = first->tableView();
+    ZunaList* grid = view->selectedItem();
+    auto keys = [](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    };
+    auto keyTo = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+    };
+
+    QComboBox* size = main().sizeBox();
+    ASSERT_TRUE(size->isEnabled());
+    QTest::mouseClick(size->lineEdit(), Qt::LeftButton, {}, size->lineEdit()->rect().center());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), size);
+    // The cell's size in tenths after each key; a size below 2 points is
+    // not taken.
+    const int before = grid->pointSize(view);
+    struct Typed {
+        const char* text;
+        std::vector<int> sizes;
+    };
+    const Typed typed[] = {{"12", {before, 120}}, {"10", {120, 100}}, {"8.5", {80, 80, 85}}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        keyTo(Qt::Key_A, Qt::ControlModifier);  // the box's text selected
+        for (std::size_t i = 0; i < t.sizes.size(); ++i) {
+            keys(QString(QChar::fromLatin1(t.text[i])));
+            EXPECT_EQ(grid->pointSize(view), t.sizes[i]) << "after " << std::string(t.text, i + 1);
+            ASSERT_EQ(QApplication::focusWidget(), size) << "after " << std::string(t.text, i + 1);
+        }
+        EXPECT_EQ(size->currentText(), QString::fromLatin1(t.text));
+    }
+    resetEffects();
+    EXPECT_EQ(press({cmd::InsertPicture, Qt::Key_Insert, Qt::NoModifier}), QList<int>{});
+    expectNoCommandRan(first);
+    EXPECT_EQ(QApplication::focusWidget(), size);
+
+    // The arrow keys, each box given the keyboard as Tab gives it.
+    struct Stepped {
+        QComboBox* box;
+        std::function<std::string()> state;  // what the box changes
+    };
+    const Stepped stepped[] = {
+        {main().zoomBox(), [&] { return std::to_string(view->geometry.baseScale); }},
+        {main().marginBox(), [&] { return std::to_string(view->document().cellMargin); }},
+        {main().fontBox(), [&] { return std::string(grid->faceName(view)); }},
+    };
+    for (const Stepped& b : stepped) {
+        SCOPED_TRACE(b.box->toolTip().toStdString());
+        ASSERT_TRUE(b.box->isEnabled());
+        b.box->setFocus(Qt::TabFocusReason);
+        settle();
+        const std::string was = b.state();
+        const int index = b.box->currentIndex();
+        keyTo(index + 1 < b.box->count() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_NE(b.state(), was);
+        EXPECT_EQ(QApplication::focusWidget(), b.box);
+    }
+
+    // A style name typed into Style, and Enter.
+    QComboBox* style = main().styleBox();
+    QTest::mouseClick(style->lineEdit(), Qt::LeftButton, {}, style->lineEdit()->rect().center());
+    settle();
+    keyTo(Qt::Key_A, Qt::ControlModifier);
+    keys(QStringLiteral("Fresh"));
+    keyTo(Qt::Key_Return);
+    EXPECT_STREQ(grid->styleName(view), "Fresh");
+    EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// Find in the contents pane without a hit: the box says so, and the status
+// bar says "Can't find '...'" also once the window manager has given the
+// main window the keyboard back (the pane's status is written again then),
+// until the user's next key there.
+TEST_F(DocumentKeys, TheContentsPanesMissStaysInTheStatusBar) {
+    startOnTwoTables();
+    ASSERT_FALSE(HasFatalFailure());
+    ChildFrame* first = frameOf("a.tab");
+    ASSERT_NE(first, nullptr);
+    focusContents(first);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString status = main().statusPane(0)->text();
+    ASSERT_FALSE(status.isEmpty());
+    press({0, Qt::Key_F, Qt::ControlModifier});
+    FindDialog* find = main().lastFindDialog();
+    ASSERT_NE(find, nullptr);
+    QApplication::setActiveWindow(find);
+    settle();
+    find->textEdit()->clear();
+    QTest::keyClicks(find->textEdit(), QStringLiteral("zzzq"));
+    resetEffects();
+    prompter.answers.push_back(platform::IDOK);
+    // The box has the keyboard while it is up.
+    prompter.onMessage = [] { QApplication::setActiveWindow(nullptr); };
+    QTest::mouseClick(find->findNextButton(), Qt::LeftButton);
+    prompter.onMessage = nullptr;
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Can't find 'zzzq' in Contents");
+    QApplication::setActiveWindow(&main());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), first->contentsPane());
+    EXPECT_EQ(main().statusPane(0)->text(), QStringLiteral("Can't find 'zzzq'"));
+    // Another row, and the pane's status is the table view's again.
+    const int row = first->contentsPane()->grid().currentRow;
+    press({0, row > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier});
+    ASSERT_NE(first->contentsPane()->grid().currentRow, row);
+    EXPECT_EQ(main().statusPane(0)->text(), status);
+    find->close();
+    settle();
 }
 
 // The program has no keys of the document area's own: Ctrl+Tab and

@@ -175,8 +175,8 @@ TEST_F(Frame, AQueuedTableFileOpensInADocumentWindow) {
 
 // A document named in letters of its own: the window, the caption, the
 // recent-file entry, the Save As proposal and the question on close name it
-// as the file system does; a letter Windows-1252 lacks, or a byte that is
-// not UTF-8, still shows in a window title, and as '?' in document text.
+// as the file system does, also with a letter Windows-1252 lacks or a byte
+// that is not UTF-8.
 TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
     const struct {
         const char* file;      // the file system's name
@@ -186,8 +186,9 @@ TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
     } cases[] = {
         {"caf\u00E9.tab", "caf\u00E9.tab", "caf\u00E9.ztv", "Save changes to caf\u00E9.tab?"},
         {"\u03BB\u03CC\u03B3\u03BF\u03C2.tab", "\u03BB\u03CC\u03B3\u03BF\u03C2.tab",
-         "\u03BB\u03CC\u03B3\u03BF\u03C2.ztv", "Save changes to ?????.tab?"},
-        {"caf\xE9.tab", "caf\uFFFD.tab", "caf\xE9.ztv", "Save changes to caf?.tab?"},
+         "\u03BB\u03CC\u03B3\u03BF\u03C2.ztv",
+         "Save changes to \u03BB\u03CC\u03B3\u03BF\u03C2.tab?"},
+        {"caf\xE9.tab", "caf\uFFFD.tab", "caf\xE9.ztv", "Save changes to caf\uFFFD.tab?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.proposed);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -190,6 +191,64 @@ TEST_F(OpenInputs, WhatIsNoFileIsRefusedWithItsReasonByEveryWayIn) {
         EXPECT_TRUE(app->documents().empty()) << c.way;
     }
     ::close(sock);
+}
+
+// A table far taller than wide: it fits a portrait page better.
+std::string tallTable() {
+    std::string out = "TABLE 1\r\nQ1. A long list\r\nBASE: ALL\r\n\r\n";
+    out += "                     Total    Male  Female\r\n";
+    out += "                     -----    ----  ------\r\n";
+    for (int i = 0; i < 160; ++i)
+        out += "Brand " + std::to_string(1000 + i) + "               10       5       5\r\n";
+    return out;
+}
+
+// What the load still tells the user once the file is read, or refused,
+// shows with the loading dialog gone: the orientation advice, and the
+// refusal of a missing file named on the command line.
+TEST_F(OpenInputs, TheLoadingDialogIsGoneBeforeTheLoadSaysAnything) {
+    const std::string tall = folder.write("tall.tab", tallTable());
+    const std::string missing = folder.file("missing.tab");
+    struct Told {
+        std::string text;
+        bool dialogShown;
+    };
+    std::vector<Told> told;
+    prompter.onMessage = [&] {
+        MainFrame* main = app ? app->mainFrame() : nullptr;
+        auto* dialog = main ? main->findChild<CLoadingDialog*>() : nullptr;
+        told.push_back({prompter.asked.back().text, dialog && dialog->isVisible()});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a missing file on the command line", [&] { start({missing}); },
+         "Can't open the table file " + missing + ": there is no such file."},
+        {"landscape asked for a table that fits portrait",
+         [&] {
+             ASSERT_TRUE(app->OpenDocumentFile(tall));
+             settle();
+             app->runCommand(cmd::Landscape);
+             settle();
+         },
+         "Landscape requested, but portrait would look better."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        {
+            Deadline deadline(c.name, std::chrono::seconds(60));
+            c.run();
+        }
+        auto it = std::find_if(told.begin(), told.end(),
+                               [&](const Told& t) { return t.text == c.message; });
+        ASSERT_NE(it, told.end());
+        EXPECT_FALSE(it->dialogShown);
+    }
+    prompter.onMessage = nullptr;
 }
 
 // A picture named for opening goes onto the page, and is read again whenever

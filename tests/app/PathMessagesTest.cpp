@@ -17,10 +17,25 @@
 #include <functional>
 #include <random>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstring>
+
 #include "app/ExportCommands.h"
+#include "engine/tabread/TabPageParser.h"
 #include "export/ExportChoices.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "tests/app/FrameFixture.h"
+#include "views/dialogs/AddAttachmentDialog.h"
 #include "views/dialogs/ExportDialog.h"
+#include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/StylePages.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/Prompter_qt.h"
 #include "windoc/QtText_qt.h"
@@ -207,6 +222,185 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
             EXPECT_TRUE(c.reasonFollows ? shown.startsWith(expected) : shown == expected)
                 << "shown:    " << shown.toStdString() << "\nexpected: " << expected.toStdString();
             app.reset();
+            prompter.asked.clear();
+            prompter.answers.clear();
+            prompter.files.clear();
+            std::filesystem::remove_all(dir);
+        }
+    }
+}
+
+// Runs `act` on the next modal dialog once it shows: the program shows it
+// with exec(), as it shows it to a user.
+void onNextModal(std::function<void(QDialog&)> act) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*modal);
+    });
+    poll->start();
+}
+
+// The Qt prompter as the program has it, its file chooser answered as a
+// user who presses Save on the name it proposes. No box may come up.
+class SavingWhatIsProposed : public QtPrompter {
+protected:
+    int runFileDialog(QFileDialog& dialog) override {
+        dialog.show();
+        static_cast<QDialog&>(dialog).accept();  // Save, as the dialog's button does
+        return dialog.result();
+    }
+    void runBox(QMessageBox& box) override { ADD_FAILURE() << box.text().toStdString(); }
+};
+
+// Each place where a name the user typed, a file's name or a template's
+// shows, or where a name goes back to the file system, with each name: the
+// text is read from the box, the window title or the list the user sees.
+TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
+    struct Shown {
+        QString expected, shown;
+    };
+    struct Case {
+        const char* place;
+        std::function<Shown(const std::string& dir, const std::string& name)> show;
+    };
+    const auto tabIn = [&](const std::string& dir, const std::string& name) {
+        const std::string tab = dir + "/" + name + ".tab";
+        std::filesystem::copy_file(sample("demo.tab"), tab);
+        start({tab});
+        EXPECT_EQ(app->documents().size(), 1u);
+        prompter.asked.clear();
+        prompter.unexpected = 0;  // the notice of the missing global template
+        return tab;
+    };
+    const auto changedThen = [&](const std::string& dir, const std::string& name, int command) {
+        tabIn(dir, name);
+        app->documents().front()->doc->SetModifiedFlag(true);
+        prompter.answers = {platform::IDNO};
+        app->runCommand(command);
+        settle();
+        return Shown{QStringLiteral("Save changes to ") + decoded(name + ".tab") + "?",
+                     lastBoxText()};
+    };
+    const Case cases[] = {
+        {"Add Attachment, a missing file",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const QString typed = decoded(dir + "/" + name + "/manqu\u00E9e.txt");
+             setModalRunner([&](QDialog& d) {
+                 auto& dialog = static_cast<AddAttachmentDialog&>(d);
+                 dialog.show();
+                 dialog.pathEdit()->setText(typed);
+                 dialog.accept();
+                 dialog.reject();
+                 return d.result();
+             });
+             prompter.answers = {platform::IDOK};
+             app->runCommand(cmd::AddAttachment);
+             setModalRunner(nullptr);
+             return Shown{QStringLiteral("Can't find file '") + typed + "'", lastBoxText()};
+         }},
+        {"Document Properties after Apply Template",
+         [&](const std::string& dir, const std::string& name) {
+             tabIn(dir, name);
+             const std::string dfn = name + " mod\u00E8le\u2013\u20AC.DFN";
+             std::filesystem::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
+                                        dir + "/" + dfn);
+             prompter.files = {dir + "/" + dfn};
+             app->runCommand(cmd::ApplyTemplate);
+             settle();
+             QString caption;
+             onNextModal([&](QDialog& sheet) {
+                 caption = sheet.windowTitle();
+                 sheet.reject();
+             });
+             app->runCommand(cmd::DocumentProperties);
+             return Shown{
+                 QStringLiteral("Document Properties using Local styles - [") + decoded(dfn) + "]",
+                 caption};
+         }},
+        {"Close, the document changed",
+         [&](const std::string& dir, const std::string& name) {
+             return changedThen(dir, name, cmd::FileClose);
+         }},
+        {"Exit, the document changed",
+         [&](const std::string& dir, const std::string& name) {
+             return changedThen(dir, name, cmd::AppExit);
+         }},
+        {"the Strings page's Mapping list, chosen and loaded",
+         [&](const std::string& dir, const std::string& name) {
+             // A table of this process only: the program folder is shared.
+             const std::string trn = name + "-" + std::to_string(::getpid()) + ".trn";
+             const std::string installed = platform::programFolder() + "/" + trn;
+             const std::string table = readFile(platform::programFolder() + "/greek.trn");
+             put(installed, table);
+             struct Remove {
+                 std::string path;
+                 ~Remove() { std::filesystem::remove(path); }
+             } removeLater{installed};
+             tabIn(dir, name);
+             QString listed;
+             onNextModal([&](QDialog& d) {
+                 auto& sheet = static_cast<CStyleDialog&>(d);
+                 sheet.selectPage(sheet.tabs()->indexOf(sheet.stringsPage()));
+                 // The user picks the table by the name the list shows.
+                 QComboBox* mapping = sheet.stringsPage()->mapping;
+                 const int entry = mapping->findText(decoded(trn), Qt::MatchExactly);
+                 listed = entry >= 0 ? mapping->itemText(entry) : QStringLiteral("(not listed)");
+                 mapping->setCurrentIndex(entry);
+                 prompter.answers = {platform::IDOK};  // reload for the new table
+                 sheet.pressOk();
+             });
+             app->runCommand(cmd::DocumentProperties);
+             settle();
+             EXPECT_EQ(platform::profile().getString("General", "Mapping"), trn);
+             EXPECT_TRUE(tabCharTables().mappingChosen);
+             EXPECT_EQ(table.size(), 256u);
+             EXPECT_EQ(std::memcmp(tabCharTables().trnTable, table.data(), 256), 0)
+                 << "the table was not read at the reload";
+             // Closing offers the properties for a template, then the save.
+             prompter.answers = {platform::IDNO, platform::IDNO};
+             return Shown{decoded(trn), listed};
+         }},
+        {"Save As on the name proposed, in the program's own chooser",
+         [&](const std::string&, const std::string& name) {
+             // Qt's chooser cannot go into a folder whose name is not UTF-8.
+             const std::string plain = folder.file("plain-folder");
+             std::filesystem::create_directory(plain);
+             start({copySample("demo.tab", "plain-folder/" + name + ".tab")});
+             prompter.unexpected = 0;
+             SavingWhatIsProposed chooser;
+             setPrompter(&chooser);
+             app->runCommand(cmd::FileSaveAs);
+             setPrompter(&prompter);
+             settle();
+             std::vector<std::string> written;
+             for (const auto& e : std::filesystem::directory_iterator(plain))
+                 if (e.path().extension() == ".ztv") written.push_back(e.path().filename());
+             EXPECT_EQ(written, std::vector<std::string>{name + ".ztv"});
+             const QString title = main().children().front()->windowTitle();
+             app.reset();
+             std::filesystem::remove_all(plain);
+             return Shown{decoded(name + ".ztv"), title};
+         }},
+    };
+    for (const FileNameCase& n : kFileNames) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.place) + ", " + n.label);
+            const std::string dir = folder.file(n.bytes);
+            std::filesystem::create_directory(dir);
+            const Shown s = c.show(dir, n.bytes);
+            EXPECT_TRUE(s.shown == s.expected) << "shown:    " << s.shown.toStdString()
+                                               << "\nexpected: " << s.expected.toStdString();
+            app.reset();
+            std::string asked;
+            for (const auto& a : prompter.asked) asked += a.kind + ": " + a.text + "\n";
+            EXPECT_EQ(prompter.unexpected, 0) << asked;
+            prompter.unexpected = 0;
             prompter.asked.clear();
             prompter.answers.clear();
             prompter.files.clear();

@@ -170,6 +170,29 @@ TEST(PrompterDialogs, FileChoosersStartInTheirFolderWithAnyCaseFilters) {
     EXPECT_EQ(s->nameFilters().front(), QStringLiteral("Save Files (*.ztv)"));
 }
 
+// What the user took over from the save chooser's proposal keeps its bytes,
+// also those Qt reads as U+FFFD; what the user typed is the dialog's text.
+TEST(PrompterDialogs, TheSaveChoosersAnswerKeepsTheBytesOfWhatWasProposed) {
+    const platform::SaveFileRequest request{"Save As", "ztv", "", "caf\xE9.ztv", "/d/caf\xE9"};
+    const struct {
+        const char* chosen;  // UTF-8, as the dialog gives it
+        const char* path;    // the file system's bytes
+    } cases[] = {
+        {"/d/caf\uFFFD/caf\uFFFD.ztv", "/d/caf\xE9/caf\xE9.ztv"},
+        {"/d/caf\uFFFD/caf\uFFFD.ztv.ztv", "/d/caf\xE9/caf\xE9.ztv.ztv"},
+        {"/d/caf\uFFFD/sub/caf\uFFFD.ztv", "/d/caf\xE9/sub/caf\xE9.ztv"},
+        {"/d/caf\uFFFD/\u03BB.ztv", "/d/caf\xE9/\xCE\xBB.ztv"},
+        {"/d/caf\uFFFDx/a.ztv", "/d/caf\xEF\xBF\xBDx/a.ztv"},
+        {"/e/caf\uFFFD.ztv", "/e/caf\xE9.ztv"},
+        {"/caf\uFFFD.ztv", "/caf\xE9.ztv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenSavePath(QString::fromUtf8(c.chosen), request), c.path) << c.chosen;
+    platform::SaveFileRequest fromRoot = request;
+    fromRoot.initialFolder = "/";
+    EXPECT_EQ(chosenSavePath(QStringLiteral("/a/b.ztv"), fromRoot), "/a/b.ztv");
+}
+
 TEST(ListSinks, FillComboAndListBoxesWithDocumentText) {
     ArgcArgv list;
     for (const char* t : {"Caf\xE9", "Total", ""}) list.add(t);

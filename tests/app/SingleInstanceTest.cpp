@@ -1,7 +1,10 @@
-// The hand-off between two starts of Tabvane5 as a neighbour could try to
-// abuse it: a socket folder others may enter, another user's program at
-// either end of the socket, messages beyond the caps or stopping half-way,
-// and socket paths too long for a socket address.
+// The hand-off between starts of Tabvane5: every start of the user meets at
+// one socket whatever its environment, starts at once end as one program,
+// a program that never answers holds up no start, and a file handed over
+// while the program asks its exit questions is opened. And as a neighbour
+// could try to abuse it: a socket folder others may enter, another user's
+// program at either end of the socket, messages beyond the caps or stopping
+// half-way, and socket paths too long for a socket address.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDialog>
 #include <QLocalSocket>
 #include <QProcess>
 
@@ -25,18 +29,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "app/HandOffMessage.h"
+#include "app/MainFrame.h"
 #include "app/SingleInstance.h"
+#include "baselib/FileName.h"
+#include "engine/CTabvane32Doc.h"
 #include "platform/Folders.h"
+#include "platform/UserRunFolder.h"
+#include "tests/app/RunFolderStandIn.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/EnvValue.h"
+#include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "windoc/CommandRegistry.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -83,6 +96,23 @@ public:
             if (otherUser && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) _exit(3);
             if (::listen(s, 8) != 0) _exit(4);
             acceptAfterTelling(s, ready[1]);
+        }
+        ::close(ready[1]);
+        return OtherProcess(pid, ready[0]);
+    }
+    // A program of this user that listens at path, accepts every connection
+    // and never answers or hangs up.
+    static OtherProcess silentAt(const std::string& path) {
+        const sockaddr_un a = addressOf(path);
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+                ::listen(s, 8) != 0 || ::write(ready[1], "L", 1) != 1)
+                _exit(2);
+            for (;;) (void)::accept(s, nullptr, nullptr);
         }
         ::close(ready[1]);
         return OtherProcess(pid, ready[0]);
@@ -214,17 +244,18 @@ bool root() {
     return ::geteuid() == 0;
 }
 
-// A second start of the real program with these folders and arguments, run
-// to its end while this process answers it; its standard error, "" when it
-// did not end.
-std::string secondStart(const std::string& runtime, const std::string& config,
-                        const QStringList& args) {
+// A second start of the program with these folders and arguments, run to its
+// end while this process answers it; its standard error, "" when it did not
+// end.
+std::string secondStart(const RunFolderStandIn& run, const std::string& runtime,
+                        const std::string& config, const QStringList& args) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    run.pass(env);
     program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), args);
+    program.start(QStringLiteral(TABVANE_DRIVEN_PROGRAM), args);
     if (!runUntil([&] { return program.state() == QProcess::NotRunning; })) {
         program.kill();
         program.waitForFinished(5000);
@@ -246,10 +277,11 @@ protected:
     }
 };
 
-// A runtime folder others may enter, or not the user's own: the socket in
-// it is never spoken to, whoever listens there, and the user folder takes
-// its place for both starts.
+// Without a run folder, the socket goes to the runtime folder. One others
+// may enter, or not the user's own, is never spoken to, whoever listens
+// there, and the user folder takes its place for both starts.
 TEST_F(HandOff, AFolderOthersMayEnterIsRefusedAndTheUserFolderTakesOver) {
+    const RunFolderStandIn none(folder.file("no-run-folder"));
     struct Case {
         const char* name;
         std::function<void(const std::string&)> spoil;
@@ -287,14 +319,15 @@ TEST_F(HandOff, AFolderOthersMayEnterIsRefusedAndTheUserFolderTakesOver) {
         EXPECT_FALSE(listener.gotBytes()) << c.name;
 
         // The user folder serves both starts instead: the second start of the
-        // real program hands its file over there.
+        // program hands its file over there.
         SingleInstance first(SingleInstance::socketPath());
         Received received;
         received.follow(first);
         ASSERT_TRUE(first.listen()) << c.name << ": " << first.problem();
         // (Qt may warn of the folder too.)
-        EXPECT_EQ(
-            secondStart(runtime, scratch.file("config"), {"/data/a.tab"}).rfind("exit 0\n", 0), 0u)
+        EXPECT_EQ(secondStart(none, runtime, scratch.file("config"), {"/data/a.tab"})
+                      .rfind("exit 0\n", 0),
+                  0u)
             << c.name;
         EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"}) << c.name;
         EXPECT_FALSE(listener.gotBytes()) << c.name;
@@ -380,7 +413,8 @@ TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePathAndHandsItsFilesToIt) {
 // names) is hung up on at its first field past them, having cost the
 // running instance a few chunks of reading.
 TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
-    const std::string path = privateFolder("runtime") + "/tabvane5.sock";
+    const RunFolderStandIn run(privateFolder("run"));
+    const std::string path = run.socket();
     const std::string nameAtCap(handoff::kMaxNameBytes - 1, 'n');
     std::vector<std::string> atCaps(handoff::kMaxNames, "/" + nameAtCap.substr(1));
     const std::string valid = handoff::encode("", {"/data/a.tab"});
@@ -415,8 +449,10 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
     ASSERT_TRUE(first.listen()) << first.problem();
     for (const Case& c : cases) {
         received = {};
-        // Short for the peer that stops, so the test need not wait long.
-        first.setReadTimeout(c.message == halfWay ? 300 : 10000);
+        // Short for the peer that stops, so the test need not wait long; long
+        // for the others, which a busy machine may take a while to send in
+        // small pieces.
+        first.setReadTimeout(c.message == halfWay ? 300 : 120000);
         QLocalSocket peer;
         qint64 sent = 0;
         QObject::connect(&peer, &QLocalSocket::bytesWritten, [&](qint64 n) { sent += n; });
@@ -452,7 +488,7 @@ TEST_F(HandOff, AMessageIsReadInOnePassUpToItsCapsAndRefusedBeyondThem) {
     QStringList many;
     for (std::uint32_t i = 0; i < handoff::kMaxNames + 5; ++i)
         many << QStringLiteral("/%1.tab").arg(i);
-    EXPECT_EQ(secondStart(folder.file("runtime"), folder.file("config"), many),
+    EXPECT_EQ(secondStart(run, folder.file("runtime"), folder.file("config"), many),
               "exit 0\nTabvane5: only the first 1024 files are opened\n");
     EXPECT_EQ(received.files.size(), handoff::kMaxNames);
 }
@@ -484,15 +520,19 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     fs::create_directory(deep);
     ::chmod(deep.c_str(), 0700);
     const std::string config = folder.file(std::string(120, 'c'));
+    const RunFolderStandIn run(folder.file(std::string(100, 'u')));
+    fs::create_directory(run.folder());
     EnvValue runtimeDir("XDG_RUNTIME_DIR", deep);
     EnvValue configHome("XDG_CONFIG_HOME", config);
     std::string problem;
     EXPECT_EQ(SingleInstance::socketPath(&problem), "");
+    const std::string runSocket = platform::userRunFolder().path + "/tabvane5.sock";
     const std::string tooLong = deep + "/tabvane5.sock";
-    EXPECT_NE(problem.find("the socket path " + tooLong + " is " + std::to_string(tooLong.size()) +
-                           " bytes long, more than the 107 a socket address holds"),
-              std::string::npos)
-        << problem;
+    for (const std::string& path : {runSocket, tooLong})
+        EXPECT_NE(problem.find("the socket path " + path + " is " + std::to_string(path.size()) +
+                               " bytes long, more than the 107 a socket address holds"),
+                  std::string::npos)
+            << problem;
     SingleInstance instance(tooLong);
     EXPECT_FALSE(instance.listen());
     EXPECT_NE(instance.problem().find("bytes long"), std::string::npos) << instance.problem();
@@ -505,8 +545,9 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(deep));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    run.pass(env);
     program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(std::string(TABVANE_PROGRAM_DIR) + "/Tabvane5"), {});
+    program.start(QStringLiteral(TABVANE_DRIVEN_PROGRAM), {});
     std::string said;
     const bool heard = runUntil(
         [&] {
@@ -518,7 +559,7 @@ TEST_F(HandOff, ASocketPathTooLongForAnAddressIsSaid) {
     program.kill();
     program.waitForFinished(5000);
     EXPECT_TRUE(heard);
-    EXPECT_NE(said.find("Tabvane5: no hand-off between starts: the socket path " + tooLong),
+    EXPECT_NE(said.find("Tabvane5: no hand-off between starts: the socket path " + runSocket),
               std::string::npos)
         << said;
 }
@@ -531,85 +572,279 @@ std::vector<std::string> socketsIn(const std::string& folder) {
     return found;
 }
 
-// Starts at the same moment, none of them finding a running instance: the
-// first to take the path becomes it while it is still starting, the others
-// hand it their files one after another, and one program holds them all.
-// File > Exit leaves no socket behind.
-TEST_F(HandOff, StartsAtTheSameMomentEndAsOneProgramHoldingEveryFile) {
-    constexpr int kStarts = 8;
-    const std::string runtime = privateFolder("runtime");
-    const std::string config = folder.file("config");
-    fs::create_directories(config + "/tabvane");
-    // The global template beside the settings, so no document start asks
-    // about it; and the settings leave the desktop's file types alone.
-    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
-                  config + "/tabvane/TABVANE.DFN");
-    std::ofstream(config + "/tabvane/Tabvane5.INI") << "[Preferences]\r\nNoAutoRegister=1\r\n";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(folder.file("data")));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+// What a start said on standard error, without Qt's note that a start with
+// no XDG_RUNTIME_DIR uses a folder of its own for Qt's files.
+std::string ownWords(const std::string& said) {
+    std::string own;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("QStandardPaths: XDG_RUNTIME_DIR not set", 0) != 0) own += line + "\n";
+    return own;
+}
 
+// Starts of the whole program (the driven one, which lists its documents
+// and chooses File > Exit when told) with one run folder and one settings
+// folder, each with a file of its own, until one program is left.
+class Starts {
+public:
+    Starts(TestFolder& folder, const RunFolderStandIn& run) : m_folder(folder) {
+        const std::string config = folder.file("config");
+        fs::create_directories(config + "/tabvane");
+        // The global template beside the settings, so no document start asks
+        // about it; and the settings leave the desktop's file types alone.
+        fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
+                      config + "/tabvane/TABVANE.DFN");
+        std::ofstream(config + "/tabvane/Tabvane5.INI") << "[Preferences]\r\nNoAutoRegister=1\r\n";
+        const std::string runtime = folder.file("runtime");
+        fs::create_directory(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(folder.file("data")));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        run.pass(env);
+    }
+    QProcessEnvironment env;
     std::set<std::string> files;
     std::vector<std::unique_ptr<QProcess>> starts;
-    for (int i = 1; i <= kStarts; ++i)
-        files.insert(folder.write("f" + std::to_string(i) + ".tab", tabPages(1)));
-    for (const std::string& file : files) {
+
+    // A start with a file of its own, in `environment`.
+    void start(const QProcessEnvironment& environment) {
+        const std::string file =
+            m_folder.write("f" + std::to_string(starts.size() + 1) + ".tab", tabPages(1));
+        files.insert(file);
         starts.push_back(std::make_unique<QProcess>());
-        starts.back()->setProcessEnvironment(env);
+        starts.back()->setProcessEnvironment(environment);
         starts.back()->start(QStringLiteral(TABVANE_DRIVEN_PROGRAM),
                              {QString::fromStdString(file)});
     }
-    auto running = [&] {
+    long running() const {
         return std::count_if(starts.begin(), starts.end(),
                              [](const auto& p) { return p->state() != QProcess::NotRunning; });
-    };
-    const bool converged = runUntil([&] { return running() <= 1; }, 240s);
-    for (const auto& p : starts)
-        if (p->state() == QProcess::NotRunning) {
-            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p->exitCode(), 0);
-            EXPECT_EQ(p->readAllStandardError().toStdString(), "");
-        }
-    QProcess* survivor = nullptr;
-    for (const auto& p : starts)
-        if (p->state() != QProcess::NotRunning) survivor = p.get();
-    // Left running, each would be killed when the test ends.
-    ASSERT_TRUE(converged) << running() << " programs still run";
-    ASSERT_NE(survivor, nullptr) << "every start ended";
-    EXPECT_EQ(socketsIn(runtime), std::vector<std::string>{"tabvane5.sock"});
-
-    // Every file opens in the one program, the handed ones once it shows.
-    std::set<std::string> held;
-    std::string listing;
-    auto ask = [&] {
-        listing.clear();
-        survivor->write("list\n");
-    };
-    ask();
-    const bool holdsAll = runUntil(
-        [&] {
-            listing += survivor->readAllStandardOutput().toStdString();
-            if (listing.size() < 2 || listing.compare(listing.size() - 2, 2, ".\n") != 0)
+    }
+    // Runs until one program is left, which it returns; every start that
+    // ended ended well and said nothing.
+    QProcess* survivor() {
+        const bool converged = runUntil([&] { return running() <= 1; }, 240s);
+        for (const auto& p : starts)
+            if (p->state() == QProcess::NotRunning) {
+                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(p->exitCode(), 0);
+                EXPECT_EQ(ownWords(p->readAllStandardError().toStdString()), "");
+            }
+        // Left running, each would be killed when the test ends.
+        EXPECT_TRUE(converged) << running() << " programs still run";
+        for (const auto& p : starts)
+            if (converged && p->state() != QProcess::NotRunning) return p.get();
+        return nullptr;
+    }
+    // The documents the program holds, once it holds every file (or after
+    // two minutes).
+    std::set<std::string> held(QProcess& program) {
+        std::set<std::string> got;
+        std::string listing;
+        auto ask = [&] {
+            listing.clear();
+            program.write("list\n");
+        };
+        ask();
+        runUntil(
+            [&] {
+                listing += program.readAllStandardOutput().toStdString();
+                if (listing.size() < 2 || listing.compare(listing.size() - 2, 2, ".\n") != 0)
+                    return false;
+                got.clear();
+                for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos;
+                     at = end + 1)
+                    if (listing.compare(at, end - at, ".") != 0)
+                        got.insert(listing.substr(at, end - at));
+                if (got == files) return true;
+                ask();
                 return false;
-            held.clear();
-            for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos;
-                 at = end + 1)
-                if (listing.compare(at, end - at, ".") != 0)
-                    held.insert(listing.substr(at, end - at));
-            if (held == files) return true;
-            ask();
-            return false;
-        },
-        120s);
-    EXPECT_TRUE(holdsAll);
-    EXPECT_EQ(held, files);
+            },
+            120s);
+        return got;
+    }
+    // File > Exit: the program ends well.
+    void exit(QProcess& program) {
+        program.write("exit\n");
+        ASSERT_TRUE(runUntil([&] { return program.state() == QProcess::NotRunning; }, 60s));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
 
-    survivor->write("exit\n");
-    ASSERT_TRUE(runUntil([&] { return survivor->state() == QProcess::NotRunning; }, 60s));
-    EXPECT_EQ(survivor->exitCode(), 0) << survivor->readAllStandardError().toStdString();
-    EXPECT_EQ(socketsIn(runtime), std::vector<std::string>{});
+private:
+    TestFolder& m_folder;
+};
+
+// Starts at the same moment, none of them finding a running instance: the
+// first to take the path becomes it while it is still starting, the others
+// hand it their files, and one program holds them all, whatever their
+// environment: every other start has no XDG_RUNTIME_DIR and a home of its
+// own, as one from cron or su has. File > Exit leaves no socket behind.
+TEST_F(HandOff, StartsAtTheSameMomentEndAsOneProgramHoldingEveryFile) {
+    constexpr int kStarts = 8;
+    const RunFolderStandIn run(privateFolder("run"));
+    Starts starts(folder, run);
+    QProcessEnvironment bare = starts.env;
+    bare.remove("XDG_RUNTIME_DIR");
+    bare.insert("HOME", QString::fromStdString(privateFolder("home")));
+    for (int i = 0; i < kStarts; ++i) starts.start(i % 2 ? bare : starts.env);
+    QProcess* survivor = starts.survivor();
+    ASSERT_NE(survivor, nullptr) << "every start ended";
+    const std::string socketFolder = folderOf(run.socket());
+    EXPECT_EQ(socketsIn(socketFolder), std::vector<std::string>{"tabvane5.sock"});
+    EXPECT_EQ(starts.held(*survivor), starts.files);
+    starts.exit(*survivor);
+    EXPECT_EQ(socketsIn(socketFolder), std::vector<std::string>{});
+}
+
+// Every start of the user finds the same socket, whatever its environment
+// says: no runtime folder (cron, su, env -i), another one, another home or
+// settings folder.
+TEST(HandOffPlace, EveryStartOfTheUserFindsTheSameSocket) {
+    const std::string usual = SingleInstance::socketPath();
+    ASSERT_EQ(usual, platform::userRunFolder().path + "/tabvane5.sock");
+    TestFolder dir;
+    const std::string other = dir.file("runtime");
+    fs::create_directory(other);
+    ::chmod(other.c_str(), 0700);
+    const struct Case {
+        const char* name;
+        const char* variable;
+        std::string value;  // "" unsets it
+    } cases[] = {
+        {"no runtime folder", "XDG_RUNTIME_DIR", ""},
+        {"another runtime folder", "XDG_RUNTIME_DIR", other},
+        {"another home", "HOME", dir.path()},
+        {"another settings folder", "XDG_CONFIG_HOME", dir.path()},
+    };
+    for (const Case& c : cases) {
+        EnvValue value(c.variable, c.value);
+        if (c.value.empty()) ::unsetenv(c.variable);
+        EXPECT_EQ(SingleInstance::socketPath(), usual) << c.name;
+    }
+}
+
+// What the starts' hand-off steps (TABVANE_TEST_HANDOFF_TRACE) say against
+// the rule that no start waits on the lock while another waits for an
+// answer: the start holding the lock is never one that waits for an answer.
+// "" when the rule held; how many answers each start awaited is in `asks`.
+std::string lockRuleBroken(const std::string& trace, std::map<std::string, int>& asks) {
+    std::ifstream in(trace);
+    std::set<std::string> holding, awaiting, wanting;
+    std::string broken;
+    for (std::string pid, step; in >> pid >> step;) {
+        if (step == "lock-wanted") wanting.insert(pid);
+        if (step == "lock-held") {
+            wanting.erase(pid);
+            holding.insert(pid);
+        }
+        if (step == "lock-freed") holding.erase(pid);
+        if (step == "answer-awaited") {
+            awaiting.insert(pid);
+            ++asks[pid];
+        }
+        if (step == "answer-over") awaiting.erase(pid);
+        for (const std::string& holder : holding)
+            if (awaiting.count(holder))
+                broken += holder + " holds the lock while it waits for an answer" +
+                          (wanting.empty() ? "" : ", and others wait for the lock") + "\n";
+        if (holding.size() > 1) broken += "two starts hold the lock\n";
+    }
+    return broken;
+}
+
+// Three starts behind a program of the user's that accepts and never
+// answers: each waits for its answer without the lock, the first that waited
+// in vain takes the socket over, and the others, after theirs, come to it.
+// They end as one program holding the three files.
+TEST_F(HandOff, StartsBehindAProgramThatNeverAnswersEndAsOneProgram) {
+    const RunFolderStandIn run(privateFolder("run"));
+    const std::string socket = run.socket();
+    OtherProcess silent = OtherProcess::silentAt(socket);
+    ASSERT_TRUE(runUntil([&] { return silent.listening() || silent.ended(); }));
+    ASSERT_FALSE(silent.ended());
+    Starts starts(folder, run);
+    const std::string trace = folder.file("trace");
+    starts.env.insert("TABVANE_TEST_HANDOFF_TRACE", QString::fromStdString(trace));
+    starts.env.insert("TABVANE_TEST_ANSWER_MS", "3000");
+    for (int i = 0; i < 3; ++i) starts.start(starts.env);
+    QProcess* survivor = starts.survivor();
+    ASSERT_NE(survivor, nullptr) << "every start ended";
+    EXPECT_EQ(starts.held(*survivor), starts.files);
+    std::map<std::string, int> asks;
+    EXPECT_EQ(lockRuleBroken(trace, asks), "");
+    // Every start asked the silent program; the two that handed over asked
+    // the one that took its place too.
+    EXPECT_EQ(asks.size(), 3u);
+    for (const auto& [pid, n] : asks) EXPECT_LE(n, 2) << pid;
+    starts.exit(*survivor);
+}
+
+// The scripted prompter, with something done while a yes/no/cancel question
+// is up, before its answer.
+class QuestionWhileHandedTo : public ScriptedPrompter {
+public:
+    std::function<void()> whileAsked;
+    int askYesNoCancel(const std::string& text, int defaultAnswer) override {
+        if (whileAsked) std::exchange(whileAsked, nullptr)();
+        return ScriptedPrompter::askYesNoCancel(text, defaultAnswer);
+    }
+};
+
+class ExitQuestion : public AppTest {
+protected:
+    QuestionWhileHandedTo asking;
+    void SetUp() override { setPrompter(&asking); }
+};
+
+// The program asks "Save changes to ...?" at File > Exit, and a start hands
+// it a file while the question is up; the answer No comes after. The file
+// opens in this program, whose exit stops as a cancelled one does; the start
+// ended well.
+TEST_F(ExitQuestion, AFileHandedOverWhileTheProgramAsksOpensAndTheExitStops) {
+    TestFolder runFolder;
+    const RunFolderStandIn run(runFolder.path());
+    const std::string changed = folder.write("changed.tab", tabPages(1));
+    const std::string third = folder.write("third.tab", tabPages(1));
+    auto opened = [&](std::size_t n) {
+        return app->documents().size() == n && !app->documents().back()->doc->opening;
+    };
+    app = std::make_unique<TestApp>();
+    app->profilePath = folder.file("Tabvane5.INI");
+    app->instanceSocket = run.socket();
+    const char* argv[] = {"Tabvane5", changed.c_str()};
+    ASSERT_TRUE(app->start(2, argv));
+    ASSERT_TRUE(runUntil([&] { return opened(1); }));
+    app->documents().front()->doc->SetModifiedFlag(true);
+
+    std::string second;
+    const std::string runtime = folder.file("runtime");
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    asking.whileAsked = [&] {
+        // The question is a modal box, as the program's own prompter shows it.
+        QDialog question(app->mainFrame());
+        question.setModal(true);
+        question.show();
+        second = secondStart(run, runtime, folder.file("config2"), {QString::fromStdString(third)});
+    };
+    asking.answers.push_back(platform::IDNO);
+    app->runCommand(cmd::AppExit);
+    EXPECT_EQ(second, "exit 0\n");
+    settle();
+    EXPECT_TRUE(app->mainFrame()->isVisible()) << "the program ended with a file handed to it";
+    ASSERT_TRUE(runUntil([&] { return opened(2); }, 30s));
+    EXPECT_EQ(app->documents().back()->doc->GetPathName(), third);
+    EXPECT_TRUE(app->documents().front()->doc->IsModified());
+    // Asked once, with the template's notices that a test program's folder
+    // brings aside.
+    std::vector<std::string> questions;
+    for (const ScriptedPrompter::Asked& a : asking.asked)
+        if (a.text.find("TABVANE.DFN") == std::string::npos) questions.push_back(a.text);
+    EXPECT_EQ(questions, std::vector<std::string>{"Save changes to changed.tab?"});
+    for (const auto& d : app->documents()) d->doc->SetModifiedFlag(false);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
+#include "tests/app/RunFolderStandIn.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/FifoGuard.h"
@@ -179,8 +180,8 @@ TEST_F(Startup, WithMaximizedSetDocumentWindowsOpenMaximised) {
 
 TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
     const std::string tab = folder.write("handed.tab", tabPages(2));
-    const std::string socket = folder.file("tabvane5.sock");
-    start({}, socket);
+    const RunFolderStandIn run(folder.path());
+    start({}, run.socket());
     ASSERT_TRUE(app->documents().empty());
 
     QProcess second;
@@ -188,10 +189,11 @@ TEST_F(Startup, ASecondProcessHandsItsFilesOverAndWritesNothing) {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path()));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.file("second-config")));
     env.insert("XDG_DATA_HOME", QString::fromStdString(folder.file("second-data")));
+    run.pass(env);
     second.setProcessEnvironment(env);
     // A relative name, made absolute against the second program's folder.
     second.setWorkingDirectory(QString::fromStdString(folder.path()));
-    second.start(QString::fromStdString(tabvane5()), {"handed.tab"});
+    second.start(QStringLiteral(TABVANE_DRIVEN_PROGRAM), {"handed.tab"});
     ASSERT_TRUE(second.waitForStarted(10000));
     // This program serves the hand-over meanwhile, so the wait runs the event
     // loop and asks the process's state: once the loop has seen the end,

@@ -239,8 +239,9 @@ TEST_F(StyleSheetGuiTest, MappingAndNoAutoFirstSpanSurviveACancelledQuestion) {
         auto s = sheet();
         s->show();
         ASSERT_TRUE(s->selectPage(s->tabs()->indexOf(s->stringsPage())));
-        s->stringsPage()->mapping->setEditable(true);
-        s->stringsPage()->mapping->setEditText("latin.trn");
+        QComboBox* mapping = s->stringsPage()->mapping;
+        mapping->addItem(QStringLiteral("latin.trn"), QByteArray("latin.trn"));
+        mapping->setCurrentIndex(mapping->count() - 1);
         ASSERT_TRUE(s->selectPage(s->tabs()->indexOf(s->layoutPage())));
         s->layoutPage()->noAutoFirstSpan->setCurrentIndex(2);
         s->layoutPage()->margins[0]->setText("0.75");

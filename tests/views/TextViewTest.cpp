@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTest>
@@ -134,6 +135,34 @@ TEST_F(TextViewTest, PrintsLineNumbersWrappedRowsAndAPageAtEachFormFeed) {
     ASSERT_NE(third, std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.begin() + static_cast<long>(second), '\f'), 1);
     EXPECT_EQ(std::count(text.begin(), text.begin() + static_cast<long>(third), '\f'), 2);
+}
+
+// The printed header names the file as the file system does, whatever its
+// letters; the header's own pattern is an 8-bit setting in Windows-1252.
+TEST_F(TextViewTest, ThePrintedHeaderNamesTheFileInItsOwnLetters) {
+    TextDocument doc;
+    doc.buffer.appendLine("text\n");
+    TextView view(doc);
+    PrintSettings settings;
+    settings.headerPattern =
+        "Fichier \xE9"
+        "crit: %f";
+    view.getPrintSettings = [&] { return &settings; };
+    for (const std::string name : {"caf\u00E9", "\u03BB\u03CC\u03B3\u03BF\u03C2", "caf\xE9"}) {
+        SCOPED_TRACE(name);
+        const std::string pdf = folder.file("header.pdf");
+        {
+            QPdfWriter writer(QString::fromStdString(pdf));
+            EXPECT_EQ(view.print(writer, "/docs/" + name + "/" + name + ".txt"), 1);
+        }
+        QProcess run;
+        run.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QString text = QString::fromUtf8(run.readAllStandardOutput());
+        const QString leaf = QFile::decodeName(QByteArray::fromStdString(name + ".txt"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Fichier \u00E9crit: ") + leaf))
+            << text.toStdString();
+    }
 }
 
 TEST_F(TextViewTest, StatusCaretAndPlacement) {

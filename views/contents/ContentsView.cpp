@@ -614,7 +614,9 @@ bool ContentsView::find(const std::string& text, bool down) {
         platform::host().messageBox(
             "Can't find '" + platform::documentTextForUser(text) + "' in Contents",
             platform::MB_OK);
-        if (MainFrameUi* ui = mainFrameUi()) ui->setStatusText(0, "Can't find '" + text + "'");
+        // It stays when the focus comes back from the box and the pane's
+        // status is written again.
+        if (MainFrameUi* ui = mainFrameUi()) ui->setStatusNotice("Can't find '" + text + "'");
         return false;
     }
     m_grid.selectRow(row);

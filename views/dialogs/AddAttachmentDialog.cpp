@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "baselib/MessageBoxPrintf.h"
-#include "platform/Cp1252.h"
 #include "platform/Host.h"
 #include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
@@ -56,8 +55,8 @@ void AddAttachmentDialog::accept() {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
-        messageBoxPrintf(platform::MB_OK, "Can't find file '%s'",
-                         platform::utf8ToCp1252(path).c_str());
+        // The path is user text, as typed: it shows in its own letters.
+        messageBoxPrintf(platform::MB_OK, "Can't find file '%s'", path.c_str());
         return;
     }
     // Kept full, so the document finds it whatever folder it is opened from.

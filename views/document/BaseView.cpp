@@ -15,6 +15,7 @@
 #include "engine/paint/ViewSizing.h"
 #include "platform/Cp1252.h"
 #include "platform/FaceSubstitutes.h"
+#include "platform/UserText.h"
 #include "views/document/KeyCodes.h"
 #include "views/qt/QPainterDC.h"
 #include "windoc/MainFrameUi.h"
@@ -497,7 +498,7 @@ void PrintCanvas::text(int x, int y, const std::string& text) {
 void PrintCanvas::centredText(const platform::Rect& r, const std::string& text) {
     m_painter.setPen(Qt::black);
     m_painter.drawText(QRect(r.left, r.top, r.width(), r.height()),
-                       Qt::AlignCenter | Qt::TextSingleLine, cp1252ToQt(text));
+                       Qt::AlignCenter | Qt::TextSingleLine, utf8ToQt(text));
 }
 
 void PrintCanvas::line(int x1, int y1, int x2, int y2, int width) {
@@ -531,13 +532,19 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     m_printLineHeight = canvas.lineHeight();
     frame.pageCount = calcPrintLayout(frame);
     const std::string date = formatDateText(s.dateFormat, std::time(nullptr));
+    // The painter shows every letter, so the header and the footer are user
+    // text: the patterns, 8-bit settings, turn into it before the path (the
+    // file system's name) and the date (in the user's locale) go in.
+    const std::string headerPattern = platform::documentTextForUser(s.headerPattern);
+    const std::string footerPattern = platform::documentTextForUser(s.footerPattern);
     const int pen = std::max(1, frame.dpiX / 96);
     for (int page = 1; page <= frame.pageCount; ++page) {
         if (page > 1) device.newPage();
         frame.page = page;
         platform::Rect header{left, s.topMargin * frame.dpiY / 1440, right, 0};
         header.bottom = header.top + m_printLineHeight;
-        canvas.centredText(header, s.headerText(path, date, page, frame.pageCount));
+        canvas.centredText(header,
+                           applyPageTemplate(headerPattern, path, date, page, frame.pageCount));
         canvas.line(header.left, header.bottom + 2, header.right, header.bottom + 2, pen);
         platform::Rect footer{
             left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
@@ -545,7 +552,8 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
         footer.bottom = footer.top + m_printLineHeight;
         printPage(canvas, frame);
         canvas.line(footer.left, footer.top - 2, footer.right, footer.top - 2, pen);
-        canvas.centredText(footer, s.footerText(path, date, page, frame.pageCount));
+        canvas.centredText(footer,
+                           applyPageTemplate(footerPattern, path, date, page, frame.pageCount));
     }
     return frame.pageCount;
 }

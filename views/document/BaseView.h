@@ -46,7 +46,9 @@ struct PrintFrame {
 class PrintCanvas {
 public:
     PrintCanvas(QPainter& painter, const platform::LogFont& font, int pixelHeight);
+    // A line of the document: document text.
     void text(int x, int y, const std::string& text);
+    // The header or the footer: user text.
     void centredText(const platform::Rect& r, const std::string& text);
     void line(int x1, int y1, int x2, int y2, int width);
     int charWidth() const { return m_charWidth; }

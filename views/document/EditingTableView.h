@@ -56,7 +56,7 @@ public:
     bool bottomLineOn() const override;
     void setHitCursor(int code) override { TableView::setHitCursor(code); }
     void grabMouse(bool) override {}
-    void takeFocus() override { setFocus(); }
+    void takeFocus() override { takeFocusFromBox(); }
     void showBand(bool shown, const platform::Rect& device) override;
     platform::Rect elementDeviceRect(ZunaList* element) override;
     void invalidateElement(ZunaList* element) override;

@@ -377,6 +377,7 @@ void TableView::setZoom(int percent) {
         layoutView();
     }
     updateStatus();
+    takeFocusFromBox();
     m_busy = false;
 }
 
@@ -384,13 +385,19 @@ void TableView::setCenterMargin(int margin) {
     if (m_busy) return;
     m_busy = true;
     m_doc.cellMargin = margin;
-    // The box shows the margin taken: the focus the window took before
-    // this call filled it with the old one.
+    // The box shows the margin taken, whatever the view's last focus-in
+    // filled it with.
     showZoomInBoxes();
     update();
     m_doc.SetModifiedFlag(true);
     m_doc.propertiesChanged = 1;
+    takeFocusFromBox();
     m_busy = false;
+}
+
+void TableView::takeFocusFromBox() {
+    if (MainFrameUi* ui = mainFrameUi(); ui && ui->keyboardInBox()) return;
+    setFocus();
 }
 
 void TableView::togglePreview() {

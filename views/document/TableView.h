@@ -84,6 +84,9 @@ public:
     void hScroll(int code, int pos) override;
     void setZoom(int percent);
     void setCenterMargin(int margin);
+    // The end of a toolbar box's setter: the view takes the focus, unless
+    // the user works the box with the keyboard, which then stays there.
+    void takeFocusFromBox();
     const paint::UsableArea& usable() const { return m_usable; }
 
     // ---- pages ------------------------------------------------------------

@@ -51,6 +51,7 @@ std::string styleSheetCaption(const CTabvane32Doc& doc) {
     if (doc.fromDocumentFile) return "Document Properties using ZTV styles";
     std::string caption = std::string("Document Properties using ") +
                           (doc.templateIsGlobal ? "Global" : "Local") + " styles";
+    // The template's path is the file system's, so the caption is user text.
     const std::string& path = doc.templatePath;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,7 +72,7 @@ bool askStyleScope(QWidget* parent, int mode, int& scope) {
 bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
                            bool stylesPage) {
     const int first = stylesPage ? (doc.fromDocumentFile ? 0 : 1) : 0;
-    CStyleDialog sheet(cp1252ToQt(styleSheetCaption(doc)), doc, target, first, parent);
+    CStyleDialog sheet(utf8ToQt(styleSheetCaption(doc)), doc, target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
     doc.SetModifiedFlag(true);

@@ -72,6 +72,7 @@ private:
 
 // "Document Properties using ZTV styles", or "... using Global/Local styles"
 // with " - [NAME.DFN]" when the document's template is not TABVANE.DFN.
+// User text: the template's name as the file system holds it.
 std::string styleSheetCaption(const CTabvane32Doc& doc);
 
 // The scope question, "Apply Style Changes": current page, all pages, and

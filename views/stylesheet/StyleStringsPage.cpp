@@ -77,10 +77,14 @@ void CStylesString::initPage() {
     refillPairs(0);
     mapping->setEnabled(s.oemToAnsi);
     mapping->clear();
+    // [General] Mapping holds a .trn file's name as the program folder has
+    // it, bytes that need not be UTF-8, as the recent files do: each entry
+    // shows as user text and keeps its bytes for OK, since the text shown
+    // may not turn back into them.
     for (const std::string& name : mappingChoices(platform::programFolder()))
-        mapping->addItem(cp1252ToQt(name));
+        mapping->addItem(utf8ToQt(name), QByteArray::fromStdString(name));
     m_oldMapping = platform::profile().getString("General", "Mapping", "<default>");
-    mapping->setCurrentIndex(mapping->findText(cp1252ToQt(m_oldMapping), Qt::MatchStartsWith));
+    mapping->setCurrentIndex(mapping->findText(utf8ToQt(m_oldMapping), Qt::MatchStartsWith));
 }
 
 void CStylesString::setPatternValue(const std::string& text, int row) {
@@ -157,7 +161,8 @@ bool CStylesString::leavePage() {
 
 void CStylesString::okPage() {
     // A table no longer in the program folder keeps its setting.
-    const std::string chosen =
-        mapping->currentIndex() >= 0 ? qtToCp1252(mapping->currentText()) : m_oldMapping;
+    const std::string chosen = mapping->currentIndex() >= 0
+                                   ? mapping->currentData().toByteArray().toStdString()
+                                   : m_oldMapping;
     stringsPageOk(s, doc, platform::profile(), chosen);
 }

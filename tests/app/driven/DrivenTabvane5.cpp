@@ -1,7 +1,13 @@
 // Tabvane5 as a user starts it, for the tests that need the whole program in
 // processes of its own, several at once. Its standard input takes two lines:
 // "list", answered with the path of every document open in a window and a
-// line ".", and "exit", which chooses File > Exit.
+// line ".", and "exit", which chooses File > Exit. Three variables keep the
+// starts of one test together and apart from every other run of the user:
+// TABVANE_TEST_RUN_FOLDER stands in for the user's run folder (the socket's
+// place), TABVANE_TEST_ANSWER_MS shortens the wait for the running
+// instance's answer, and TABVANE_TEST_HANDOFF_TRACE names a file that each
+// start appends its hand-off steps to, one line "pid step" each.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -9,20 +15,51 @@
 #include <QSocketNotifier>
 
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "app/SingleInstance.h"
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
 #include "platform/SignalCleanup.h"
+#include "platform/UserRunFolder.h"
 #include "windoc/CommandRegistry.h"
+
+namespace {
+
+std::string variable(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Appends "pid step" for each step of the hand-off; one write a line, so the
+// lines of several starts stay whole and in the order they were written.
+void traceHandOffTo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    SingleInstance::setTrace([fd](SingleInstance::Moment moment) {
+        static const char* const kNames[] = {"lock-wanted", "lock-held", "lock-freed",
+                                             "answer-awaited", "answer-over"};
+        const std::string line =
+            std::to_string(::getpid()) + " " + kNames[static_cast<int>(moment)] + "\n";
+        (void)::write(fd, line.data(), line.size());
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     platform::installSignalCleanup();
+    if (const std::string run = variable("TABVANE_TEST_RUN_FOLDER"); !run.empty())
+        platform::standInForUserRunFolder(run + "/no-home", run);
+    if (const std::string trace = variable("TABVANE_TEST_HANDOFF_TRACE"); !trace.empty())
+        traceHandOffTo(trace);
+    SingleInstance::setAnswerTime(std::atoi(variable("TABVANE_TEST_ANSWER_MS").c_str()));
     QApplication qt(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TabvaneApp app;
-    if (!app.start(argc, argv)) return 0;
+    if (!app.start(argc, argv)) return app.handedOff() ? 0 : 1;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::string pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {

@@ -1,0 +1,33 @@
+#pragma once
+// Stands in for the user's run folder, where the single instance's socket
+// lies, in this process and in the starts of the driven program it runs
+// (TABVANE_TEST_RUN_FOLDER), so that the test's starts meet one another and
+// no other run of the user. A folder that cannot be had leaves the starts
+// without one.
+
+#include <QProcessEnvironment>
+
+#include <string>
+#include <utility>
+
+#include "app/SingleInstance.h"
+#include "platform/UserRunFolder.h"
+
+class RunFolderStandIn {
+public:
+    explicit RunFolderStandIn(std::string folder) : m_folder(std::move(folder)) {
+        platform::standInForUserRunFolder(m_folder + "/no-home", m_folder);
+    }
+    ~RunFolderStandIn() { platform::standInForUserRunFolder("", ""); }
+    RunFolderStandIn(const RunFolderStandIn&) = delete;
+    RunFolderStandIn& operator=(const RunFolderStandIn&) = delete;
+    const std::string& folder() const { return m_folder; }
+    // Where the socket of the test's starts lies ("" when nowhere).
+    std::string socket() const { return SingleInstance::socketPath(); }
+    void pass(QProcessEnvironment& env) const {
+        env.insert("TABVANE_TEST_RUN_FOLDER", QString::fromStdString(m_folder));
+    }
+
+private:
+    std::string m_folder;
+};
