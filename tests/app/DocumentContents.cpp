@@ -60,12 +60,17 @@ bool carriesFile(int type) {
     return type == ZI_PICTURE || type == ZI_ATTACHMENT_FILE;
 }
 
-// A carried file as a save stores it: its name, and its bytes' length and
-// digest. The same picture is carried by every page and looked at after
-// every event, so a digest is kept while the file's size, time and file
-// number stay as they were.
+// Stands around a carried file's path in a line until the whole document
+// has been looked at: the name a save stores the file under depends on the
+// files met before it (storedFileNames).
+constexpr char kCarriedMark = '\x02';
+
+// A carried file as a save stores it: its name (marked, see above), and its
+// bytes' length and digest. The same picture is carried by every page and
+// looked at after every event, so a digest is kept while the file's size,
+// time and file number stay as they were.
 std::string carriedText(const std::string& path) {
-    const std::string name = storedFileName(path);
+    const std::string name = kCarriedMark + path + kCarriedMark;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return name + " (no file)";
     const std::string stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
@@ -134,20 +139,17 @@ struct ParkedLook {
     int index = -1;
     std::string code;
     std::vector<std::string> lines;
-    std::set<std::string> carried;
 };
 std::map<const ZunaPage*, ParkedLook>& parkedLooks() {
     static std::map<const ZunaPage*, ParkedLook> looks;
     return looks;
 }
 
-void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out,
-                  std::set<std::string>* carried);
+void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out);
 
-void addPage(int index, const ZunaPage& page, std::vector<std::string>& out,
-             std::set<std::string>* carried) {
+void addPage(int index, const ZunaPage& page, std::vector<std::string>& out) {
     if (!page.parked()) {
-        addPageLines(index, page, out, carried);
+        addPageLines(index, page, out);
         return;
     }
     ParkedLook& look = parkedLooks()[&page];
@@ -155,15 +157,12 @@ void addPage(int index, const ZunaPage& page, std::vector<std::string>& out,
         look.index = index;
         look.code = page.parkedCode();
         look.lines.clear();
-        look.carried.clear();
-        addPageLines(index, page, look.lines, &look.carried);
+        addPageLines(index, page, look.lines);
     }
     out.insert(out.end(), look.lines.begin(), look.lines.end());
-    if (carried) carried->insert(look.carried.begin(), look.carried.end());
 }
 
-void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out,
-                  std::set<std::string>* carried) {
+void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out) {
     const std::string name = "page " + std::to_string(index);
     out.push_back(name + " rect " + rectText(page.rect));
     // Read for the look; a parked page is parked again after it.
@@ -172,7 +171,6 @@ void addPageLines(int index, const ZunaPage& page, std::vector<std::string>& out
     for (const ZunaList* e = page.heldItems(); e; e = e->next(), ++i) {
         const std::string where = name + " item " + std::to_string(i);
         out.push_back(elementLine(where, *e));
-        if (carried && carriesFile(e->type) && e->hasText()) carried->insert(e->textOrEmpty());
         if (e->type == ZI_CELL_ARRAY) addGrid(where, static_cast<const ZunaCellArray&>(*e), out);
         if (e->type == ZI_ATTACHMENT_FILE && e->link())
             out.push_back(elementLine(where + " comment", *e->link()));
@@ -507,15 +505,56 @@ std::string storedFileName(const std::string& path) {
     return name;
 }
 
-std::vector<std::string> documentContents(const CTabvane32Doc& doc,
-                                          std::set<std::string>* carried) {
+namespace {
+
+// The marked paths of the lines become the names a save stores the files
+// under, given in the order the lines (and a save) meet the files.
+void nameCarriedFiles(std::vector<std::string>& lines, CarriedFiles* carried) {
+    std::map<std::string, std::string> names;
+    std::set<std::string> taken;
+    for (std::string& line : lines) {
+        for (std::size_t at = line.find(kCarriedMark); at != std::string::npos;
+             at = line.find(kCarriedMark, at)) {
+            const std::size_t end = line.find(kCarriedMark, at + 1);
+            if (end == std::string::npos) break;
+            const std::string path = line.substr(at + 1, end - at - 1);
+            auto known = names.find(path);
+            if (known == names.end())
+                known = names.emplace(path, storedFileName(path, taken)).first;
+            line.replace(at, end + 1 - at, known->second);
+            at += known->second.size();
+        }
+    }
+    if (carried)
+        for (auto& [path, name] : names)
+            if (!name.empty()) carried->emplace(path, name);
+}
+
+}  // namespace
+
+std::string storedFileName(const std::string& path, std::set<std::string>& taken) {
+    std::string name = storedFileName(path);
+    if (name.empty()) return name;
+    if (taken.count(name)) {
+        const std::size_t dot = name.rfind('.');
+        const bool hasExtension = dot != std::string::npos && dot != 0;
+        const std::string base = hasExtension ? name.substr(0, dot) : name;
+        const std::string ext = hasExtension ? name.substr(dot) : std::string();
+        for (int n = 2; taken.count(name); ++n) name = base + "~" + std::to_string(n) + ext;
+    }
+    taken.insert(name);
+    return name;
+}
+
+std::vector<std::string> documentContents(const CTabvane32Doc& doc, CarriedFiles* carried) {
     std::vector<std::string> out;
     out.push_back("pages " + std::to_string(doc.pageListSize()) + ", attachments " +
                   (doc.hasAttachments ? "yes" : "no"));
     addHeadLines(doc, out, false);
     addStyleLines(doc, out, false);
     for (int p = 0; p < doc.pageListSize(); ++p)
-        if (const ZunaPage* page = doc.pageAt(p)) addPage(p, *page, out, carried);
+        if (const ZunaPage* page = doc.pageAt(p)) addPage(p, *page, out);
+    nameCarriedFiles(out, carried);
     return out;
 }
 

@@ -39,18 +39,23 @@
 // - the layout's bits above the low 16 and a page's base rows (kept only
 //   with a preference the sessions leave off);
 // - where a carried file lies on the disk (a read puts its copy in the
-//   program's temporary folder; its name and bytes are compared).
+//   program's temporary folder; the name a save stores it under and its
+//   bytes are compared).
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 class CTabvane32Doc;
 
-// The lines; carried gets the paths the document's pictures and attachments
-// name.
+// The paths a document's pictures and attachments name, each with the name
+// a save stores its file under.
+using CarriedFiles = std::map<std::string, std::string>;
+
+// The lines; carried gets the document's carried files.
 std::vector<std::string> documentContents(const CTabvane32Doc& doc,
-                                          std::set<std::string>* carried = nullptr);
+                                          CarriedFiles* carried = nullptr);
 
 // Reads a saved document file as the program reads one, into a document
 // that starts from none of what a file keeps: no template read, no style,
@@ -79,6 +84,11 @@ std::string readSavedTemplate(const std::string& file, std::vector<std::string>&
 // a-z in capitals. A read puts the copy it carries under that name in the
 // program's temporary folder.
 std::string storedFileName(const std::string& path);
+// The same, for one of several files carried by one save, taken stores the
+// names given to the files before it: a second file of a name taken keeps
+// both apart with "~2", "~3" ... before its extension. The name given is
+// added to taken.
+std::string storedFileName(const std::string& path, std::set<std::string>& taken);
 
 // "" when the two hold the same, else the first line that differs, named as
 // `was` and `now` name them, and how many lines each holds.

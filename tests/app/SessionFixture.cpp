@@ -479,7 +479,7 @@ std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
         problem = "the document " + name + " holds " + std::to_string(held) +
                   " table pages; its file has " + std::to_string(inFile);
     } else {
-        std::set<std::string> carried;
+        CarriedFiles carried;
         std::vector<std::string> contents = documentContents(doc, &carried);
         std::ifstream in(copy, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -502,18 +502,17 @@ std::string SessionFixture::savesAndReopens(CTabvane32Doc& doc) {
 
 std::string SessionFixture::readBack(const std::string& file,
                                      const std::vector<std::string>& contents,
-                                     const std::set<std::string>& carried,
-                                     const std::string& open) {
+                                     const CarriedFiles& carried, const std::string& open) {
     // A copy an earlier read left in the temporary folder proves nothing
     // about this file: it goes, unless an open document draws from it.
     // Only a document read from a .ztv draws from such copies.
-    std::set<std::string> inUse;
+    CarriedFiles inUse;
     if (app)
         for (const auto& d : app->documents())
             if (!d->doc->opening && containsNoCase(d->doc->GetPathName(), ".ztv"))
                 documentContents(*d->doc, &inUse);
-    for (const std::string& c : carried) {
-        const std::string copy = platform::tempFilePath(storedFileName(c));
+    for (const auto& [path, name] : carried) {
+        const std::string copy = platform::tempFilePath(name);
         std::error_code ec;
         if (!copy.empty() && !inUse.count(copy)) fs::remove(copy, ec);
     }
@@ -1001,7 +1000,7 @@ std::string SessionFixture::savedFilesReadBack() {
             continue;
         }
         if (const CTabvane32Doc* open = writerOf(file)) {
-            std::set<std::string> carried;
+            CarriedFiles carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
         } else {

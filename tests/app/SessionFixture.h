@@ -26,6 +26,7 @@
 #include "engine/model/StartupSettings.h"
 #include "tests/app/AnsweringPrompter.h"
 #include "tests/app/DeleteExpectation.h"
+#include "tests/app/DocumentContents.h"
 #include "tests/app/TestApp.h"
 #include "tests/app/WindowAnswerer.h"
 #include "tests/common/TestFolder.h"
@@ -160,7 +161,7 @@ private:
     const CTabvane32Doc* writerOf(const std::string& file) const;
     // Reads file back and compares it with what was open; `open` names it.
     std::string readBack(const std::string& file, const std::vector<std::string>& contents,
-                         const std::set<std::string>& carried, const std::string& open);
+                         const CarriedFiles& carried, const std::string& open);
     // Reads a template written since noteBeforeInput back and compares what
     // it keeps with the document it came from; "" when one matches.
     std::string templateReadBack(const std::string& file, bool existedBefore);
@@ -191,7 +192,7 @@ private:
         std::string file;
         bool modified = false;
         std::vector<std::string> contents;  // when modified: it may save as it closes
-        std::set<std::string> carried;
+        CarriedFiles carried;
         std::vector<std::string> templateLook;  // what a template written from it keeps
         std::vector<std::vector<std::string>> pictureChoices;
     };
