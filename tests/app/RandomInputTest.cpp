@@ -490,7 +490,7 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
     EXPECT_GT(reached.maximisedInactive, 0) << reached.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(2, 11));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(7, 13));
 
 // Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
 TEST_F(RandomInput, OnDemand) {
