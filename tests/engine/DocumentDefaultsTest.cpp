@@ -162,6 +162,9 @@ const std::vector<Row>& rows() {
 enum class Case { NotLoaded, EmptyIni, Filled };
 
 void check(Case c) {
+    // Loading the settings also sets the border every new page takes, which
+    // the layout tests read as they find it.
+    const std::uint32_t savedBorder = RenderBorder;
     resetDocumentDefaults();
     platform::Profile profile;
     if (c == Case::Filled) {
@@ -189,6 +192,7 @@ void check(Case c) {
     }
     platform::setProfile(std::make_unique<platform::Profile>());
     resetDocumentDefaults();
+    RenderBorder = savedBorder;
 }
 
 }  // namespace
