@@ -247,6 +247,9 @@ protected:
     }
     void start() {
         app = std::make_unique<TabvaneApp>();
+        // The real socket would be shared with every other test started at
+        // the same moment: one of them would take this start's hand-off.
+        app->instanceSocket.clear();
         app->registersFileTypes = false;
         const char* argv[] = {"Tabvane5"};
         app->start(1, argv);
