@@ -22,6 +22,7 @@
 #include "app/TabvaneApp.h"
 #include "platform/Profile.h"
 #include "tests/app/StartupTest.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/CommandRegistry.h"
@@ -81,7 +82,7 @@ TEST(AboutBox, UncustomisedShowsTheBuiltInTextsOnWhite) {
     EXPECT_EQ(about.webLink()->text().toStdString(), AboutDialog::kDefaultWebLink);
     EXPECT_FALSE(about.supportButton()->isVisible());
     const QImage grab = about.grab().toImage();
-    grab.save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about.png"));
+    grab.save(artefactPath("about.png"));
     // The corner inside the layout's margin is blank: the box's own colour.
     EXPECT_EQ(QColor(grab.pixel(2, 2)), QColor(Qt::white));
     EXPECT_EQ(QColor(grab.pixel(grab.width() / 2, grab.height() - 2)), QColor(Qt::white));
@@ -179,7 +180,7 @@ TEST(Splash, ShowsThePictureInAOnePixelFrameAndClosesOnTheFortyFirstTick) {
     EXPECT_TRUE(splash.isVisible());
     EXPECT_EQ(splash.size(), QSize(302, 202));
     const QImage grab = splash.grab().toImage();
-    grab.save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/splash.png"));
+    grab.save(artefactPath("splash.png"));
     ASSERT_EQ(grab.size(), QSize(302, 202));
     const QColor frame(0, 0, 0);
     for (QPoint p : {QPoint(0, 0), QPoint(301, 0), QPoint(0, 201), QPoint(301, 201), QPoint(150, 0),

@@ -21,6 +21,7 @@
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/common/Artefacts.h"
 #include "views/contents/ContentsView.h"
 #include "views/dialogs/CGotoPage.h"
 #include "views/dialogs/ExportDialog.h"
@@ -203,7 +204,7 @@ TEST_F(DialogDetails, TheContentsRowRulesAreTheRowBackgroundMadeDarker) {
     settle();
     ContentsView* contents = child->contentsPane();
     const QImage shot = contents->viewport()->grab().toImage();
-    shot.save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/contents-row-rules.png"));
+    shot.save(artefactPath("contents-row-rules.png"));
     // White less 47 in each part over a plain row; the highlight's colour
     // (178, 230, 244) less 47 over the highlighted one.
     EXPECT_GE(linesOf(shot, QColor(208, 208, 208)), 1);

@@ -28,6 +28,7 @@
 #include "tests/app/ElementSupport.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -74,7 +75,7 @@ ZunaList* itemOfType(ZunaPage* page, int type) {
 // The widget as drawn, kept as an artefact.
 QImage shotOf(QWidget& widget, const char* artefact) {
     const QImage shot = widget.grab().toImage();
-    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/" + artefact));
+    EXPECT_TRUE(shot.save(artefactPath(artefact)));
     return shot;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -139,7 +140,7 @@ TEST_F(EditingView, ATemplatePictureTakesItsPlaceAtTheReleaseAndItsCopiesFollow)
     EXPECT_FALSE(view->band().isNull());
     EXPECT_EQ(pic->rect.left, 3000);
     const QImage shot = view->grab().toImage();
-    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/editing-band.png");
+    shot.save(artefactPath("editing-band.png"));
     // The dotted band is drawn over the page where the picture will go.
     const QRect band = view->band();
     int dark = 0;

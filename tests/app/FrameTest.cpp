@@ -23,6 +23,7 @@
 #include "engine/model/ZunaPage.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -96,7 +97,7 @@ TEST_F(Frame, TheEmptyMainWindowIsWhiteWithItsPictureInTheMiddle) {
     settle();
     QWidget* viewport = main().area()->viewport();
     const QImage shot = viewport->grab().toImage();
-    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/empty-main-window.png");
+    shot.save(artefactPath("empty-main-window.png"));
     const QImage picture(QStringLiteral(":/images/picture209.png"));
     ASSERT_FALSE(picture.isNull());
     const int w = shot.width(), h = shot.height();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <random>
 
 #include <QApplication>
@@ -334,6 +335,14 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
          }},
         {"the Strings page's Mapping list, chosen and loaded",
          [&](const std::string& dir, const std::string& name) {
+             // Tables are found only in the program folder, which a user who
+             // did not build the tests cannot write to, as with an installed
+             // program.
+             if (::access(platform::programFolder().c_str(), W_OK) != 0) {
+                 std::cerr << "not tried: the Mapping list needs a table placed in "
+                           << platform::programFolder() << "\n";
+                 return Shown{};
+             }
              // A table of this process only: the program folder is shared.
              const std::string trn = name + "-" + std::to_string(::getpid()) + ".trn";
              const std::string installed = platform::programFolder() + "/" + trn;

@@ -42,6 +42,7 @@
 #include "platform/DesktopFiles.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/StartupTest.h"
+#include "tests/common/Artefacts.h"
 #include "views/contents/ContentsSheet.h"
 #include "views/contents/ContentsView.h"
 #include "views/dialogs/AddAttachmentDialog.h"
@@ -61,7 +62,7 @@
 namespace {
 
 QString artefact(const char* name) {
-    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+    return artefactPath(name);
 }
 
 void click(QAbstractButton* button) {

@@ -46,6 +46,7 @@
 #include "tests/app/RunFolderStandIn.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/FifoGuard.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -541,7 +542,7 @@ TEST_F(Startup, ClosingDuringALoadIsSaidInTheLoadingDialog) {
     ASSERT_TRUE(asked);
     EXPECT_FALSE(main().isVisible());
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-close-during-load.png"));
+    EXPECT_TRUE(shot.save(artefactPath("app-close-during-load.png")));
     int dark = 0;
     for (int y = said.top(); y <= said.bottom(); ++y)
         for (int x = said.left(); x <= said.right(); ++x)
@@ -574,7 +575,7 @@ TEST_F(Startup, PageOneShowsInItsWindowWhileTheRestLoads) {
     prompter.onPump = nullptr;
     EXPECT_TRUE(ended);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-page1-while-loading.png"));
+    EXPECT_TRUE(shot.save(artefactPath("app-page1-while-loading.png")));
     EXPECT_GE(pagesAtPaint, 1);
     EXPECT_LT(pagesAtPaint, 60);
     int dark = 0;
@@ -607,7 +608,7 @@ TEST_F(Startup, APageParkedWhileLoadingIsDrawnWhenShown) {
     settle();
     EXPECT_FALSE(page->parked());
     const QImage shot = view->grab().toImage();
-    EXPECT_TRUE(shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/app-parked-page-shown.png"));
+    EXPECT_TRUE(shot.save(artefactPath("app-parked-page-shown.png")));
     int dark = 0;
     // Every pixel: the window is small and the table drawn in it at a small
     // scale, its rules a pixel wide.

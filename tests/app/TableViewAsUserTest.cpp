@@ -34,6 +34,7 @@
 #include "engine/paint/PagePainter.h"
 #include "tests/app/ElementSupport.h"
 #include "tests/app/TestApp.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/Golden.h"
 #include "tests/views/PrivateUserFolder.h"
@@ -142,7 +143,7 @@ protected:
         frame->setZoom(zoom);
         settle();
         const QImage shot = view->grab().toImage();
-        shot.save(QString(TABVANE_TEST_ARTEFACTS) + QString("/%1-%2.png").arg(name).arg(zoom));
+        shot.save(artefactPath(QString("%1-%2.png").arg(name).arg(zoom)));
         return shot;
     }
 };
@@ -182,8 +183,7 @@ TEST_F(TableViewAsUser, ReapplyingAStyleKeepsTheShippedJustification) {
     settle();
     const QRect r = deviceRectOf(cell);
     const QImage shot = view->grab().toImage();
-    shot.copy(r.adjusted(-40, -10, 10, 10))
-        .save(QString(TABVANE_TEST_ARTEFACTS) + "/cell-88-after-TotalNormal.png");
+    shot.copy(r.adjusted(-40, -10, 10, 10)).save(artefactPath("cell-88-after-TotalNormal.png"));
     const auto [inkLeft, inkRight] = inkSpan(shot, r);
     ASSERT_LE(inkLeft, inkRight) << "no text drawn";
     EXPECT_GT(inkLeft, r.center().x()) << "the figure moved left";
@@ -504,7 +504,7 @@ TEST_F(TableViewAsUser, TiffAndIconPicturesArePlacedSavedAndShownAgain) {
     const std::vector<ZunaList*> shown = pictures(again->shownPage());
     ASSERT_EQ(shown.size(), 2u);
     const QImage shot = again->grab().toImage();
-    shot.save(QString(TABVANE_TEST_ARTEFACTS) + "/tiff-and-icon-reopened.png");
+    shot.save(artefactPath("tiff-and-icon-reopened.png"));
     // Each drawn in its own colour: the green TIFF (60 x 40) and the blue icon
     // (16 x 16), at the screen's 15 twips a pixel.
     int green = 0, blue = 0;

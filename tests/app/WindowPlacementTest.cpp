@@ -10,6 +10,7 @@
 
 #include "app/WindowFit.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/common/Artefacts.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(Placement, NewWindowsAreWholeInTheAreaAndCascadeKeepsThemReadable) {
     // In the cascade's order: each one title bar further down and right.
     EXPECT_GT(frames[1]->y(), frames[0]->y());
     EXPECT_GT(frames[2]->x(), frames[1]->x());
-    main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/three-new-windows.png"));
+    main().grab().save(artefactPath("three-new-windows.png"));
 
     // Tiled small, then cascaded: readable again, whole, the active on top.
     app->runCommand(cmd::WindowTileVert);
@@ -161,7 +162,7 @@ TEST_F(Placement, NewWindowsAreWholeInTheAreaAndCascadeKeepsThemReadable) {
             EXPECT_LT(f->y(), active->y()) << "its title bar shows above the active";
         }
     }
-    main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/cascade.png"));
+    main().grab().save(artefactPath("cascade.png"));
 }
 
 // A place or a size the screen forced (a session at another scale factor,
@@ -212,7 +213,7 @@ TEST_F(Placement, NewWindowsOpenMaximisedWhileTheActiveOneIs) {
         EXPECT_EQ(made->geometry(), areaRect()) << way;
         EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral("]"))) << way;
     }
-    main().grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/new-windows-maximised.png"));
+    main().grab().save(artefactPath("new-windows-maximised.png"));
     main().activeChild()->close();
     settle();
     ASSERT_NE(main().activeChild(), nullptr);

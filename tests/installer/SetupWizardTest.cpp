@@ -19,6 +19,7 @@
 
 #include "installer/SetupWizard.h"
 #include "platform/Host.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/Prompter_qt.h"
@@ -77,7 +78,7 @@ TEST_F(Wizard, NextNextFinishInstallsAndUninstallIsOfferedAfterwards) {
     EXPECT_EQ(w->nextButton()->text(), QStringLiteral("Install"));
 
     const QImage grab = w->grab().toImage();
-    grab.save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/wizard.png"));
+    grab.save(artefactPath("wizard.png"));
     EXPECT_EQ(QColor(grab.pixel(2, 2)), QColor(173, 216, 230));
     const QImage next = w->nextButton()->grab().toImage();
     EXPECT_EQ(QColor(next.pixel(3, 3)), QColor(0, 151, 216));
@@ -428,7 +429,7 @@ TEST_F(Wizard, ControlsSitAtTheirDialogUnitsAndTheContextMenuOpensAboutMeModally
     EXPECT_EQ(w->page(), SetupWizard::Welcome);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About me!"));
     EXPECT_EQ(about->size(), dialogUnits(about->font(), 0, 0, 235, 55).size());
-    about->grab().save(QStringLiteral(TABVANE_TEST_ARTEFACTS "/about-me.png"));
+    about->grab().save(artefactPath("about-me.png"));
     const auto labels = about->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
         return l->text() == QStringLiteral("Tabvane installer Version 1.2");

@@ -22,6 +22,7 @@
 #include "engine/model/ContentsTable.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -241,7 +242,7 @@ TEST_F(ContentsSheetTest, TheFontPageDrawsItsExampleCentredInTheWorkingFont) {
     page.bold->click();
     EXPECT_EQ(page.working.lfWeight, 700);
     const QImage large = surface.copy();
-    large.save(QString(TABVANE_TEST_ARTEFACTS) + "/contents-font-example.png");
+    large.save(artefactPath("contents-font-example.png"));
     const QRect fourteen = inkOf(large);
     EXPECT_GT(fourteen.height(), nine.height());
     EXPECT_GT(fourteen.width(), nine.width());

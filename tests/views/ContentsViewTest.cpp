@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/Artefacts.h"
 #include "tests/common/CommandOutput.h"
 
 #include <QContextMenuEvent>
@@ -200,7 +201,7 @@ TEST_F(ContentsViewTest, TheHeadingStripResizesSortsAndDrawsTheSelection) {
 
     pane->grid().selectRow(2);
     const QImage image = grab();
-    image.save(QString(TABVANE_TEST_ARTEFACTS) + "/contents-pane.png");
+    image.save(artefactPath("contents-pane.png"));
     const QRgb probe = image.pixel(200, pane->rowTop(2) + pane->lineHeight() / 2);
     EXPECT_EQ(qRed(probe), 178);
     EXPECT_EQ(qGreen(probe), 230);
@@ -345,7 +346,7 @@ TEST_F(ContentsViewTest, ThePreviewShowsTheContentsSheetsAndPrintsThem) {
     preview->preview()->updatePreview();
     EXPECT_EQ(preview->preview()->pageCount(), 1);
     const QImage shown = preview->grab().toImage();
-    shown.save(QString(TABVANE_TEST_ARTEFACTS) + "/contents-preview.png");
+    shown.save(artefactPath("contents-preview.png"));
     // Opening it again brings the same window forward.
     routeCommand(route(), cmd::ContentsPreview);
     EXPECT_EQ(pane->preview(), preview);

@@ -23,6 +23,7 @@
 #include "baselib/History.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaTable.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"
@@ -37,7 +38,7 @@
 namespace {
 
 QString artefact(const char* name) {
-    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+    return artefactPath(name);
 }
 
 struct PromptedTest : ::testing::Test {

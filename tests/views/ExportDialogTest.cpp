@@ -22,6 +22,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Profile.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -272,7 +273,7 @@ TEST_F(ExportDialogTest, TheDialogIsWhite) {
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     const QImage image = d.grab().toImage();
-    EXPECT_TRUE(image.save(QString(TABVANE_TEST_ARTEFACTS) + "/export-dialog.png"));
+    EXPECT_TRUE(image.save(artefactPath("export-dialog.png")));
     // The dialog's own margin, outside every control.
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), QColor(Qt::white));

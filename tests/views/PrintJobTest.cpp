@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/common/Artefacts.h"
 #include "tests/common/CommandOutput.h"
 
 #include <QApplication>
@@ -211,7 +212,7 @@ struct PrintJobTest : ::testing::Test {
         p.setPageOrientation(QPageLayout::Portrait);
     }
     static void keepFirstPage(const std::string& pdf, const std::string& name) {
-        const std::string out = std::string(TABVANE_TEST_ARTEFACTS) + "/" + name;
+        const std::string out = artefactFile(name);
         std::filesystem::copy_file(pdf, out + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
         commandOutput("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf + "' '" + out + "'");

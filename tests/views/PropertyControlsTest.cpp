@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "engine/model/StandardColours.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"
@@ -21,7 +22,7 @@
 namespace {
 
 QString artefact(const char* name) {
-    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+    return artefactPath(name);
 }
 
 struct NumberPage : CZtvPropertyPage {

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "tests/common/Artefacts.h"
 #include "views/qt/QPainterDC.h"
 
 namespace {
@@ -27,7 +28,7 @@ QString run(const QString& program, const QStringList& args) {
 }
 
 QString artefact(const char* name) {
-    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+    return artefactPath(name);
 }
 
 // The sample drawn on a device of dpi dots per inch; returns the extent of

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "engine/paint/PagePainter.h"
+#include "tests/common/Artefacts.h"
 #include "tests/paint/PaintFixture.h"
 #include "views/qt/QPainterDC.h"
 
@@ -87,7 +88,7 @@ struct SamplePageTest : PaintFixture {
     }
 
     static void keep(const QImage& image, const char* name) {
-        const QString path = QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+        const QString path = artefactPath(name);
         EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
 

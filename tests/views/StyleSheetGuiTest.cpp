@@ -29,6 +29,7 @@
 #include "engine/paint/PaintView.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/qt/QPainterDC.h"
@@ -41,7 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 QString artefact(const char* name) {
-    return QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+    return artefactPath(name);
 }
 
 std::string readAll(const std::string& path) {

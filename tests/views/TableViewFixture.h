@@ -17,6 +17,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Profile.h"
+#include "tests/common/Artefacts.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
@@ -69,7 +70,7 @@ struct TableViewFixture : ::testing::Test {
 
     QImage grab() { return view->grab().toImage(); }
     void keep(const QImage& image, const char* name) {
-        const QString path = QString(TABVANE_TEST_ARTEFACTS) + "/" + name;
+        const QString path = artefactPath(name);
         EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {

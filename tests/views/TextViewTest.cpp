@@ -9,6 +9,7 @@
 #include <QTest>
 #include <string>
 
+#include "tests/common/Artefacts.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/TestFolder.h"
 #include "views/document/TextLayout.h"
@@ -122,7 +123,7 @@ TEST_F(TextViewTest, PrintsLineNumbersWrappedRowsAndAPageAtEachFormFeed) {
     run.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     ASSERT_TRUE(run.waitForFinished(30000));
     const std::string text = run.readAllStandardOutput().toStdString();
-    QFile::copy(QString::fromStdString(pdf), QString(TABVANE_TEST_ARTEFACTS) + "/text-view.pdf");
+    QFile::copy(QString::fromStdString(pdf), artefactPath("text-view.pdf"));
     EXPECT_NE(text.find("    1 a       b"), std::string::npos) << text;
     EXPECT_NE(text.find("    2 wwww"), std::string::npos) << text;
     EXPECT_NE(text.find("----> wwww"), std::string::npos) << text;
@@ -184,7 +185,7 @@ TEST_F(TextViewTest, StatusCaretAndPlacement) {
     WindowPlacementRecord r;
     view.fillPlacement(r);
     EXPECT_EQ(r.view, (std::array<int, 7>{0, 2, 4, 5, 3, 1, 2}));
-    view.grab().toImage().save(QString(TABVANE_TEST_ARTEFACTS) + "/text-view.png");
+    view.grab().toImage().save(artefactPath("text-view.png"));
     // The keys scroll the grid.
     QTest::keyClick(&view, Qt::Key_PageDown);
     EXPECT_GT(view.m_topLine, 0);
