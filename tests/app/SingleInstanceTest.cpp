@@ -47,6 +47,7 @@
 #include "tests/app/RunFolderStandIn.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/EnvValue.h"
+#include "tests/common/ReachableScratch.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/CommandRegistry.h"
@@ -339,7 +340,13 @@ TEST_F(HandOff, AFolderOthersMayEnterIsRefusedAndTheUserFolderTakesOver) {
 // another user's program that reaches the running instance is hung up on.
 TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
     if (!root()) GTEST_SKIP() << "another user's process needs root to be made";
-    const std::string runtime = privateFolder("runtime");
+    // The other user has to reach the socket, which the test's own
+    // temporary folder may not let them.
+    const ReachableScratch reachable;
+    TestFolder open;
+    const std::string runtime = open.file("runtime");
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
     const std::string path = runtime + "/tabvane5.sock";
     {
         OtherProcess listener = OtherProcess::listeningAt(path, true);
@@ -358,7 +365,7 @@ TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
     received.follow(first);
     ASSERT_TRUE(first.listen()) << first.problem();
     // Opened up, so that the other user can reach the socket at all.
-    ::chmod(folder.path().c_str(), 0711);
+    ::chmod(open.path().c_str(), 0711);
     ::chmod(runtime.c_str(), 0711);
     ::chmod(path.c_str(), 0777);
     OtherProcess sender = OtherProcess::sending(path, handoff::encode("", {"/tmp/planted.tab"}));
