@@ -387,9 +387,15 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
     // so that a change the command makes without marking it shows; a
     // command enabled only for a changed document (Save) finds it changed.
     // With Cancel it is changed, as the session's additions left it, so
-    // the questions before losing changes are asked (and cancelled).
+    // the questions before losing changes are asked (and cancelled). A box
+    // asks nothing before it changes the document, so both its uses start
+    // unmarked. Its properties start unmarked too, as a template leaves
+    // them: an earlier command's mark would hide a later one's missing mark.
     CTabvane32Doc* doc = document() ? document()->doc.get() : nullptr;
-    if (doc) doc->SetModifiedFlag(answer == Answer::Cancel);
+    if (doc) {
+        doc->SetModifiedFlag(!c.box && answer == Answer::Cancel);
+        doc->propertiesChanged = 0;
+    }
     if (c.box) {
         noteBeforeInput();
         if (!useBox(c.box, answer)) return {};
