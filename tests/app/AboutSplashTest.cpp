@@ -22,7 +22,7 @@
 #include "app/TabvaneApp.h"
 #include "platform/Profile.h"
 #include "tests/app/StartupTest.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/CommandRegistry.h"

@@ -21,7 +21,7 @@
 #include "engine/model/ZunaPage.h"
 #include "export/ExcelExportOptions.h"
 #include "tests/app/FrameFixture.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "views/contents/ContentsView.h"
 #include "views/dialogs/CGotoPage.h"
 #include "views/dialogs/ExportDialog.h"

@@ -28,7 +28,7 @@
 #include "tests/app/ElementSupport.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"

@@ -11,7 +11,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"

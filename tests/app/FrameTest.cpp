@@ -23,7 +23,7 @@
 #include "engine/model/ZunaPage.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/TestApp.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"

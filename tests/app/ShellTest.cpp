@@ -42,7 +42,7 @@
 #include "platform/DesktopFiles.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/StartupTest.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "views/contents/ContentsSheet.h"
 #include "views/contents/ContentsView.h"
 #include "views/dialogs/AddAttachmentDialog.h"

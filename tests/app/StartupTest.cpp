@@ -46,7 +46,7 @@
 #include "tests/app/RunFolderStandIn.h"
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/FifoGuard.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"

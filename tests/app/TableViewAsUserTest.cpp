@@ -34,7 +34,7 @@
 #include "engine/paint/PagePainter.h"
 #include "tests/app/ElementSupport.h"
 #include "tests/app/TestApp.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/Golden.h"
 #include "tests/views/PrivateUserFolder.h"

@@ -10,7 +10,7 @@
 
 #include "app/WindowFit.h"
 #include "tests/app/FrameFixture.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 
 namespace {
 

@@ -36,6 +36,8 @@ public:
             ::setenv(variable, path.c_str(), 1);
         }
         ::setenv("TABVANE_TEST_HOME", m_root.c_str(), 1);
+        // The environment checks then hold the folders to this home alone.
+        ::setenv("TABVANE_TESTS_BY_HAND", "1", 1);
     }
     PrivateTestFolders(const PrivateTestFolders&) = delete;
     PrivateTestFolders& operator=(const PrivateTestFolders&) = delete;

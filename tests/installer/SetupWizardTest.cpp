@@ -19,7 +19,7 @@
 
 #include "installer/SetupWizard.h"
 #include "platform/Host.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/Prompter_qt.h"

@@ -23,7 +23,7 @@
 #include "baselib/History.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaTable.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"

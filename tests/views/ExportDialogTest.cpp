@@ -22,7 +22,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Profile.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"

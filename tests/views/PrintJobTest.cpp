@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/CommandOutput.h"
 
 #include <QApplication>

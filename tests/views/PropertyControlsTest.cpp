@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "engine/model/StandardColours.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "views/qt/QPainterDC.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "engine/paint/PagePainter.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/paint/PaintFixture.h"
 #include "views/qt/QPainterDC.h"
 

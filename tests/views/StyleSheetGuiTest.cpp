@@ -29,7 +29,7 @@
 #include "engine/paint/PaintView.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/qt/QPainterDC.h"

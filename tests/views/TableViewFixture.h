@@ -17,7 +17,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Profile.h"
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"

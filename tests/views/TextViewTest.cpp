@@ -9,7 +9,7 @@
 #include <QTest>
 #include <string>
 
-#include "tests/common/Artefacts.h"
+#include "tests/common/Artefacts_qt.h"
 #include "tests/common/FakeMainFrameUi.h"
 #include "tests/common/TestFolder.h"
 #include "views/document/TextLayout.h"
