@@ -680,11 +680,21 @@ void MainFrame::placeNewChild(QMdiSubWindow* child) {
 }
 
 namespace {
-QStringList localFiles(const QMimeData* data) {
-    QStringList files;
-    if (data)
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile()) files << url.toLocalFile();
+// Each path with its own bytes, as the dragging program percent-encoded
+// them: toLocalFile would put U+FFFD in place of a name that is not UTF-8,
+// and the file would then not be found.
+std::vector<std::string> localFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        if (!url.host().isEmpty()) {  // a share: the system names it by its text
+            files.push_back(url.toLocalFile().toStdString());
+            continue;
+        }
+        files.push_back(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    }
     return files;
 }
 
@@ -697,16 +707,16 @@ void acceptAsCopy(QDropEvent* event) {
 }  // namespace
 
 void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) acceptAsCopy(event);
+    if (!localFiles(event->mimeData()).empty()) acceptAsCopy(event);
 }
 
 void MainFrame::dragMoveEvent(QDragMoveEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) acceptAsCopy(event);
+    if (!localFiles(event->mimeData()).empty()) acceptAsCopy(event);
 }
 
 void MainFrame::dropEvent(QDropEvent* event) {
-    const QStringList files = localFiles(event->mimeData());
-    if (files.isEmpty()) return;
+    const std::vector<std::string> files = localFiles(event->mimeData());
+    if (files.empty()) return;
     acceptAsCopy(event);
     emit filesDropped(files);
 }

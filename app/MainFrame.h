@@ -15,6 +15,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "windoc/CommandRegistry.h"
 #include "windoc/MainFrameUi.h"
@@ -133,8 +135,9 @@ public:
 
 signals:
     void closeRequested(bool& allowed);
-    // Files dropped on the window, local paths in drop order.
-    void filesDropped(const QStringList& paths);
+    // Files dropped on the window, local paths (their own bytes) in drop
+    // order.
+    void filesDropped(const std::vector<std::string>& paths);
     void findRequested();  // the views' "open the find dialog"
     // A Find dialog's Find Next, after it went to the active view (if any).
     void findForwarded(const QString& text, bool matchCase, bool down);

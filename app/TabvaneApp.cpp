@@ -230,9 +230,10 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
     connect(m_main->area(), &QMdiArea::subWindowActivated, this, &TabvaneApp::childActivated);
     connect(m_main.get(), &MainFrame::closeRequested, this, &TabvaneApp::mainClosing);
     // Dropped files take the way of File Open and of the hand-off.
-    connect(m_main.get(), &MainFrame::filesDropped, this, [this](const QStringList& files) {
-        for (const QString& f : files) queueFile(qtToUtf8(f));
-    });
+    connect(m_main.get(), &MainFrame::filesDropped, this,
+            [this](const std::vector<std::string>& files) {
+                for (const std::string& f : files) queueFile(f);
+            });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &TabvaneApp::applicationStateChanged);
     if (!prompter()) {

@@ -115,7 +115,9 @@ inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<st
                                 Qt::KeyboardModifiers keys = {}) {
     QMimeData data;
     QList<QUrl> urls;
-    for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+    // As a file manager offers them: each name's own bytes, percent-encoded.
+    for (const std::string& f : files)
+        urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(f).toPercentEncoding("/"));
     data.setUrls(urls);
     QWindow* handle = window.windowHandle();
     EXPECT_NE(handle, nullptr);

@@ -553,6 +553,20 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->document().doc->GetPathName(), b);
 
+    // A name that is not UTF-8 keeps its bytes; one that is opens as it is.
+    for (const char* name : {"caf\xE9.tab", "λόγος.tab"}) {
+        const std::string dropped = copySample("demo.tab", name);
+        dropFiles(main(), areaCorner, {dropped});
+        untilQueueEmpty();
+        ASSERT_NE(main().activeChild(), nullptr);
+        EXPECT_EQ(main().activeChild()->document().doc->GetPathName(), dropped);
+        main().activeChild()->close();
+        untilQueueEmpty();
+    }
+    ASSERT_EQ(main().children().size(), 2);
+    active = main().activeChild();
+    ASSERT_NE(active, nullptr);
+
     // A picture dropped on the table view goes onto its page.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
