@@ -161,6 +161,19 @@ protected:
         settle();
         ASSERT_EQ(view->selectedItem(), grid);
     }
+    // The two tables open, and a cell of a.tab selected in its table view,
+    // which has the keyboard; null after a failure it reported.
+    ChildFrame* firstWithACellSelected() {
+        startOnTwoTables();
+        if (HasFatalFailure()) return nullptr;
+        ChildFrame* first = frameOf("a.tab");
+        EXPECT_NE(first, nullptr);
+        if (!first) return nullptr;
+        focusTable(first);
+        if (HasFatalFailure()) return nullptr;
+        selectACell(first);
+        return HasFatalFailure() ? nullptr : first;
+    }
     // Nothing a command of the table leaves behind: no question, no Find
     // dialog, the same active window.
     void expectNoCommandRan(ChildFrame* active) {
@@ -210,14 +223,8 @@ TEST_F(DocumentKeys, EveryKeyOfTheTableWorksWhicheverPaneHasTheFocus) {
 // toolbar's Style box, each key of the document window's table is a key
 // typed into the box and runs no command.
 TEST_F(DocumentKeys, TheStyleBoxTakesTheKeysOfTheTableAsTypedKeys) {
-    startOnTwoTables();
-    ASSERT_FALSE(HasFatalFailure());
-    ChildFrame* first = frameOf("a.tab");
+    ChildFrame* first = firstWithACellSelected();
     ASSERT_NE(first, nullptr);
-    focusTable(first);
-    ASSERT_FALSE(HasFatalFailure());
-    selectACell(first);
-    ASSERT_FALSE(HasFatalFailure());
     QComboBox* style = main().styleBox();
     ASSERT_TRUE(style->isEnabled());
     // The box has the focus and hands what is typed to its line.
@@ -249,14 +256,8 @@ TEST_F(DocumentKeys, TheStyleBoxTakesTheKeysOfTheTableAsTypedKeys) {
 // with the focus kept the same way. Enter in Style applies the typed name
 // and leaves the box: the table view has the keyboard again.
 TEST_F(DocumentKeys, TheToolbarBoxesKeepTheKeyboardWhileTheUserWorksThem) {
-    startOnTwoTables();
-    ASSERT_FALSE(HasFatalFailure());
-    ChildFrame* first = frameOf("a.tab");
+    ChildFrame* first = firstWithACellSelected();
     ASSERT_NE(first, nullptr);
-    focusTable(first);
-    ASSERT_FALSE(HasFatalFailure());
-    selectACell(first);
-    ASSERT_FALSE(HasFatalFailure());
     TableView* view = first->tableView();
     ZunaList* grid = view->selectedItem();
     auto keys = [](const QString& text) {
