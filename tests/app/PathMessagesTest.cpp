@@ -84,6 +84,16 @@ void put(const std::string& path, const std::string& bytes) {
 
 class PathMessages : public Frame {
 protected:
+    // The sample open as `name`.tab in dir, with nothing asked yet.
+    std::string openTabIn(const std::string& dir, const std::string& name) {
+        const std::string tab = dir + "/" + name + ".tab";
+        std::filesystem::copy_file(sample("demo.tab"), tab);
+        start({tab});
+        EXPECT_EQ(app->documents().size(), 1u);
+        prompter.asked.clear();
+        prompter.unexpected = 0;  // the notice of the missing global template
+        return tab;
+    }
     // The text of the real box made of the last thing the user was asked.
     QString lastBoxText() {
         dropTemplateNotices(prompter);
@@ -103,18 +113,10 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
         // A reason in the words of the system or the reader follows.
         bool reasonFollows = false;
     };
-    const auto tabIn = [&](const std::string& dir, const std::string& name) {
-        const std::string tab = dir + "/" + name + ".tab";
-        std::filesystem::copy_file(sample("demo.tab"), tab);
-        start({tab});
-        EXPECT_EQ(app->documents().size(), 1u);
-        prompter.asked.clear();
-        return tab;
-    };
     const Case cases[] = {
         {"Print PDF, a PDF of that name exists",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string pdf = dir + "/" + name + ".pdf";
              put(pdf, "%PDF");
              prompter.files = {dir + "/" + name};
@@ -124,7 +126,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          }},
         {"Save Template, a template of that name exists",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string dfn = dir + "/" + name + ".DFN";
              put(dfn, ";Tabrine Template\r\n");
              prompter.files = {dir + "/" + name};
@@ -134,7 +136,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          }},
         {"Save As, a document of that name exists",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string ztv = dir + "/" + name + ".ztv";
              put(ztv, "old");
              prompter.files = {ztv};
@@ -149,7 +151,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          }},
         {"the document's file changed",
          [&](const std::string& dir, const std::string& name) {
-             const std::string tab = tabIn(dir, name);
+             const std::string tab = openTabIn(dir, name);
              setFileTime(tab, 10);
              prompter.answers = {platform::IDNO};
              app->checkDocumentsChanged(true);
@@ -158,7 +160,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          }},
         {"a picture that is no file",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string fifo = dir + "/" + name + ".png";
              EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
              app->OpenDocumentFile(fifo);
@@ -168,7 +170,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          }},
         {"a picture that cannot be read",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string bmp = dir + "/" + name + ".bmp";
              put(bmp, "not a picture");
              prompter.files = {bmp};
@@ -192,7 +194,7 @@ TEST_F(PathMessages, EveryMessageNamesTheFileInItsOwnLetters) {
          true},
         {"an export that cannot be written",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              // A folder where the export's file would go.
              const std::string csv = dir + "/" + name + ".csv";
              std::filesystem::create_directory(csv);
@@ -270,17 +272,8 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
         const char* place;
         std::function<Shown(const std::string& dir, const std::string& name)> show;
     };
-    const auto tabIn = [&](const std::string& dir, const std::string& name) {
-        const std::string tab = dir + "/" + name + ".tab";
-        std::filesystem::copy_file(sample("demo.tab"), tab);
-        start({tab});
-        EXPECT_EQ(app->documents().size(), 1u);
-        prompter.asked.clear();
-        prompter.unexpected = 0;  // the notice of the missing global template
-        return tab;
-    };
     const auto changedThen = [&](const std::string& dir, const std::string& name, int command) {
-        tabIn(dir, name);
+        openTabIn(dir, name);
         app->documents().front()->doc->SetModifiedFlag(true);
         prompter.answers = {platform::IDNO};
         app->runCommand(command);
@@ -291,7 +284,7 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
     const Case cases[] = {
         {"Add Attachment, a missing file",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const QString typed = decoded(dir + "/" + name + "/manqu\u00E9e.txt");
              setModalRunner([&](QDialog& d) {
                  auto& dialog = static_cast<AddAttachmentDialog&>(d);
@@ -308,7 +301,7 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
          }},
         {"Document Properties after Apply Template",
          [&](const std::string& dir, const std::string& name) {
-             tabIn(dir, name);
+             openTabIn(dir, name);
              const std::string dfn = name + " mod\u00E8le\u2013\u20AC.DFN";
              std::filesystem::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
                                         dir + "/" + dfn);
@@ -352,7 +345,7 @@ TEST_F(PathMessages, NamesInCaptionsListsAndQuestionsShowInTheirOwnLetters) {
                  std::string path;
                  ~Remove() { std::filesystem::remove(path); }
              } removeLater{installed};
-             tabIn(dir, name);
+             openTabIn(dir, name);
              QString listed;
              onNextModal([&](QDialog& d) {
                  auto& sheet = static_cast<CStyleDialog&>(d);

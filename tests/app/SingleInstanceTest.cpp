@@ -87,36 +87,24 @@ public:
     // bind on, when a connection is still refused.
     static OtherProcess listeningAt(const std::string& path, bool otherUser) {
         const sockaddr_un a = addressOf(path);
-        int ready[2] = {-1, -1};
-        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) _exit(2);
+        return withReadyPipe([a, otherUser](int ready) {
+            const int s = boundAt(a);
+            if (s < 0) _exit(2);
             ::chmod(a.sun_path, 0777);
             if (otherUser && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) _exit(3);
             if (::listen(s, 8) != 0) _exit(4);
-            acceptAfterTelling(s, ready[1]);
-        }
-        ::close(ready[1]);
-        return OtherProcess(pid, ready[0]);
+            acceptAfterTelling(s, ready);
+        });
     }
     // A program of this user that listens at path, accepts every connection
     // and never answers or hangs up.
     static OtherProcess silentAt(const std::string& path) {
         const sockaddr_un a = addressOf(path);
-        int ready[2] = {-1, -1};
-        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-                ::listen(s, 8) != 0 || ::write(ready[1], "L", 1) != 1)
-                _exit(2);
+        return withReadyPipe([a](int ready) {
+            const int s = boundAt(a);
+            if (s < 0 || ::listen(s, 8) != 0 || ::write(ready, "L", 1) != 1) _exit(2);
             for (;;) (void)::accept(s, nullptr, nullptr);
-        }
-        ::close(ready[1]);
-        return OtherProcess(pid, ready[0]);
+        });
     }
     // A start of this user taking the path as a start does: it takes the
     // lock beside the socket and says so (listening()), then waits for `go`
@@ -126,23 +114,16 @@ public:
     static OtherProcess startingAt(const std::string& path, int go) {
         const sockaddr_un a = addressOf(path);
         const std::string lockPath = path + ".lock";
-        int ready[2] = {-1, -1};
-        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        return withReadyPipe([a, lockPath, go](int ready) {
             const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (lock < 0 || ::flock(lock, LOCK_EX) != 0) _exit(5);
             char byte = 0;
-            if (::write(ready[1], "L", 1) != 1 || ::read(go, &byte, 1) != 1) _exit(6);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-                ::listen(s, 8) != 0)
-                _exit(2);
+            if (::write(ready, "L", 1) != 1 || ::read(go, &byte, 1) != 1) _exit(6);
+            const int s = boundAt(a);
+            if (s < 0 || ::listen(s, 8) != 0) _exit(2);
             ::close(lock);
             answerOnce(s);
-        }
-        ::close(ready[1]);
-        return OtherProcess(pid, ready[0]);
+        });
     }
     // Another user's process that connects to path and sends message; ends
     // with 0 when it was answered "OK", 1 when it was hung up on.
@@ -196,6 +177,26 @@ public:
 private:
     explicit OtherProcess(pid_t pid, int ready = -1) : m_pid(pid), m_ready(ready) {}
     // Tells `ready` (when given) and accepts: a byte received ends it with 10.
+    // Forks a process that runs child, handing it the end of a pipe it
+    // writes to once it is ready; child never returns.
+    template <class Child>
+    static OtherProcess withReadyPipe(Child child) {
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0) return OtherProcess(-1);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            child(ready[1]);
+            _exit(7);
+        }
+        ::close(ready[1]);
+        return OtherProcess(pid, ready[0]);
+    }
+    // A socket bound at a; -1 when it cannot be had.
+    static int boundAt(const sockaddr_un& a) {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return s;
+        return -1;
+    }
     [[noreturn]] static void acceptAfterTelling(int s, int ready) {
         if (ready >= 0 && ::write(ready, "L", 1) != 1) _exit(6);
         for (;;) {
