@@ -201,8 +201,14 @@ extern "C" void onCleanupSignal(int sig) {
 }
 
 // The signals that end a run from outside: the terminal's Ctrl-C, Ctrl-\ and
-// hang-up, kill's default, and the reader of the output going away.
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// hang-up, and kill's default.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// A reader that went away (`ZTC -c *.tab | head -1`) is no reason to stop:
+// the write to it fails with EPIPE and the work goes on. A handler that does
+// nothing rather than SIG_IGN, since an ignored signal stays ignored in the
+// programs this one starts, and they expect their default.
+extern "C" void onBrokenPipe(int) {}
 
 void blockCleanupSignals(sigset_t& previous, bool andStop) {
     sigset_t held;
@@ -283,6 +289,14 @@ void installSignalCleanup() {
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         ::sigaction(sig, &action, nullptr);
     }
+
+    struct sigaction brokenPipe {};
+    brokenPipe.sa_handler = onBrokenPipe;
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    struct sigaction old {};
+    if (::sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        ::sigaction(SIGPIPE, &brokenPipe, nullptr);
 }
 
 }  // namespace platform

@@ -4,11 +4,14 @@
 // installSignalCleanup() (once, at the program's start) ignores SIGXFSZ, so
 // that a write past a file-size limit fails with its reason ("File too
 // large") and is reported like any other failed write, and catches SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE. On one of those the handler removes every temporary
-// file and folder recorded with a SignalCleanupPath, restores the signal's
-// default action and raises it again: the caller sees death by that signal
-// (a shell reports 128 + n, and a shell loop stops on Ctrl-C). A signal the
-// program was started with ignored (nohup, a background job) stays ignored.
+// SIGTERM, SIGHUP and SIGQUIT. On one of those the handler removes every
+// temporary file and folder recorded with a SignalCleanupPath, restores the
+// signal's default action and raises it again: the caller sees death by that
+// signal (a shell reports 128 + n, and a shell loop stops on Ctrl-C). SIGPIPE
+// ends nothing: a write to a pipe or socket whose reader is gone fails with
+// EPIPE (`ZTC ... | head -1` converts every file), while a program started
+// from this one still gets the signal at its default. A signal the program
+// was started with ignored (nohup, a background job) stays ignored.
 //
 // The handler only makes async-signal-safe system calls on paths copied
 // beforehand into memory it never frees: no allocation, no locks, no stdio.

@@ -135,7 +135,7 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         // As from a shell: signals at their default and none held back.
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -572,7 +572,7 @@ pid_t PlacingChild::start(void (*hook)(const std::string&), bool otherThread) co
 // another thread of the program takes it.
 TEST(OutputFileSet, ASignalWhilePlacingTakesEffectOnceTheSetIsWhole) {
     for (const bool otherThread : {false, true}) {
-        for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
             SCOPED_TRACE(std::string(otherThread ? "another thread, " : "") + strsignal(sig));
             TestFolder dir;
             const PlacingChild child(dir);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(SignalCleanup, RemovesWhatIsRecordedAndDiesByTheSignal) {
     using Kind = platform::SignalCleanupPath::Kind;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(sig);
         const fs::path folder = root / "tabvane-x";
         fs::create_directories(folder / "pipe-1" / "deeper");
@@ -140,6 +141,34 @@ TEST_F(SignalCleanup, AFolderRenamedOntoARecordedNameIsLeftAlone) {
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_TRUE(fs::exists(recorded / "a.htm"));
+}
+
+// A reader that went away ends nothing: the write fails with EPIPE, a
+// SIGPIPE sent from outside passes, the recorded file stays, and a program
+// started afterwards gets the signal at its default (it is not ignored).
+TEST_F(SignalCleanup, AClosedReaderFailsTheWriteAndEndsNothing) {
+    touch(root / "temp");
+    const int status = inChild([&] {
+        platform::installSignalCleanup();
+        platform::SignalCleanupPath temp;
+        temp.set((root / "temp").string(), platform::SignalCleanupPath::Kind::File);
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(3);
+        ::close(ends[0]);
+        const bool failed = ::write(ends[1], "x", 1) == -1 && errno == EPIPE;
+        ::raise(SIGPIPE);
+        const pid_t started = ::fork();
+        if (started == 0) {
+            ::execl("/bin/sh", "sh", "-c", "kill -PIPE $$; exit 0", static_cast<char*>(nullptr));
+            ::_exit(4);
+        }
+        const int startedStatus = waitForChild(started);
+        temp.clear();
+        const bool defaulted = WIFSIGNALED(startedStatus) && WTERMSIG(startedStatus) == SIGPIPE;
+        ::_exit(!failed ? 1 : !defaulted ? 2 : 0);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(root / "temp"));
 }
 
 // nohup: a signal ignored when the program starts stays ignored. A
