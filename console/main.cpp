@@ -1,8 +1,12 @@
 #include "console/TabvaneConsoleApp.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard output would lend its
+    // number to the first output, and the messages would go into that file.
+    platform::openClosedStandardStreams();
     // A signal that stops a run leaves no temporary file or folder behind,
     // and a file-size limit makes a write fail with its reason.
     platform::installSignalCleanup();

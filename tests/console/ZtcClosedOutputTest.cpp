@@ -1,6 +1,7 @@
-// ZTC in a script whose reader of the output goes away (`ZTC ... | head -1`):
-// the closed standard output stops nothing. Every file is written as a run
-// whose output is read writes it, and the exit code is that run's.
+// ZTC in a script whose output goes nowhere: its reader went away
+// (`ZTC ... | head -1`), or it was closed (`>&-`). That stops nothing: every
+// file is written as a run whose output is read writes it, and the exit code
+// is that run's.
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,18 @@ void writeInputs(const ZtcFolder& dir) {
 }
 
 TEST(ZtcClosedOutput, EveryFileIsWrittenWholeAndTheExitCodeKept) {
-    struct Reader {
+    struct Output {
         const char* name;
         const char* before;  // shell lines that set the output up
         const char* after;   // what follows $ZTC and its arguments
     };
-    const Reader readers[] = {
+    const Output outputsGone[] = {
         {"head -1", "", " | head -1; exit ${PIPESTATUS[0]}"},
         // Deterministic: no reader left when ZTC writes its first line.
         {"a reader gone before the first write", "mkfifo gone; exec 3<>gone 4>gone 3<&-; rm gone; ",
          " >&4"},
+        // The first file opened must not take the closed streams' numbers.
+        {"standard output and error closed", "", " >&- 2>&-"},
     };
     struct Run {
         const char* args;
@@ -56,12 +59,12 @@ TEST(ZtcClosedOutput, EveryFileIsWrittenWholeAndTheExitCodeKept) {
         ASSERT_EQ(expected.exitCode, run.exitCode) << run.args << "\n" << expected.out;
         const auto written = outputs(read);
         ASSERT_FALSE(written.empty()) << run.args;
-        for (const Reader& reader : readers) {
-            SCOPED_TRACE(std::string(run.args) + ", " + reader.name);
+        for (const Output& output : outputsGone) {
+            SCOPED_TRACE(std::string(run.args) + ", " + output.name);
             ZtcFolder dir;
             writeInputs(dir);
             const ZtcRun r =
-                dir.shell(std::string(reader.before) + "$ZTC " + run.args + reader.after);
+                dir.shell(std::string(output.before) + "$ZTC " + run.args + output.after);
             EXPECT_EQ(r.exitCode, run.exitCode) << r.out << r.err;
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(outputs(dir), written);
