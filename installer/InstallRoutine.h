@@ -125,7 +125,9 @@ std::string makeProgramFolders(const InstallFolders& folders);
 // which another user can change, or (installing from `payload`, for
 // install) the payload; "" when none (and always for other users). For a
 // check before anything starts, the windows included. The message names
-// this program by its full path and whom to run it as.
+// whom to run it as, and the command that does the same: this program by
+// its full path with the arguments for `folders` and `uninstall`, quoted
+// for a shell (typed as printed, it does what was refused).
 std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
                           const std::vector<InstallRow>& rows = {},
                           const std::string& payload = "");
