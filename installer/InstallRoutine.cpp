@@ -16,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <optional>
 
 #include "installer/Payload.h"
 #include "installer/WalkedFolder.h"
@@ -88,30 +90,67 @@ std::string targetOf(const InstallRow& row, const InstallFolders& f) {
     return (row.kind == Kind::AppData ? f.appData : f.program) + "/" + row.fileName;
 }
 
-// The list of the folders installs made, in the program folder: one path a
-// line. Uninstall removes those, when empty, and no other folder.
+// The record of the installs into a program folder, in that folder: the
+// folders they made, one absolute path a line, which uninstall removes when
+// empty (and no other folder), and the folders the last install went into,
+// as "key=path" lines, so that the tvsetup installed there finds them as
+// that install did (a --prefix as given, an XDG_DATA_HOME the desktop does
+// not set) and never by where a link it lies behind leads.
 constexpr const char* kFoldersMade = "tvsetup.folders";
 
-std::vector<std::string> parseFolderList(const std::string& text) {
-    std::vector<std::string> folders;
+struct InstallRecord {
+    std::vector<std::string> made;
+    std::map<std::string, std::string> folders;  // by key
+};
+
+constexpr const char* kRecordKeys[] = {"prefix", "data", "bin", "state"};
+
+InstallRecord parseRecord(const std::string& text) {
+    InstallRecord record;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (end > start) folders.push_back(text.substr(start, end - start));
+        const std::string line = text.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (!line.empty() && line[0] == '/')
+            record.made.push_back(line);
+        else if (equals != std::string::npos)
+            record.folders[line.substr(0, equals)] = line.substr(equals + 1);
         start = end + 1;
     }
-    return folders;
+    return record;
 }
 
-// Adds the folders this install made to those earlier installs recorded.
-bool recordFoldersMade(const WalkedFolder& program, const std::vector<std::string>& made,
-                       std::string& error) {
-    std::string text = program.read(kFoldersMade);
-    const std::vector<std::string> folders = parseFolderList(text);
-    if (!text.empty() && text.back() != '\n') text += '\n';
+// The install folders a record names; none when it names none.
+std::optional<InstallFolders> recordedFolders(const InstallRecord& record) {
+    const auto value = [&record](const char* key) {
+        const auto found = record.folders.find(key);
+        return found == record.folders.end() ? std::string() : found->second;
+    };
+    if (!value("prefix").empty()) return InstallFolders::underPrefix(value("prefix"));
+    if (value("data").empty() || value("bin").empty() || value("state").empty())
+        return std::nullopt;
+    return foldersFrom(value("data"), value("bin"), value("state"));
+}
+
+// Adds the folders `made` to those earlier installs recorded, and names
+// the folders an install went into (`into`; none keeps those recorded).
+bool recordInstall(const WalkedFolder& program, const std::vector<std::string>& made,
+                   const InstallFolders* into, std::string& error) {
+    InstallRecord record = parseRecord(program.read(kFoldersMade));
+    std::string text;
+    for (const std::string& folder : record.made) text += folder + "\n";
     for (const std::string& folder : made)
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        if (std::find(record.made.begin(), record.made.end(), folder) == record.made.end())
             text += folder + "\n";
+    if (into)
+        record.folders = {{"prefix", into->prefix},
+                          {"data", into->dataHome},
+                          {"bin", into->bin},
+                          {"state", fs::path(into->appData).parent_path().parent_path().string()}};
+    for (const char* key : kRecordKeys)
+        if (const auto found = record.folders.find(key); found != record.folders.end())
+            text += std::string(key) + "=" + found->second + "\n";
     return program.write(kFoldersMade, text, 0644, error);
 }
 
@@ -122,26 +161,26 @@ bool within(const fs::path& top, const fs::path& p) {
     return std::mismatch(t.begin(), t.end(), n.begin(), n.end()).first == t.end();
 }
 
-// The folders an install recorded as made, removed when empty, the deepest
-// first, each from its parent on the walked ways (never looked up by path
-// again, so none that is, or lies below, a link now). Only the install
-// folders and the folders above them are taken from the list.
-void removeFoldersMade(std::vector<std::string> made, const InstallFolders& f, WalkedWays& ways) {
+// The folders an install recorded as made that uninstall may remove: only
+// the install folders and the folders above them, the deepest first.
+std::vector<std::string> foldersToRemove(const std::vector<std::string>& made,
+                                         const InstallFolders& f) {
     const auto onTheWay = [&f](const fs::path& folder) {
         return within(folder, f.program) || within(folder, f.applications) || within(folder, f.bin);
     };
+    std::vector<std::string> folders;
+    for (const std::string& folder : made) {
+        const fs::path p = fs::path(folder).lexically_normal();
+        if (p.is_absolute() && p.has_relative_path() && onTheWay(p)) folders.push_back(p.string());
+    }
     const auto depth = [](const std::string& p) {
         const fs::path path(p);
         return std::distance(path.begin(), path.end());
     };
-    std::stable_sort(made.begin(), made.end(), [&](const std::string& a, const std::string& b) {
-        return depth(a) > depth(b);
-    });
-    for (const std::string& folder : made) {
-        const fs::path p = fs::path(folder).lexically_normal();
-        if (p.is_absolute() && p.has_relative_path() && onTheWay(p))
-            ways.removeEmptyFolder(p.string());
-    }
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+    return folders;
 }
 
 // A link in the bin folder is ours when its text leads into the program
@@ -371,7 +410,11 @@ bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgr
                                  {"-r"}, dataHome.path(), wait, &errors);
         errors = named(errors, dataHome, data.path());
     }
-    status(p, "Tabvane5 -r ended with " + std::to_string(rc));
+    const std::string ended = rc == kStopped
+                                  ? "Tabvane5 -r was stopped after " + limitText(wait.limit)
+                              : rc < 0 ? "Tabvane5 -r could not be run"
+                                       : "Tabvane5 -r ended with " + std::to_string(rc);
+    status(p, ended);
     if (rc != 0) {
         while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back())))
             errors.pop_back();
@@ -380,7 +423,7 @@ bool registerFileTypes(const WalkedFolder& program, const std::string& mainProgr
                 (rc == kStopped ? mainProgram + " -r did not end within " + limitText(wait.limit) +
                                       " and was stopped"
                  : rc < 0         ? mainProgram + " -r could not be run"
-                 : errors.empty() ? "Tabvane5 -r ended with " + std::to_string(rc)
+                 : errors.empty() ? ended
                                   : errors));
         return false;
     }
@@ -429,10 +472,19 @@ std::string shellQuoted(const std::string& path) {
     return out + "'";
 }
 
+// The command line that runs this tvsetup on the folders again, as a shell
+// takes it.
+std::string commandFor(const InstallFolders& f, bool uninstall) {
+    return shellQuoted(runningProgram()) +
+           (f.prefix.empty() ? "" : " --prefix " + shellQuoted(f.prefix)) +
+           (uninstall ? " --uninstall" : "");
+}
+
 // The message that stops a run of root that would go through a folder
 // another user can change: who should run it instead.
-std::string rootRefusal(const RootHazard& hazard, const char* doing) {
-    const std::string head = std::string("tvsetup: run as root, it would ") + doing;
+std::string rootRefusal(const RootHazard& hazard, const InstallFolders& f, bool uninstall) {
+    const std::string head = std::string("tvsetup: run as root, it would ") +
+                             (uninstall ? "remove from" : "install into");
     if (!hazard.owner)
         return head + " " + hazard.path +
                ", a folder other users can change; run it as the user the installation is "
@@ -447,15 +499,15 @@ std::string rootRefusal(const RootHazard& hazard, const char* doing) {
            (name.empty() ? "that user's" : name + "'s") +
            " own desktop session (not through su -, which leaves the display behind), with the "
            "same arguments: " +
-           shellQuoted(runningProgram());
+           commandFor(f, uninstall);
 }
 
 // Why the walks cannot go on ("" when all may): a folder another user could
 // change under root first, then a link the walk refused, after `linkHead`.
-std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const char* doing,
-                         const std::string& linkHead) {
+std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const InstallFolders& f,
+                         bool uninstall, const std::string& linkHead) {
     for (const WalkedFolder* w : walks)
-        if (w->rootHazard()) return rootRefusal(w->rootHazard(), doing);
+        if (w->rootHazard()) return rootRefusal(w->rootHazard(), f, uninstall);
     for (const WalkedFolder* w : walks)
         if (!w->refused().empty()) return linkHead + w->refused();
     return {};
@@ -464,13 +516,15 @@ std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const ch
 // The folders both install and uninstall reach: the data folder, ours in
 // it, the menu's and the one for the link to the main program.
 struct ProgramFolders {
+    InstallFolders folders;
     WalkedFolder data;
     WalkedFolder program;
     WalkedFolder applications;
     WalkedFolder bin;
 
     explicit ProgramFolders(const InstallFolders& f)
-        : data(f.dataHome),
+        : folders(f),
+          data(f.dataHome),
           program(data.inner(kMaker).inner(kProduct)),
           applications(data.below("applications")),
           bin(f.bin) {}
@@ -492,7 +546,7 @@ struct UninstallFolders : ProgramFolders {
         return folders;
     }
     // Why a folder cannot be reached; "" when none is refused.
-    std::string refused() const { return firstRefusal(all(), "remove from", ""); }
+    std::string refused() const { return firstRefusal(all(), folders, true, ""); }
 };
 
 // Without the rebuild the MIME cache would still map *.tab and *.ztv to the
@@ -531,7 +585,7 @@ struct InstallWays : ProgramFolders {
         const std::vector<WalkedFolder*> ours = written();
         std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
         for (const WalkedFolder& w : fileTypes) all.push_back(&w);
-        return firstRefusal(all, "install into", "Could not create installation directory ");
+        return firstRefusal(all, folders, false, "Could not create installation directory ");
     }
     // Makes the missing folders; `made` gets those uninstall may remove
     // again (not the application data's, which stays). The first folder
@@ -540,7 +594,7 @@ struct InstallWays : ProgramFolders {
         std::vector<std::string> kept;
         for (WalkedFolder* w : written()) {
             if (w->make(w == &appData ? &kept : &made)) continue;
-            if (w->rootHazard()) return rootRefusal(w->rootHazard(), "install into");
+            if (w->rootHazard()) return rootRefusal(w->rootHazard(), folders, false);
             return "Could not create installation directory " +
                    (w->refused().empty() ? w->path() : w->refused());
         }
@@ -583,24 +637,44 @@ Arguments readArguments(const std::vector<std::string>& args) {
     return a;
 }
 
-InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder,
-                          std::string& refused) {
-    refused.clear();
+InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder) {
     if (!arguments.prefix.empty()) return InstallFolders::underPrefix(arguments.prefix);
     const InstallFolders user = InstallFolders::forUser();
     const fs::path own = fs::path(ownFolder).lexically_normal();
-    const bool installed = own.filename() == kProduct && own.parent_path().filename() == kMaker;
+    if (own.filename() != kProduct || own.parent_path().filename() != kMaker) return user;
+    // The folders the install into this folder went into, as it named them:
+    // a --prefix whose share is a link, an XDG_DATA_HOME the desktop that
+    // runs the menu entry does not set.
     std::error_code ec;
-    if (!installed || own == fs::path(user.program).lexically_normal() ||
-        fs::equivalent(own, user.program, ec))
+    const std::optional<InstallFolders> recorded =
+        recordedFolders(parseRecord(WalkedFolder(own.string()).read(kFoldersMade)));
+    if (recorded && fs::equivalent(own, recorded->program, ec)) return *recorded;
+    if (own == fs::path(user.program).lexically_normal() || fs::equivalent(own, user.program, ec))
         return user;
-    const fs::path share = own.parent_path().parent_path();
-    if (share.filename() == "share") return InstallFolders::underPrefix(share.parent_path());
-    refused = "tvsetup: this tvsetup belongs to the installation in " + own.string() +
-              ", which is neither yours (" + user.program +
-              ") nor one under a --prefix; run it with --prefix DIR, for the installation in "
-              "DIR/share/Velmora/Tabvane5";
-    return user;
+    const fs::path data = own.parent_path().parent_path();
+    if (data.filename() == "share") return InstallFolders::underPrefix(data.parent_path());
+    // A user's installation made with XDG_DATA_HOME set by a tvsetup that
+    // did not record its folders.
+    return foldersFrom(data.string(), user.bin,
+                       fs::path(user.appData).parent_path().parent_path().string());
+}
+
+std::string unfitForMenus(const InstallFolders& folders) {
+    const auto holdsControl = [](const std::string& path) {
+        return std::any_of(path.begin(), path.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+    };
+    std::string why;
+    if (folders.program.find('%') != std::string::npos)
+        why = "holds '%'";
+    else if (holdsControl(folders.program) || holdsControl(folders.bin) ||
+             holdsControl(folders.appData))
+        why = "holds a control character";
+    if (why.empty()) return {};
+    return "Tabvane cannot be installed in " + folders.program +
+           ": the desktop cannot run a menu entry for a program whose path " + why +
+           "; choose another folder";
 }
 
 std::string settingsNamingSample(const std::string& settings, const std::string& samplePath) {
@@ -649,22 +723,22 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
     for (const WalkedFolder& w : install.fileTypes) all.push_back(&w);
     for (const WalkedFolder* w : remove.all()) all.push_back(w);
     for (const WalkedFolder* w : all)
-        if (w->rootHazard())
-            return rootRefusal(w->rootHazard(), uninstall ? "remove from" : "install into");
+        if (w->rootHazard()) return rootRefusal(w->rootHazard(), folders, uninstall);
     if (uninstall || payload.empty()) return {};
     return Payload(payload).refusedToRoot(sourcesOf(rows));
 }
 
 std::string makeProgramFolders(const InstallFolders& folders) {
+    if (std::string unfit = unfitForMenus(folders); !unfit.empty()) return unfit;
     WalkedFolder program = WalkedFolder(folders.dataHome).inner(kMaker).inner(kProduct);
     std::vector<std::string> made;
     if (!program.make(&made)) {
-        if (program.rootHazard()) return rootRefusal(program.rootHazard(), "install into");
+        if (program.rootHazard()) return rootRefusal(program.rootHazard(), folders, false);
         return "Could not create installation directory " +
                (program.refused().empty() ? program.path() : program.refused());
     }
     std::string error;
-    if (!made.empty() && !recordFoldersMade(program, made, error))
+    if (!made.empty() && !recordInstall(program, made, nullptr, error))
         return "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + error;
     return {};
 }
@@ -673,6 +747,11 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
                      const InstallFolders& folders, const Progress& progress,
                      std::chrono::milliseconds waitLimit) {
     Outcome out;
+    // Before anything is made: an installation no menu entry could run.
+    if (const std::string unfit = unfitForMenus(folders); !unfit.empty()) {
+        say(progress, out, unfit);
+        return out;
+    }
     InstallWays ways(folders);
     if (const std::string refused = ways.refused(); !refused.empty()) {
         say(progress, out, refused);
@@ -691,7 +770,7 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
         return out;
     }
     std::string error;
-    if (!recordFoldersMade(ways.program, made, error)) {
+    if (!recordInstall(ways.program, made, &folders, error)) {
         say(progress, out,
             "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + error);
         return out;
@@ -748,11 +827,13 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         say(progress, out, "Unable to remove Tabvane");
         return out;
     }
-    // Every folder above and below the walked ones that uninstall may
-    // remove, opened now, before anything goes.
-    WalkedWays folderWays({&ways.program, &ways.applications, &ways.bin, &ways.data});
-    if (progress.walked) progress.walked();
     const WalkedFolder& program = ways.program;
+    // The parents of the folders the installs made, walked as the installs
+    // walked them, now, before anything goes.
+    const std::vector<std::string> removable =
+        foldersToRemove(parseRecord(program.read(kFoldersMade)).made, folders);
+    const WalkedWays folderWays(removable);
+    if (progress.walked) progress.walked();
     bool any = false;
     for (const InstallRow& row : rows)
         if (row.kind != Kind::AppData && program.has(row.fileName)) any = true;
@@ -770,7 +851,6 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
                 (name.empty() ? "user " + std::to_string(*owner.owner) : name) + ", may remove it");
         return out;
     }
-    const std::vector<std::string> made = parseFolderList(program.read(kFoldersMade));
     status(progress, "Removing Tabvane");
     const int total = static_cast<int>(rows.size());
     int done = 0;
@@ -791,7 +871,7 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
     program.remove(kFoldersMade);
     // Left behind, the type files would point at a deleted program.
     removeFileTypes(ways, Wait{waitLimit, progress.pump}, progress, out);
-    removeFoldersMade(made, folders, folderWays);
+    for (const std::string& folder : removable) folderWays.removeEmptyFolder(folder);
     // Errors were each reported; the run itself went through.
     say(progress, out, errors ? "Unable to remove Tabvane" : "Tabvane succesfully removed");
     out.ok = true;

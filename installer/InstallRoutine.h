@@ -48,13 +48,19 @@ Arguments readArguments(const std::vector<std::string>& args);
 
 // The installation tvsetup works on: under --prefix when given. Without
 // it, a tvsetup lying in the program folder of an installation (ownFolder,
-// its own folder) belongs to that one: the user's own, or one under
-// DIR/share, so its menu entry or its path typed with --uninstall removes
-// that installation and never another. Any other tvsetup works on the
-// user's. "" in `refused` unless ownFolder is an installation's that is
-// neither (then the folders are of no use).
-InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder,
-                          std::string& refused);
+// its own folder) belongs to that one, so its menu entry or its path typed
+// with --uninstall removes that installation and never another: the
+// folders its install recorded there, as that install named them (so a
+// link on the way, or an XDG_DATA_HOME the desktop does not set, makes no
+// difference); without a record, the user's own, one under DIR/share, or
+// one in the data folder above it. Any other tvsetup works on the user's.
+InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFolder);
+
+// Why an installation in `folders` could not be run from its menu entries
+// (the desktop reads a '%' in a program's path as the start of a field
+// code, and a control character breaks the entry's line); "" when it can.
+// Install refuses such folders before anything is made.
+std::string unfitForMenus(const InstallFolders& folders);
 
 // How long install and uninstall wait for a program they start (the
 // installed main program's "-r", the desktop's database tools) to end
@@ -119,7 +125,9 @@ std::string makeProgramFolders(const InstallFolders& folders);
 // which another user can change, or (installing from `payload`, for
 // install) the payload; "" when none (and always for other users). For a
 // check before anything starts, the windows included. The message names
-// this program by its full path and whom to run it as.
+// whom to run it as, and the command that does the same: this program by
+// its full path with the arguments for `folders` and `uninstall`, quoted
+// for a shell (typed as printed, it does what was refused).
 std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
                           const std::vector<InstallRow>& rows = {},
                           const std::string& payload = "");

@@ -287,63 +287,20 @@ std::string normalPath(const std::string& path) {
 
 }  // namespace
 
-WalkedWays::WalkedWays(const std::vector<const WalkedFolder*>& folders) {
-    for (const WalkedFolder* folder : folders) {
-        const std::string path = normalPath(folder->path());
-        if (folder->opened() && !m_fds.count(path))
-            climb(::fcntl(folder->descriptor(), F_DUPFD_CLOEXEC, 0), path);
+WalkedWays::WalkedWays(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const std::filesystem::path p = normalPath(folder);
+        if (!p.is_absolute() || !p.has_relative_path()) continue;
+        const std::string parent = p.parent_path().string();
+        if (!m_parents.count(parent)) m_parents.emplace(parent, WalkedFolder(parent));
     }
 }
 
-WalkedWays::~WalkedWays() {
-    for (const auto& [path, fd] : m_fds) ::close(fd);
-}
-
-void WalkedWays::climb(int fd, const std::string& path) {
-    std::filesystem::path at = path;
-    while (fd >= 0) {
-        const bool known = m_fds.count(at.string()) != 0;
-        if (known) {
-            ::close(fd);
-            return;
-        }
-        m_fds.emplace(at.string(), fd);
-        if (!at.has_relative_path()) return;
-        // The real parent, taken only when it holds this folder under the
-        // name the path gives: after a link the walk followed it does not.
-        const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat mine {};
-        struct stat named {};
-        const std::string name = at.filename().string();
-        if (up < 0 || ::fstat(fd, &mine) != 0 ||
-            ::fstatat(up, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(named.st_mode) || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
-            if (up >= 0) ::close(up);
-            return;
-        }
-        fd = up;
-        at = at.parent_path();
-    }
-}
-
-int WalkedWays::folderAt(const std::string& path) {
-    if (const auto found = m_fds.find(path); found != m_fds.end()) return found->second;
-    const std::filesystem::path p = path;
-    if (!p.has_relative_path()) return -1;
-    // Below a folder of the ways: opened from there, real folders only.
-    const int parent = folderAt(p.parent_path().string());
-    if (parent < 0) return -1;
-    const int fd = platform::openFolderIn(parent, p.filename().string());
-    if (fd < 0) return -1;
-    m_fds.emplace(path, fd);
-    return fd;
-}
-
-bool WalkedWays::removeEmptyFolder(const std::string& path) {
+bool WalkedWays::removeEmptyFolder(const std::string& path) const {
     const std::filesystem::path p = normalPath(path);
     if (!p.is_absolute() || !p.has_relative_path()) return false;
-    const int parent = folderAt(p.parent_path().string());
-    return parent >= 0 && ::unlinkat(parent, p.filename().string().c_str(), AT_REMOVEDIR) == 0;
+    const auto parent = m_parents.find(p.parent_path().string());
+    return parent != m_parents.end() && parent->second.removeFolder(p.filename().string());
 }
 
 HandedOnFolder::HandedOnFolder(const WalkedFolder& folder) {

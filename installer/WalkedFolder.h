@@ -128,31 +128,24 @@ private:
     int m_fd = -1;
 };
 
-// The folders on the ways of some walked folders, each reached through a
-// walked descriptor, never by its path: the walked folders themselves, those
-// above them (reached by "..", each only where it holds the one below under
-// the name the path gives, so the climb ends at a link the walk went
-// through) and those below (real folders only). Everything is opened before
-// anything is removed, so a folder's parent is still at hand once the
-// walked folder below it is gone.
+// The folders above some folders to remove, each walked as install walked
+// its way to the folder (WalkedFolder: links followed as it follows them),
+// so a folder is removed from the parent its install made it in and never
+// from a namesake elsewhere (the parent of a link's target). Every parent is
+// walked before anything is removed, so a parent is still at hand once a
+// folder below it is gone, and a folder swapped for a link afterwards is
+// never reached by its path.
 class WalkedWays {
 public:
-    explicit WalkedWays(const std::vector<const WalkedFolder*>& folders);
-    ~WalkedWays();
-    WalkedWays(const WalkedWays&) = delete;
-    WalkedWays& operator=(const WalkedWays&) = delete;
-    // Removes the empty folder at the absolute `path` from its parent on
-    // the ways; false when it was not removed (not empty, not on the ways,
-    // a link, or gone).
-    bool removeEmptyFolder(const std::string& path);
+    // The absolute, normal paths of the folders that may be removed.
+    explicit WalkedWays(const std::vector<std::string>& folders);
+    // Removes the empty folder `path` (one of those given) from its walked
+    // parent; false when it was not removed (not empty, not given, its
+    // parent not reached, a link, or gone).
+    bool removeEmptyFolder(const std::string& path) const;
 
 private:
-    // The folder at the normal absolute path on the ways, opened; -1 when
-    // it is not on them.
-    int folderAt(const std::string& path);
-    // Adds the folders from fd's (taken over) up to the root.
-    void climb(int fd, const std::string& path);
-    std::map<std::string, int> m_fds;
+    std::map<std::string, WalkedFolder> m_parents;
 };
 
 // The ending of a refusal for a link in the place of a folder that must be

@@ -1,18 +1,44 @@
 // tvsetup: installs Tabvane for this user (or under --prefix DIR) from the
 // files beside it, or removes it with --uninstall.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "installer/InstallRoutine.h"
+#include "installer/SetupPrompter.h"
 #include "installer/SetupWizard.h"
 #include "platform/Folders.h"
-#include "windoc/Prompter_qt.h"
+#include "platform/UserText.h"
 
 namespace {
 
 std::vector<std::string> argumentsOf(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+// Whether every folder the windows may write in (Qt's and the desktop's
+// caches and settings) is this user's own: not so for root run with
+// another user's HOME, whose tree must not get root's files.
+bool userFoldersAreOwn() {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* folder = std::getenv(name);
+        struct stat st {};
+        if (folder && *folder && ::stat(folder, &st) == 0 && st.st_uid != ::geteuid()) return false;
+    }
+    return true;
+}
+
+// A refusal on standard error, and, for a run started from a menu (no
+// terminal to read it on), in a box too.
+void refuse(const std::string& text, Prompter& prompter) {
+    std::cerr << text << "\n";
+    if (!::isatty(STDERR_FILENO) && !SetupPrompter::headless())
+        prompter.messageBox(platform::UserText::systemText(text), 0);
 }
 
 }  // namespace
@@ -24,32 +50,42 @@ int main(int argc, char** argv) {
     // not known yet: only ours are read.)
     const std::string payload = platform::programFolder();
     installer::Arguments arguments = installer::readArguments(argumentsOf(argc, argv));
-    std::string refused;
-    installer::InstallFolders folders = installer::foldersFor(arguments, payload, refused);
-    if (refused.empty())
-        refused = installer::refusedToRoot(folders, arguments.uninstall, installer::installTable(),
-                                           payload);
-    if (!refused.empty()) {
-        std::cerr << refused << "\n";
+    installer::InstallFolders folders = installer::foldersFor(arguments, payload);
+    const std::string refusedToRoot =
+        installer::refusedToRoot(folders, arguments.uninstall, installer::installTable(), payload);
+    if (!refusedToRoot.empty() && !userFoldersAreOwn()) {
+        std::cerr << refusedToRoot << "\n";
         return 1;
     }
     QApplication app(argc, argv);
+    SetupPrompter prompter;
+    setPrompter(&prompter);
+    const auto ended = [](int code) {
+        setPrompter(nullptr);
+        return code;
+    };
+    if (!refusedToRoot.empty()) {
+        refuse(refusedToRoot, prompter);
+        return ended(1);
+    }
     arguments = installer::readArguments(argumentsOf(argc, argv));
     if (!arguments.known) {
-        std::cerr << "usage: tvsetup [--prefix DIR] [--uninstall]\n";
-        return 1;
+        refuse("usage: tvsetup [--prefix DIR] [--uninstall]", prompter);
+        return ended(1);
     }
-    folders = installer::foldersFor(arguments, payload, refused);
+    folders = installer::foldersFor(arguments, payload);
+    if (const std::string unfit = installer::unfitForMenus(folders);
+        !unfit.empty() && !arguments.uninstall) {
+        refuse("tvsetup: " + unfit, prompter);
+        return ended(1);
+    }
     SetupWizard wizard(installer::installTable(), payload, folders);
-    QtPrompter prompter(&wizard);
-    setPrompter(&prompter);
+    prompter.setParent(&wizard);
     if (arguments.uninstall) {
         wizard.show();
         wizard.uninstall();
-        setPrompter(nullptr);
-        return wizard.exitCode();
+        return ended(wizard.exitCode());
     }
     wizard.exec();
-    setPrompter(nullptr);
-    return wizard.exitCode();
+    return ended(wizard.exitCode());
 }

@@ -27,7 +27,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14
   poppler-utils chromium libreoffice-writer
-  hyperfine python3 time
+  hyperfine python3 time libglib2.0-bin
 )
 
 # The fuzz targets build with clang and link its libFuzzer runtime; the test

@@ -277,6 +277,48 @@ TEST_F(EndToEnd, UninstallRefusesALinkPlantedInThePlaceOfOurFolders) {
     }
 }
 
+// An installation made with XDG_DATA_HOME set, removed by its own menu
+// entry started as a desktop starts it (the real gio launch), by a desktop
+// that does not set the variable: the installed tvsetup finds the
+// installation its install recorded. With no screen to show a box on, what
+// it would show goes to standard error.
+TEST_F(EndToEnd, TheUninstallEntryRemovesItsInstallationWhereTheDesktopLacksXdgDataHome) {
+    if (run("which gio > /dev/null") != 0)
+        GTEST_SKIP() << "gio is not installed (Debian package libglib2.0-bin, which ./test.sh "
+                        "installs)";
+    ASSERT_TRUE(installFiles(installTable(), payload, folders, progress).ok);
+    const auto entry = std::find_if(installTable().begin(), installTable().end(),
+                                    [](const InstallRow& r) { return r.fileName == "tvsetup"; });
+    const std::string entryFile = folders.applications + "/" + menuEntryName(*entry);
+    ASSERT_TRUE(fs::exists(entryFile));
+    // Read to the end: the pipe closes once gio and the program it started
+    // have both ended.
+    const std::string said = commandOutput(
+        "env -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen "
+        "timeout 120 gio launch " +
+        quoted(entryFile) + " 2>&1 < /dev/null");
+    EXPECT_NE(said.find("Tabvane succesfully removed"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(folders.program));
+    EXPECT_FALSE(fs::exists(entryFile));
+    for (const char* link : {"ZTC", "Tabvane5"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folders.bin + "/" + link))) << link;
+}
+
+// The built tvsetup given a --prefix no menu entry could run a program
+// from: refused on standard error, exit 1, nothing made.
+TEST_F(EndToEnd, APrefixHoldingAPercentSignIsRefusedBeforeAnythingIsMade) {
+    const std::string prefix = scratch.file("p%c");
+    const std::string errors = scratch.file("errors");
+    EXPECT_EQ(run("env QT_QPA_PLATFORM=offscreen " +
+                  quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup") + " --prefix " +
+                  quoted(prefix) + " 2> " + quoted(errors) + " < /dev/null"),
+              1);
+    EXPECT_EQ(slurp(errors), "tvsetup: Tabvane cannot be installed in " + prefix +
+                                 "/share/Velmora/Tabvane5: the desktop cannot run a menu entry "
+                                 "for a program whose path holds '%'; choose another folder\n");
+    EXPECT_FALSE(fs::exists(prefix));
+}
+
 // What the build makes for the payload, read as the programs read it.
 // The names under folder, each with its owner and size: what a run added,
 // removed or rewrote shows.
@@ -319,7 +361,8 @@ TEST_F(EndToEnd, RootWithAnotherUsersHomeIsRefusedBeforeTheWindowsStart) {
                       "); run it as that user instead, logged in to that user's own desktop "
                       "session (not through su -, which leaves the display behind), with the "
                       "same arguments: " +
-                      fs::canonical(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup").string() + "\n");
+                      fs::canonical(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup").string() +
+                      arguments + "\n");
     }
     EXPECT_EQ(listing(home.path()), before);
 }

@@ -101,9 +101,12 @@ TEST_F(Install, EveryRowLandsWithItsModeMenuEntryAndLink) {
     // The table's files and the list of the folders the install made.
     EXPECT_EQ(std::distance(fs::directory_iterator(folders.program), fs::directory_iterator()),
               static_cast<long>(installTable().size()) + 1);
+    // The folders it made, and those it went into as it named them.
     EXPECT_EQ(slurp(installed("tvsetup.folders")),
               prefix.path() + "/share\n" + prefix.path() + "/share/Velmora\n" + folders.program +
-                  "\n" + folders.applications + "\n" + folders.bin + "\n");
+                  "\n" + folders.applications + "\n" + folders.bin + "\nprefix=" + prefix.path() +
+                  "\ndata=" + folders.dataHome + "\nbin=" + folders.bin +
+                  "\nstate=" + prefix.path() + "/state\n");
     EXPECT_TRUE(fs::is_directory(folders.appData));
     for (const char* link : {"ZTC", "Tabvane5"}) {
         EXPECT_TRUE(fs::is_symlink(folders.bin + "/" + link)) << link;
@@ -511,16 +514,20 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
         // parent) h; the folder the message names.
         std::function<std::string(const TestFolder& h)> give;
         bool underPrefix;
-        std::string (*expected)(const std::string& named, const char* doing);
+        // The message for the folder named, doing what, with the arguments
+        // that do it again.
+        std::string (*expected)(const std::string& named, const char* doing,
+                                const std::string& arguments);
     };
-    const auto owned = [](const std::string& named, const char* doing) {
+    const auto owned = [](const std::string& named, const char* doing,
+                          const std::string& arguments) {
         return std::string("tvsetup: run as root, it would ") + doing +
                " folders owned by user 4343 (" + named +
                "); run it as that user instead, logged in to that user's own desktop session "
                "(not through su -, which leaves the display behind), with the same arguments: " +
-               fs::read_symlink("/proc/self/exe").string();
+               fs::read_symlink("/proc/self/exe").string() + arguments;
     };
-    const auto open = [](const std::string& named, const char* doing) {
+    const auto open = [](const std::string& named, const char* doing, const std::string&) {
         return std::string("tvsetup: run as root, it would ") + doing + " " + named +
                ", a folder other users can change; run it as the user the installation is for, "
                "or give it folders only root can change";
@@ -598,11 +605,15 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
 
         const Outcome put = installFiles(installTable(), payload.path(), f, seam);
         EXPECT_FALSE(put.ok);
-        EXPECT_EQ(put.messages, std::vector<std::string>{c.expected(named, "install into")});
+        const std::string prefixGiven = c.underPrefix ? " --prefix " + f.prefix : "";
+        EXPECT_EQ(put.messages,
+                  std::vector<std::string>{c.expected(named, "install into", prefixGiven)});
         const Outcome removed = uninstallFiles(installTable(), f, seam);
         EXPECT_FALSE(removed.ok);
-        EXPECT_EQ(removed.messages, (std::vector<std::string>{c.expected(named, "remove from"),
-                                                              "Unable to remove Tabvane"}));
+        EXPECT_EQ(removed.messages,
+                  (std::vector<std::string>{
+                      c.expected(named, "remove from", prefixGiven + " --uninstall"),
+                      "Unable to remove Tabvane"}));
 
         EXPECT_FALSE(swapped);
         EXPECT_EQ(treeOf(rootShare.path()), rootFiles);
@@ -808,6 +819,9 @@ TEST_F(Install, AStartedProgramThatDoesNotEndIsStoppedAndNamed) {
                       "The file types could not be registered: " + installed("Tabvane5") +
                       " -r did not end within 300 ms and was "
                       "stopped"});
+        EXPECT_NE(
+            std::find(statuses.begin(), statuses.end(), "Tabvane5 -r was stopped after 300 ms"),
+            statuses.end());
         payload.write("Tabvane5", kStandIn);
     }
     const StandInTools tools;
@@ -867,6 +881,88 @@ TEST_F(Install, UninstallRemovesTheFoldersMadeFromTheWalkedFoldersOnly) {
     EXPECT_FALSE(fs::exists(share + ".walked/applications"));
     EXPECT_FALSE(fs::exists(folders.bin));
     EXPECT_TRUE(fs::is_symlink(share));
+}
+
+// Every folder under top by path, as "folder" or "link": nothing followed.
+std::map<std::string, std::string> foldersUnder(const std::string& top) {
+    std::map<std::string, std::string> folders;
+    for (const auto& e : fs::recursive_directory_iterator(top))
+        if (e.is_symlink() || e.is_directory())
+            folders[e.path().string()] = e.is_symlink() ? "link" : "folder";
+    return folders;
+}
+
+// A share folder that is a link whose target's parent holds a namesake of
+// the folder the install makes beside the link: a user's ~/.local/share
+// leading to ~/dotfiles/share beside their own empty ~/dotfiles/bin (as
+// dotfile managers make it), and a --prefix whose share leads to lt/share
+// beside an empty lt/bin. Uninstall by the installed tvsetup, whose folder
+// the system gives with the link resolved, from its menu entry (with the
+// --prefix the install had) or typed without --prefix, removes every folder
+// and link the install made where it made them; every folder there before
+// stays.
+TEST_F(Install, BehindALinkedShareUninstallRemovesWhatItsInstallMadeAndNoNamesake) {
+    for (const auto& [underPrefix, typed] :
+         {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(
+            std::string(underPrefix ? "a --prefix whose share is a link" : "a user's dotfiles") +
+            (typed ? ", typed" : ", from the menu"));
+        TestFolder h;
+        const EnvValue home("HOME", h.path());
+        const EnvValue noData("XDG_DATA_HOME", "");
+        const EnvValue noState("XDG_STATE_HOME", "");
+        const std::string target = h.file(underPrefix ? "lt" : "dotfiles");
+        const std::string share = h.file(underPrefix ? "prefix/share" : ".local/share");
+        fs::create_directories(target + "/share");
+        fs::create_directories(target + "/bin");
+        fs::create_directories(fs::path(share).parent_path());
+        fs::create_symlink(target + "/share", share);
+        const InstallFolders f =
+            underPrefix ? InstallFolders::underPrefix(h.file("prefix")) : InstallFolders::forUser();
+        const std::map<std::string, std::string> before = foldersUnder(h.path());
+        ASSERT_TRUE(installFiles(installTable(), payload.path(), f, progress).ok);
+        const std::string bin = h.file(underPrefix ? "prefix/bin" : ".local/bin");
+        ASSERT_TRUE(fs::is_symlink(bin + "/ZTC"));
+        const std::vector<std::string> made = {share + "/Velmora", f.program, f.applications, bin};
+
+        Arguments given;
+        given.uninstall = true;
+        if (!typed) given.prefix = f.prefix;
+        const InstallFolders chosen = foldersFor(given, fs::canonical(f.program).string());
+        EXPECT_EQ(chosen.bin, bin);
+        const Outcome out = uninstallFiles(installTable(), chosen, progress);
+        EXPECT_EQ(out.messages, std::vector<std::string>{"Tabvane succesfully removed"});
+        for (const std::string& folder : made) EXPECT_FALSE(fs::exists(folder)) << folder;
+        for (const char* link : {"ZTC", "Tabvane5"})
+            EXPECT_FALSE(fs::exists(fs::symlink_status(bin + "/" + link))) << link;
+        const std::map<std::string, std::string> after = foldersUnder(h.path());
+        for (const auto& [folder, kind] : before) {
+            const auto found = after.find(folder);
+            EXPECT_TRUE(found != after.end() && found->second == kind) << folder;
+        }
+    }
+}
+
+// A folder the desktop's menu entries could not run a program from (it
+// reads '%' as the start of a field code; a line break ends the entry's
+// line) is refused before anything is made, on the wizard's first page too.
+TEST_F(Install, AFolderNoMenuEntryCouldRunFromIsRefusedBeforeAnythingIsMade) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"100%", "holds '%'"}, {"p%c", "holds '%'"}, {"two\nlines", "holds a control character"}};
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        TestFolder top;
+        const InstallFolders f = InstallFolders::underPrefix(top.file(name));
+        const std::string refused = "Tabvane cannot be installed in " + f.program +
+                                    ": the desktop cannot run a menu entry for a program whose "
+                                    "path " +
+                                    why + "; choose another folder";
+        const Outcome out = installFiles(installTable(), payload.path(), f, progress);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.messages, std::vector<std::string>{refused});
+        EXPECT_EQ(makeProgramFolders(f), refused);
+        EXPECT_TRUE(fs::is_empty(top.path()));
+    }
 }
 
 // The file types are part of the installation: a main program whose "-r"
@@ -990,7 +1086,7 @@ TEST_F(Install, EachUninstallEntryRemovesOnlyItsOwnInstallation) {
     const EnvValue noData("XDG_DATA_HOME", "");
     const EnvValue noState("XDG_STATE_HOME", "");
     const InstallFolders user = InstallFolders::forUser();
-    const InstallFolders opt = InstallFolders::underPrefix(homePath + "/opt/t v 100%");
+    const InstallFolders opt = InstallFolders::underPrefix(homePath + "/opt/t v 100");
     const InstallRow& uninstallRow =
         *std::find_if(installTable().begin(), installTable().end(),
                       [](const InstallRow& r) { return r.fileName == "tvsetup"; });
@@ -1012,10 +1108,8 @@ TEST_F(Install, EachUninstallEntryRemovesOnlyItsOwnInstallation) {
                 readArguments(std::vector<std::string>(args.begin() + 1, args.end()));
             EXPECT_TRUE(given.known);
             EXPECT_TRUE(given.uninstall);
-            std::string refused;
             const InstallFolders chosen =
-                foldersFor(given, fs::path(args[0]).parent_path().string(), refused);
-            EXPECT_EQ(refused, "");
+                foldersFor(given, fs::path(args[0]).parent_path().string());
             EXPECT_EQ(chosen.program, mine.program);
             EXPECT_EQ(chosen.bin, mine.bin);
             EXPECT_EQ(chosen.applications, mine.applications);
