@@ -185,6 +185,12 @@ TEST_F(EditableBoxes, EachBoxTakesWhatWasTypedNotAListEntryItBegins) {
              EXPECT_EQ(cellStyle(), "Tab");
              EXPECT_NE(view->document().symbolTable->findStyle("Tab"), nullptr);
          }},
+        {"Style: another style's whole name, Tab",
+         [&] {
+             typeOver(main().styleBox(), QStringLiteral("EmptyLine"));
+             keyTo(Qt::Key_Tab);
+         },
+         [&] { EXPECT_EQ(cellStyle(), "Tab"); }},
         {"Format Cell: 3, OK",
          [&] {
              QApplication::setActiveWindow(&main());
