@@ -35,6 +35,7 @@
 #include "platform/Profile.h"
 #include "views/controls/ColorCombo.h"
 #include "views/controls/DialogHelp.h"
+#include "views/controls/EditableCombo.h"
 #include "views/dialogs/COptionsDialog.h"
 #include "views/dialogs/FindDialog.h"
 #include "views/document/EditingTableView.h"
@@ -46,6 +47,7 @@
 #include "windoc/Prompter.h"
 #include "windoc/Prompter_qt.h"
 #include "windoc/QtText_qt.h"
+#include "windoc/TextValidator_qt.h"
 
 namespace {
 
@@ -87,6 +89,9 @@ public:
     }
     void applyOrDefineStyle(const std::string& name) override {
         if (FormatCommands* f = formatting()) f->applyOrDefineStyle(name);
+    }
+    void showSelectionInBoxes() override {
+        if (TableView* view = frame ? frame->tableView() : nullptr) view->syncSelectionBoxes();
     }
     void insertPicture(const std::string& path) override {
         if (frame) frame->insertPicture(path);
@@ -213,8 +218,7 @@ void MainFrame::showMenusFor(ChildFrame* child) {
 }
 
 QComboBox* MainFrame::addCombo(QToolBar* bar, int id, int width, bool editable) {
-    auto* box = new QComboBox(bar);
-    box->setEditable(editable);
+    QComboBox* box = editable ? new EditableCombo(bar) : new QComboBox(bar);
     box->setMinimumWidth(width);
     box->setToolTip(wordsToQt(commandName(id)));
     box->setObjectName(QStringLiteral("box%1").arg(id));
@@ -332,8 +336,9 @@ void MainFrame::connectBoxes() {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
             t->applyStyle(qtToCp1252(m_style->itemText(i)));
     });
-    m_style->setInsertPolicy(QComboBox::NoInsert);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    // A style name ends in the document: letters Windows-1252 lacks are
+    // refused as in the Find field.
+    DocumentTextValidator::install(m_style->lineEdit());
     // Enter in the Style box is caught by the application-wide filter of
     // buildStatusBar: a key the user types goes to the box itself, which
     // hands it to its line edit by a direct call no filter on that sees.
@@ -362,6 +367,12 @@ QComboBox* MainFrame::boxHolding(const QWidget* widget) const {
     return nullptr;
 }
 
+bool MainFrame::isEditableBox(const QObject* object) const {
+    for (const QComboBox* box : {m_style, m_size})
+        if (object == box || object == box->lineEdit()) return true;
+    return false;
+}
+
 bool MainFrame::keyboardInBox() const {
     return m_keysInBox && boxHolding(QApplication::focusWidget());
 }
@@ -381,6 +392,15 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         noteLockKeys(watched, *static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress && isEditableBox(watched) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // What was typed and not applied goes: the box shows the value
+        // that applies, ready to be typed over.
+        if (ToolbarTarget* t = toolbarTarget()) t->showSelectionInBoxes();
+        QComboBox* box = watched == m_size || watched == m_size->lineEdit() ? m_size : m_style;
+        box->lineEdit()->selectAll();
+        return true;
+    }
     if ((watched == m_style || watched == m_style->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -159,6 +159,8 @@ private:
     void noteLockKeys(QObject* receiver, const QKeyEvent& key);
     // The toolbar box that holds widget (the box itself, or its line), or null.
     QComboBox* boxHolding(const QWidget* widget) const;
+    // The Style or the Font Size box, or the line edit of one.
+    bool isEditableBox(const QObject* object) const;
     // Tiles the windows: Qt::Vertical stacks them one above the other.
     void tile(Qt::Orientation stacking);
     // The windows one over the other, each a readable three quarters of the

@@ -4,6 +4,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/StyleSizes.h"
+#include "engine/model/PointSize.h"
 #include "engine/model/StandardColours.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/serial/FormatCode.h"
@@ -164,7 +165,9 @@ void FormatCommands::setBackgroundColour(int index, std::uint32_t custom) {
 }
 
 void FormatCommands::setPointSize(double points) {
-    if (blocked() || !(points >= 2.0)) return;
+    // A size beyond the largest is ignored as one below 2 is: each
+    // keystroke in the box passes its text, "1e9" among them.
+    if (blocked() || !(points >= 2.0 && points <= kLargestPointSize)) return;
     FlagScope busy(m_busy);
     const double zoom = m_doc.zoomFactor > 0 ? m_doc.zoomFactor : 1.0;
     const double tenths = points * 10;

@@ -21,6 +21,9 @@ public:
     virtual void applyStyle(const std::string& name) = 0;   // Windows-1252
     // Enter in the Style box: applies the style, or offers to define it.
     virtual void applyOrDefineStyle(const std::string& name) = 0;
+    // Escape in an editable box: the boxes show again what the selection
+    // holds, the values that apply.
+    virtual void showSelectionInBoxes() {}
     // A picture file opened while this window is active goes on its page.
     virtual void insertPicture(const std::string& path) = 0;
 };

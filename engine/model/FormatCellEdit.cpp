@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/model/StandardColours.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaTable.h"
 
@@ -57,6 +58,17 @@ void FormatCellEdit::chooseSize(double points, double zoom) {
     m_format.font.size = -static_cast<int>(points * 10 + 0.5);
     m_changes |= Size;
 }
+bool FormatCellEdit::typeSize(const std::string& text, double zoom) {
+    const double points = atofC(text);
+    if (!(points >= kMinTypedSize && points <= kMaxTypedSize)) return false;
+    chooseSize(points, zoom);
+    return true;
+}
+
+platform::UserText FormatCellEdit::typedSizeMessage() {
+    return "The point size must be between 2 and 1638 points.";
+}
+
 void FormatCellEdit::setTextColour(std::uint32_t rgb) {
     m_format.textColour.setRgb(rgb);
     m_changes |= TextColour;

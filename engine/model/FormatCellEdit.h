@@ -9,7 +9,9 @@
 
 #include "engine/model/CellFormat.h"
 #include "engine/model/ElementView.h"
+#include "engine/model/PointSize.h"
 #include "platform/DeviceContext.h"
+#include "platform/UserText.h"
 
 class ZunaList;
 class ZunaTable;
@@ -45,8 +47,15 @@ public:
     void setHorizontal(int code);  // 0 left, 1 centre, 2 right1, 3 right
     void setVertical(int code);    // 0 top, 1 middle, 2 bottom
     void setFace(const char* name, ZunaTable& table);
-    // A size chosen from the list (typing in the field chooses nothing).
+    // A size chosen from the list.
     void chooseSize(double points, double zoom);
+    // A size typed into the field: a number of points from kMinTypedSize to
+    // kMaxTypedSize is taken as chosen; any other text is refused (false)
+    // and changes nothing.
+    bool typeSize(const std::string& text, double zoom);
+    static constexpr double kMinTypedSize = 2;
+    static constexpr double kMaxTypedSize = kLargestPointSize;
+    static platform::UserText typedSizeMessage();
     void setTextColour(std::uint32_t rgb);
     void setBackColour(std::uint32_t rgb);
 

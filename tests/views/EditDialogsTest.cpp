@@ -299,16 +299,43 @@ TEST_F(FormatCellDialogTest, AChosenSizeUnderAZoomStoresBothSizes) {
     EXPECT_EQ(cell->format().font.unscaledSize, -80);
 }
 
-TEST_F(FormatCellDialogTest, StrikeoutAloneAndATypedSizeChangeNothing) {
+TEST_F(FormatCellDialogTest, StrikeoutAloneChangesNothing) {
     FormatCellDialog d(*cell, &view, table, 1.0);
     d.show();
     d.strikeOutBox()->click();
-    d.sizeBox()->lineEdit()->selectAll();
-    QTest::keyClicks(d.sizeBox()->lineEdit(), "13");
     d.accept();
     EXPECT_FALSE(d.applied());
     EXPECT_EQ(cell->format().font.size, -80);
     EXPECT_FALSE(cell->format().font.isStrikeOut());
+}
+
+// A typed size counts as a chosen one; text that is no size from 2 to 1638
+// points is refused on OK with a message, and the dialog stays.
+TEST_F(FormatCellDialogTest, ATypedSizeAppliesAndABadOneIsRefused) {
+    const struct {
+        const char* typed;
+        bool taken;
+        std::int32_t size;  // the cell's after OK
+    } cases[] = {{"13", true, -130}, {"2", true, -20},     {"1638", true, -16380},
+                 {"1", false, -80},  {"1639", false, -80}, {"abc", false, -80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        cell->setPointSize(&view, 80, 1);
+        cell->setPointSize(&view, 80, 0);
+        prompter.asked.clear();
+        FormatCellDialog d(*cell, &view, table, 1.0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.sizeBox()->setFocus();
+        d.sizeBox()->lineEdit()->selectAll();
+        QTest::keyClicks(d.sizeBox(), c.typed);
+        if (!c.taken) prompter.answers.push_back(platform::IDOK);
+        d.accept();
+        EXPECT_EQ(d.applied(), c.taken);
+        EXPECT_EQ(d.isVisible(), !c.taken);
+        EXPECT_EQ(prompter.asked.size(), c.taken ? 0u : 1u);
+        EXPECT_EQ(cell->format().font.size, c.size);
+    }
 }
 
 TEST_F(FormatCellDialogTest, OtherColoursComeFromThePrompterAndCancelChangesNothing) {

@@ -12,6 +12,7 @@
 #include "baselib/History.h"
 #include "platform/Cp1252.h"
 #include "views/controls/DialogHelp.h"
+#include "views/controls/EditableCombo.h"
 #include "windoc/QtText_qt.h"
 #include "windoc/TextValidator_qt.h"
 
@@ -34,9 +35,7 @@ CGotoPage::CGotoPage(QWidget* parent, History* history)
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Page Number:"), this));
-    m_box = new QComboBox(this);
-    m_box->setEditable(true);
-    m_box->setInsertPolicy(QComboBox::NoInsert);
+    m_box = new EditableCombo(this);
     DocumentTextValidator::install(m_box->lineEdit());
     row->addWidget(m_box, 1);
     layout->addLayout(row);

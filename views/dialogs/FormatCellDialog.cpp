@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"
 #include "views/controls/DialogHelp.h"
+#include "views/controls/EditableCombo.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/FormatChoices.h"
 #include "windoc/Prompter.h"
@@ -72,9 +74,7 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
     layout->addLayout(middle);
 
     auto* grid = new QGridLayout;
-    m_size = new QComboBox(this);
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    m_size = new EditableCombo(this);
     m_foreground = new ColorCombo(this);
     m_background = new ColorCombo(this);
     m_font = new QComboBox(this);
@@ -108,10 +108,16 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
         m_edit.setFace(face.c_str(), m_table);
         drawExample();
     });
-    // Only a size picked from the list counts; typed text is not read.
+    // A size picked from the list counts at once; a typed one shows in the
+    // example as it is typed and is checked on OK.
     connect(m_size, &QComboBox::activated, this, [this](int index) {
+        m_sizeTyped = false;
         m_edit.chooseSize(std::atof(m_size->itemText(index).toLatin1().constData()), m_zoom);
         drawExample();
+    });
+    connect(m_size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_sizeTyped = true;
+        if (m_edit.typeSize(text.toStdString(), m_zoom)) drawExample();
     });
     connect(m_foreground, &QComboBox::activated, this, [this](int i) { colourChosen(true, i); });
     connect(m_background, &QComboBox::activated, this, [this](int i) { colourChosen(false, i); });
@@ -212,6 +218,14 @@ void FormatCellDialog::drawExample() {
 }
 
 void FormatCellDialog::accept() {
+    if (m_sizeTyped && !m_edit.typeSize(m_size->currentText().toStdString(), m_zoom)) {
+        if (Prompter* p = prompter())
+            p->messageBox(FormatCellEdit::typedSizeMessage(),
+                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        m_size->setFocus();
+        m_size->lineEdit()->selectAll();
+        return;
+    }
     m_applied = m_edit.apply(m_element, m_view, m_zoom);
     QDialog::accept();
 }

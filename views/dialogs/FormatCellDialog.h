@@ -2,8 +2,9 @@
 // "Format Cell": face, point size, bold, italic, underline, strike-out, text
 // and background colour and the two alignments of the selection, with a live
 // example. OK applies only what the user touched (a selected grid takes it
-// cell by cell); strike-out is shown in the example only; typing into the
-// size field chooses nothing (only a size picked from the list counts).
+// cell by cell); strike-out is shown in the example only; a size is picked
+// from the list or typed (a typed size out of range is refused on OK with
+// a message).
 // Colours beyond the list come from the prompter's colour choice, with the
 // program's custom colours.
 
@@ -56,6 +57,7 @@ private:
     double m_zoom;
     FormatCellEdit m_edit;
     bool m_applied = false;
+    bool m_sizeTyped = false;  // the size field holds text the user typed
     int m_lastForeground = -1, m_lastBackground = -1;
 
     CMemDCButton* m_example;

@@ -11,10 +11,9 @@
 CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& document)
     : StylePage(QStringLiteral("General"), settings, document),
       fill(new ColorCombo(this)),
-      cellMargin(new QComboBox(this)),
+      cellMargin(new EditableCombo(this)),
       smartFooters(new QCheckBox(QStringLiteral("Smart f&ooter detection"), this)),
       twoPerPage(new QCheckBox(QStringLiteral("Print two tables per page"), this)) {
-    cellMargin->setEditable(true);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Ta&ble Fill Colour:"), fill);
     form->addRow(QStringLiteral("&Internal cell margin:"), cellMargin);

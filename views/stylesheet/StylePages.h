@@ -21,6 +21,7 @@
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/CSuperList.h"
 #include "views/controls/ColorCombo.h"
+#include "views/controls/EditableCombo.h"
 #include "views/stylesheet/PropertySheet.h"
 
 class CTabvane32Doc;

@@ -25,8 +25,8 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
       italic(new QCheckBox(QStringLiteral("Italic"), this)),
       underline(new QCheckBox(QStringLiteral("Underline"), this)),
       strikeout(new QCheckBox(QStringLiteral("Strikeout"), this)),
-      pointSize(new QComboBox(this)),
-      pointsAfter(new QComboBox(this)),
+      pointSize(new EditableCombo(this)),
+      pointsAfter(new EditableCombo(this)),
       font(new QComboBox(this)),
       foreground(new ColorCombo(this)),
       background(new ColorCombo(this)) {
@@ -61,8 +61,6 @@ CStylesSheet::CStylesSheet(StyleSheetSettings& settings, CTabvane32Doc& document
     for (QCheckBox* c : {bold, italic, underline, strikeout}) checks->addWidget(c);
     grid->addLayout(checks, 1, 1);
     auto* form = new QFormLayout;
-    pointSize->setEditable(true);
-    pointsAfter->setEditable(true);
     form->addRow(QStringLiteral("Point Size"), pointSize);
     form->addRow(QStringLiteral("Foreground color"), foreground);
     form->addRow(QStringLiteral("Background color"), background);

@@ -1,0 +1,310 @@
+// Every editable box of the program takes what the user typed, through the
+// real widgets: keys to the widget that has the focus in the real main
+// window and in the dialogs the real commands open. A list entry that
+// begins with the typed text is never put in its place.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "baselib/History.h"
+#include "engine/model/ZunaCellArray.h"
+#include "engine/model/ZunaPage.h"
+#include "engine/model/ZunaTable.h"
+#include "tests/app/FrameFixture.h"
+#include "views/dialogs/CGotoPage.h"
+#include "views/dialogs/FormatCellDialog.h"
+#include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/StylePages.h"
+#include "windoc/CommandRegistry_qt.h"
+#include "windoc/TextValidator.h"
+
+namespace {
+
+// The user in front of the first dialog of class D the program shows: `user`
+// works it from the event loop the dialog runs. A dialog the user's keys
+// left open is cancelled, so the test goes on, and says so.
+template <class D>
+class WhenShown : public QObject {
+public:
+    explicit WhenShown(std::function<void(D&)> user) : m_user(std::move(user)) {
+        qApp->installEventFilter(this);
+    }
+    ~WhenShown() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+    bool leftOpen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || seen) return false;
+        if (auto* dialog = dynamic_cast<D*>(watched)) {
+            seen = true;
+            QTimer::singleShot(0, this, [this, d = QPointer<D>(dialog)] {
+                if (!d) return;
+                QApplication::setActiveWindow(d);
+                m_user(*d);
+                if (d && d->isVisible()) {
+                    leftOpen = true;
+                    d->reject();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(D&)> m_user;
+};
+
+void keys(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    settle();
+}
+void keyTo(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    settle();
+}
+// A click into the box's field, its text selected: what is typed next
+// replaces it.
+void typeOver(QComboBox* box, const QString& text) {
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    keyTo(Qt::Key_A, Qt::ControlModifier);
+    keys(text);
+}
+
+class EditableBoxes : public Frame {
+protected:
+    ChildFrame* frame = nullptr;
+    TableView* view = nullptr;
+    ZunaList* grid = nullptr;
+
+    // A TAB document of 16 pages (the first page of the demo again and
+    // again), its window active and the first cell of its table selected.
+    void openLongDocumentWithACellSelected() {
+        const std::string demo = testsupport::readFile(sample("demo.tab"));
+        const std::string page = demo.substr(0, demo.find('\f'));
+        std::string text;
+        for (int i = 0; i < 16; ++i) text += (i ? "\f" : "") + page;
+        const std::string path = folder.write("long.tab", text);
+        start({path});
+        ASSERT_EQ(main().children().size(), 1);
+        frame = main().children().front();
+        QApplication::setActiveWindow(&main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        activate(frame);
+        view = frame->tableView();
+        ASSERT_GE(view->document().pageCount, 15);
+        view->setFocus();
+        settle();
+        ZunaCellArray* cells = nullptr;
+        for (ZunaList* e = view->shownPage()->items(); e && !cells; e = e->next())
+            if (e->type == ZI_CELL_ARRAY) cells = static_cast<ZunaCellArray*>(e);
+        ASSERT_NE(cells, nullptr);
+        platform::Rect d;
+        const platform::Point origin{cells->rect.left, cells->rect.top};
+        cells->cell(0, 0)->deviceRect(view, d, &origin);
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2));
+        settle();
+        ASSERT_EQ(view->selectedItem(), cells);
+        grid = cells;
+    }
+    int cellSize() { return grid->pointSize(view); }
+    std::string cellStyle() {
+        const char* name = grid->styleName(view);
+        return name ? name : "";
+    }
+};
+
+// Each box given a prefix of one of its list entries, then left the way a
+// user leaves it: the typed value applies, never the entry it begins.
+TEST_F(EditableBoxes, EachBoxTakesWhatWasTypedNotAListEntryItBegins) {
+    openLongDocumentWithACellSelected();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(cellSize(), 30);
+    ASSERT_NE(cellSize(), 20);
+    struct Case {
+        const char* name;
+        std::function<void()> user;   // what the user does
+        std::function<void()> check;  // what it left
+    };
+    const Case cases[] = {
+        {"Font Size: 3, Enter",
+         [&] {
+             typeOver(main().sizeBox(), QStringLiteral("3"));
+             keyTo(Qt::Key_Return);
+         },
+         [&] {
+             EXPECT_EQ(cellSize(), 30);
+             EXPECT_EQ(main().sizeBox()->currentText(), QStringLiteral("3"));
+         }},
+        {"Font Size: 2, Tab",
+         [&] {
+             typeOver(main().sizeBox(), QStringLiteral("2"));
+             keyTo(Qt::Key_Tab);
+         },
+         [&] { EXPECT_EQ(cellSize(), 20); }},
+        {"Font Size: 1e9 (beyond the largest size), Enter",
+         [&] {
+             typeOver(main().sizeBox(), QStringLiteral("1e9"));
+             keyTo(Qt::Key_Return);
+         },
+         [&] { EXPECT_EQ(cellSize(), 20); }},
+        {"Font Size: 1 (refused), Escape",
+         [&] {
+             typeOver(main().sizeBox(), QStringLiteral("1"));
+             keyTo(Qt::Key_Escape);
+         },
+         [&] {
+             EXPECT_EQ(cellSize(), 20);
+             EXPECT_EQ(main().sizeBox()->currentText(), QStringLiteral("2"));
+             EXPECT_EQ(QApplication::focusWidget(), main().sizeBox());
+         }},
+        {"Style: Tab, Enter",
+         [&] {
+             typeOver(main().styleBox(), QStringLiteral("Tab"));
+             keyTo(Qt::Key_Return);
+         },
+         [&] {
+             EXPECT_EQ(cellStyle(), "Tab");
+             EXPECT_NE(view->document().symbolTable->findStyle("Tab"), nullptr);
+         }},
+        {"Style: another style's whole name, Tab",
+         [&] {
+             typeOver(main().styleBox(), QStringLiteral("EmptyLine"));
+             keyTo(Qt::Key_Tab);
+         },
+         [&] { EXPECT_EQ(cellStyle(), "Tab"); }},
+        {"Format Cell: 3, OK",
+         [&] {
+             QApplication::setActiveWindow(&main());
+             view->setFocus();
+             WhenShown<FormatCellDialog> user([](FormatCellDialog& d) {
+                 typeOver(d.sizeBox(), QStringLiteral("3"));
+                 QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                 QTest::mouseClick(ok, Qt::LeftButton);
+             });
+             app->actions().action(cmd::FormatCell)->trigger();
+             settle();
+             EXPECT_TRUE(user.seen);
+             EXPECT_FALSE(user.leftOpen);
+         },
+         [&] { EXPECT_EQ(cellSize(), 30); }},
+        {"Goto Page: 1 over 15, Enter",
+         [&] {
+             gotoHistory->add("15");
+             view->gotoPage(4);
+             QApplication::setActiveWindow(&main());
+             view->setFocus();
+             settle();
+             ASSERT_EQ(QApplication::focusWidget(), view);
+             WhenShown<CGotoPage> user([](CGotoPage&) {
+                 keys(QStringLiteral("1"));
+                 keyTo(Qt::Key_Return);
+             });
+             QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+             settle();
+             EXPECT_TRUE(user.seen);
+             EXPECT_FALSE(user.leftOpen) << "the dialog stayed";
+         },
+         [&] {
+             EXPECT_EQ(view->currentIndex(), 0);
+             EXPECT_STREQ(gotoHistory->argv(0), "1");
+         }},
+        {"Style sheet's Point Size: 3, OK",
+         [&] {
+             const std::string style = cellStyle();
+             CStyleDialog sheet("Document Properties", view->document(),
+                                StyleSheetTarget{true, view->currentIndex(), style}, 0, &main());
+             sheet.setScopeChooser([](int, int& scope) {
+                 scope = 0;
+                 return true;
+             });
+             sheet.show();
+             QApplication::setActiveWindow(&sheet);
+             CStylesSheet* page = sheet.stylePage();
+             QTabWidget* tabs = sheet.tabs();
+             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                               tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
+             settle();
+             const auto items =
+                 page->styleList->findItems(QString::fromStdString(style), Qt::MatchExactly);
+             ASSERT_EQ(items.size(), 1);
+             page->styleList->setCurrentItem(items[0]);
+             typeOver(page->pointSize, QStringLiteral("3"));
+             QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                               Qt::LeftButton);
+             settle();
+             EXPECT_FALSE(sheet.isVisible());
+         },
+         [&] {
+             ZunaSymbol* own = view->document().symbolTable->findStyle(cellStyle().c_str());
+             ASSERT_NE(own, nullptr);
+             EXPECT_EQ(own->format->font.size, -30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.user();
+        c.check();
+    }
+    prompter.asked.clear();
+}
+
+// A style name ends in the document: a letter Windows-1252 lacks is refused
+// as it is typed (a beep) and as it is pasted (a message), and no style is
+// defined from it.
+TEST_F(EditableBoxes, TheStyleBoxRefusesLettersADocumentCannotHold) {
+    openLongDocumentWithACellSelected();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string style = cellStyle();
+    const int styles = view->document().styleNames()->argc();
+    QComboBox* box = main().styleBox();
+    dropTemplateNotices(prompter);
+    prompter.asked.clear();
+
+    auto nothingDefined = [&] {
+        keyTo(Qt::Key_Return);
+        EXPECT_EQ(cellStyle(), style);
+        EXPECT_EQ(view->document().styleNames()->argc(), styles);
+    };
+    typeOver(box, {});
+    // A key whose letter no key code names, as a Greek keyboard sends it.
+    for (QTest::KeyAction action : {QTest::Press, QTest::Release})
+        QTest::sendKeyEvent(action, QApplication::focusWidget(), Qt::Key_unknown,
+                            QStringLiteral("\u03A9"), Qt::NoModifier);
+    settle();
+    EXPECT_EQ(prompter.beeps, 1);
+    EXPECT_EQ(box->currentText(), QString::fromStdString(style));
+    nothingDefined();
+
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString kept = clipboard->text();
+    clipboard->setText(QStringLiteral("\u03A9\u03BC\u03AD\u03B3\u03B1"));
+    prompter.answers.push_back(platform::IDOK);
+    typeOver(box, {});
+    keyTo(Qt::Key_V, Qt::ControlModifier);
+    clipboard->setText(kept);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, pastedTextMessage().utf8());
+    EXPECT_EQ(box->currentText(), QString::fromStdString(style));
+    nothingDefined();
+}
+
+}  // namespace
