@@ -51,6 +51,13 @@ TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
         {"writable by all on the way", false,
          [](const TestFolder& d) { return ::chmod(d.file("a").c_str(), 0777) == 0; },
          "/a may be changed by other users (mode 0777)"},
+        // Root's group has no other member, as a user-private group has none.
+        {"writable by the user's own group", true,
+         [](const TestFolder& d) {
+             return ::chown(d.file("a/b").c_str(), ::geteuid(), 0) == 0 &&
+                    ::chmod(d.file("a/b").c_str(), 0775) == 0;
+         },
+         ""},
         {"writable by another group", true,
          [](const TestFolder& d) {
              return ::chown(d.file("a").c_str(), ::geteuid(), kOther) == 0 &&
