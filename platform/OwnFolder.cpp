@@ -32,6 +32,16 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The length of the "/proc/self/fd/N" that begins path, or 0.
+std::size_t handedOnLength(const std::string& path) {
+    static constexpr std::string_view kPrefix = "/proc/self/fd/";
+    if (path.compare(0, kPrefix.size(), kPrefix) != 0) return 0;
+    std::size_t end = kPrefix.size();
+    while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
+    if (end == kPrefix.size() || (end < path.size() && path[end] != '/')) return 0;
+    return end;
+}
+
 std::string leafOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -77,7 +87,24 @@ OwnFolder::OwnFolder(const std::string& path, bool make, mode_t mode) : m_path(p
         why = notOwn(st, uid, false, shown);
         return why.empty() ? std::string() : std::string("refused");
     };
-    m_walk = walkPath(path, options);
+    if (const std::size_t handed = handedOnLength(path); handed > 0) {
+        // A folder the program that started this one walked and handed on
+        // (/proc/self/fd/N): that very folder, reached through the
+        // descriptor this process inherited, never by a path again.
+        const std::string folder = path.substr(0, handed);
+        const int from = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (from < 0) return;
+        struct stat st {};
+        if (::fstat(from, &st) == 0 && (why = notOwn(st, uid, false, folder)).empty())
+            m_walk = walkPath(from, path.substr(handed), folder, options);
+        ::close(from);
+        if (!why.empty()) {
+            m_refusal = why;
+            return;
+        }
+    } else {
+        m_walk = walkPath(path, options);
+    }
     if (!m_walk.refused.empty()) {
         // The walk's own words for a link; the owner for a folder.
         m_refusal = why.empty() ? m_walk.refused : why;

@@ -46,7 +46,10 @@ public:
     // No folder: neither opened nor refused.
     OwnFolder() = default;
     // Walks the absolute path. With `make`, the folders missing from it are
-    // made with `mode`, each one through the folder above it.
+    // made with `mode`, each one through the folder above it. A path in a
+    // folder handed on by the program that started this one
+    // (/proc/self/fd/N, as the installer hands its data folder to -r) is
+    // walked from that descriptor.
     explicit OwnFolder(const std::string& path, bool make = false, mode_t mode = 0700);
     OwnFolder(OwnFolder&&) noexcept = default;
     OwnFolder& operator=(OwnFolder&&) noexcept = default;

@@ -1,5 +1,6 @@
 #include "platform/OwnFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,23 @@ TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
         EXPECT_EQ(folder.opened(), c.refusal.empty()) << c.name;
         EXPECT_EQ(folder.refusal(), c.refusal.empty() ? "" : dir.path() + c.refusal) << c.name;
     }
+}
+
+// A folder handed on as /proc/self/fd/N (the installer's data folder for
+// -r) is the one the descriptor holds, whatever its path names meanwhile.
+TEST(OwnFolder, AFolderHandedOnIsReachedThroughItsDescriptor) {
+    TestFolder dir;
+    const std::string handed = dir.file("handed");
+    fs::create_directory(handed);
+    const int fd = ::open(handed.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    fs::rename(handed, dir.file("moved"));
+    fs::create_directory(handed);
+    const platform::OwnFolder folder("/proc/self/fd/" + std::to_string(fd) + "/made", true);
+    ::close(fd);
+    EXPECT_TRUE(folder.opened()) << folder.refusal();
+    EXPECT_TRUE(fs::is_directory(dir.file("moved/made")));
+    EXPECT_TRUE(fs::is_empty(handed));
 }
 
 // Root run with another user's HOME, whose settings file is a link to a
