@@ -165,9 +165,7 @@ SettingsFileRead readSettingsFile(const std::string& path) {
 
 SettingsFileRead readOwnSettingsFile(const std::string& path) {
     const OwnFile file = ownFile(path);
-    if (!file.refusal.empty()) {
-        return refused(file.refusal);
-    }
+    if (!file.refusal.empty()) return refused(file.refusal);
     if (!file.exists) return {};
     // The name is no link (ownFile went along the user's own ones).
     const Descriptor fd(
