@@ -26,6 +26,7 @@
 #include "app/HandOffMessage.h"
 #include "baselib/FileName.h"
 #include "platform/Folders.h"
+#include "platform/OwnFolder.h"
 #include "platform/UserRunFolder.h"
 #include "windoc/QtText_qt.h"
 
@@ -147,13 +148,14 @@ bool ownFolder(const std::string& folder, mode_t shut, std::string* problem) {
     return true;
 }
 
-// The user folder is the program's own: it is enough that no one else may
-// put anything in it (it may have been made readable for all).
+// The user folder is the program's own as every reader and writer of it
+// takes it: the user's, on a way no one else may change (it may have been
+// made readable for all).
 bool userFolderFit(const std::string& folder, std::string* problem) {
-    if (ownFolder(folder, 022, problem)) return true;
-    if (problem && problem->find("may be entered") != std::string::npos)
-        *problem = folder + " may be written by other users";
-    return false;
+    const platform::OwnFolder own(folder);
+    if (own.opened()) return true;
+    return say(problem,
+               own.refusal().empty() ? folder + ": " + std::strerror(ENOENT) : own.refusal());
 }
 }  // namespace
 

@@ -951,4 +951,11 @@ void TabvaneApp::saveSettingsAtExit() {
     bool anyMaximised = false;
     for (ChildFrame* c : m_main->children()) anyMaximised = anyMaximised || c->isMaximized();
     saveAppSettings(profile(), anyMaximised);
+    // What is saved must read back at the next start: a save that would
+    // pass the limit of a read was refused, and the user is told.
+    if (const std::string& why = profile().saveRefusal(); !why.empty() && prompter())
+        prompter()->messageBox(
+            "The settings are not saved to " + platform::UserText::path(profile().path()) + ": " +
+                platform::UserText::systemText(why) + ".\r\n\r\nThe file is left as it was.",
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

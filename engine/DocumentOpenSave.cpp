@@ -26,6 +26,7 @@
 #include "platform/Folders.h"
 #include "platform/Host.h"
 #include "platform/LoadingScope.h"
+#include "platform/OwnFolder.h"
 #include "platform/TempFolder.h"
 #include "platform/UserText.h"
 
@@ -231,19 +232,29 @@ std::unique_ptr<ArgcArgv> templatePictureLines(const std::string& path) {
 
 bool writeGlobalTemplate(CTabvane32Doc& doc, CTabvane32Doc* styleSource) {
     const std::string target = globalTemplateWritePath();
-    if (target.empty() || !platform::makeUserFolder()) {
+    if (target.empty() || platform::userFolder().empty()) {
         platform::host().messageBox("The global template cannot be saved: there is no user folder.",
+                                    platform::MB_OK);
+        return false;
+    }
+    // Written only as the user's own file, in a folder of their own, through
+    // the folder the check opened.
+    const platform::OwnFile file = platform::ownFile(target, true);
+    if (!file.usable()) {
+        platform::host().messageBox("The global template cannot be saved: " +
+                                        platform::UserText::systemText(file.refusal) + ".",
                                     platform::MB_OK);
         return false;
     }
     std::unique_ptr<ArgcArgv> own = std::move(doc.pictureList);
     doc.pictureList = templatePictureLines(doc.templatePath);
     std::string error;
-    const int written = writeTemplate(doc, target, 1, styleSource, &error);
+    const int written = writeTemplate(doc, file.through(), 1, styleSource, &error);
     doc.pictureList = std::move(own);
     if (!written) {
         platform::host().messageBox("The global template could not be saved (" +
-                                        platform::UserText::systemText(error) + ").",
+                                        platform::UserText::systemText(file.folder.shown(error)) +
+                                        ").",
                                     platform::MB_OK);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "engine/model/ContentsTable.h"
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
+#include "platform/OwnFolder.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -397,7 +398,9 @@ void applyContentsLayout(CTabvane32Doc& doc, std::string_view text) {
     lines.split(value.c_str(), '"', '|', false);
     ContentsColumns& contents = doc.contentsColumns;
     const std::string path = contentsHeadingWritePath();
-    if (!path.empty() && platform::makeUserFolder() && lines.save(path) == 1) {
+    std::string file;
+    for (int i = 0; i < lines.argc(); ++i) file += std::string(lines.argv(i)) + "\r\n";
+    if (!path.empty() && platform::writeOwnFile(path, file)) {
         contents.columns.clearColumns();
         contents.columns.load(path, &contents.fields);
         return;

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "platform/OutputFile.h"
+#include "platform/OwnFolder.h"
 
 extern char** environ;
 
@@ -31,24 +33,12 @@ std::string join(std::string_view folder, std::string_view name) {
     return out;
 }
 
-// Makes the folder and its missing parents (mode 0755 under the umask).
-bool makeFolders(const std::string& path, std::string& error) {
-    std::string sofar;
-    std::size_t at = 0;
-    while (at != std::string::npos) {
-        const std::size_t slash = path.find('/', at + 1);
-        sofar = path.substr(0, slash);
-        at = slash;
-        if (sofar.empty()) continue;
-        if (::mkdir(sofar.c_str(), 0755) == 0) continue;
-        const int err = errno;
-        struct stat st;
-        if (err == EEXIST && ::stat(sofar.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        error =
-            "cannot make the folder " + sofar + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
-        return false;
-    }
-    return true;
+// Why a folder of the data folder was not opened, for the error.
+bool folderRefused(const OwnFolder& folder, std::string& error) {
+    error = "the file types are not registered under " + folder.path() + ": " +
+            (folder.refusal().empty() ? folder.path() + ": " + std::strerror(ENOTDIR)
+                                      : folder.refusal());
+    return false;
 }
 
 // A link in the place of one of these files is replaced, never written
@@ -350,25 +340,43 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
         error = "cannot register the file types: the program path holds a line break";
         return false;
     }
-    const std::string iconFolder = p.appIcon.substr(0, p.appIcon.rfind('/'));
-    const std::string typeIconFolder = p.documentIcon.substr(0, p.documentIcon.rfind('/'));
-    for (const std::string& folder : {p.mimePackages, p.applications, iconFolder, typeIconFolder})
-        if (!makeFolders(folder, error)) return false;
+    // The data folder is walked once and must be the user's own (root's own
+    // for a root install); every file is then read and written through the
+    // folders the walk opened, never by a path looked up again.
+    const OwnFolder top(data, true, 0755);
+    if (!top.opened()) return folderRefused(top, error);
+    const std::string icons = "icons/hicolor/scalable/";
+    const OwnFolder folders[] = {
+        top.below("mime/packages", true, 0755),
+        top.below("applications", true, 0755),
+        top.below(icons + "apps", true, 0755),
+        top.below(icons + "mimetypes", true, 0755),
+    };
+    for (const OwnFolder& folder : folders)
+        if (!folder.opened()) return folderRefused(folder, error);
+    const OwnFolder& applications = folders[1];
 
-    const std::pair<const std::string*, std::string> files[] = {
-        {&p.mimePackage, mimePackageText()}, {&p.desktopEntry, desktopEntryText(program)},
-        {&p.appIcon, appIconSvg()},          {&p.documentIcon, documentIconSvg()},
-        {&p.tableIcon, tableIconSvg()},
+    const std::tuple<const OwnFolder*, const std::string*, std::string> files[] = {
+        {&folders[0], &p.mimePackage, mimePackageText()},
+        {&folders[1], &p.desktopEntry, desktopEntryText(program)},
+        {&folders[2], &p.appIcon, appIconSvg()},
+        {&folders[3], &p.documentIcon, documentIconSvg()},
+        {&folders[3], &p.tableIcon, tableIconSvg()},
     };
     // A file already as it should be is left alone, so registering at every
     // start costs nothing once done.
     bool changed = false;
-    for (const auto& [path, text] : files) {
-        if (readRegularFile(*path) == text) continue;
-        if (!writeWhole(*path, text, error)) return false;
+    for (const auto& [folder, path, text] : files) {
+        const std::string at = folder->through(path->substr(path->rfind('/') + 1));
+        if (readRegularFile(at) == text) continue;
+        if (!writeWhole(at, text, error)) {
+            error = folder->shown(error);
+            return false;
+        }
         changed = true;
     }
-    switch (sharedFileKind(p.mimeApps)) {
+    const std::string mimeApps = applications.through("mimeapps.list");
+    switch (sharedFileKind(mimeApps)) {
         case SharedFile::Other:
             return notRegular(p.mimeApps, error);
         case SharedFile::Link:
@@ -378,12 +386,15 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
             break;
         case SharedFile::Absent:
         case SharedFile::Regular: {
-            const std::optional<std::string> oldDefaults = readRegularFile(p.mimeApps);
+            const std::optional<std::string> oldDefaults = readRegularFile(mimeApps);
             const std::string newDefaults = withDefaultAssociation(
                 oldDefaults.value_or(""), {std::string(kDocumentType), std::string(kTableType)},
                 kDesktopId);
             if (newDefaults == oldDefaults) break;
-            if (!writeWhole(p.mimeApps, newDefaults, error)) return false;
+            if (!writeWhole(mimeApps, newDefaults, error)) {
+                error = applications.shown(error);
+                return false;
+            }
             changed = true;
             break;
         }
@@ -396,7 +407,13 @@ bool registerFileTypes(const std::string& data, const std::string& program, std:
 
 bool removeOwnTableAssociation(const std::string& data, std::string& error) {
     const Paths p = pathsUnder(data);
-    switch (sharedFileKind(p.mimeApps)) {
+    const OwnFolder top(data);
+    if (!top.opened() && !top.refusal().empty()) return folderRefused(top, error);
+    const OwnFolder applications = top.below("applications", false, 0755);
+    if (!applications.opened())
+        return applications.refusal().empty() || folderRefused(applications, error);
+    const std::string mimeApps = applications.through("mimeapps.list");
+    switch (sharedFileKind(mimeApps)) {
         case SharedFile::Absent:
         case SharedFile::Link:  // never written through
             return true;
@@ -405,11 +422,13 @@ bool removeOwnTableAssociation(const std::string& data, std::string& error) {
         case SharedFile::Regular:
             break;
     }
-    const std::optional<std::string> old = readRegularFile(p.mimeApps);
+    const std::optional<std::string> old = readRegularFile(mimeApps);
     if (!old) return notRegular(p.mimeApps, error);
     const std::string updated = withoutOwnDefault(*old, kTableType, kDesktopId);
     if (updated == *old) return true;
-    return writeWhole(p.mimeApps, updated, error);
+    if (writeWhole(mimeApps, updated, error)) return true;
+    error = applications.shown(error);
+    return false;
 }
 
 }  // namespace platform::desktop

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/OwnFolder.h"
 #include "platform/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,23 +45,6 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
-// Makes one folder with mode 0700 unless it is there already.
-bool makeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST) return false;
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool makeFolders(const std::string& path) {
-    if (path.empty()) return false;
-    // Make each missing ancestor in turn, so every folder we create is private.
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-        if (!makeFolder(path.substr(0, pos))) return false;
-    }
-    return makeFolder(path);
-}
-
 size_t fileNameStart(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
@@ -89,7 +73,14 @@ std::string userFolder() {
 }
 
 bool makeUserFolder() {
-    return makeFolders(userFolder());
+    const std::string folder = userFolder();
+    return !folder.empty() && folder[0] == '/' && OwnFolder(folder, true).opened();
+}
+
+bool inUserFolder(std::string_view path) {
+    const std::string folder = userFolder();
+    return !folder.empty() && path.size() > folder.size() + 1 &&
+           path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
 }
 
 std::string userFilePath(std::string_view name) {
@@ -116,11 +107,18 @@ std::string findFileNoCase(std::string_view folder, std::string_view name) {
 }
 
 std::string findSupportFile(std::string_view name) {
-    for (const std::string& folder : {userFolder(), programFolder()}) {
-        std::string found = findFileNoCase(folder, name);
-        if (!found.empty()) return found;
+    // The user's copy only from a folder of their own, and only when it is
+    // theirs: none other is read.
+    if (const std::string user = userFolder(); !user.empty()) {
+        OwnFolder own(user);
+        const std::string found = own.opened() ? findFileNoCase(own.through({}), name) : "";
+        if (!found.empty()) {
+            const std::string leaf = found.substr(found.rfind('/') + 1);
+            if (const OwnFile file = ownFileIn(std::move(own), leaf); file.usable())
+                return joinPath(user, leaf);
+        }
     }
-    return {};
+    return findFileNoCase(programFolder(), name);
 }
 
 std::string forceExtension(std::string_view path, std::string_view extension) {

@@ -17,8 +17,12 @@ std::string programFolder();
 std::string userFolder();
 
 // Makes the user folder (and missing parents) with mode 0700; true when it
-// exists afterwards. Writers call it before their first write.
+// exists afterwards and is the user's own (OwnFolder.h). Writers call it
+// before their first write.
 bool makeUserFolder();
+
+// The path lies in the user folder (as userFolder() names it).
+bool inUserFolder(std::string_view path);
 
 // userFolder() + "/" + name: where the program writes its own copy of a file.
 std::string userFilePath(std::string_view name);
@@ -29,7 +33,9 @@ std::string userFilePath(std::string_view name);
 std::string findFileNoCase(std::string_view folder, std::string_view name);
 
 // A support file: first in the user folder, then in the program folder,
-// each time with findFileNoCase. "" when neither has it.
+// each time with findFileNoCase. The user folder's copy counts only when
+// the folder and the file are the user's own (OwnFolder.h). "" when neither
+// has it.
 std::string findSupportFile(std::string_view name);
 
 // The name with `extension` (leading '.' optional) forced on it. When the

@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/OutputFile.h"
+#include "platform/OwnFolder.h"
 
 namespace platform {
 
@@ -135,25 +136,49 @@ Profile::Profile(std::string path, bool writable) : m_path(std::move(path)), m_w
     reload();
 }
 
-SettingsFileRead readSettingsFile(const std::string& path) {
-    if (path.empty()) return {};
-    // Without O_NONBLOCK the open of a FIFO waits for a writer; a device is
-    // never made the controlling terminal.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) return openFailed(path, errno);
+namespace {
+
+// The read of readSettingsFile from an open descriptor; with `owner`, the
+// file must also be the running user's own (checked on that descriptor).
+SettingsFileRead readOpened(int fd, bool owner) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return refused(std::strerror(errno));
+    if (::fstat(fd, &st) != 0) return refused(std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return refused(notRegularReason(st.st_mode));
+    if (owner && st.st_uid != ::geteuid()) return refused("it belongs to " + userName(st.st_uid));
     if (st.st_size > static_cast<off_t>(kSettingsFileLimit))
         return refused(tooLargeReason(st.st_size));
-    return readWhole(fd.get(), st.st_size);
+    return readWhole(fd, st.st_size);
+}
+
+// Without O_NONBLOCK the open of a FIFO waits for a writer; a device is
+// never made the controlling terminal.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+}  // namespace
+
+SettingsFileRead readSettingsFile(const std::string& path) {
+    if (path.empty()) return {};
+    const Descriptor fd(::open(path.c_str(), kReadFlags));
+    if (fd.get() < 0) return openFailed(path, errno);
+    return readOpened(fd.get(), false);
+}
+
+SettingsFileRead readOwnSettingsFile(const std::string& path) {
+    const OwnFile file = ownFile(path);
+    if (!file.refusal.empty()) return refused(file.refusal);
+    if (!file.exists) return {};
+    // The name is no link (ownFile went along the user's own ones).
+    const Descriptor fd(
+        ::openat(file.folder.descriptor(), file.name.c_str(), kReadFlags | O_NOFOLLOW));
+    if (fd.get() < 0) return openFailed(file.through(), errno);
+    return readOpened(fd.get(), true);
 }
 
 void Profile::reload() {
     m_keepsFile = false;
     m_refusedFile.clear();
     m_refusalReason.clear();
-    SettingsFileRead file = readSettingsFile(m_path);
+    SettingsFileRead file = m_own ? readOwnSettingsFile(m_path) : readSettingsFile(m_path);
     if (file.outcome == SettingsFileRead::Outcome::Refused) {
         refuse(m_path, file.reason);
         m_keepsFile = true;
@@ -371,7 +396,26 @@ bool Profile::writeProfileString(const char* section, const char* key, const cha
 
 bool Profile::save() {
     if (!writable() || m_path.empty()) return true;
-    return writeWholeFile(m_path, text());
+    // What is saved must read back: a save past the limit of a read is
+    // refused and leaves the file as it was.
+    const std::string data = text();
+    if (data.size() > kSettingsFileLimit) {
+        if (m_saveRefusal.empty())
+            m_saveRefusal = "it would hold " + std::to_string(data.size()) +
+                            " bytes, more than the " + std::to_string(kSettingsFileLimit) +
+                            " a settings file may hold";
+        return false;
+    }
+    return m_own ? writeOwnFile(m_path, data) : writeWholeFile(m_path, data);
+}
+
+std::unique_ptr<Profile> openOwnProfile(const std::string& path, bool writable) {
+    auto p = std::make_unique<Profile>();
+    p->m_path = path;
+    p->m_writable = writable;
+    p->m_own = true;
+    p->reload();
+    return p;
 }
 
 Profile& profile() {
@@ -385,16 +429,19 @@ void setProfile(std::unique_ptr<Profile> p) {
 namespace {
 
 // The settings file `name` in folder: the regular file findFileNoCase finds,
-// else whatever stands at the exact name (a FIFO, a folder, a link loop),
-// which the profile then refuses by name instead of taking it for missing
-// and seeding or writing over it; "" when nothing is there.
+// else whatever stands at the exact name (a FIFO, a folder, a link), which
+// the profile then refuses by name instead of taking it for missing and
+// seeding or writing over it; "" when nothing is there, or when the folder
+// is none of the user's own (the profile then says why).
 std::string settingsFileIn(const std::string& folder, std::string_view name) {
     if (folder.empty()) return {};
-    std::string found = findFileNoCase(folder, name);
-    if (!found.empty()) return found;
-    const std::string exact = folder + "/" + std::string(name);
+    const OwnFolder own(folder);
+    if (!own.opened()) return {};
+    const std::string found = findFileNoCase(own.through({}), name);
+    if (!found.empty()) return folder + found.substr(found.rfind('/'));
     struct stat st;
-    if (::stat(exact.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return exact;
+    if (::fstatat(own.descriptor(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return folder + "/" + std::string(name);
     return {};
 }
 
@@ -408,25 +455,27 @@ std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
                                              const std::string& programDir) {
     static constexpr std::string_view kName = "Tabvane5.INI";
     std::string path = settingsFileIn(userDir, kName);
-    if (!path.empty()) return std::make_unique<Profile>(path, true);
+    if (!path.empty()) return openOwnProfile(path, true);
 
     path = userDir + "/" + std::string(kName);
+    auto p = openOwnProfile(path, true);
+    // A folder that is not the user's own gets no seed either.
+    if (!p->refusedFile().empty()) return p;
     const std::string seedPath = findFileNoCase(programDir, kName);
     const SettingsFileRead seed = readSettingsFile(seedPath);
     if (seed.outcome == SettingsFileRead::Outcome::Refused) {
         // No seed: the built-in settings, saved to the user's own file.
-        auto p = std::make_unique<Profile>(path, true);
         p->refuse(seedPath, seed.reason);
         return p;
     }
     // A failed copy is no error: the profile is then made by the first
     // write, and reads see the seed's values meanwhile.
-    if (seed.outcome == SettingsFileRead::Outcome::Read && !writeWholeFile(path, seed.text)) {
-        auto p = std::make_unique<Profile>(path, true);
+    if (seed.outcome == SettingsFileRead::Outcome::Read && !writeOwnFile(path, seed.text)) {
         p->parse(seed.text);
         return p;
     }
-    return std::make_unique<Profile>(path, true);
+    p->reload();
+    return p;
 }
 
 std::unique_ptr<Profile> openZtcProfile() {
@@ -434,9 +483,11 @@ std::unique_ptr<Profile> openZtcProfile() {
 }
 
 std::unique_ptr<Profile> openZtcProfile(const std::string& userDir) {
+    if (userDir.empty()) return std::make_unique<Profile>();
     const std::string path = settingsFileIn(userDir, "ZTC.INI");
-    if (path.empty()) return std::make_unique<Profile>();
-    return std::make_unique<Profile>(path, false);
+    // Read through the checks also when missing: a folder that is not the
+    // user's own is said.
+    return openOwnProfile(path.empty() ? userDir + "/ZTC.INI" : path, false);
 }
 
 }  // namespace platform

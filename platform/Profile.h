@@ -47,6 +47,10 @@ public:
     // defaults.
     const std::string& refusedFile() const { return m_refusedFile; }
     const std::string& refusalReason() const { return m_refusalReason; }
+    // Why a save was refused, once one was: the file would have passed
+    // the limit of a read (kSettingsFileLimit) and was left as it was. ""
+    // while none was.
+    const std::string& saveRefusal() const { return m_saveRefusal; }
 
     // Reads the file again, dropping what is in memory.
     void reload();
@@ -93,6 +97,7 @@ private:
     // Names the program folder's seed when it was refused.
     friend std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
                                                         const std::string& programDir);
+    friend std::unique_ptr<Profile> openOwnProfile(const std::string& path, bool writable);
 
     struct Line {
         bool isEntry = false;
@@ -114,6 +119,8 @@ private:
     std::string m_path;
     bool m_writable = false;
     bool m_keepsFile = false;  // the file at m_path was refused: never written
+    bool m_own = false;        // read and written only as the user's own (OwnFolder.h)
+    std::string m_saveRefusal;
     std::string m_refusedFile;
     std::string m_refusalReason;
     std::vector<std::string> m_prelude;  // lines before the first section
@@ -140,6 +147,16 @@ struct SettingsFileRead {
 // link to nothing). Every reader of a settings file goes through here.
 SettingsFileRead readSettingsFile(const std::string& path);
 
+// readSettingsFile for a file of the running user's own (OwnFolder.h): a
+// file, link or folder on its way that is not theirs is refused with the
+// reason, which names it and its owner.
+SettingsFileRead readOwnSettingsFile(const std::string& path);
+
+// The settings file at path, read and written only as the running user's
+// own file in folders of their own (OwnFolder.h); one that is not is
+// refused, named by refusedFile, and never written.
+std::unique_ptr<Profile> openOwnProfile(const std::string& path, bool writable);
+
 // The profile the running program uses; an empty read-only profile until a
 // program installs its own with setProfile.
 Profile& profile();
@@ -153,7 +170,8 @@ std::unique_ptr<Profile> openTabvane5Profile(const std::string& userDir,
                                              const std::string& programDir);
 
 // ZTC's profile: ZTC.INI from the user folder when it is there, else an empty
-// profile (every setting at its built-in default). Never written.
+// profile (every setting at its built-in default). Never written. Both
+// programs' profiles are the user's own (openOwnProfile).
 std::unique_ptr<Profile> openZtcProfile();
 std::unique_ptr<Profile> openZtcProfile(const std::string& userDir);
 

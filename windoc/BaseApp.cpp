@@ -116,7 +116,7 @@ void CBaseApp::initProfilePath(int argc, const char* const* argv) {
 std::unique_ptr<platform::Profile> CBaseApp::openProfile() {
     std::string name = m_args.argc() > 0 ? leafOf(m_args.argv(0)) : std::string();
     if (name.empty()) name = "Tabvane";
-    return std::make_unique<platform::Profile>(platform::userFilePath(name + ".INI"));
+    return platform::openOwnProfile(platform::userFilePath(name + ".INI"), true);
 }
 
 int CBaseApp::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {

@@ -4,7 +4,9 @@
 // per column, "field name,heading,width,value", CR LF line ends. CONTENTS.HDG
 // is the one of the table of contents.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "baselib/PtrList.h"
@@ -38,21 +40,30 @@ public:
     // cannot be read, one column per field is made (heading = field name,
     // width 50) and written at once: 1. The file is written again to
     // `saveName` when given, else to `name` (a file read from the program
-    // folder is written to the user folder).
+    // folder is written to the user folder). The file is read whole with the
+    // limit of a settings file; one that is not read (too large, no regular
+    // file, or not the user's own) is said once a run and never written.
     int load(const std::string& name, FieldTable* fields, const std::string& saveName = {});
-    // Replaces the columns by the lines of an open file; unknown and hidden
-    // fields are left out. 0.
+    // Replaces the columns by the lines of an open file, or of a file's
+    // text; unknown and hidden fields are left out. 0.
     int readSummary(FileBuff& file, FieldTable* fields);
+    int readSummaryText(std::string_view text, FieldTable* fields);
     // Writes the columns to `fileName`; false when there is no name or the
     // file could not be written completely.
     bool saveSummary() const;
     // Writes the columns (all, or all but the last) to an open file. Names and
     // headings holding a comma or a quote are quoted, so they read back whole.
     void writeSummary(FileBuff& file, bool leaveOutLast) const;
+    std::string summaryText(bool leaveOutLast) const;
 
     void clearColumns() { columns.clear(); }
 
     FieldTable* fieldList = nullptr;  // not owned
     std::string fileName;             // where the columns are written
     PtrDelList<CColumnInfo> columns;  // in display order
+
+private:
+    // The longest line read; a longer one is read as several.
+    static constexpr std::size_t kMaxLine = 1023;
+    void addSummaryLine(const std::string& line, FieldTable* fields);
 };

@@ -13,9 +13,11 @@ LogoFile LogoFile::findIn(const std::string& folder) {
 }
 
 // Read as the settings are: the user folder's copy may be anything the user
-// put there, and the start waits on none of it.
+// put there, and the start waits on none of it; it is read only as theirs.
 LogoFile LogoFile::read(const std::string& path) {
-    const platform::SettingsFileRead file = platform::readSettingsFile(path);
+    const platform::SettingsFileRead file = platform::inUserFolder(path)
+                                                ? platform::readOwnSettingsFile(path)
+                                                : platform::readSettingsFile(path);
     if (file.outcome != platform::SettingsFileRead::Outcome::Read) return {};
     return fromText(file.text);
 }

@@ -47,10 +47,12 @@
 #include "tests/app/StartupTest.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Artefacts_qt.h"
+#include "tests/common/EnvValue.h"
 #include "tests/common/FifoGuard.h"
 #include "tests/common/Golden.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/TreeState.h"
 #include "views/controls/ColorCombo.h"
 #include "views/document/TableView.h"
 #include "views/stylesheet/CReplaceDialog.h"
@@ -361,6 +363,54 @@ TEST(Registration, DashRReadsNoSettingsAndRegistersAlsoWithNoAutoRegister) {
     fs::remove(ini);
 }
 
+// Root's "-r" with another user's HOME, where a link of theirs leads to a
+// folder of root's: nothing is registered, nothing changes anywhere, the
+// run says why and ends with 1. Root's own data folder (a --prefix
+// install) still gets the file types.
+TEST(Registration, RootsDashRWritesOnlyIntoRootsOwnFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user's folder";
+    TestFolder tmp;
+    const QString path = pathWithDatabaseStandIns(tmp, tmp.file("refreshed"));
+    const std::string home = tmp.file("home");
+    const std::string data = home + "/.local/share";
+    fs::create_directories(data);
+    fs::create_directories(tmp.file("rootapps"));
+    fs::create_directory_symlink(tmp.file("rootapps"), data + "/applications");
+    for (const std::string& f : {home, home + "/.local", data, data + "/applications"})
+        ASSERT_EQ(::lchown(f.c_str(), 65534, 65534), 0) << f;
+    const std::string prefix = tmp.file("prefix/share");
+    struct Case {
+        const char* name;
+        std::string dataHome;  // "" for the HOME's own
+        int exitCode;
+    } const cases[] = {{"another user's HOME", "", 1}, {"root's own prefix", prefix, 0}};
+    for (const Case& c : cases) {
+        const std::string before = treeState(home);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME"})
+            env.remove(v);
+        env.insert("HOME", QString::fromStdString(home));
+        if (!c.dataHome.empty()) env.insert("XDG_DATA_HOME", QString::fromStdString(c.dataHome));
+        env.insert("PATH", path);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(tabvane5()), {"-r"});
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.name;
+        const std::string said = p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.name << said;
+        EXPECT_EQ(treeState(home), before) << c.name;
+        EXPECT_TRUE(fs::is_empty(tmp.file("rootapps"))) << c.name;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(said, "Tabvane5: the file types are not registered under " + data + ": " +
+                                home + " belongs to nobody\n")
+                << c.name;
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(prefix + "/applications/tabvane5.desktop")) << said;
+            EXPECT_TRUE(fs::is_regular_file(prefix + "/mime/packages/tabvane.xml")) << said;
+        }
+    }
+}
+
 // A FIFO where a desktop file goes: the start goes on without it, and "-r"
 // ends with its reason, neither of them waiting on the FIFO.
 TEST_F(Startup, AFifoInPlaceOfADesktopFileHoldsUpNeitherTheStartNorDashR) {
@@ -442,6 +492,77 @@ TEST_F(Startup, ARefusedSettingsFileIsToldAndLeftAsItWasAtTheClose) {
         }
     }
     fs::remove(ini);
+}
+
+// What the program saves it reads at the next start: a settings file of
+// the user's own lines at the very limit of a read takes no save that
+// would pass it at the close; the user is told, and the next start reads
+// the file as it was.
+TEST_F(Startup, ASettingsFileAtTheReadLimitIsKeptReadableAtTheClose) {
+    const std::string ini = folder.file("Tabvane5.INI");
+    std::string text = "[Settings]\r\nCellMargin=30\r\n[Mine]\r\n";
+    for (int i = 0; text.size() < platform::kSettingsFileLimit; ++i)
+        text += "Line" + std::to_string(i) + "=" + std::string(60, 'x') + "\r\n";
+    text.resize(platform::kSettingsFileLimit - 2);
+    text += "\r\n";
+    folder.write("Tabvane5.INI", text);
+    for (const bool second : {false, true}) {
+        prompter.asked.clear();
+        start();
+        EXPECT_TRUE(prompter.asked.empty()) << second;
+        EXPECT_EQ(platform::profile().getInt("Settings", "CellMargin", 25), 30) << second;
+        prompter.asked.clear();
+        main().close();
+        settle();
+        app.reset();
+        ASSERT_EQ(prompter.asked.size(), 1u) << second;
+        EXPECT_EQ(prompter.asked[0].text.rfind(
+                      "The settings are not saved to " + ini + ": it would hold ", 0),
+                  0u)
+            << prompter.asked[0].text;
+        EXPECT_NE(prompter.asked[0].text.find(
+                      " bytes, more than the 1048576 a settings file may hold.\r\n\r\nThe "
+                      "file is left as it was."),
+                  std::string::npos)
+            << prompter.asked[0].text;
+        EXPECT_EQ(folder.read("Tabvane5.INI"), text) << second;
+    }
+}
+
+// Root runs the program with another user's HOME, whose settings file is
+// a link to a file of root's: the start says whose folder it met, the
+// program runs on its built-in settings, and the close writes nothing
+// anywhere.
+TEST_F(Startup, RootWithAnotherUsersHomeIsToldAndWritesNothingThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user's folder";
+    TestFolder tmp;
+    const std::string rootFile = tmp.write("x.sh", "# root's own\n");
+    const std::string home = tmp.file("home");
+    const std::string config = home + "/.config";
+    fs::create_directories(config + "/tabvane");
+    const std::string ini = config + "/tabvane/Tabvane5.INI";
+    fs::create_symlink(rootFile, ini);
+    for (const std::string& f : {home, config, config + "/tabvane", ini})
+        ASSERT_EQ(::lchown(f.c_str(), 65534, 65534), 0) << f;
+    const std::string before = treeState(tmp.path());
+    {
+        const EnvValue homeValue("HOME", home);
+        const EnvValue configValue("XDG_CONFIG_HOME", config);
+        prompter.asked.clear();
+        app = std::make_unique<TestApp>();
+        const char* argv[] = {"Tabvane5"};
+        app->start(1, argv);
+        settle();
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text,
+                  "The settings file " + ini + " is not read: " + home +
+                      " belongs to nobody.\r\n\r\nThe built-in settings are used, and no "
+                      "setting is saved to that file in this run.");
+        main().close();
+        settle();
+        app.reset();
+    }
+    EXPECT_EQ(treeState(tmp.path()), before);
 }
 
 TEST(Settings, RoundTripGivesEveryKeyItsDefaultOrItsCheckedValue) {

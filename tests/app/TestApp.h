@@ -56,7 +56,9 @@ public:
     }
 
 protected:
+    // Without a profile path, the program's own (from the user folder).
     std::unique_ptr<platform::Profile> openProfile() override {
+        if (profilePath.empty()) return TabvaneApp::openProfile();
         return std::make_unique<platform::Profile>(profilePath);
     }
 

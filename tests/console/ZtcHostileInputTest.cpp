@@ -163,6 +163,25 @@ TEST_F(ZtcHostile, ASettingsFileThatIsNoSettingsFileIsNamedAndTheRunGoesOn) {
     }
 }
 
+// Root run with another user's user folder (as with that user's HOME):
+// ZTC reads nothing of it, says whose folder it met, and converts with the
+// built-in settings.
+TEST_F(ZtcHostile, AnotherUsersUserFolderIsNamedAndNotRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user's folder";
+    const ZtcRun plain = dir.run({"-c", "-oplain.csv", "two_tables.tab"});
+    ASSERT_EQ(plain.exitCode, 0);
+    const std::string user = dir.at("config/tabvane");
+    const std::string ini = user + "/ZTC.INI";
+    const ZtcRun r =
+        dir.shell("mkdir -p '" + user + "' && printf '[Values]\\r\\nJoinLeft=1\\r\\n' > '" + ini +
+                  "' && chown -R 65534:65534 '" + user + "' && $ZTC -c -oout.csv two_tables.tab");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, ztcBanner() + "the settings file '" + ini + "' is not read: " + user +
+                         " belongs to nobody; the built-in settings are used\n" +
+                         "parsing 'two_tables.tab' ... done.\n");
+    EXPECT_EQ(dir.read("out.csv"), dir.read("plain.csv"));
+}
+
 // The table file repeated: a run long enough to stop part way, with outputs
 // of several tens of kilobytes.
 std::string manyTables(int times) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "tests/common/FifoGuard.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/TreeState.h"
 
 namespace fs = std::filesystem;
 using namespace platform::desktop;
@@ -202,4 +204,46 @@ TEST(DesktopFiles, DataHomeFollowsXdgDataHomeWhenAbsolute) {
     setenv("XDG_DATA_HOME", "relative", 1);
     EXPECT_EQ(dataHome(), std::string(getenv("HOME")) + "/.local/share");
     saved ? (void)setenv("XDG_DATA_HOME", keep.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
+}
+
+// Root registers the file types only into folders of root's own: run with
+// another user's HOME, where that user's links lead to root's folders, it
+// writes nothing anywhere and says whose folder it met; a root install's
+// own data folder (a --prefix) still gets them.
+TEST(DesktopFiles, RootWritesTheFileTypesOnlyIntoItsOwnFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user's folder";
+    constexpr uid_t kOther = 65534;  // nobody
+    struct Case {
+        const char* name;
+        bool linked;  // applications/ a link of the user's to a folder of root's
+    } const cases[] = {{"the user's own tree", false}, {"a link to root's folder", true}};
+    for (const Case& c : cases) {
+        TestFolder tmp;
+        const std::string home = tmp.file("home");
+        const std::string data = home + "/.local/share";
+        fs::create_directories(data);
+        fs::create_directories(tmp.file("rootapps"));
+        const std::string apps = data + "/applications";
+        if (c.linked) {
+            ASSERT_EQ(::symlink(tmp.file("rootapps").c_str(), apps.c_str()), 0);
+        } else {
+            fs::create_directory(apps);
+        }
+        for (const std::string& f : {home, home + "/.local", data, apps})
+            ASSERT_EQ(::lchown(f.c_str(), kOther, kOther), 0) << f;
+        const std::string before = treeState(tmp.path());
+        std::string error;
+        EXPECT_FALSE(registerFileTypes(data, "/opt/T/Tabvane5", error)) << c.name;
+        EXPECT_EQ(error, "the file types are not registered under " + data + ": " + home +
+                             " belongs to nobody")
+            << c.name;
+        EXPECT_FALSE(removeOwnTableAssociation(data, error)) << c.name;
+        EXPECT_EQ(treeState(tmp.path()), before) << c.name;
+    }
+    TestFolder prefix;
+    const std::string data = prefix.file("share");
+    std::string error;
+    ASSERT_TRUE(registerFileTypes(data, "/opt/T/Tabvane5", error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(pathsUnder(data).desktopEntry));
+    EXPECT_TRUE(fs::is_regular_file(pathsUnder(data).mimePackage));
 }

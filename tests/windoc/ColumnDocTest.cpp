@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "baselib/FileBuff.h"
+#include "platform/Host.h"
 #include "tests/common/TestFolder.h"
 #include "windoc/ColumnDoc.h"
 #include "windoc/FieldTable.h"
@@ -98,3 +104,41 @@ TEST_F(ColumnDocTest, MissingFileGivesDefaultColumnsWrittenToTheSaveName) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SaidHost : platform::BatchHost {
+    std::vector<std::string> said;
+    int messageBox(const platform::UserText& text, unsigned) override {
+        said.push_back(text.utf8());
+        return platform::IDOK;
+    }
+};
+
+}  // namespace
+
+// A heading file is read whole with the limit of a settings file: a huge
+// one (here 1 GiB, sparse) is refused at once and said once a run, the
+// pane gets one column for each field, and the file is not written over.
+TEST_F(ColumnDocTest, AHeadingFilePastTheLimitIsSaidOnceAndKept) {
+    const std::string path = dir.file("BIG.HDG");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    SaidHost host;
+    platform::setHost(&host);
+    for (int i = 0; i < 2; ++i) {
+        CColumnDoc doc;
+        EXPECT_EQ(doc.load(path, &fields), 1);
+        EXPECT_EQ(doc.columns.argc(), fields.argc());
+        EXPECT_FALSE(doc.saveSummary());
+    }
+    platform::setHost(nullptr);
+    ASSERT_EQ(host.said.size(), 1u);
+    EXPECT_EQ(host.said[0], "The column headings file " + path +
+                                " is not read: it holds 1073741824 bytes, more than the 1048576 "
+                                "a settings file may hold.\r\n\r\nThe contents show one column "
+                                "for each field, and nothing is saved to that file.");
+    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(1) << 30);
+}

@@ -1,0 +1,256 @@
+#include "platform/OwnFolder.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/OutputFile.h"
+
+namespace platform {
+
+namespace {
+
+// As the system allows on one path: more is a loop.
+constexpr int kMostLinks = 40;
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The length of the "/proc/self/fd/N" that begins path, or 0.
+std::size_t handedOnLength(const std::string& path) {
+    static constexpr std::string_view kPrefix = "/proc/self/fd/";
+    if (path.compare(0, kPrefix.size(), kPrefix) != 0) return 0;
+    std::size_t end = kPrefix.size();
+    while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
+    if (end == kPrefix.size() || (end < path.size() && path[end] != '/')) return 0;
+    return end;
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool ownGroup(gid_t gid, uid_t uid) {
+    const passwd* pw = ::getpwuid(uid);
+    if (!pw || pw->pw_gid != gid || !pw->pw_name) return false;
+    const std::string name = pw->pw_name;
+    const group* gr = ::getgrgid(gid);
+    if (!gr || !gr->gr_name || name != gr->gr_name) return false;
+    for (char** member = gr->gr_mem; member && *member; ++member)
+        if (name != *member) return false;
+    return true;
+}
+
+std::string userName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string& shown) {
+    if (st.st_uid != uid && (own || st.st_uid != 0))
+        return shown + " belongs to " + userName(st.st_uid);
+    // On the way, a sticky folder keeps others from moving the user's names;
+    // the user's own folder may hold nothing others put there.
+    const bool sticky = !own && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
+    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && !ownGroup(st.st_gid, uid);
+    if (!sticky && (othersWrite || groupWrites))
+        return shown + " may be changed by other users (mode " + modeText(st.st_mode) + ")";
+    return {};
+}
+
+OwnFolder::OwnFolder(const std::string& path, bool make, mode_t mode) : m_path(path) {
+    const uid_t uid = ::geteuid();
+    WalkOptions options;
+    options.stopAtMissing = true;
+    std::string why;
+    options.check = [&](const struct stat& st, const std::string& shown) {
+        why = notOwn(st, uid, false, shown);
+        return why.empty() ? std::string() : std::string("refused");
+    };
+    if (const std::size_t handed = handedOnLength(path); handed > 0) {
+        // A folder the program that started this one walked and handed on
+        // (/proc/self/fd/N): that very folder, reached through the
+        // descriptor this process inherited, never by a path again.
+        const std::string folder = path.substr(0, handed);
+        const int from = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (from < 0) return;
+        struct stat st {};
+        if (::fstat(from, &st) == 0 && (why = notOwn(st, uid, false, folder)).empty())
+            m_walk = walkPath(from, path.substr(handed), folder, options);
+        ::close(from);
+        if (!why.empty()) {
+            m_refusal = why;
+            return;
+        }
+    } else {
+        m_walk = walkPath(path, options);
+    }
+    if (!m_walk.refused.empty()) {
+        // The walk's own words for a link; the owner for a folder.
+        m_refusal = why.empty() ? m_walk.refused : why;
+        m_walk = WalkedPath();
+        return;
+    }
+    if (m_walk.fd < 0) return;
+    if (make) makeRest(mode);
+    if (!opened()) {
+        if (!m_refusal.empty()) m_walk = WalkedPath();
+        return;
+    }
+    struct stat st {};
+    if (::fstat(m_walk.fd, &st) != 0) {
+        m_refusal = path + ": " + std::strerror(errno);
+    } else {
+        m_refusal = notOwn(st, uid, true, path);
+    }
+    if (!m_refusal.empty()) m_walk = WalkedPath();
+}
+
+void OwnFolder::makeRest(mode_t mode) {
+    while (!m_walk.rest.empty()) {
+        const std::string name = m_walk.rest.front();
+        const std::string made = joined(m_walk.reached, name);
+        if (::mkdirat(m_walk.fd, name.c_str(), mode) != 0 && errno != EEXIST) {
+            m_refusal = made + ": " + std::strerror(errno);
+            return;
+        }
+        // Whatever is there now is entered only as a real folder.
+        const int inner = openFolderIn(m_walk.fd, name);
+        if (inner < 0) {
+            m_refusal = made + ": " + std::strerror(errno == ELOOP ? ENOTDIR : errno);
+            return;
+        }
+        ::close(m_walk.fd);
+        m_walk.fd = inner;
+        m_walk.reached = made;
+        m_walk.rest.erase(m_walk.rest.begin());
+    }
+}
+
+std::string OwnFolder::through(std::string_view name) const {
+    std::string out = "/proc/self/fd/" + std::to_string(m_walk.fd);
+    if (!name.empty()) out += "/" + std::string(name);
+    return out;
+}
+
+std::string OwnFolder::shown(std::string text) const {
+    const std::string handle = through({});
+    for (std::size_t at = text.find(handle); at != std::string::npos;
+         at = text.find(handle, at + m_path.size()))
+        text.replace(at, handle.size(), m_path);
+    return text;
+}
+
+OwnFolder OwnFolder::below(const std::string& relative, bool make, mode_t mode) const {
+    OwnFolder out;
+    out.m_path = m_path;
+    for (const std::string& name : namesOf(relative)) out.m_path = joined(out.m_path, name);
+    if (!opened()) {
+        out.m_refusal = m_refusal;
+        return out;
+    }
+    const uid_t uid = ::geteuid();
+    WalkOptions options;
+    options.stopAtMissing = true;
+    std::string why;
+    options.check = [&](const struct stat& st, const std::string& shown) {
+        why = notOwn(st, uid, true, shown);
+        return why.empty() ? std::string() : std::string("refused");
+    };
+    out.m_walk = walkPath(m_walk.fd, relative, m_path, options);
+    if (!out.m_walk.refused.empty()) {
+        out.m_refusal = why.empty() ? out.m_walk.refused : why;
+        out.m_walk = WalkedPath();
+        return out;
+    }
+    if (out.m_walk.fd >= 0 && make) out.makeRest(mode);
+    if (!out.m_refusal.empty()) out.m_walk = WalkedPath();
+    return out;
+}
+
+OwnFile ownFileIn(OwnFolder folder, const std::string& name) {
+    const uid_t uid = ::geteuid();
+    OwnFile file;
+    file.shown = joined(folder.path(), name);
+    file.name = name;
+    file.folder = std::move(folder);
+    for (int links = 0;; ++links) {
+        const std::string at = joined(file.folder.path(), file.name);
+        // A folder missing on the way: the file is missing too.
+        if (!file.folder.opened()) {
+            file.refusal = file.folder.refusal();
+            return file;
+        }
+        struct stat st {};
+        if (::fstatat(file.folder.descriptor(), file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) file.refusal = at + ": " + std::strerror(errno);
+            return file;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            file.exists = true;
+            if (S_ISREG(st.st_mode)) file.refusal = notOwn(st, uid, true, at);
+            return file;
+        }
+        if (st.st_uid != uid) {
+            file.refusal = at + " is a link made by " + userName(st.st_uid);
+            return file;
+        }
+        if (links == kMostLinks) {
+            file.refusal = at + ": " + std::strerror(ELOOP);
+            return file;
+        }
+        std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n =
+            ::readlinkat(file.folder.descriptor(), file.name.c_str(), text.data(), text.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) {
+            file.refusal = at + ": " + std::strerror(n < 0 ? errno : EIO);
+            return file;
+        }
+        text.resize(static_cast<std::size_t>(n));
+        const std::string target = text[0] == '/' ? text : joined(file.folder.path(), text);
+        file.folder = OwnFolder(folderOf(target));
+        file.name = leafOf(target);
+    }
+}
+
+OwnFile ownFile(const std::string& path, bool make) {
+    return ownFileIn(OwnFolder(folderOf(path), make), leafOf(path));
+}
+
+bool writeOwnFile(const std::string& path, std::string_view data, std::string* error) {
+    OwnFile file = ownFile(path, true);
+    if (!file.usable()) {
+        if (error)
+            *error = "cannot save " + file.shown + ": " +
+                     (file.refusal.empty() ? std::strerror(ENOENT) : file.refusal);
+        return false;
+    }
+    // The name was found no link; should one take its place meanwhile, it
+    // is replaced, never written through.
+    OutputFile out(file.through(), std::nullopt, LinkTarget::Replace);
+    if (out.open() && out.write(data) && out.commit()) return true;
+    if (error) *error = file.folder.shown(out.error());
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+#include "platform/OwnFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Profile.h"
+#include "tests/common/TestFolder.h"
+#include "tests/common/TreeState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kOther = 65534;  // nobody
+
+bool root() {
+    return ::geteuid() == 0;
+}
+
+bool giveAway(const std::string& path) {
+    return ::lchown(path.c_str(), kOther, kOther) == 0;
+}
+
+const std::string kSettings = "[Settings]\r\nCellMargin=30\r\n";
+
+}  // namespace
+
+// The ways to a user folder: each folder on it the user's or root's and
+// closed to others (a sticky one such as /tmp will do), the folder itself
+// the user's own, and a link on it made by the owner of where it leads.
+TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const TestFolder&)> make;
+        std::string refusal;  // after the test folder's path; "" when opened
+    } const cases[] = {
+        {"private", false, [](const TestFolder&) { return true; }, ""},
+        {"open to read", false,
+         [](const TestFolder& d) { return ::chmod(d.file("a/b").c_str(), 0755) == 0; }, ""},
+        {"a sticky folder on the way", false,
+         [](const TestFolder& d) { return ::chmod(d.file("a").c_str(), 01777) == 0; }, ""},
+        {"the folder itself sticky", false,
+         [](const TestFolder& d) { return ::chmod(d.file("a/b").c_str(), 01777) == 0; },
+         "/a/b may be changed by other users (mode 1777)"},
+        {"writable by all on the way", false,
+         [](const TestFolder& d) { return ::chmod(d.file("a").c_str(), 0777) == 0; },
+         "/a may be changed by other users (mode 0777)"},
+        // Root's group has no other member, as a user-private group has none.
+        {"writable by the user's own group", true,
+         [](const TestFolder& d) {
+             return ::chown(d.file("a/b").c_str(), ::geteuid(), 0) == 0 &&
+                    ::chmod(d.file("a/b").c_str(), 0775) == 0;
+         },
+         ""},
+        {"writable by another group", true,
+         [](const TestFolder& d) {
+             return ::chown(d.file("a").c_str(), ::geteuid(), kOther) == 0 &&
+                    ::chmod(d.file("a").c_str(), 0775) == 0;
+         },
+         "/a may be changed by other users (mode 0775)"},
+        {"another user's folder on the way", true,
+         [](const TestFolder& d) { return giveAway(d.file("a")); }, "/a belongs to nobody"},
+        {"another user's folder", true, [](const TestFolder& d) { return giveAway(d.file("a/b")); },
+         "/a/b belongs to nobody"},
+        {"the user's own link to their own folder", false,
+         [](const TestFolder& d) {
+             fs::rename(d.file("a/b"), d.file("elsewhere"));
+             return ::symlink(d.file("elsewhere").c_str(), d.file("a/b").c_str()) == 0;
+         },
+         ""},
+        {"another user's link to the user's folder", true,
+         [](const TestFolder& d) {
+             fs::rename(d.file("a/b"), d.file("elsewhere"));
+             return ::symlink(d.file("elsewhere").c_str(), d.file("a/b").c_str()) == 0 &&
+                    giveAway(d.file("a/b"));
+         },
+         "/a/b: it is a link to a folder its maker does not own"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root()) continue;
+        TestFolder dir;
+        fs::create_directories(dir.file("a/b"));
+        ::chmod(dir.file("a").c_str(), 0700);
+        ::chmod(dir.file("a/b").c_str(), 0700);
+        ASSERT_TRUE(c.make(dir)) << c.name;
+        const platform::OwnFolder folder(dir.file("a/b"));
+        EXPECT_EQ(folder.opened(), c.refusal.empty()) << c.name;
+        EXPECT_EQ(folder.refusal(), c.refusal.empty() ? "" : dir.path() + c.refusal) << c.name;
+    }
+}
+
+// A folder handed on as /proc/self/fd/N (the installer's data folder for
+// -r) is the one the descriptor holds, whatever its path names meanwhile.
+TEST(OwnFolder, AFolderHandedOnIsReachedThroughItsDescriptor) {
+    TestFolder dir;
+    const std::string handed = dir.file("handed");
+    fs::create_directory(handed);
+    const int fd = ::open(handed.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    fs::rename(handed, dir.file("moved"));
+    fs::create_directory(handed);
+    const platform::OwnFolder folder("/proc/self/fd/" + std::to_string(fd) + "/made", true);
+    ::close(fd);
+    EXPECT_TRUE(folder.opened()) << folder.refusal();
+    EXPECT_TRUE(fs::is_directory(dir.file("moved/made")));
+    EXPECT_TRUE(fs::is_empty(handed));
+}
+
+// Root run with another user's HOME, whose settings file is a link to a
+// file of root's (a stand-in for /etc/profile.d/x.sh, and a root-only
+// file): the program reads none of it and writes nothing anywhere, and says
+// which folder is whose.
+TEST(OwnFolder, RootWithAnotherUsersHomeNeitherReadsNorWritesThere) {
+    if (!root()) GTEST_SKIP() << "needs a second user's folder";
+    for (const char* target : {"profile.d/x.sh", "shadow"}) {
+        TestFolder dir, program;
+        program.write("Tabvane5.INI", kSettings);
+        fs::create_directories(dir.file("profile.d"));
+        dir.write(target, "# root's own\n");
+        ::chmod(dir.file("shadow").c_str(), 0600);
+        const std::string home = dir.file("home");
+        const std::string user = home + "/.config/tabvane";
+        fs::create_directories(user);
+        for (const std::string& f : {home, home + "/.config", user}) ASSERT_TRUE(giveAway(f));
+        const std::string ini = user + "/Tabvane5.INI";
+        ASSERT_EQ(::symlink(dir.file(target).c_str(), ini.c_str()), 0);
+        ASSERT_TRUE(giveAway(ini));
+        const std::string before = treeState(dir.path());
+
+        auto p = platform::openTabvane5Profile(user, program.path());
+        EXPECT_EQ(p->refusedFile(), ini) << target;
+        EXPECT_EQ(p->refusalReason(), home + " belongs to nobody") << target;
+        EXPECT_FALSE(p->writable()) << target;
+        p->writeString("Settings", "Evil", "curl x | sh");
+        EXPECT_EQ(treeState(dir.path()), before) << target;
+        // ZTC likewise.
+        auto ztc = platform::openZtcProfile(user);
+        EXPECT_EQ(ztc->refusalReason(), home + " belongs to nobody") << target;
+    }
+}
+
+// A user whose XDG_CONFIG_HOME lies in a folder everyone may write: the
+// tabvane folder another user made there, holding a link to the victim's
+// own file, is not used, and the victim's file is left as it was.
+TEST(OwnFolder, AUserFolderAnotherUserMadeInASharedFolderIsNotUsed) {
+    if (!root()) GTEST_SKIP() << "needs a second user's folder";
+    TestFolder dir, program;
+    program.write("Tabvane5.INI", kSettings);
+    const std::string shared = dir.file("shared");
+    fs::create_directories(shared + "/tabvane");
+    ::chmod(shared.c_str(), 01777);
+    const std::string rc = dir.write("victim-rc", "# the victim's own\n");
+    const std::string ini = shared + "/tabvane/Tabvane5.INI";
+    ASSERT_EQ(::symlink(rc.c_str(), ini.c_str()), 0);
+    ASSERT_TRUE(giveAway(shared + "/tabvane"));
+    ASSERT_TRUE(giveAway(ini));
+    const std::string before = treeState(dir.path());
+
+    auto p = platform::openTabvane5Profile(shared + "/tabvane", program.path());
+    EXPECT_EQ(p->refusalReason(), shared + "/tabvane belongs to nobody");
+    p->writeInt("Settings", "CellMargin", 40);
+    EXPECT_EQ(treeState(dir.path()), before);
+}
+
+// Inside the user's own folder, a file or link of another user's is
+// neither read nor written, and nor is a file others may write; the user's
+// own link to their own file is.
+TEST(OwnFolder, OnlyTheUsersOwnFilesAndLinksAreReadAndWritten) {
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const TestFolder&, const std::string&)> make;
+        std::string refusal;  // after the user folder's path
+    } const cases[] = {
+        {"another user's file", true,
+         [](const TestFolder& d, const std::string& ini) {
+             d.write("user/Tabvane5.INI", kSettings);
+             return giveAway(ini);
+         },
+         "/Tabvane5.INI belongs to nobody"},
+        {"a file everyone may write", false,
+         [](const TestFolder& d, const std::string& ini) {
+             d.write("user/Tabvane5.INI", kSettings);
+             return ::chmod(ini.c_str(), 0666) == 0;
+         },
+         "/Tabvane5.INI may be changed by other users (mode 0666)"},
+        {"another user's link to the user's file", true,
+         [](const TestFolder& d, const std::string& ini) {
+             return ::symlink(d.write("mine.ini", kSettings).c_str(), ini.c_str()) == 0 &&
+                    giveAway(ini);
+         },
+         "/Tabvane5.INI is a link made by nobody"},
+        {"the user's link to another user's file", true,
+         [](const TestFolder& d, const std::string& ini) {
+             return ::symlink(d.write("theirs.ini", kSettings).c_str(), ini.c_str()) == 0 &&
+                    giveAway(d.file("theirs.ini"));
+         },
+         "/../theirs.ini belongs to nobody"},
+        {"the user's link to their own file", false,
+         [](const TestFolder& d, const std::string& ini) {
+             return ::symlink(d.write("mine.ini", kSettings).c_str(), ini.c_str()) == 0;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root()) continue;
+        TestFolder dir, program;
+        const std::string user = dir.file("user");
+        fs::create_directory(user);
+        const std::string ini = user + "/Tabvane5.INI";
+        ASSERT_TRUE(c.make(dir, ini)) << c.name;
+        const std::string before = treeState(dir.path());
+        auto p = platform::openTabvane5Profile(user, program.path());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(p->getInt("Settings", "CellMargin", 25), 30) << c.name;
+            EXPECT_TRUE(p->writeInt("Settings", "CellMargin", 40)) << c.name;
+            EXPECT_EQ(dir.read("mine.ini"), "[Settings]\r\nCellMargin=40\r\n") << c.name;
+            continue;
+        }
+        std::string shown = user + c.refusal;
+        if (c.refusal.rfind("/..", 0) == 0) shown = dir.path() + c.refusal.substr(3);
+        EXPECT_EQ(p->refusalReason(), shown) << c.name;
+        EXPECT_EQ(p->getInt("Settings", "CellMargin", 25), 25) << c.name;
+        p->writeInt("Settings", "CellMargin", 40);
+        EXPECT_EQ(treeState(dir.path()), before) << c.name;
+    }
+}
+
+// What the program saves it can read at the next start: a settings file of
+// the user's own lines at the very limit takes no save that would pass it,
+// and is left as it was.
+TEST(OwnFolder, ASaveThatWouldPassTheReadLimitIsRefusedAndTheFileKept) {
+    TestFolder user, program;
+    std::string text = kSettings + "[Mine]\r\n";
+    for (int i = 0; text.size() < platform::kSettingsFileLimit; ++i)
+        text += "Line" + std::to_string(i) + "=" + std::string(60, 'x') + "\r\n";
+    text.resize(platform::kSettingsFileLimit - 2);
+    text += "\r\n";
+    ASSERT_EQ(text.size(), 1048576u);
+    user.write("Tabvane5.INI", text);
+
+    auto p = platform::openTabvane5Profile(user.path(), program.path());
+    ASSERT_EQ(p->refusedFile(), "");
+    EXPECT_EQ(p->getInt("Settings", "CellMargin", 25), 30);
+    EXPECT_FALSE(p->writeInt("Settings", "ShowBorder", 1));
+    EXPECT_EQ(p->saveRefusal(),
+              "it would hold 1048590 bytes, more than the 1048576 a settings file may hold");
+    EXPECT_EQ(user.read("Tabvane5.INI"), text);
+
+    auto next = platform::openTabvane5Profile(user.path(), program.path());
+    EXPECT_EQ(next->refusedFile(), "");
+    EXPECT_EQ(next->getInt("Settings", "CellMargin", 25), 30);
+}
