@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -846,8 +848,19 @@ TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
     ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     const sockaddr_un address = addressOf(path);
+    // The sanitizers check the object of a call through a pipe, which the
+    // process cannot make while it has no descriptor to spare: the calls the
+    // listener makes then are made once here before.
+    {
+        QSocketNotifier notifier(ready[0], QSocketNotifier::Read);
+        notifier.setEnabled(false);
+        QTimer timer;
+        timer.start(1000);
+    }
     const pid_t holder = ::fork();
     if (holder == 0) {
+        ::close(go[1]);
+        ::close(ready[0]);
         for (int i = 0; i < 40; ++i) {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (s < 0 ||
