@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
@@ -16,14 +15,18 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/HandOffMessage.h"
+#include "app/LocalListener.h"
 #include "baselib/FileName.h"
 #include "platform/Folders.h"
 #include "platform/OwnFolder.h"
@@ -96,22 +99,29 @@ Listener listenerOf(const QLocalSocket& socket, const std::string& path) {
 }
 
 // The lock that starts of one user take in turn while each connects to the
-// socket path, or takes it over: a file beside the socket, in the same
-// private folder.
+// socket path, or takes it over, and that a program holds while it removes
+// its socket: a file beside the socket, in the same private folder. The
+// wait for it is bounded as the wait for an answer is, so that a start
+// stopped while it holds the lock holds up no other start for ever.
 class ListenLock {
 public:
-    explicit ListenLock(const std::string& path)
+    ListenLock(const std::string& path, int waitMs)
         : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
         if (m_fd < 0) {
             m_problem = path + ": " + std::strerror(errno);
             return;
         }
         trace(SingleInstance::Moment::LockWanted);
+        const QDeadlineTimer deadline(waitMs);
         int rc = 0;
-        while ((rc = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        while ((rc = ::flock(m_fd, LOCK_EX | LOCK_NB)) != 0 &&
+               (errno == EINTR || (errno == EWOULDBLOCK && !deadline.hasExpired())))
+            if (errno == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (rc != 0) {
-            m_problem = path + ": " + std::strerror(errno);
+            m_problem = errno == EWOULDBLOCK
+                            ? "the run folder " + socketFolder(path) +
+                                  " is held by another start that does not let it go (" + path + ")"
+                            : path + ": " + std::strerror(errno);
             ::close(std::exchange(m_fd, -1));
             return;
         }
@@ -166,15 +176,13 @@ class SingleInstance::Server : public QObject {
 public:
     explicit Server(SingleInstance& owner) : m_owner(owner) {}
 
-    bool listen(const QString& path, QString& error) {
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &Server::accept);
-        if (m_server->listen(path)) return true;
-        error = m_server->errorString();
-        return false;
+    bool listen(const std::string& path, std::string& error) {
+        m_listener = new LocalListener(this);
+        m_listener->onConnection = [this](QLocalSocket* socket) { accept(socket); };
+        m_listener->onAcceptRefused = [] { trace(SingleInstance::Moment::AcceptRefused); };
+        return m_listener->listen(path, error);
     }
-    bool listening() const { return m_server && m_server->isListening(); }
+    bool listening() const { return m_listener && m_listener->listening(); }
     void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
 
     void hold() { m_answering = false; }
@@ -187,68 +195,80 @@ public:
                 answer(*socket, std::move(message));
     }
     // For good: no message is answered from now on, and none in progress.
-    void shut() {
+    // The socket file goes with `removeSocket` when it is still this
+    // program's own.
+    void shut(bool removeSocket) {
         m_closed = true;
         m_held.clear();
-        if (!m_server) return;
-        m_server->close();
-        for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>()) socket->abort();
+        if (!m_listener) return;
+        m_listener->close(removeSocket);
+        for (QLocalSocket* socket : m_listener->findChildren<QLocalSocket*>()) socket->abort();
     }
 
 private:
-    void accept() {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (m_closed || !peerIsThisUser(*socket)) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            // A peer that stops half-way is not waited for.
-            auto* deadline = new QTimer(socket);
-            deadline->setSingleShot(true);
-            connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
-            deadline->start(m_readTimeoutMs);
-            auto reader = std::make_shared<handoff::Reader>();
-            auto read = [this, socket, reader, deadline] {
-                if (reader->state() != handoff::Reader::State::Reading) return;
-                if (m_closed) {
-                    socket->abort();
-                    return;
-                }
-                while (socket->bytesAvailable() > 0 &&
-                       reader->state() == handoff::Reader::State::Reading) {
-                    const QByteArray chunk = socket->read(65536);
-                    reader->feed(std::string_view(chunk.constData(),
-                                                  static_cast<std::size_t>(chunk.size())));
-                }
-                if (reader->state() == handoff::Reader::State::Refused) {
-                    socket->abort();
-                    return;
-                }
-                if (reader->state() != handoff::Reader::State::Complete) return;
-                deadline->stop();
-                const std::string& token = reader->token();
-                Message message{reader->names(),
-                                handoff::validActivationToken(token) ? token : std::string()};
-                if (m_answering)
-                    answer(*socket, std::move(message));
-                else
-                    m_held.emplace_back(socket, std::move(message));
-            };
-            connect(socket, &QLocalSocket::readyRead, this, read);
-            if (socket->bytesAvailable() > 0) read();
+    void accept(QLocalSocket* socket) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection that ends gives back its descriptor.
+        connect(socket, &QObject::destroyed, m_listener, &LocalListener::acceptAgain);
+        if (m_closed || !peerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            return;
         }
+        // A peer that stops half-way is not waited for.
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+        deadline->start(m_readTimeoutMs);
+        auto reader = std::make_shared<handoff::Reader>();
+        auto read = [this, socket, reader, deadline] {
+            if (reader->state() != handoff::Reader::State::Reading) return;
+            if (m_closed) {
+                socket->abort();
+                return;
+            }
+            while (socket->bytesAvailable() > 0 &&
+                   reader->state() == handoff::Reader::State::Reading) {
+                const QByteArray chunk = socket->read(65536);
+                reader->feed(
+                    std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+            }
+            if (reader->state() == handoff::Reader::State::Refused) {
+                socket->abort();
+                return;
+            }
+            if (reader->state() != handoff::Reader::State::Complete) return;
+            deadline->stop();
+            const std::string& token = reader->token();
+            Message message{reader->names(),
+                            handoff::validActivationToken(token) ? token : std::string()};
+            if (m_answering)
+                answer(*socket, std::move(message));
+            else
+                m_held.emplace_back(socket, std::move(message));
+        };
+        connect(socket, &QLocalSocket::readyRead, this, read);
+        if (socket->bytesAvailable() > 0) read();
     }
-    // The answer says the names are kept: they are, before it goes.
+    // The answer says the names are kept: they are, before it goes. A
+    // program stopped for longer than a start waits finds, once it goes on,
+    // that a start has put its own socket in its place: that start opens
+    // its files itself, and so do the starts it hung up on, there.
     void answer(QLocalSocket& socket, Message message) {
+        if (m_closed) return socket.abort();
+        if (!m_listener->ownsPath()) {
+            trace(SingleInstance::Moment::PathLost);
+            shut(false);
+            m_owner.lost();
+            return;
+        }
         m_owner.keep(std::move(message));
         socket.write(kAnswer);
         socket.disconnectFromServer();
     }
 
     SingleInstance& m_owner;
-    QLocalServer* m_server = nullptr;
+    LocalListener* m_listener = nullptr;
     std::atomic<int> m_readTimeoutMs{10000};
     bool m_answering = true;
     bool m_closed = false;
@@ -322,7 +342,7 @@ void SingleInstance::setTrace(std::function<void(Moment)> trace) {
 SingleInstance::SingleInstance(std::string path) : m_path(std::move(path)) {}
 
 SingleInstance::~SingleInstance() {
-    stopServer();
+    shutDown();
 }
 
 bool SingleInstance::usable() {
@@ -405,8 +425,26 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
 SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::string>& files,
                                                       const std::string& token, int answerMs) {
     m_problem.clear();
-    if (answerMs <= 0) answerMs = g_answerMs > 0 ? g_answerMs.load() : kAnswerMs;
     if (!prepareFolder()) return Start::Alone;
+    return meet(files, token, answerMs, true);
+}
+
+SingleInstance::Start SingleInstance::handOffOnly(const std::vector<std::string>& files,
+                                                  const std::string& token) {
+    m_problem.clear();
+    // No folder yet: no instance is running, and none is made here.
+    struct stat st {};
+    if (::lstat(socketFolder(m_path).c_str(), &st) != 0 && errno == ENOENT) {
+        m_problem = "no Tabvane5 of this user is running";
+        return Start::Alone;
+    }
+    if (!usable()) return Start::Alone;
+    return meet(files, token, 0, false);
+}
+
+SingleInstance::Start SingleInstance::meet(const std::vector<std::string>& files,
+                                           const std::string& token, int answerMs, bool mayListen) {
+    if (answerMs <= 0) answerMs = answerTime();
     // The listener that kept a message unanswered for answerMs: found at the
     // path again, it is no running instance and the path is taken over.
     std::optional<Listener> silent;
@@ -417,9 +455,9 @@ SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::str
             // Connecting and listening are one step: a start that found no
             // one there listens before the next start connects, and the next
             // start finds it, also while it is still starting.
-            const ListenLock lock(m_path + ".lock");
+            const ListenLock lock(m_path + ".lock", answerMs);
             if (!lock.held()) {
-                m_problem = "cannot listen at " + m_path + ": " + lock.problem();
+                m_problem = lock.problem() + (mayListen ? "; this start runs on its own" : "");
                 return Start::Alone;
             }
             // Another user's program in this user's own folder is no
@@ -428,6 +466,13 @@ SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::str
             if (peer == Peer::Ours) spokenTo = listenerOf(socket, m_path);
             if (peer != Peer::Ours || spokenTo == silent) {
                 socket.abort();
+                if (!mayListen) {
+                    if (m_problem.empty())
+                        m_problem = peer == Peer::Ours
+                                        ? "the running Tabvane5 at " + m_path + " did not answer"
+                                        : "no Tabvane5 of this user is running";
+                    return Start::Alone;
+                }
                 m_problem.clear();
                 return takeOver() ? Start::Listening : Start::Alone;
             }
@@ -446,15 +491,19 @@ SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::str
                 break;
         }
     }
-    m_problem =
-        "the running Tabvane5 at " + m_path + " did not take the files; this start runs on its own";
+    m_problem = "the running Tabvane5 at " + m_path + " did not take the files" +
+                (mayListen ? "; this start runs on its own" : "");
     return Start::Alone;
+}
+
+int SingleInstance::answerTime() {
+    return g_answerMs > 0 ? g_answerMs.load() : kAnswerMs;
 }
 
 bool SingleInstance::listen() {
     m_problem.clear();
     if (!prepareFolder()) return false;
-    const ListenLock lock(m_path + ".lock");
+    const ListenLock lock(m_path + ".lock", answerTime());
     if (!lock.held()) {
         m_problem = "cannot listen at " + m_path + ": " + lock.problem();
         return false;
@@ -472,11 +521,9 @@ bool SingleInstance::listening() const {
 }
 
 bool SingleInstance::takeOver() {
-    // No one of ours answers: a crashed instance left the socket. Qt puts a
-    // private socket in place by renaming, which would silently replace a
-    // live one: the caller holds the lock and has asked first.
-    stopServer();
-    QLocalServer::removeServer(pathToQt(m_path));
+    // No one of ours answers: a crashed instance left the socket, which the
+    // listener replaces. The caller holds the lock and has asked first.
+    stopServer(false);
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("hand-off"));
     m_server = new Server(*this);
@@ -484,13 +531,13 @@ bool SingleInstance::takeOver() {
     connect(m_thread.get(), &QThread::finished, m_server, &QObject::deleteLater);
     m_thread->start();
     bool listening = false;
-    QString error;
+    std::string error;
     QMetaObject::invokeMethod(
-        m_server, [&] { listening = m_server->listen(pathToQt(m_path), error); },
+        m_server, [&] { listening = m_server->listen(m_path, error); },
         Qt::BlockingQueuedConnection);
     if (listening) return true;
-    stopServer();
-    m_problem = "cannot listen at " + m_path + ": " + error.toStdString();
+    stopServer(false);
+    m_problem = "cannot listen at " + m_path + ": " + error;
     return false;
 }
 
@@ -512,20 +559,35 @@ void SingleInstance::resumeAnswers() {
 }
 
 void SingleInstance::close() {
-    stopServer();
+    shutDown();
     // What was answered before is the program's to open.
     deliver();
 }
 
-void SingleInstance::stopServer() {
+void SingleInstance::shutDown() {
+    if (!m_thread) return;
+    // Under the lock, so that no start puts its socket in place between the
+    // look at the socket file and its removal.
+    const ListenLock lock(m_path + ".lock", answerTime());
+    stopServer(lock.held());
+}
+
+void SingleInstance::stopServer(bool removeSocket) {
     if (!m_thread) return;
     QMetaObject::invokeMethod(
-        m_server, [server = m_server] { server->shut(); }, Qt::BlockingQueuedConnection);
+        m_server, [server = m_server, removeSocket] { server->shut(removeSocket); },
+        Qt::BlockingQueuedConnection);
     // The server goes with its thread (deleteLater at finished).
     m_thread->quit();
     m_thread->wait();
     m_thread.reset();
     m_server = nullptr;
+}
+
+void SingleInstance::lost() {
+    // Said from the server's thread: the program's thread may be busy.
+    std::cerr << "Tabvane5: another Tabvane5 put its socket at " + m_path +
+                     " while this one did not answer; the files of later starts open there\n";
 }
 
 void SingleInstance::keep(Message message) {

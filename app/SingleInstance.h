@@ -55,7 +55,7 @@ public:
     // that hangs, takes longer.
     static constexpr int kAnswerMs = 20000;
     // For tests: the wait of every start of this process from now on; 0 for
-    // kAnswerMs.
+    // kAnswerMs. The wait for the lock beside the socket is as long.
     static void setAnswerTime(int ms);
 
     explicit SingleInstance(std::string path = socketPath());
@@ -73,6 +73,11 @@ public:
     // left out and said in problem().
     Start handOffOrListen(const std::vector<std::string>& files, const std::string& activationToken,
                           int answerMs = 0);
+    // A start that cannot become the running instance (it can show no
+    // window): the files go to the running instance as above, or this start
+    // is Alone, with problem() saying why; it never listens and makes no
+    // folder.
+    Start handOffOnly(const std::vector<std::string>& files, const std::string& activationToken);
     // Sends the files to a running instance of this user and waits for its
     // answer, without the lock; true when one took them.
     bool handOff(const std::vector<std::string>& files, const std::string& activationToken,
@@ -89,9 +94,13 @@ public:
     void holdAnswers();
     // The program goes on: kept messages are answered and told.
     void resumeAnswers();
-    // Stops listening for good and removes the socket; a start whose
-    // message has not been answered yet is hung up on, so that it asks
-    // again and becomes the running instance itself.
+    // Stops listening for good and removes the socket when it is still
+    // this instance's own; a start whose message has not been answered yet
+    // is hung up on, so that it asks again and becomes the running instance
+    // itself. An instance that finds, when it answers, that another start
+    // has put its own socket at the path (this one was stopped for longer
+    // than a start waits) stops listening too and hangs up on every start,
+    // which then reach that one: a file opens in one program.
     void close();
     const std::string& path() const { return m_path; }
     const std::string& problem() const { return m_problem; }
@@ -106,7 +115,18 @@ public:
     // For tests: each step of a start as it happens, in the thread of the
     // start. The lock is held from LockHeld to LockFreed (told before it is
     // let go); the answer is waited for from AnswerAwaited to AnswerOver.
-    enum class Moment { LockWanted, LockHeld, LockFreed, AnswerAwaited, AnswerOver };
+    // And in the running instance's listening thread: an accept that failed
+    // for want of descriptors (AcceptRefused), and the socket found replaced
+    // by another start's (PathLost).
+    enum class Moment {
+        LockWanted,
+        LockHeld,
+        LockFreed,
+        AnswerAwaited,
+        AnswerOver,
+        AcceptRefused,
+        PathLost
+    };
     static void setTrace(std::function<void(Moment)> trace);
 
 signals:
@@ -127,9 +147,17 @@ private:
     // Sends on a connected socket and waits for the answer.
     Reply send(QLocalSocket& socket, const std::vector<std::string>& files,
                const std::string& activationToken, int timeoutMs);
+    // The steps of a start, listening only when mayListen.
+    Start meet(const std::vector<std::string>& files, const std::string& activationToken,
+               int answerMs, bool mayListen);
+    static int answerTime();
     // Under the lock, with no one of ours answering: listens.
     bool takeOver();
-    void stopServer();
+    // Stops listening; the socket file goes only under the lock.
+    void shutDown();
+    void stopServer(bool removeSocket);
+    // In the server's thread: another start's socket is at the path.
+    void lost();
     // In the server's thread, before it answers: the names of a message.
     void keep(Message message);
     // In the program's thread: tells what the server kept.

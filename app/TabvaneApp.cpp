@@ -13,8 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 #include "app/AboutDialog.h"
+#include "app/ActivationWatch.h"
 #include "app/AppSettings.h"
 #include "app/CLoadingDialog.h"
 #include "app/CWaitDialog.h"
@@ -234,19 +236,26 @@ bool TabvaneApp::start(int argc, const char* const* argv) {
             [this](const std::vector<std::string>& files) {
                 for (const std::string& f : files) queueFile(f);
             });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            &TabvaneApp::applicationStateChanged);
+    // Documents look for changes on disk when the program is activated
+    // from another program.
+    m_activation = std::make_unique<ActivationWatch>();
+    connect(m_activation.get(), &ActivationWatch::returned, this,
+            [this] { checkDocumentsChanged(true); });
     if (!prompter()) {
         m_prompter = std::make_unique<QtPrompter>(m_main.get());
         setPrompter(m_prompter.get());
     }
     m_loadingDialog = std::make_unique<CLoadingDialog>(m_main.get());
     prompter()->setLoadingDialog(m_loadingDialog.get());
-    // A close asked for during a load waits until the load is over.
+    // A close asked for during a load waits until the load is over. Files
+    // still to open by then stop it, as they stop the exit after its
+    // questions: the close looks at them, and the idle work leaves them to
+    // it until then.
     auto closeIfAsked = [this] {
         if (!m_quitPending) return;
-        m_quitPending = false;
-        QTimer::singleShot(0, m_main.get(), [this] { m_main->close(); });
+        QTimer::singleShot(0, m_main.get(), [this] {
+            if (std::exchange(m_quitPending, false)) m_main->close();
+        });
     };
     connect(m_loadingDialog.get(), &CLoadingDialog::ended, this, closeIfAsked);
     // So does one asked for while a job waits for another run, once the
@@ -314,6 +323,12 @@ bool TabvaneApp::handOffOrListen(int argc, const char* const* argv) {
 }
 
 void TabvaneApp::filesReceived(const std::vector<std::string>& files, const std::string& token) {
+    // A file handed over while an exit waits for a load or a job stops the
+    // exit, as one handed over during Exit's questions does.
+    if (m_quitPending) {
+        m_quitPending = false;
+        if (m_loadingDialog) m_loadingDialog->closingLabel()->hide();
+    }
     if (m_main && !m_main->isHidden()) {
         // The token lets the desktop hand the focus to this window; the hand-off
         // passes on only a token fit for that.
@@ -486,7 +501,7 @@ void TabvaneApp::onIdleTimer() {
     // While a document opens the idle work waits; the open arms it again.
     // So do files handed over before the main window was shown: the end of
     // the start arms it.
-    if (anyDocumentBusy() || !m_main || m_main->isHidden()) return;
+    if (anyDocumentBusy() || !m_main || m_main->isHidden() || m_quitPending) return;
     // Files handed over while a modal dialog is up open once it has closed,
     // not over it.
     if (QApplication::activeModalWidget()) {
@@ -497,7 +512,7 @@ void TabvaneApp::onIdleTimer() {
 }
 
 void TabvaneApp::onQueueEmpty() {
-    if (m_inIdleUpdate || !m_main || anyDocumentBusy()) return;
+    if (m_inIdleUpdate || !m_main || anyDocumentBusy() || m_quitPending) return;
     // Files to open wait for the idle timer, which may open dialogs: a
     // nested loop does not belong here.
     if (m_pendingFiles.argc() > 0 && !QApplication::activeModalWidget()) {
@@ -877,12 +892,6 @@ void TabvaneApp::checkDocumentsChanged(bool ask) {
     }
     m_checking = false;
     armIdle();
-}
-
-void TabvaneApp::applicationStateChanged(Qt::ApplicationState state) {
-    const bool active = state == Qt::ApplicationActive;
-    if (active && !m_appActive) checkDocumentsChanged(true);
-    m_appActive = active;
 }
 
 void TabvaneApp::mainClosing(bool& allowed) {

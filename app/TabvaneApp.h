@@ -16,6 +16,7 @@
 #include "windoc/Prompter_qt.h"
 
 class AboutDialog;
+class ActivationWatch;
 class DesktopOpener;
 class SplashDialog;
 class CTabvane32Doc;
@@ -134,7 +135,6 @@ private:
     void childActivated();
     void mainClosing(bool& allowed);
     void saveSettingsAtExit();
-    void applicationStateChanged(Qt::ApplicationState state);
     void onIdleTimer();
     void onQueueEmpty();
     void openFiles();
@@ -162,6 +162,6 @@ private:
     QTimer m_idle;
     bool m_checking = false;
     bool m_inIdleUpdate = false;
-    bool m_appActive = true;
+    std::unique_ptr<ActivationWatch> m_activation;
     int m_changeChecks = 0;
 };

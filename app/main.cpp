@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/TabvaneApp.h"
+#include "app/WindowlessStart.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     // "-r" registers the file types and ends: before anything needs a
     // display, and also while another instance runs.
     if (TabvaneApp::wantsRegistration(argc, argv)) return TabvaneApp::registerFileTypesAndEnd();
+    // With no display Qt's window half would abort: the files still go to
+    // the running program.
+    if (const std::string why = WindowlessStart::whyNoWindow(); !why.empty())
+        return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     // Numbers in settings and files are read and written in the C locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -11,13 +11,14 @@ set -euo pipefail
 
 # The compilers and build tools, the libraries the programs link, the fonts
 # the layout measures text with, and Qt 6 for the windowed programs (Widgets,
-# Network, PrintSupport and Test come with qt6-base-dev, Svg with qt6-svg-dev).
+# Network, PrintSupport and Test come with qt6-base-dev, Svg with qt6-svg-dev;
+# libxcb1-dev lets Tabvane5 ask the X server before Qt's window half is made).
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev libxcb1-dev
 )
 
 # GoogleTest, the independent implode decoder the codec tests check against,

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,8 +20,11 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +41,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/CLoadingDialog.h"
 #include "app/HandOffMessage.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
@@ -375,17 +380,6 @@ TEST_F(HandOff, AnotherUsersProgramIsHungUpOnFromEitherSide) {
     EXPECT_EQ(received.messages, 0);
 }
 
-// Whether someone waits for the flock on the file `inode` (the system lists
-// waiters with "->").
-bool someoneWaitsForLock(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string mark = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos)
-            return true;
-    return false;
-}
-
 // A start that comes while another start takes the path waits for it, then
 // finds it answering and hands its files over instead of listening.
 TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePathAndHandsItsFilesToIt) {
@@ -395,19 +389,21 @@ TEST_F(HandOff, AStartWaitsWhileAnotherStartTakesThePathAndHandsItsFilesToIt) {
     OtherProcess other = OtherProcess::startingAt(path, go[0]);
     ::close(go[0]);
     ASSERT_TRUE(runUntil([&] { return other.listening() || other.ended(); }));
-    struct stat lock {};
-    ASSERT_EQ(::stat((path + ".lock").c_str(), &lock), 0);
-    // The other start goes on once this one waits for it (or has gone on
-    // without waiting).
+    // The other start goes on once this one wants the lock it holds.
+    std::atomic<bool> wanting{false};
+    SingleInstance::setTrace([&](SingleInstance::Moment m) {
+        if (m == SingleInstance::Moment::LockWanted) wanting = true;
+    });
     std::atomic<bool> done{false};
     std::thread release([&] {
-        while (!done && !someoneWaitsForLock(lock.st_ino)) std::this_thread::yield();
+        while (!done && !wanting) std::this_thread::yield();
         (void)::write(go[1], "g", 1);
     });
     SingleInstance second(path);
     const SingleInstance::Start started = second.handOffOrListen({"/data/a.tab"}, "");
     done = true;
     release.join();
+    SingleInstance::setTrace(nullptr);
     ::close(go[1]);
     EXPECT_EQ(started, SingleInstance::Start::HandedOff);
     EXPECT_EQ(second.problem(), "");
@@ -790,6 +786,220 @@ TEST_F(HandOff, StartsBehindAProgramThatNeverAnswersEndAsOneProgram) {
     starts.exit(*survivor);
 }
 
+// A start stopped while it holds the lock beside the socket (Ctrl-Z, a
+// frozen desktop): a later start waits for the lock as long as it waits for
+// an answer, then says the run folder is held and runs as its own program.
+TEST_F(HandOff, AStartStoppedWhileItHoldsTheLockHoldsUpNoStartForEver) {
+    const RunFolderStandIn run(privateFolder("run"));
+    const std::string lockPath = run.socket() + ".lock";
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0) _exit(5);
+        ::raise(SIGSTOP);
+        _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the holder did not take the lock";
+
+    Starts starts(folder, run);
+    starts.env.insert("TABVANE_TEST_ANSWER_MS", "300");
+    starts.start(starts.env);
+    QProcess& start = *starts.starts.back();
+    std::string said;
+    const bool told = runUntil([&] {
+        said += start.readAllStandardError().toStdString();
+        return said.find("is held") != std::string::npos || start.state() == QProcess::NotRunning;
+    });
+    EXPECT_TRUE(told) << "the start still waits for the lock";
+    EXPECT_NE(said.find("Tabvane5: the run folder " + folderOf(run.socket()) +
+                        " is held by another start that does not let it go"),
+              std::string::npos)
+        << said;
+    if (told && start.state() != QProcess::NotRunning) {
+        // Its own program, holding its own file.
+        EXPECT_EQ(starts.held(start), starts.files);
+        starts.exit(start);
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+}
+
+// Connections held open by the thousand use up the running instance's
+// descriptors, and an accept fails: the instance goes on listening, and once
+// they are gone a start hands its files to it.
+TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
+    const RunFolderStandIn run(privateFolder("run"));
+    const std::string path = run.socket();
+    SingleInstance first(path);
+    Received received;
+    received.follow(first);
+    ASSERT_TRUE(first.listen()) << first.problem();
+    std::atomic<bool> refused{false};
+    SingleInstance::setTrace([&](SingleInstance::Moment m) {
+        if (m == SingleInstance::Moment::AcceptRefused) refused = true;
+    });
+    // A process of this user holding 40 connections, and this one allowed a
+    // few descriptors more than it has.
+    int go[2] = {-1, -1};
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const sockaddr_un address = addressOf(path);
+    // The sanitizers check the object of a call through a pipe, which the
+    // process cannot make while it has no descriptor to spare: the calls the
+    // listener makes then are made once here before.
+    {
+        QSocketNotifier notifier(ready[0], QSocketNotifier::Read);
+        notifier.setEnabled(false);
+        QTimer timer;
+        timer.start(1000);
+    }
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(go[1]);
+        ::close(ready[0]);
+        for (int i = 0; i < 40; ++i) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 ||
+                ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                _exit(2);
+        }
+        char byte = 0;
+        if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &byte, 1) < 0) _exit(3);
+        _exit(0);
+    }
+    ::close(go[0]);
+    ::close(ready[1]);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open = static_cast<rlim_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+    rlimit few = saved;
+    few.rlim_cur = open + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    char byte = 0;
+    const bool connected = ::read(ready[0], &byte, 1) == 1;
+    const bool failed = runUntil([&] { return refused.load() || !fs::exists(path); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ::close(ready[0]);
+    (void)::write(go[1], "g", 1);
+    ::close(go[1]);
+    ::waitpid(holder, nullptr, 0);
+    SingleInstance::setTrace(nullptr);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(failed);
+
+    EXPECT_TRUE(fs::exists(path)) << "the socket went with the failed accept";
+    SingleInstance second(path);
+    EXPECT_EQ(second.handOffOrListen({"/data/a.tab"}, ""), SingleInstance::Start::HandedOff)
+        << second.problem();
+    ASSERT_TRUE(runUntil([&] { return received.messages > 0; }));
+    EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"});
+}
+
+// The documents a driven program holds, as it lists them.
+std::set<std::string> listed(QProcess& program) {
+    std::string listing;
+    program.write("list\n");
+    runUntil([&] {
+        listing += program.readAllStandardOutput().toStdString();
+        return listing.size() >= 2 && listing.compare(listing.size() - 2, 2, ".\n") == 0;
+    });
+    std::set<std::string> got;
+    for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+        if (listing.compare(at, end - at, ".") != 0) got.insert(listing.substr(at, end - at));
+    return got;
+}
+
+// A program stopped for longer than a start waits for its answer (SIGSTOP, a
+// frozen desktop): the start takes the socket over. Going on, the stopped
+// program learns it, opens none of the files handed over meanwhile, and at
+// its exit leaves the socket of the program that took over, where the next
+// start still hands its file.
+TEST_F(HandOff, AProgramWhoseSocketWasTakenOverOpensNoFileOfItAndLeavesItsSocket) {
+    const RunFolderStandIn run(privateFolder("run"));
+    Starts starts(folder, run);
+    const std::string trace = folder.file("trace");
+    starts.env.insert("TABVANE_TEST_HANDOFF_TRACE", QString::fromStdString(trace));
+    starts.env.insert("TABVANE_TEST_ANSWER_MS", "1500");
+    starts.start(starts.env);
+    QProcess& stopped = *starts.starts.back();
+    const std::string own = *starts.files.begin();
+    ASSERT_EQ(starts.held(stopped), starts.files);
+    ::kill(static_cast<pid_t>(stopped.processId()), SIGSTOP);
+
+    starts.start(starts.env);
+    QProcess& taker = *starts.starts.back();
+    std::set<std::string> handed = starts.files;
+    handed.erase(own);
+    ASSERT_TRUE(runUntil([&] { return listed(taker) == handed; })) << "the start did not take over";
+    struct stat taken {};
+    ASSERT_EQ(::lstat(run.socket().c_str(), &taken), 0);
+
+    ::kill(static_cast<pid_t>(stopped.processId()), SIGCONT);
+    const std::string pid = std::to_string(stopped.processId());
+    std::set<std::string> holds;
+    ASSERT_TRUE(runUntil([&] {
+        std::ifstream in(trace);
+        const std::string lines{std::istreambuf_iterator<char>(in), {}};
+        holds = listed(stopped);
+        return lines.find(pid + " path-lost") != std::string::npos || holds.size() > 1;
+    }));
+    EXPECT_EQ(holds, std::set<std::string>{own}) << "the stopped program opened a handed file";
+    starts.exit(stopped);
+
+    struct stat left {};
+    ASSERT_EQ(::lstat(run.socket().c_str(), &left), 0) << "the socket that took over went";
+    EXPECT_EQ(left.st_ino, taken.st_ino);
+    starts.start(starts.env);
+    QProcess& next = *starts.starts.back();
+    ASSERT_TRUE(runUntil([&] { return next.state() == QProcess::NotRunning; }))
+        << "the next start runs as a second program";
+    EXPECT_EQ(next.exitCode(), 0);
+    handed = starts.files;
+    handed.erase(own);
+    EXPECT_TRUE(runUntil([&] { return listed(taker) == handed; }, 30s));
+    starts.exit(taker);
+}
+
+// A start that can show no window (from ssh, with no display): its file
+// goes to the running program and it ends 0; with none running it says why
+// it cannot run and ends 1. Either way it makes no folder of its own.
+TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
+    const RunFolderStandIn run(privateFolder("run"));
+    Starts starts(folder, run);
+    QProcessEnvironment bare = starts.env;
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(v);
+    auto ended = [](QProcess& p) {
+        return runUntil([&] { return p.state() == QProcess::NotRunning; });
+    };
+
+    starts.start(bare);
+    QProcess& alone = *starts.starts.back();
+    ASSERT_TRUE(ended(alone));
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(alone.exitCode(), 1);
+    EXPECT_EQ(ownWords(alone.readAllStandardError().toStdString()),
+              "Tabvane5: no window can be shown here (DISPLAY is not set, and WAYLAND_DISPLAY is "
+              "not set), and no Tabvane5 of this user is running\n");
+    EXPECT_FALSE(fs::exists(folder.file("data")));
+
+    starts.files.clear();
+    starts.start(starts.env);
+    QProcess& running = *starts.starts.back();
+    ASSERT_EQ(starts.held(running), starts.files);
+    starts.start(bare);
+    QProcess& handing = *starts.starts.back();
+    ASSERT_TRUE(ended(handing));
+    EXPECT_EQ(handing.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(handing.exitCode(), 0) << handing.readAllStandardError().toStdString();
+    EXPECT_EQ(starts.held(running), starts.files);
+    starts.exit(running);
+}
+
 // The scripted prompter, with something done while a yes/no/cancel question
 // is up, before its answer.
 class QuestionWhileHandedTo : public ScriptedPrompter {
@@ -853,6 +1063,51 @@ TEST_F(ExitQuestion, AFileHandedOverWhileTheProgramAsksOpensAndTheExitStops) {
         if (a.text.find("TABVANE.DFN") == std::string::npos) questions.push_back(a.text);
     EXPECT_EQ(questions, std::vector<std::string>{"Save changes to changed.tab?"});
     for (const auto& d : app->documents()) d->doc->SetModifiedFlag(false);
+}
+
+// File > Exit during a long load waits for the load to end; a start that
+// hands the program a file meanwhile stops the exit, as during Exit's
+// questions: the file opens, the program stays, and the loading dialog no
+// longer says it closes.
+TEST_F(ExitQuestion, AFileHandedOverWhileAnExitWaitsForALoadOpensAndTheExitStops) {
+    TestFolder runFolder;
+    const RunFolderStandIn run(runFolder.path());
+    const std::string longTab = folder.write("long.tab", tabPages(120));
+    const std::string handed = folder.write("handed.tab", tabPages(1));
+    app = std::make_unique<TestApp>();
+    app->profilePath = folder.file("Tabvane5.INI");
+    app->instanceSocket = run.socket();
+    const char* argv[] = {"Tabvane5"};
+    ASSERT_TRUE(app->start(1, argv));
+    settle();
+    const std::string runtime = folder.file("runtime");
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    auto* dialog = app->mainFrame()->findChild<CLoadingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    bool exited = false;
+    std::string second;
+    asking.onPump = [&] {
+        if (exited || !dialog->isVisible() || dialog->progressLabel()->text().isEmpty()) return;
+        exited = true;
+        app->runCommand(cmd::AppExit);
+        EXPECT_TRUE(dialog->closingLabel()->isVisible());
+        second =
+            secondStart(run, runtime, folder.file("config2"), {QString::fromStdString(handed)});
+        EXPECT_FALSE(dialog->closingLabel()->isVisible()) << "the dialog still says it closes";
+    };
+    app->OpenDocumentFile(longTab);
+    asking.onPump = nullptr;
+    ASSERT_TRUE(exited);
+    EXPECT_EQ(second, "exit 0\n");
+    auto opened = [&] {
+        return app->documents().size() == 2 && !app->documents().back()->doc->opening;
+    };
+    ASSERT_TRUE(runUntil([&] { return opened() || !app->mainFrame()->isVisible(); }, 60s));
+    settle();
+    EXPECT_TRUE(app->mainFrame()->isVisible()) << "the program ended with a file handed to it";
+    ASSERT_TRUE(opened());
+    EXPECT_EQ(app->documents().back()->doc->GetPathName(), handed);
 }
 
 }  // namespace

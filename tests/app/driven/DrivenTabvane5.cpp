@@ -21,6 +21,7 @@
 
 #include "app/SingleInstance.h"
 #include "app/TabvaneApp.h"
+#include "app/WindowlessStart.h"
 #include "engine/CTabvane32Doc.h"
 #include "platform/SignalCleanup.h"
 #include "platform/UserRunFolder.h"
@@ -39,8 +40,9 @@ void traceHandOffTo(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
     SingleInstance::setTrace([fd](SingleInstance::Moment moment) {
-        static const char* const kNames[] = {"lock-wanted", "lock-held", "lock-freed",
-                                             "answer-awaited", "answer-over"};
+        static const char* const kNames[] = {"lock-wanted",    "lock-held",   "lock-freed",
+                                             "answer-awaited", "answer-over", "accept-refused",
+                                             "path-lost"};
         const std::string line =
             std::to_string(::getpid()) + " " + kNames[static_cast<int>(moment)] + "\n";
         (void)::write(fd, line.data(), line.size());
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     if (const std::string trace = variable("TABVANE_TEST_HANDOFF_TRACE"); !trace.empty())
         traceHandOffTo(trace);
     SingleInstance::setAnswerTime(std::atoi(variable("TABVANE_TEST_ANSWER_MS").c_str()));
+    if (const std::string why = WindowlessStart::whyNoWindow(); !why.empty())
+        return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TabvaneApp app;
