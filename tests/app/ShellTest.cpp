@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -595,6 +596,43 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     untilQueueEmpty();
     untilQueueEmpty();
     EXPECT_EQ(main().children().size(), 3);
+}
+
+// A file URL names this machine with no host, with "localhost" or with the
+// machine's own name; any other host is a share, looked for by its text.
+TEST_F(ShellWindows, ADroppedUrlOfThisMachineOpensAndAnotherHostIsAShare) {
+    open({"a.tab"});
+    const std::string x = copySample("demo.tab", "x.tab");
+    const QPoint areaCorner = main().area()->viewport()->mapTo(&main(), QPoint(5, 5));
+    const struct {
+        QString host;
+        bool opens;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("localhost"), true},
+        {QStringLiteral("LocalHost"), true},
+        {QSysInfo::machineHostName(), true},
+        {QStringLiteral("otherhost"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        prompter.asked.clear();
+        dropUrls(main(), areaCorner, {fileUrl(x, c.host)});
+        untilQueueEmpty();
+        if (!c.opens) {
+            EXPECT_EQ(main().children().size(), 1);
+            const std::vector<std::string> said = messages();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("otherhost" + x), std::string::npos) << said[0];
+            continue;
+        }
+        EXPECT_TRUE(messages().empty());
+        ASSERT_EQ(main().children().size(), 2);
+        ASSERT_NE(main().activeChild(), nullptr);
+        EXPECT_EQ(main().activeChild()->document().doc->GetPathName(), x);
+        main().activeChild()->close();
+        untilQueueEmpty();
+    }
 }
 
 // A file manager's drag offers Copy, Move and Link and proposes one of them.
