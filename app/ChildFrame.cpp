@@ -49,6 +49,14 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     } else {
         setWidget(view);
     }
+    // Made the window in front (by a click anywhere in it, a key or the
+    // Window menu): the status bar shows its pages, which the windows
+    // behind it leave alone.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates was, Qt::WindowStates now) {
+                if (m_tableView && !(was & Qt::WindowActive) && (now & Qt::WindowActive))
+                    m_tableView->updateStatus();
+            });
     target.onCommand(cmd::ChangeSplitter, [this] { changeSplitter(); });
     target.onCommand(cmd::ViewContents, [this] { showContents(); });
     target.onCommand(cmd::FormatContents, [this] {
@@ -235,6 +243,13 @@ void ChildFrame::setCenterMargin(int margin) {
 void ChildFrame::setCurrentPage(int tablePage) {
     if (!m_tableView) return;
     m_tableView->gotoPage(m_tableView->navigation().indexOfTablePage(tablePage));
+}
+
+bool ChildFrame::isCurrent() const {
+    // Current also while another program has the focus: the status bar
+    // then still shows this window's page.
+    return (windowState() & Qt::WindowActive) ||
+           (mdiArea() && mdiArea()->currentSubWindow() == this);
 }
 
 void ChildFrame::pageShown(int listIndex) {

@@ -83,6 +83,7 @@ public:
     // ---- ChildFrameLink ---------------------------------------------------
     void pageShown(int listIndex) override;
     bool isClosing() const override { return m_closing; }
+    bool isCurrent() const override;
 
 signals:
     void closing(ChildFrame* frame, bool& allowed);
