@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -188,7 +189,8 @@ TEST_F(PromptedTest, EditCommentKeepsLineTypesHiddenAndRefusesForeignCharacters)
 // A clipboard whose owner has gone holds nothing: pasting it changes
 // nothing, and Paste is not offered.
 TEST_F(PromptedTest, APasteFromAnEmptyClipboardDoesNothing) {
-    QGuiApplication::clipboard()->clear();
+    // What the X clipboard offers once its owner is gone: nothing.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
     CommentDialog d(CommentDialog::Annotation, "note", nullptr);
     d.show();
     d.editor()->setFocus();
