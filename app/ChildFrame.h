@@ -118,4 +118,5 @@ private:
     bool m_sizing = false;
     bool m_contentsActive = false;
     QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_activeWatch;  // the window made the one in front
 };
