@@ -49,6 +49,15 @@ ChildFrame::ChildFrame(OpenDocument& document, DocumentView* view, WindowKind ki
     } else {
         setWidget(view);
     }
+    // Made the window in front (by a click anywhere in it, a key or the
+    // Window menu): the status bar shows its pages, which the windows
+    // behind it leave alone.
+    m_activeWatch =
+        connect(this, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates was, Qt::WindowStates now) {
+                    if (m_tableView && !(was & Qt::WindowActive) && (now & Qt::WindowActive))
+                        m_tableView->updateStatus();
+                });
     target.onCommand(cmd::ChangeSplitter, [this] { changeSplitter(); });
     target.onCommand(cmd::ViewContents, [this] { showContents(); });
     target.onCommand(cmd::FormatContents, [this] {
@@ -66,8 +75,10 @@ ChildFrame::~ChildFrame() {
     // destructor takes the focus from it, and the view would then ask a
     // frame that is half gone whether it is closing.
     if (m_tableView) m_tableView->frame = nullptr;
-    // The panes go before the frame's own connections do.
+    // The panes go before the frame's own connections do; the sub-window's
+    // destructor changes its state once more, when this part is gone.
     disconnect(m_focusWatch);
+    disconnect(m_activeWatch);
     if (m_contents) {
         CTabvane32Doc& doc = *m_document.doc;
         doc.observers.remove(m_contents);
@@ -235,6 +246,13 @@ void ChildFrame::setCenterMargin(int margin) {
 void ChildFrame::setCurrentPage(int tablePage) {
     if (!m_tableView) return;
     m_tableView->gotoPage(m_tableView->navigation().indexOfTablePage(tablePage));
+}
+
+bool ChildFrame::isCurrent() const {
+    // Current also while another program has the focus: the status bar
+    // then still shows this window's page.
+    return (windowState() & Qt::WindowActive) ||
+           (mdiArea() && mdiArea()->currentSubWindow() == this);
 }
 
 void ChildFrame::pageShown(int listIndex) {

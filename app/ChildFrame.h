@@ -83,6 +83,7 @@ public:
     // ---- ChildFrameLink ---------------------------------------------------
     void pageShown(int listIndex) override;
     bool isClosing() const override { return m_closing; }
+    bool isCurrent() const override;
 
 signals:
     void closing(ChildFrame* frame, bool& allowed);
@@ -117,4 +118,5 @@ private:
     bool m_sizing = false;
     bool m_contentsActive = false;
     QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_activeWatch;  // the window made the one in front
 };

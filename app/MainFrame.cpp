@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
 
@@ -703,12 +704,19 @@ namespace {
 // Each path with its own bytes, as the dragging program percent-encoded
 // them: toLocalFile would put U+FFFD in place of a name that is not UTF-8,
 // and the file would then not be found.
+// A file URL's host that names this machine: none, "localhost" or the
+// machine's own name (RFC 8089); any other host is a share.
+bool onThisMachine(const QString& host) {
+    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<std::string> localFiles(const QMimeData* data) {
     std::vector<std::string> files;
     if (!data) return files;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
-        if (!url.host().isEmpty()) {  // a share: the system names it by its text
+        if (!onThisMachine(url.host())) {  // a share: the system names it by its text
             files.push_back(url.toLocalFile().toStdString());
             continue;
         }

@@ -53,6 +53,10 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+void setError(platform::UserText* error, const platform::UserText& text) {
+    if (error) *error = text;
+}
+
 // ---- writing --------------------------------------------------------------
 
 // Writes through the compressed file and remembers the first failure.
@@ -322,8 +326,10 @@ private:
             page = readPageCode(code, context_);
         }
         if (!page)
-            failure_ = "is damaged (page " + std::to_string(doc_.pageCount + 1) + ": " +
-                       (code.error().empty() ? std::string("unreadable") : code.error()) + ")";
+            failure_ = "is damaged (page " + platform::UserText::number(doc_.pageCount + 1) + ": " +
+                       (code.error().empty() ? platform::UserText("unreadable")
+                                             : platform::UserText::systemText(code.error())) +
+                       ")";
         return page;
     }
 
@@ -463,7 +469,7 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
         case 'C': {
             std::string damage;
             readPropertyRecord(doc, 'C', p, &damage);
-            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
+            if (!damage.empty()) failure_ = damagedBecause(damage);
             break;
         }
         case 'G': {
@@ -490,7 +496,7 @@ void DocumentLines::applyRecord(unsigned char kind, const char* p) {
 
 }  // namespace
 
-bool readEmbeddedFile(CodeInput& in, std::string* extracted, std::string* error) {
+bool readEmbeddedFile(CodeInput& in, std::string* extracted, platform::UserText* error) {
     if (extracted) extracted->clear();
     LineSource* source = in.source();
     if (in.get() != kEmbeddedFileCode || !source) {
@@ -530,7 +536,7 @@ bool readEmbeddedFile(CodeInput& in, std::string* extracted, std::string* error)
     if (left > 0) {
         // A cut copy is worse than none: the cell then finds no file.
         if (out) std::remove(path.c_str());
-        setError(error, "the stored copy of " + name + " ends early");
+        setError(error, "the stored copy of " + platform::storedNameForUser(name) + " ends early");
         return false;
     }
     if (out && !written) std::remove(path.c_str());
@@ -674,7 +680,7 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
 }
 
 bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver* parentView,
-                  int templateOnly, std::string* error) {
+                  int templateOnly, platform::UserText* error) {
     (void)parentView;
     if (doc.pictureList)
         doc.pictureList->clear();
@@ -737,7 +743,7 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
                      : platform::UserText(" were left out (their first lines are missing).")),
             platform::MB_OK);
     }
-    std::string failure = lines.failure();
+    platform::UserText failure = lines.failure();
     // A stream that stopped on a bad block reads as -1 from here on; the end
     // of the data reads as 0.
     char probe;

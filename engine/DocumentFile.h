@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/UserText.h"
+
 class CTabvane32Doc;
 class DocumentObserver;
 class CodeInput;
@@ -63,7 +65,7 @@ int writeDocumentWith(CTabvane32Doc& doc, const std::string& path, int noPrompt,
 // or its stream or a page is damaged; what was read up to there stays in
 // doc. A cancel through the host keeps what was read and counts as read.
 bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver* parentView,
-                  int templateOnly, std::string* error = nullptr);
+                  int templateOnly, platform::UserText* error = nullptr);
 
 // An embedded-file record, the input's cursor on its 0x8C: the stored name,
 // the size, then the bytes, read from the input's source right after the
@@ -73,4 +75,4 @@ bool readDocument(CTabvane32Doc& doc, const std::string& path, DocumentObserver*
 // the next line is found. False when the record is malformed or its bytes
 // end early (no cut copy is left behind). *extracted gets the path written.
 bool readEmbeddedFile(CodeInput& in, std::string* extracted = nullptr,
-                      std::string* error = nullptr);
+                      platform::UserText* error = nullptr);

@@ -337,7 +337,7 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
         // A pipe is read once into a copy; what is no file is refused.
         InputSource source;
         const InputSource::Result input = source.open(path);
-        std::string error;
+        platform::UserText error;
         bool read = false;
         if (input == InputSource::Result::Ready) {
             doc.readingPath = path.c_str();
@@ -345,14 +345,14 @@ bool openDocumentInLoadingScope(CTabvane32Doc& doc, const std::string& pathArgum
             doc.readingPath = nullptr;
             error = "it " + error;
         } else if (input == InputSource::Result::Refused) {
-            error = source.reason();
+            error = platform::UserText::systemText(source.reason());
         }
         // Why the file was refused shows without the loading dialog.
         host.readingOver();
         if (!read) {
             if (input != InputSource::Result::Cancelled)
                 host.messageBox("Can't open the document " + platform::UserText::path(path) + ": " +
-                                    platform::UserText::systemText(error) + ".",
+                                    error + ".",
                                 platform::MB_OK);
             doc.opening = 0;
             return false;

@@ -5,6 +5,9 @@
 // styles the file numbered.
 
 #include <string>
+#include <string_view>
+
+#include "platform/UserText.h"
 
 #include "engine/PageLoop.h"
 #include "engine/serial/ElementCode.h"
@@ -18,8 +21,9 @@ public:
     // settings and picture lines).
     RecordLineSource(CTabvane32Doc& doc, FileLineSource& source, int templateOnly);
 
-    // Why the read stopped early; empty when it did not.
-    const std::string& failure() const { return failure_; }
+    // Why the read stopped early, in words for the user; empty when it did
+    // not. A stored name in it is shown as storedNameForUser shows it.
+    const platform::UserText& failure() const { return failure_; }
 
     // Reads lines until one starts a page (takeLine says so), the input
     // ends, a failure is kept or the user asks to stop.
@@ -29,6 +33,10 @@ protected:
     // Handles line_ (line end still on it); true when it starts a page to
     // build. Sets failure_ to end the read.
     virtual bool takeLine() = 0;
+    // "is damaged (why)", why being the reader's own words.
+    static platform::UserText damagedBecause(std::string_view why) {
+        return "is damaged (" + platform::UserText::systemText(why) + ")";
+    }
 
     CTabvane32Doc& doc_;
     FileLineSource& source_;
@@ -36,5 +44,5 @@ protected:
     StyleNumbers localStyles_;
     ElementReadContext context_;
     std::string line_;
-    std::string failure_;
+    platform::UserText failure_;
 };

@@ -116,7 +116,8 @@ public:
         TextInput page(line_, &source_);
         ZunaPage* read = readPageText(page, context_);
         if (!read)
-            failure_ = page.error().empty() ? std::string("a page is damaged") : page.error();
+            failure_ = page.error().empty() ? platform::UserText("a page is damaged")
+                                            : platform::UserText::systemText(page.error());
         return read;
     }
 
@@ -140,7 +141,7 @@ void TemplateLines::applySetting(char kind, const char* p) {
         case 'K': {
             std::string damage;
             readPropertyRecord(doc, 'K', p, &damage);
-            if (!damage.empty()) failure_ = "is damaged (" + damage + ")";
+            if (!damage.empty()) failure_ = damagedBecause(damage);
             break;
         }
         case 'S': {
@@ -155,8 +156,7 @@ void TemplateLines::applySetting(char kind, const char* p) {
             if (templateOnly_) doc.pictureList->add(line_.size() > 2 ? line_.c_str() + 2 : "");
             break;
         case 'R':
-            if (*p == '=' && !readZoom(p + 1, doc.zoom))
-                failure_ = std::string("is damaged (") + kBadZoom + ")";
+            if (*p == '=' && !readZoom(p + 1, doc.zoom)) failure_ = damagedBecause(kBadZoom);
             break;
         case 'U':
             if (*p) readSubstitutionList(doc, p + 1);
@@ -282,9 +282,9 @@ int readTemplate(CTabvane32Doc& doc, const std::string& path, void* parent, int 
     DocumentPageSink sink(doc);
     PageLoop loop(doc, sink, readingLoopStyle(doc, !templateOnly));
     loop.run(lines);
-    const std::string& failure = lines.failure();
+    const platform::UserText& failure = lines.failure();
     if (!failure.empty()) {
-        setError(error, failure);
+        setError(error, failure.utf8());
         return 1;
     }
     return 0;

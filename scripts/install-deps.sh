@@ -24,9 +24,10 @@ BUILD_PACKAGES=(
 # GoogleTest, the independent implode decoder the codec tests check against,
 # Qt's window-system interface (a test closes a window as the window system
 # does), the tools the tests open exported files with, the benchmarks' tools,
-# and the clang-format the tree is formatted by (test.sh checks it).
+# the clang-format the tree is formatted by (test.sh checks it), and the
+# locale sources a test makes a French locale from with localedef.
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14
+  libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14 locales
   poppler-utils chromium libreoffice-writer
   hyperfine python3 time libglib2.0-bin
 )

@@ -1,9 +1,11 @@
 #include "windoc/PrintSettings.h"
 
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "baselib/FileName.h"
+#include "platform/Cp1252.h"
 
 std::string applyPageTemplate(const std::string& pattern, const std::string& path,
                               const std::string& dateText, int page, int pageCount) {
@@ -54,9 +56,32 @@ std::string unpaddedConversion(char conversion) {
         return std::string{'%', '-', conversion};
     return std::string{'%', conversion};
 }
+
+std::string utf8Of(const wchar_t* text, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<char32_t>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 }  // namespace
 
-std::string formatDateText(const std::string& dateFormat, std::time_t when) {
+platform::UserText formatDateText(const std::string& dateFormat, std::time_t when) {
     // The Windows runtime's '#' flag: "%#x" is the long date spelled out with
     // the day unpadded ("Friday, June 5, 2026"), "%#c" that date with the
     // time, and before a number the leading zeros go ("%#d" gives 5), which
@@ -84,16 +109,39 @@ std::string formatDateText(const std::string& dateFormat, std::time_t when) {
 
     std::tm local{};
     localtime_r(&when, &local);
-    // strftime gives 0 both for "too small" and for an empty result; a
-    // marker byte after the format tells the two apart.
-    format += '\x01';
-    std::vector<char> buffer(256);
+    // The wide form gives the locale's names as letters, not as bytes of its
+    // code set, and the format's own letters go in as the setting's.
+    std::wstring wide;
+    for (const unsigned char b : format) wide += static_cast<wchar_t>(platform::cp1252ToUnicode(b));
+    // wcsftime gives 0 both for "too small" and for an empty result; a
+    // marker after the format tells the two apart.
+    wide += L'\x01';
+    std::vector<wchar_t> buffer(256);
     for (;;) {
-        std::size_t n = std::strftime(buffer.data(), buffer.size(), format.c_str(), &local);
-        if (n > 0) return std::string(buffer.data(), n - 1);
+        const std::size_t n = std::wcsftime(buffer.data(), buffer.size(), wide.c_str(), &local);
+        if (n > 0) return platform::UserText::systemText(utf8Of(buffer.data(), n - 1));
         if (buffer.size() > (1u << 20)) return {};
         buffer.resize(buffer.size() * 2);
     }
+}
+
+platform::UserText pageLineText(const std::string& pattern, const std::string& path,
+                                const platform::UserText& date, int page, int pageCount) {
+    // The pattern turns into user text before the path and the date go in.
+    return platform::UserText::systemText(applyPageTemplate(
+        platform::documentTextForUser(pattern).utf8(), path, date.utf8(), page, pageCount));
+}
+
+namespace {
+std::time_t fixedPrintTime = 0;
+}  // namespace
+
+std::time_t printTime() {
+    return fixedPrintTime ? fixedPrintTime : std::time(nullptr);
+}
+
+void setPrintTimeForTests(std::time_t when) {
+    fixedPrintTime = when;
 }
 
 platform::LogFont PrintSettings::defaultFont() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/DeviceContext.h"
+#include "platform/UserText.h"
 
 // Expands pattern: see the placeholders above. Any other character after '%'
 // (also a second '%') leaves the '%' as it is and is read as an ordinary
@@ -15,10 +16,24 @@
 std::string applyPageTemplate(const std::string& pattern, const std::string& path,
                               const std::string& dateText, int page, int pageCount);
 
-// The date text for a date format in strftime form, for the local time `when`.
-// "%#x", the long date of the Windows runtime, is written as "%A, %B %e, %Y"
-// in the user's LC_TIME; the stored format itself is never changed.
-std::string formatDateText(const std::string& dateFormat, std::time_t when);
+// The date text for a date format in strftime form (an 8-bit setting,
+// Windows-1252), for the local time `when`, in the user's LC_TIME: user text,
+// whatever the locale's own code set, so a French month reads "décembre" on
+// paper. "%#x", the long date of the Windows runtime, is written as
+// "%A, %B %e, %Y"; the stored format itself is never changed.
+platform::UserText formatDateText(const std::string& dateFormat, std::time_t when);
+
+// A printed header or footer line: the pattern (an 8-bit setting) with the
+// path (the file system's name), the date and the page numbers put in, as
+// user text. The table print and the contents pane's print both take their
+// lines from here; a device that draws Windows-1252 converts the line once.
+platform::UserText pageLineText(const std::string& pattern, const std::string& path,
+                                const platform::UserText& date, int page, int pageCount);
+
+// The time printed headers and footers date their pages with: now, or the
+// time a test fixed (0 puts the clock back).
+std::time_t printTime();
+void setPrintTimeForTests(std::time_t when);
 
 struct PrintSettings {
     int leftMargin = 720;  // twips

@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include "windoc/CustomColours.h"
+#include "windoc/PathField_qt.h"
 #include "windoc/PrinterSetup_qt.h"
 #include "windoc/QtText_qt.h"
 
@@ -134,23 +135,27 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
     return dialog;
 }
 
+namespace {
+// A folder the chooser started in, as keptBytes compares it: without the
+// slashes it may end with.
+std::string startFolder(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+}  // namespace
+
 std::string chosenSavePath(const QString& chosen, const platform::SaveFileRequest& request) {
     const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : chosen.left(slash);
     const QString leaf = chosen.mid(slash + 1);
-    // Text that begins with the text of `bytes` keeps those bytes.
-    const auto keep = [](const QString& text, const std::string& bytes, QChar after) {
-        const QString own = pathToQt(bytes);
-        if (bytes.empty() || !text.startsWith(own)) return qtToUtf8(text);
-        const QString rest = text.mid(own.size());
-        if (!rest.isEmpty() && !after.isNull() && rest.front() != after) return qtToUtf8(text);
-        return bytes + qtToUtf8(rest);
-    };
-    std::string start = request.initialFolder;
-    while (start.size() > 1 && start.back() == '/') start.pop_back();
-    std::string out = start == "/" ? qtToUtf8(folder) : keep(folder, start, QLatin1Char('/'));
+    const std::string start = startFolder(request.initialFolder);
+    std::string out = start == "/" ? qtToUtf8(folder) : keptBytes(folder, start, QLatin1Char('/'));
     if (slash >= 0) out += '/';
-    return out + keep(leaf, request.initialName, QChar());
+    return out + keptBytes(leaf, request.initialName);
+}
+
+std::string chosenInFolder(const QString& chosen, const std::string& initialFolder) {
+    return keptBytes(chosen, startFolder(initialFolder), QLatin1Char('/'));
 }
 
 void QtPrompter::pumpMessages() {
@@ -213,7 +218,7 @@ bool QtPrompter::chooseOpenFile(const OpenFileRequest& request, std::string& pat
     std::unique_ptr<QFileDialog> dialog = makeOpenDialog(m_parent, request, false);
     if (runFileDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    path = qtToUtf8(dialog->selectedFiles().front());
+    path = chosenInFolder(dialog->selectedFiles().front(), request.initialFolder);
     return true;
 }
 
@@ -222,7 +227,8 @@ bool QtPrompter::chooseOpenFiles(const OpenFileRequest& request, std::vector<std
     if (runFileDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     paths.clear();
-    for (const QString& f : dialog->selectedFiles()) paths.push_back(qtToUtf8(f));
+    for (const QString& f : dialog->selectedFiles())
+        paths.push_back(chosenInFolder(f, request.initialFolder));
     return true;
 }
 
@@ -231,7 +237,7 @@ bool QtPrompter::chooseFolder(const platform::UserText& title, const std::string
     const QString chosen = QFileDialog::getExistingDirectory(
         m_parent, utf8ToQt(title), pathToQt(initialFolder), QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return false;
-    folder = qtToUtf8(chosen);
+    folder = chosenInFolder(chosen, initialFolder);
     return true;
 }
 

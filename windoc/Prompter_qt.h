@@ -35,6 +35,9 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent,
 // folder (also as the start of a folder inside it) and the proposed name
 // (also as the start of a longer one). The rest is the dialog's text.
 std::string chosenSavePath(const QString& chosen, const platform::SaveFileRequest& request);
+// A file or folder chosen by an open or folder chooser, kept the same way:
+// the start folder's bytes where the answer lies in it.
+std::string chosenInFolder(const QString& chosen, const std::string& initialFolder);
 
 class QtPrompter : public Prompter {
 public:

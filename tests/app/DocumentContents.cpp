@@ -447,11 +447,11 @@ private:
 std::string readSavedDocument(const std::string& file, std::vector<std::string>& contents) {
     ReadingStart start;
     CTabvane32Doc& doc = *start.doc;
-    std::string error;
+    platform::UserText error;
     doc.readingPath = file.c_str();
     const bool read = readDocument(doc, file, nullptr, 0, &error);
     doc.readingPath = nullptr;
-    if (!read) return "it " + error;
+    if (!read) return "it " + error.utf8();
     start.lookAtDateFormatRead();
     contents = documentContents(doc);
     return {};

@@ -180,6 +180,47 @@ TEST_F(ExportCommandsTest, NothingIsOpenedWithoutTheBoxAndNothingWrittenOnCancel
     EXPECT_TRUE(state(cmd::Export).enabled);
 }
 
+// A document whose name and folder are not UTF-8 ("caf\xE9.tab" in "d\xE9"):
+// the proposed name and folder show with U+FFFD, and what the user leaves
+// as proposed is written under the name's own bytes.
+TEST_F(ExportCommandsTest, AProposedNameAndFolderKeepTheirOwnBytes) {
+    const std::string dir = folder.file("d\xE9");
+    fs::create_directory(dir);
+    const std::string tab = dir + "/caf\xE9.tab";
+    fs::copy_file(folder.file("survey.tab"), tab);
+    view.reset();
+    doc = std::make_unique<CTabvane32Doc>();
+    ASSERT_TRUE(doc->OnOpenDocument(tab));
+    doc->SetPathName(tab);
+    doc->opening = 0;
+    view = std::make_unique<TableView>(*doc);
+    addExportCommands(*view);
+    const struct {
+        const char* typedAfterName;  // appended to the proposed name
+        const char* written;
+    } cases[] = {
+        {"", "caf\xE9.csv"},
+        {"-2", "caf\xE9-2.csv"},
+    };
+    for (const auto& c : cases) {
+        prompter.asked.clear();
+        drive = [&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(EF_CSV)->click();
+            d.howButton(0)->click();
+            d.rangeButton(0)->click();
+            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+            d.prefixEdit()->end(false);
+            QTest::keyClicks(d.prefixEdit(), QString::fromLatin1(c.typedAfterName));
+            d.accept();
+        };
+        view->target.run(cmd::Export);
+        EXPECT_TRUE(fs::exists(dir + "/" + c.written)) << c.written;
+        for (const auto& a : prompter.asked) ADD_FAILURE() << a.text;
+    }
+    EXPECT_EQ(filesIn(dir), 3u);  // the TAB file and the two exports
+}
+
 TEST_F(ExportCommandsTest, AddAttachmentEntersTheFileAndIsOffOnceEveryRowIsUsed) {
     const std::string file = folder.write("report.xls", "data");
     EXPECT_TRUE(state(cmd::AddAttachment).enabled);

@@ -108,16 +108,19 @@ private:
     bool dialogHadTheKeys_ = false;
 };
 
-// Drags files over the window and drops them at `at` (window coordinates),
+// A file's URL as a file manager offers it: the name's own bytes,
+// percent-encoded, after the host given ("" for none).
+inline QUrl fileUrl(const std::string& path, const QString& host = QString()) {
+    return QUrl::fromEncoded("file://" + host.toUtf8() +
+                             QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
+// Drags URLs over the window and drops them at `at` (window coordinates),
 // through the window as the desktop delivers a drop.
-inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files,
-                                Qt::DropActions offered = Qt::CopyAction,
-                                Qt::KeyboardModifiers keys = {}) {
+inline Qt::DropAction dropUrls(QWidget& window, QPoint at, const QList<QUrl>& urls,
+                               Qt::DropActions offered = Qt::CopyAction,
+                               Qt::KeyboardModifiers keys = {}) {
     QMimeData data;
-    QList<QUrl> urls;
-    // As a file manager offers them: each name's own bytes, percent-encoded.
-    for (const std::string& f : files)
-        urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(f).toPercentEncoding("/"));
     data.setUrls(urls);
     QWindow* handle = window.windowHandle();
     EXPECT_NE(handle, nullptr);
@@ -131,6 +134,15 @@ inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<st
     QCoreApplication::sendEvent(handle, &drop);
     EXPECT_TRUE(drop.isAccepted());
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// Drags files over the window and drops them at `at`, as dropUrls does.
+inline Qt::DropAction dropFiles(QWidget& window, QPoint at, const std::vector<std::string>& files,
+                                Qt::DropActions offered = Qt::CopyAction,
+                                Qt::KeyboardModifiers keys = {}) {
+    QList<QUrl> urls;
+    for (const std::string& f : files) urls << fileUrl(f);
+    return dropUrls(window, at, urls, offered, keys);
 }
 
 class Frame : public AppTest {

@@ -193,6 +193,21 @@ TEST(PrompterDialogs, TheSaveChoosersAnswerKeepsTheBytesOfWhatWasProposed) {
     EXPECT_EQ(chosenSavePath(QStringLiteral("/a/b.ztv"), fromRoot), "/a/b.ztv");
 }
 
+// The open and folder choosers keep the start folder's bytes the same way.
+TEST(PrompterDialogs, AnOpenOrFolderChoosersAnswerKeepsTheStartFoldersBytes) {
+    const struct {
+        const char* chosen;
+        const char* path;
+    } cases[] = {
+        {"/d/caf\uFFFD", "/d/caf\xE9"},
+        {"/d/caf\uFFFD/sub/x.tab", "/d/caf\xE9/sub/x.tab"},
+        {"/d/caf\uFFFDx", "/d/caf\xEF\xBF\xBDx"},
+        {"/e/\u03BB", "/e/\xCE\xBB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenInFolder(QString::fromUtf8(c.chosen), "/d/caf\xE9/"), c.path) << c.chosen;
+}
+
 TEST(ListSinks, FillComboAndListBoxesWithDocumentText) {
     ArgcArgv list;
     for (const char* t : {"Caf\xE9", "Total", ""}) list.add(t);

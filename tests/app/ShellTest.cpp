@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -188,6 +189,52 @@ protected:
 };
 
 }  // namespace
+
+// A window made active by a click in its ruler (no element there) shows its
+// own pages in the status bar, also while the window behind it goes on
+// working: its pages still arriving, or its size changed.
+TEST_F(ShellWindows, AClickInTheRulerOfAnotherWindowShowsItsPages) {
+    const std::string big = folder.write("big.tab", tabPages(20));
+    const std::string small = folder.write("small.tab", tabPages(3));
+    start({small, big});
+    QApplication::setActiveWindow(&main());
+    untilQueueEmpty();
+    ASSERT_EQ(main().children().size(), 2);
+    ChildFrame* bigFrame = main().activeChild();
+    ASSERT_NE(bigFrame, nullptr);
+    ChildFrame* smallFrame =
+        main().children()[0] == bigFrame ? main().children()[1] : main().children()[0];
+    main().area()->tileSubWindows();
+    untilQueueEmpty();
+    TableView& view = viewOf(smallFrame);
+    TableView& behind = viewOf(bigFrame);
+    const struct {
+        const char* behind;
+        std::function<void()> act;
+    } cases[] = {
+        {"idle", [] {}},
+        {"a page arrives", [&] { behind.document().observers.notify(DocumentChange::PageAdded); }},
+        {"resized", [&] { bigFrame->resize(bigFrame->size() - QSize(30, 30)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behind);
+        main().area()->setActiveSubWindow(bigFrame);
+        behind.setFocus();
+        untilQueueEmpty();
+        ASSERT_EQ(main().activeChild(), bigFrame);
+        ASSERT_TRUE(main().statusPane(1)->text().contains(QStringLiteral("of 20 pages")))
+            << main().statusPane(1)->text().toStdString();
+        // A click in the top ruler, clear of the page.
+        const QPoint at(view.geometry.rulerWidth + 40, view.geometry.rulerHeight / 2);
+        QTest::mouseMove(&view, at);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+        c.act();
+        untilQueueEmpty();
+        EXPECT_EQ(main().activeChild(), smallFrame);
+        EXPECT_TRUE(main().statusPane(1)->text().contains(QStringLiteral("of 3 pages")))
+            << main().statusPane(1)->text().toStdString();
+    }
+}
 
 TEST_F(ShellWindows, AClickOnACellBringsTheFormattingButtonsToLife) {
     open({"a.tab"});
@@ -595,6 +642,43 @@ TEST_F(ShellWindows, FilesDroppedOnTheWindowOpenAndAPictureGoesOnThePage) {
     untilQueueEmpty();
     untilQueueEmpty();
     EXPECT_EQ(main().children().size(), 3);
+}
+
+// A file URL names this machine with no host, with "localhost" or with the
+// machine's own name; any other host is a share, looked for by its text.
+TEST_F(ShellWindows, ADroppedUrlOfThisMachineOpensAndAnotherHostIsAShare) {
+    open({"a.tab"});
+    const std::string x = copySample("demo.tab", "x.tab");
+    const QPoint areaCorner = main().area()->viewport()->mapTo(&main(), QPoint(5, 5));
+    const struct {
+        QString host;
+        bool opens;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("localhost"), true},
+        {QStringLiteral("LocalHost"), true},
+        {QSysInfo::machineHostName(), true},
+        {QStringLiteral("otherhost"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        prompter.asked.clear();
+        dropUrls(main(), areaCorner, {fileUrl(x, c.host)});
+        untilQueueEmpty();
+        if (!c.opens) {
+            EXPECT_EQ(main().children().size(), 1);
+            const std::vector<std::string> said = messages();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("otherhost" + x), std::string::npos) << said[0];
+            continue;
+        }
+        EXPECT_TRUE(messages().empty());
+        ASSERT_EQ(main().children().size(), 2);
+        ASSERT_NE(main().activeChild(), nullptr);
+        EXPECT_EQ(main().activeChild()->document().doc->GetPathName(), x);
+        main().activeChild()->close();
+        untilQueueEmpty();
+    }
 }
 
 // A file manager's drag offers Copy, Move and Link and proposes one of them.

@@ -376,8 +376,9 @@ TEST_F(HandWrittenFiles, ADocumentWrittenOnWindowsReadsPlainAndCompressed) {
     const std::string lines = documentLines();
     {
         CTabvane32Doc doc("*");
-        std::string error;
-        ASSERT_TRUE(readDocument(doc, dir.write("plain.ztv", lines), nullptr, 0, &error)) << error;
+        platform::UserText error;
+        ASSERT_TRUE(readDocument(doc, dir.write("plain.ztv", lines), nullptr, 0, &error))
+            << error.utf8();
         expectHandWrittenDocument(doc);
     }
 
@@ -392,16 +393,16 @@ TEST_F(HandWrittenFiles, ADocumentWrittenOnWindowsReadsPlainAndCompressed) {
     }
     ::unlink(platform::tempFilePath("LOGO.BMP").c_str());
     CTabvane32Doc doc("*");
-    std::string error;
-    ASSERT_TRUE(readDocument(doc, compressed, nullptr, 0, &error)) << error;
+    platform::UserText error;
+    ASSERT_TRUE(readDocument(doc, compressed, nullptr, 0, &error)) << error.utf8();
     expectHandWrittenDocument(doc);
 }
 
 TEST_F(HandWrittenFiles, OurPageAndStyleCodesForThatDocumentAreTheWindowsBytes) {
     CTabvane32Doc doc("*");
-    std::string error;
+    platform::UserText error;
     ASSERT_TRUE(readDocument(doc, dir.write("plain.ztv", documentLines()), nullptr, 0, &error))
-        << error;
+        << error.utf8();
     ZunaSymbol* normal = doc.symbolTable->findStyle("Normal");
     ZunaSymbol* title = doc.symbolTable->findStyle("Title");
     ASSERT_TRUE(normal && title);

@@ -254,8 +254,8 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
 
     resetDocumentDefaults();
     CTabvane32Doc read("*");
-    std::string error;
-    ASSERT_TRUE(readDocument(read, dir.path("doc.ztv"), nullptr, 0, &error)) << error;
+    platform::UserText error;
+    ASSERT_TRUE(readDocument(read, dir.path("doc.ztv"), nullptr, 0, &error)) << error.utf8();
     expectSameProperties(saved, read, 'C');
     EXPECT_EQ(read.pageCount, 2);
     EXPECT_EQ(read.hasAttachments, 1);
@@ -282,7 +282,7 @@ TEST_F(DocumentRoundTrip, ADocumentReadsBackAsItWasSavedAndSavesAgainTheSame) {
     // Saved again, the document holds the same.
     ASSERT_EQ(writeDocument(read, dir.path("again.ztv"), 1), DocumentWritten);
     CTabvane32Doc again("*");
-    ASSERT_TRUE(readDocument(again, dir.path("again.ztv"), nullptr, 0, &error)) << error;
+    ASSERT_TRUE(readDocument(again, dir.path("again.ztv"), nullptr, 0, &error)) << error.utf8();
     expectSameProperties(read, again, 'C');
     expectSamePages(read, again);
 }

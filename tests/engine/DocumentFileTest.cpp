@@ -197,7 +197,7 @@ TEST_F(DocumentFileTest, UnreadableEmptyOrDamagedFilesFailTheRead) {
         const std::string path = dir.path(std::string(c.name) + ".ztv");
         if (c.bytes) dir.write(std::string(c.name) + ".ztv", *c.bytes);
         CTabvane32Doc doc("*");
-        std::string error;
+        platform::UserText error;
         EXPECT_FALSE(readDocument(doc, path, nullptr, 0, &error));
         EXPECT_FALSE(error.empty());
     }
@@ -307,15 +307,22 @@ TEST_F(DocumentFileTest, EmbeddedFilesLandInTheTemporaryFolderUnderTheirLastName
     }
 }
 
+// The reason names the stored name as the document's text shows it (the
+// name is Windows-1252, not the file system's UTF-8).
 TEST_F(DocumentFileTest, AnEmbeddedFileCutShortFailsTheRead) {
     std::string text = "x\n";
-    appendEmbeddedFileHead(text, "PIC.BMP", 1000);
+    appendEmbeddedFileHead(text,
+                           "PI\xC8"
+                           "CE\xC9\xC9.BIN",
+                           1000);
     text += "only a few bytes";
     dir.write("in.ztv", text);
     CTabvane32Doc doc("*");
-    std::string error;
+    platform::UserText error;
     EXPECT_FALSE(readDocument(doc, dir.path("in.ztv"), nullptr, 0, &error));
-    EXPECT_NE(error.find("PIC.BMP"), std::string::npos);
+    EXPECT_EQ(
+        error.utf8(),
+        "is damaged (a stored file: the stored copy of PI\u00C8CE\u00C9\u00C9.BIN ends early)");
 }
 
 TEST_F(DocumentFileTest, AFileSizeLimitOfTheSystemFailsTheSaveAndKeepsTheOldFile) {

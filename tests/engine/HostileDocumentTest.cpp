@@ -312,7 +312,7 @@ TEST_F(HostileDocumentTest, PagesReadAheadMeetRecordsAndDamageInFileOrder) {
         const std::string path = dir.write("ahead.ztv", c.bytes);
         struct Read {
             bool ok = false;
-            std::string error;
+            platform::UserText error;
             int pages = 0, attachments = 0;
             std::vector<std::string> texts;
         } read[2];

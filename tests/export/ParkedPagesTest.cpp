@@ -218,9 +218,9 @@ void expectParkedReadMatchesWholeRead(const std::string& ztv) {
     auto read = [&](bool park) {
         auto doc = std::make_unique<CTabvane32Doc>("*");
         doc->parkPages = park;
-        std::string error;
+        platform::UserText error;
         EXPECT_TRUE(readDocument(*doc, ztv, nullptr, 0, &error))
-            << (park ? "parked: " : "") << error;
+            << (park ? "parked: " : "") << error.utf8();
         return doc;
     };
     auto whole = read(false);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -29,6 +30,7 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
 #include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/LocaleTime.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/views/PrivateUserFolder.h"
@@ -38,6 +40,7 @@
 #include "views/print/PrintCommands.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/MenuResources.h"
+#include "windoc/PrintSettings.h"
 
 namespace {
 
@@ -336,6 +339,28 @@ TEST_F(ContentsViewTest, ThePanesPrintPrintsTheContentsAlone) {
     const std::string tables = printToFile("tables.pdf");
     ASSERT_TRUE(routeCommand(route(), cmd::FilePrint));
     EXPECT_NE(pdfText(tables).find("FEMALE"), std::string::npos);
+}
+
+// The header's date is in the user's locale: a French long date prints with
+// its own letters, not with the bytes of its UTF-8 read as Windows-1252.
+TEST_F(ContentsViewTest, ThePrintedDateIsInTheUsersLocale) {
+    LocaleTime french("fr_FR", "UTF-8");
+    ASSERT_TRUE(french.ready()) << "localedef could not make fr_FR.UTF-8 (package locales)";
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    setPrintTimeForTests(std::mktime(&t));
+    doc.contentsHeader = "%d";
+    doc.contentsDateFormat = "%#x";
+    const std::string pdf = printToFile("french.pdf");
+    const bool printed = routeCommand(route(), cmd::ContentsPrint);
+    setPrintTimeForTests(0);
+    ASSERT_TRUE(printed);
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("mercredi, d\u00E9cembre 16, 2026"), std::string::npos) << text;
 }
 
 TEST_F(ContentsViewTest, ThePreviewShowsTheContentsSheetsAndPrintsThem) {

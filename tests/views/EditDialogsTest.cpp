@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -181,6 +184,20 @@ TEST_F(PromptedTest, EditCommentKeepsLineTypesHiddenAndRefusesForeignCharacters)
     QTest::keyClicks(comment.editor(), "note");
     comment.accept();
     EXPECT_EQ(comment.text(), "note");
+}
+
+// A clipboard whose owner has gone holds nothing: pasting it changes
+// nothing, and Paste is not offered.
+TEST_F(PromptedTest, APasteFromAnEmptyClipboardDoesNothing) {
+    // What the X clipboard offers once its owner is gone: nothing.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    CommentDialog d(CommentDialog::Annotation, "note", nullptr);
+    d.show();
+    d.editor()->setFocus();
+    QTest::keyClick(d.editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.editor()->toPlainText(), QStringLiteral("note"));
+    EXPECT_FALSE(d.editor()->canPaste());
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 // ---- Find --------------------------------------------------------------------------

@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/RecordingDC.h"
 #include "platform/TextMeasure.h"
+#include "tests/common/Artefacts_qt.h"
 #include "views/qt/QPainterDC.h"
 
 using platform::Point;
@@ -285,6 +288,57 @@ TEST(QPainterDC, AtRatioTwoAThinLineOfAnyKindIsOneLogicalPixelWide) {
     EXPECT_EQ(across(78, 21, false), 2);     // dotted, across one dot
     EXPECT_EQ(image.pixel(49, 10), kBlack);  // last pixel of the horizontal
     EXPECT_EQ(image.pixel(50, 10), kWhite);  // its end point left out
+}
+
+// The columns of the image holding ink, as runs: where each glyph's ink (or
+// a group of touching glyphs) begins and ends.
+std::vector<std::pair<int, int>> inkRuns(const QImage& image) {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; x < image.width() && y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && start < 0) start = x;
+        if (!ink && start >= 0) {
+            runs.emplace_back(start, x - 1);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// On a window at device-pixel ratio 2, text is measured and drawn at the
+// size its glyphs are drawn: 100 % there is what 200 % is at ratio 1, glyph
+// for glyph, not the small size's rounded advances doubled.
+TEST(QPainterDC, AtRatioTwoTextIsPlacedAsAtTwiceTheSize) {
+    const std::string text = "TABLE 1 Q1. How often oft en";
+    const auto render = [&](qreal ratio, int em, int* extent) {
+        // The same device pixels either way.
+        QImage image(800, 40, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            QPainterDC dc(painter);
+            dc.selectFont(arial(-em));
+            dc.setBackMode(platform::BackMode::Transparent);
+            dc.textOut({static_cast<int>(5 * 2 / ratio), 0}, text);
+            *extent = dc.textExtent(text).cx;
+        }
+        painter.end();
+        return image;
+    };
+    int small = 0, large = 0;
+    const QImage atTwo = render(2, 13, &small);
+    const QImage atOne = render(1, 26, &large);
+    atTwo.save(artefactPath(QStringLiteral("text-at-ratio-two.png")));
+    atOne.save(artefactPath(QStringLiteral("text-at-twice-the-size.png")));
+    const auto runs = inkRuns(atTwo);
+    ASSERT_GT(runs.size(), 15u);
+    EXPECT_EQ(runs, inkRuns(atOne));
+    // The extent is the drawn width, in the window's own pixels.
+    EXPECT_EQ(small, (large + 1) / 2);
 }
 
 TEST(QPainterDC, FormattedTextLandsWhereTheRecordingContextPlacedIt) {

@@ -226,6 +226,28 @@ TEST_F(StyleSheetGuiTest, CancelWritesNothing) {
     EXPECT_EQ(documentDefaults().marginTexts[0], "0.50");
 }
 
+// The General page's folder shows a name that is not UTF-8 with U+FFFD; left
+// as it is, or with a folder typed inside it, it keeps the name's bytes.
+TEST_F(StyleSheetGuiTest, TheOpenFolderKeepsItsOwnBytes) {
+    open(samplePath());
+    const std::string own = user.root + "/d\xE9";
+    const struct {
+        const char* typed;  // after the shown folder
+        std::string kept;
+    } cases[] = {{"", own}, {"/x", own + "/x"}};
+    for (const auto& c : cases) {
+        startupSettings().setOpenPath(own);
+        auto s = sheet();
+        s->show();
+        ASSERT_TRUE(s->selectPage(s->tabs()->indexOf(s->generalPage())));
+        QLineEdit* folder = s->generalPage()->folder;
+        folder->end(false);
+        QTest::keyClicks(folder, QString::fromLatin1(c.typed));
+        s->buttons()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(startupSettings().openPath, c.kept) << c.typed;
+    }
+}
+
 TEST_F(StyleSheetGuiTest, MappingAndNoAutoFirstSpanSurviveACancelledQuestion) {
     open(samplePath());
     platform::profile().writeString("General", "Mapping", "<default>");

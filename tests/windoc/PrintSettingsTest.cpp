@@ -64,12 +64,12 @@ TEST(DateText, LongDateFormInTheCLocale) {
     t.tm_hour = 12;
     t.tm_isdst = -1;
     std::time_t when = std::mktime(&t);
-    EXPECT_EQ(formatDateText("%#x", when), "Monday, December 14, 2026");
-    EXPECT_EQ(formatDateText("on %#x.", when), "on Monday, December 14, 2026.");
-    EXPECT_EQ(formatDateText("%Y-%m-%d", when), "2026-12-14");
-    EXPECT_EQ(formatDateText("%#d/%#m", when), "14/12");
-    EXPECT_EQ(formatDateText("50% %", when), "50% %");
-    EXPECT_EQ(formatDateText("", when), "");
+    EXPECT_EQ(formatDateText("%#x", when).utf8(), "Monday, December 14, 2026");
+    EXPECT_EQ(formatDateText("on %#x.", when).utf8(), "on Monday, December 14, 2026.");
+    EXPECT_EQ(formatDateText("%Y-%m-%d", when).utf8(), "2026-12-14");
+    EXPECT_EQ(formatDateText("%#d/%#m", when).utf8(), "14/12");
+    EXPECT_EQ(formatDateText("50% %", when).utf8(), "50% %");
+    EXPECT_EQ(formatDateText("", when).utf8(), "");
     // One-digit numbers: '#' drops the zero (and the long date's blank).
     struct Row {
         const char* format;
@@ -85,6 +85,7 @@ TEST(DateText, LongDateFormInTheCLocale) {
     t.tm_hour = 9;
     t.tm_min = 7;
     when = std::mktime(&t);
-    for (const Row& r : rows) EXPECT_EQ(formatDateText(r.format, when), r.text) << r.format;
-    EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", when), std::string(600, 'y') + "2026");
+    for (const Row& r : rows) EXPECT_EQ(formatDateText(r.format, when).utf8(), r.text) << r.format;
+    EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", when).utf8(),
+              std::string(600, 'y') + "2026");
 }

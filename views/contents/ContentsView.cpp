@@ -704,9 +704,16 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
     dc.setBackMode(platform::BackMode::Transparent);
     const std::string mainTitle = paneRtfContents().mainTitle;
     const std::string subTitle = paneRtfContents().subTitle;
-    const std::string date = formatDateText(m_doc.contentsDateFormat.c_str(), std::time(nullptr));
+    const platform::UserText date = formatDateText(m_doc.contentsDateFormat.str(), printTime());
     const int pages = static_cast<int>(m_printPages.size());
-    const std::string path = platform::utf8ToCp1252(m_doc.GetPathName());
+    // The device draws Windows-1252: the line is made as user text, then
+    // turned into the document's letters once, before the titles (document
+    // text) go in.
+    const auto lineText = [&](const std::string& pattern) {
+        return expandTitles(platform::utf8ToCp1252(
+                                pageLineText(pattern, m_doc.GetPathName(), date, m, pages).utf8()),
+                            mainTitle, subTitle);
+    };
 
     // Header: the page text right, the header text left (centred without one).
     platform::Rect header{left, headerTop, right, headerTop + ph};
@@ -715,8 +722,7 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
         platform::Rect r = header;
         dc.drawText(sheetPageText(m), r, platform::DT_RIGHT | platform::DT_NOCLIP);
     }
-    const std::string headerText = expandTitles(
-        applyPageTemplate(m_doc.contentsHeader.c_str(), path, date, m, pages), mainTitle, subTitle);
+    const std::string headerText = lineText(m_doc.contentsHeader.str());
     {
         platform::Rect r = header;
         dc.drawText(headerText, r, platform::DT_NOCLIP | (numbers ? 0u : platform::DT_CENTER));
@@ -757,8 +763,7 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
 
     // Footer, centred, with its rule above.
     const int footerTop = height - 720 * dpiY / 1440 - ph - info.offsetY;
-    const std::string footerText = expandTitles(
-        applyPageTemplate(m_doc.contentsFooter.c_str(), path, date, m, pages), mainTitle, subTitle);
+    const std::string footerText = lineText(m_doc.contentsFooter.str());
     platform::Rect footer{left, footerTop, right, footerTop + ph};
     dc.drawText(footerText, footer, platform::DT_CENTER | platform::DT_NOCLIP);
     if (!m_doc.hideBorder) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "windoc/DirectoryPicker.h"
-#include "windoc/QtText_qt.h"
+#include "windoc/PathField_qt.h"
 
 BrowseRow* BrowseRow::forFolder(QWidget* owner, const QString& buttonText,
                                 platform::UserText title) {
@@ -32,7 +32,7 @@ BrowseRow::BrowseRow(QWidget* owner, const QString& buttonText, Kind kind, OpenF
 }
 
 void BrowseRow::browse() {
-    const std::string typed = qtToUtf8(m_edit->text());
+    const std::string typed = pathFieldText(*m_edit);
     std::string chosen;
     if (m_kind == Kind::Folder) {
         chosen = DirectoryPicker(m_request.title, typed).browse();
@@ -46,5 +46,5 @@ void BrowseRow::browse() {
             request.initialFolder = path.parent_path().string();
         if (!p->chooseOpenFile(request, chosen)) return;
     }
-    if (!chosen.empty()) m_edit->setText(pathToQt(chosen));
+    if (!chosen.empty()) setPathField(*m_edit, chosen);
 }

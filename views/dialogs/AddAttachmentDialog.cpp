@@ -12,9 +12,10 @@
 #include "platform/Host.h"
 #include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
-#include "views/controls/PlainTextValidator.h"
+#include "views/controls/DocumentTextEdit.h"
 #include "views/controls/WhiteBackground.h"
 #include "windoc/CommandRegistry.h"
+#include "windoc/PathField_qt.h"
 #include "windoc/Prompter.h"
 #include "windoc/QtText_qt.h"
 
@@ -24,9 +25,8 @@ AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Comments:"), this));
-    m_commentEdit = new QPlainTextEdit(this);
+    m_commentEdit = new DocumentTextEdit(this);
     m_commentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PlainTextValidator::install(m_commentEdit);
     layout->addWidget(m_commentEdit, 1);
     layout->addWidget(new QLabel(QStringLiteral("Attachment Path:"), this));
     OpenFileRequest request;
@@ -48,7 +48,7 @@ AddAttachmentDialog::AddAttachmentDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void AddAttachmentDialog::accept() {
-    const std::string path = m_pathEdit->text().toStdString();
+    const std::string path = pathFieldText(*m_pathEdit);
     // Only a file counts: a folder of that name is refused like a missing
     // one. The name is taken literally ('*' and '?' are ordinary bytes).
     std::error_code ec;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "views/controls/DialogHelp.h"
-#include "views/controls/PlainTextValidator.h"
+#include "views/controls/DocumentTextEdit.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/QtText_qt.h"
 
@@ -32,10 +32,9 @@ CommentDialog::CommentDialog(Kind kind, const std::string& text, QWidget* parent
     : QDialog(parent), m_kind(kind) {
     setWindowTitle(QStringLiteral("Edit Comment"));
     auto* layout = new QVBoxLayout(this);
-    m_edit = new QPlainTextEdit(this);
+    m_edit = new DocumentTextEdit(this);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setPlainText(fromDocument(text));
-    PlainTextValidator::install(m_edit);
     layout->addWidget(m_edit, 1);
 
     if (kind == Annotation) {

@@ -25,6 +25,7 @@
 #include "views/controls/BrowseRow.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/WhiteBackground.h"
+#include "windoc/PathField_qt.h"
 #include "windoc/QtText_qt.h"
 
 namespace {
@@ -225,8 +226,8 @@ void ExportDialog::showChoices() {
     m_how[c.exportHow]->setChecked(true);
     m_ranges[c.pageRange]->setChecked(true);
     m_pageList->setText(utf8ToQt(platform::UserText::typed(c.pageListText)));
-    m_prefix->setText(pathToQt(c.filenamePrefix));
-    m_path->setText(pathToQt(c.exportPath));
+    setPathField(*m_prefix, c.filenamePrefix);
+    setPathField(*m_path, c.exportPath);
     applyFormat(c.exportAs);
     m_pageList->setEnabled(c.pageRange == 2);
     for (int i = 0; i < 4; ++i)
@@ -265,8 +266,8 @@ void ExportDialog::updateNameControls() {
 }
 
 void ExportDialog::usePreviousPathClicked() {
-    m_path->setText(pathToQt(
-        exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(), m_documentPath)));
+    setPathField(*m_path, exportFolderFor(platform::profile(), m_boxes[UsePrevPath]->isChecked(),
+                                          m_documentPath));
 }
 
 ExportChoices ExportDialog::readControls() const {
@@ -277,8 +278,8 @@ ExportChoices ExportDialog::readControls() const {
     c.pageRange = checkedIndex(m_ranges, 3);
     c.pageListText = qtToCp1252(m_pageList->text());
     for (int i = 0; i < 4; ++i) c.exportTitles[i] = m_titles[i]->currentText().toStdString();
-    c.filenamePrefix = m_prefix->text().toStdString();
-    c.exportPath = m_path->text().toStdString();
+    c.filenamePrefix = pathFieldText(*m_prefix);
+    c.exportPath = pathFieldText(*m_path, QLatin1Char('/'));
     return c;
 }
 

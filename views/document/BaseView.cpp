@@ -531,17 +531,11 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
     m_printCharWidth = canvas.charWidth();
     m_printLineHeight = canvas.lineHeight();
     frame.pageCount = calcPrintLayout(frame);
-    const std::string date = formatDateText(s.dateFormat, std::time(nullptr));
-    // The painter shows every letter, so the header and the footer are user
-    // text: the patterns, 8-bit settings, turn into it before the path (the
-    // file system's name) and the date (in the user's locale) go in.
-    const std::string headerPattern = platform::documentTextForUser(s.headerPattern).utf8();
-    const std::string footerPattern = platform::documentTextForUser(s.footerPattern).utf8();
-    // The patterns as user text with the path, the date and the page numbers
-    // put in: user text made of user text.
+    const platform::UserText date = formatDateText(s.dateFormat, printTime());
+    // The painter shows every letter, so the header and the footer stay user
+    // text.
     const auto pageText = [&](const std::string& pattern, int page) {
-        return platform::UserText::systemText(
-            applyPageTemplate(pattern, path, date, page, frame.pageCount));
+        return pageLineText(pattern, path, date, page, frame.pageCount);
     };
     const int pen = std::max(1, frame.dpiX / 96);
     for (int page = 1; page <= frame.pageCount; ++page) {
@@ -549,7 +543,7 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
         frame.page = page;
         platform::Rect header{left, s.topMargin * frame.dpiY / 1440, right, 0};
         header.bottom = header.top + m_printLineHeight;
-        canvas.centredText(header, pageText(headerPattern, page));
+        canvas.centredText(header, pageText(s.headerPattern, page));
         canvas.line(header.left, header.bottom + 2, header.right, header.bottom + 2, pen);
         platform::Rect footer{
             left, frame.paper.bottom - s.bottomMargin * frame.dpiY / 1440 - m_printLineHeight,
@@ -557,7 +551,7 @@ int BaseView::print(QPagedPaintDevice& device, const std::string& path) {
         footer.bottom = footer.top + m_printLineHeight;
         printPage(canvas, frame);
         canvas.line(footer.left, footer.top - 2, footer.right, footer.top - 2, pen);
-        canvas.centredText(footer, pageText(footerPattern, page));
+        canvas.centredText(footer, pageText(s.footerPattern, page));
     }
     return frame.pageCount;
 }

@@ -939,7 +939,9 @@ std::string TableView::statusText() const {
 // place, size and text, or nothing while the window closes.
 void TableView::updateStatus() {
     MainFrameUi* ui = mainFrameUi();
-    if (!ui) return;
+    // A window behind the current one (its pages still arriving, its layout
+    // redone) leaves the status bar to the window in front.
+    if (!ui || (frame && !frame->isCurrent())) return;
     const bool closing = frame && frame->isClosing();
     auto* self = const_cast<TableView*>(this);
     const paint::StatusTexts texts = paint::PagePainter(*self, pageList()).status(closing);

@@ -34,12 +34,14 @@ class ChildFrameLink;
 class ZunaCellArray;
 
 // What the view needs of the window holding it: the contents pane told of
-// page changes, and whether the window is closing.
+// page changes, whether the window is closing, and whether it is the window
+// the status bar speaks for (the current one of the document area).
 class ChildFrameLink {
 public:
     virtual ~ChildFrameLink() = default;
     virtual void pageShown(int listIndex) = 0;
     virtual bool isClosing() const = 0;
+    virtual bool isCurrent() const { return true; }
 };
 
 class TableView : public BaseView, public PaintView, public DocumentObserver {

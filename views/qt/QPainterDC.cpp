@@ -326,8 +326,31 @@ const platform::FontMetrics& QPainterDC::fontMetrics() {
     return m_measurer->metrics(fontKey());
 }
 
+qreal QPainterDC::deviceRatio() const {
+    const QPaintDevice* device = m_painter.device();
+    const qreal ratio = device && !onPaper() ? device->devicePixelRatioF() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
+platform::FontKey QPainterDC::deviceFontKey() {
+    platform::FontKey key = fontKey();
+    const qreal ratio = deviceRatio();
+    if (ratio != 1.0) key.em = std::max(1, static_cast<int>(std::lround(key.em * ratio)));
+    return key;
+}
+
+const platform::FontMetrics& QPainterDC::deviceMetrics() {
+    return m_measurer->metrics(deviceFontKey());
+}
+
+int QPainterDC::runWidth(std::string_view text) {
+    const qreal ratio = deviceRatio();
+    if (ratio == 1.0) return fontMetrics().width(text);
+    return static_cast<int>(std::lround(deviceMetrics().width(text) / ratio));
+}
+
 const QRawFont& QPainterDC::rawFont() {
-    const platform::FontKey key = fontKey();
+    const platform::FontKey key = deviceFontKey();
     int faceIndex = 0;
     const std::string file = m_measurer->fontFile(key, &faceIndex);
     // QRawFont opens the first face of a file; the faces fontconfig gives
@@ -371,10 +394,13 @@ QRawFont QPainterDC::embeddable(const QRawFont& fromFile, int em) {
 
 void QPainterDC::drawRun(Point p, std::string_view text) {
     if (text.empty()) return;
-    const platform::FontMetrics& m = fontMetrics();
     if (m_state.backMode == platform::BackMode::Opaque)
-        fillRect(Rect{p.x, p.y, p.x + m.width(text), p.y + m.lineHeight},
+        fillRect(Rect{p.x, p.y, p.x + runWidth(text), p.y + fontMetrics().lineHeight},
                  {platform::BrushStyle::Solid, m_state.backColour});
+    // The run is laid out in device pixels, with the advances measured at
+    // the size the glyphs are drawn.
+    const qreal ratio = deviceRatio();
+    const platform::FontMetrics& m = deviceMetrics();
     const QRawFont& font = rawFont();
     if (!font.isValid()) return;
     QString chars;
@@ -400,6 +426,7 @@ void QPainterDC::drawRun(Point p, std::string_view text) {
     m_painter.save();
     m_painter.translate(p.x, p.y);
     if (f.lfEscapement != 0) m_painter.rotate(-f.lfEscapement / 10.0);
+    if (ratio != 1.0) m_painter.scale(1 / ratio, 1 / ratio);
     m_painter.setPen(toQColor(m_state.textColour));
     m_painter.drawGlyphRun(QPointF(0, 0), run);
     // The glyph run's own decoration lands away from the text once the
@@ -440,7 +467,7 @@ void QPainterDC::extTextOut(Point p, unsigned options, const Rect* r, std::strin
 int QPainterDC::drawText(std::string_view text, Rect& r, unsigned flags) {
     const platform::FontMetrics& m = fontMetrics();
     const platform::TextLayout layout = platform::layoutText(
-        text, r, flags, m.lineHeight, [&m](std::string_view run) { return m.width(run); });
+        text, r, flags, m.lineHeight, [this](std::string_view run) { return runWidth(run); });
     if (flags & platform::DT_CALCRECT) {
         r = layout.extent;
         return layout.height;
@@ -456,8 +483,7 @@ int QPainterDC::drawText(std::string_view text, Rect& r, unsigned flags) {
 }
 
 platform::Size QPainterDC::textExtent(std::string_view text) {
-    const platform::FontMetrics& m = fontMetrics();
-    return platform::Size{m.width(text), m.lineHeight};
+    return platform::Size{runWidth(text), fontMetrics().lineHeight};
 }
 
 platform::TextMetrics QPainterDC::textMetrics() {

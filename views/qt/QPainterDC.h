@@ -82,6 +82,16 @@ private:
 
     platform::FontKey fontKey();
     const platform::FontMetrics& fontMetrics();
+    // Device pixels per logical pixel of the surface drawn on: 1 on paper,
+    // 2 on a window (or its off-screen picture) at scale 2. Text is measured
+    // and drawn at that size, the size its glyphs are rendered at, so the
+    // advances are those of the glyphs on the screen, not the small size's
+    // rounded ones multiplied.
+    qreal deviceRatio() const;
+    platform::FontKey deviceFontKey();
+    const platform::FontMetrics& deviceMetrics();
+    // A run's drawn width in logical pixels.
+    int runWidth(std::string_view text);
     const QRawFont& rawFont();
     // Printing or writing a PDF: text must stay text there.
     bool onPaper() const;

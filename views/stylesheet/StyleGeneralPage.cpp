@@ -6,6 +6,7 @@
 #include "views/controls/BrowseRow.h"
 #include "views/stylesheet/StylePages.h"
 #include "windoc/FormatChoices.h"
+#include "windoc/PathField_qt.h"
 #include "windoc/Prompter.h"
 
 CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& document)
@@ -31,7 +32,7 @@ CStyleGeneral::CStyleGeneral(StyleSheetSettings& settings, CTabvane32Doc& docume
 void CStyleGeneral::activatePage() {
     twoPerPage->setChecked(s.twoPage);
     smartFooters->setChecked(s.smartFooters);
-    folder->setText(QString::fromStdString(s.openFolder));
+    setPathField(*folder, s.openFolder);
     cellMargin->clear();
     for (const char* c : cellMarginChoices) cellMargin->addItem(QString::fromLatin1(c));
     const int index = cellMarginIndex(s.cellMargin);
@@ -51,7 +52,7 @@ bool CStyleGeneral::leavePage() {
     s.smartFooters = smartFooters->isChecked();
     s.cellMargin = cellMarginOf(cellMargin->findText(cellMargin->currentText()));
     s.fillColour = m_fill;
-    s.openFolder = folder->text().toStdString();
+    s.openFolder = pathFieldText(*folder, QLatin1Char('/'));
     return true;
 }
 
