@@ -8,8 +8,12 @@
 #include "app/WindowlessStart.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv) {
+    // Before any file or socket is opened: a closed standard output would
+    // lend its number to the first one, and messages would go into it.
+    platform::openClosedStandardStreams();
     platform::installSignalCleanup();
     platform::keepFreedMemory();
     // "-r" registers the file types and ends: before anything needs a

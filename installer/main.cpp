@@ -12,6 +12,7 @@
 #include "installer/SetupPrompter.h"
 #include "installer/SetupWizard.h"
 #include "platform/Folders.h"
+#include "platform/StandardStreams.h"
 #include "platform/UserText.h"
 
 namespace {
@@ -44,6 +45,9 @@ void refuse(const std::string& text, Prompter& prompter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A menu may start the installer with its standard streams closed: the
+    // files it installs must not take their numbers.
+    platform::openClosedStandardStreams();
     // Root with another user's folders on the way, or a payload another
     // user can change, ends here, before the windows start and write
     // anything of their own under that user's home. (Qt's own arguments are
