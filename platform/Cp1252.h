@@ -18,6 +18,9 @@ char32_t cp1252ToUnicode(unsigned char byte);
 // Windows-1252 byte of a code point, or -1 when 1252 cannot show it.
 int unicodeToCp1252(char32_t codePoint);
 
+// One code point appended to `out` as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Document bytes as UTF-8 (file names made from document text, the screen).
 std::string cp1252ToUtf8(std::string_view bytes);
 

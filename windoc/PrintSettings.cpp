@@ -59,24 +59,7 @@ std::string unpaddedConversion(char conversion) {
 
 std::string utf8Of(const wchar_t* text, std::size_t n) {
     std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<char32_t>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) platform::appendUtf8(out, static_cast<char32_t>(text[i]));
     return out;
 }
 }  // namespace

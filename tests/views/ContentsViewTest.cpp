@@ -344,6 +344,10 @@ TEST_F(ContentsViewTest, ThePanesPrintPrintsTheContentsAlone) {
 // The header's date is in the user's locale: a French long date prints with
 // its own letters, not with the bytes of its UTF-8 read as Windows-1252.
 TEST_F(ContentsViewTest, ThePrintedDateIsInTheUsersLocale) {
+    // The printer first: the print plugin's libraries, loaded with it, make
+    // a locale of their own at load time, which with the test's LOCPATH set
+    // leaves an allocation the leak checker reports.
+    const std::string pdf = printToFile("french.pdf");
     LocaleTime french("fr_FR", "UTF-8");
     ASSERT_TRUE(french.ready()) << "localedef could not make fr_FR.UTF-8 (package locales)";
     std::tm t{};
@@ -355,7 +359,6 @@ TEST_F(ContentsViewTest, ThePrintedDateIsInTheUsersLocale) {
     setPrintTimeForTests(std::mktime(&t));
     doc.contentsHeader = "%d";
     doc.contentsDateFormat = "%#x";
-    const std::string pdf = printToFile("french.pdf");
     const bool printed = routeCommand(route(), cmd::ContentsPrint);
     setPrintTimeForTests(0);
     ASSERT_TRUE(printed);
