@@ -25,6 +25,9 @@
 // window with no document run none.
 //
 // One test a state, so that CTest runs the states side by side.
+// TABVANE_SWEEP_COMMANDS ("32789,57636") runs only the commands of those ids
+// in each state, and Exit, without the counts: to see one command's checks
+// quickly.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -599,7 +604,11 @@ std::string CommandSweep::findChecked() {
     FindDialog* dialog = main().lastFindDialog();
     ChildFrame* f = main().activeChild();
     TableView* v = activeView();
-    if (!dialog || !dialog->isVisible() || !v || f->contentsActive()) return {};
+    // In print preview a click does not let a found cell go again, so the
+    // states after would start with it selected: Find is seen elsewhere.
+    if (!dialog || !dialog->isVisible() || !v || f->contentsActive() ||
+        startupSettings().printPreview)
+        return {};
     dialog->textEdit()->setFocus();
     dialog->textEdit()->selectAll();
     // Key by key as a keyboard sends them, é among them (QTest's own
@@ -654,6 +663,14 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
             app->actions().updateAction(c.id);
         }
         if (!action->isEnabled()) return {};
+        // Close All meets two changed documents, the session's and another:
+        // each must be saved, not only the first.
+        if (c.id == cmd::CloseAll && answer == Answer::First && doc) {
+            app->queueFile(folder.file("other.tab"));
+            settleBounded();
+            followDocuments();
+            for (const auto& d : app->documents()) d->doc->SetModifiedFlag(true);
+        }
         noteBeforeInput();
     }
     ran = true;
@@ -688,12 +705,33 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
 
 }  // namespace
 
+namespace {
+// The commands TABVANE_SWEEP_COMMANDS names, or none for every command.
+std::set<int> onlyCommands() {
+    std::set<int> ids;
+    const char* list = std::getenv("TABVANE_SWEEP_COMMANDS");
+    for (const char* p = list; p && *p;) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p) break;
+        ids.insert(static_cast<int>(id));
+        p = *end ? end + 1 : end;
+    }
+    return ids;
+}
+}  // namespace
+
 TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
     enter();
-    const std::vector<Command> commands = sweptCommands(main());
+    const std::set<int> only = onlyCommands();
+    std::vector<Command> commands = sweptCommands(main());
     ASSERT_GT(commands.size(), 50u);
     std::string ranWith[2];  // the commands run (no boxes), with the first answer and with Cancel
     std::size_t runs[2] = {0, 0};
+    if (!only.empty())
+        commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                      [&](const Command& c) { return !only.count(c.id); }),
+                       commands.end());
     for (const Command& c : commands)
         for (Answer answer : {Answer::First, Answer::Cancel}) {
             enter();
@@ -710,8 +748,10 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
             // Whatever was left behind is not carried to the next command.
             if (!problem.empty()) stop();
         }
-    EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"
-                                            << ranWith[0];
+    if (only.empty()) {
+        EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"
+                                                << ranWith[0];
+    }
     EXPECT_EQ(ranWith[1], ranWith[0]) << "Cancel found other commands enabled";
     std::fprintf(stderr, "sweep %s: %zu commands run with the first answer, %zu with Cancel\n",
                  GetParam().name, runs[0], runs[1]);

@@ -70,7 +70,8 @@ int tablePages(const CTabvane32Doc& doc) {
 // count of 120 in the Total column of its first row of counts, which the
 // sweep clicks to take a cell, and a '~' the substitution pair turns into
 // '^'. Its labels hold what an export must quote or escape (a comma, a
-// quote, '<', '&', braces, a backslash), and the last page, narrow and long,
+// quote, '<', '&', braces, a backslash), a column heading has two lines,
+// and the last page, narrow and long,
 // lays out as a portrait page and holds a word with a letter of the
 // document's code page, Windows-1252, which Find is asked for.
 std::string sessionTables(int pages) {
@@ -101,6 +102,8 @@ std::string sessionTables(int pages) {
         out += "TABLE " + std::to_string(p) + "\r\nQ" + std::to_string(p) + ". " +
                (last ? "Visits " : "Satisfaction with service ") + letter + " ~" +
                std::to_string(p) + "\r\nBASE: ALL\r\n\r\n";
+        // The Total column's heading over two lines, which the exports join.
+        out += line("", [&](int c) { return std::string(c == 0 ? "Grand" : ""); });
         out += line("", [&](int c) { return std::string(banner[c]); });
         out += line("", [&](int c) { return std::string(std::strlen(banner[c]), '-'); });
         // 120 only there: the others stay under it or above 130.
@@ -113,7 +116,7 @@ std::string sessionTables(int pages) {
         out += line("Not satisfied", [&](int c) { return std::to_string(count(c, base - 120)); });
         out += line("", [&](int c) { return std::to_string(60 - p - c) + "%"; });
         // The labels an export quotes or escapes, a page apart.
-        static const char* const kLabels[] = {"Agree, \"strongly\"", "Under <5 & over",
+        static const char* const kLabels[] = {"Agree, strongly", "Under <5 & \"over\"",
                                               "Brace {x} \\ back", "Caf\xE9 visits"};
         out += line(kLabels[(p - 1) % std::size(kLabels)],
                     [&](int c) { return std::to_string(20 + p + c); });
@@ -300,6 +303,11 @@ void SessionFixture::formatACell() {
     windows.work = nullptr;
     ASSERT_NE(cell->format().justification, was.justification) << "Format Cell kept its alignment";
     ASSERT_NE(cell->format().font.flags, was.font.flags) << "Format Cell kept its weight";
+    // A click beside the elements lets the cell go, as the session starts
+    // with nothing selected.
+    const QPoint beside(view()->width() - 25, view()->height() - 25);
+    for (int i = 0; i < 2 && view()->selectedItem(); ++i) click(view(), beside);
+    ASSERT_EQ(view()->selectedItem(), nullptr) << "a click beside the elements kept the cell";
 }
 
 void SessionFixture::stop() {
@@ -1101,7 +1109,7 @@ std::string SessionFixture::printedChecked(bool twoUp) {
     m_printedBefore = stamp;
     // The labels of the session's table pages as pdftotext gives them, one
     // a page and no page's title, so a contents page does not show them.
-    const std::vector<std::string> labels = {"Agree, ", "Under <5 & over", "Brace {x} \\ back",
+    const std::vector<std::string> labels = {"Agree, strongly", "Under <5 & ", "Brace {x} \\ back",
                                              "Caf\xC3\xA9 visits"};
     // In the order the sheet draws its text: two tables side by side keep
     // their lines apart.
@@ -1222,12 +1230,19 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
 
 std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) const {
     // The contents pane's exports hold its entries, no page's grid.
-    std::vector<std::pair<std::string, TextRows>> tables;
+    // Each with whether its format joins a heading's lines (CSV and HTML do).
+    struct Exported {
+        std::string name;
+        TextRows rows;
+        bool joined = false;
+    };
+    std::vector<Exported> tables;
     std::string all;
     for (const std::string& file : files)
         if (fs::path(file).stem().string().find("-Contents") == std::string::npos) {
             const std::string bytes = fileBytes(file);
-            tables.emplace_back(fs::path(file).filename().string(), exportedRows(file, bytes));
+            tables.push_back({fs::path(file).filename().string(), exportedRows(file, bytes),
+                              lowerExtension(file) != ".rtf"});
             all += bytes;
         }
     if (tables.empty() || !app) return {};
@@ -1249,13 +1264,14 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
         problems.clear();
         for (int p = first; p < doc.pageListSize(); ++p) {
             if (!exportsTakeEveryPage && !named.count(p)) continue;
-            const TextRows grid = gridRows(*doc.pageAt(p));
+            const TextRows grids[2] = {gridRows(*doc.pageAt(p), false),
+                                       gridRows(*doc.pageAt(p), true)};
             std::string nearest;
             std::size_t most = 0;
             bool found = false;
-            for (const auto& [name, rows] : tables) {
+            for (const auto& [name, rows, joined] : tables) {
                 std::size_t n = 0;
-                const std::string why = gridRowsMissing(grid, rows, &n);
+                const std::string why = gridRowsMissing(grids[joined ? 1 : 0], rows, &n);
                 found = found || why.empty();
                 if (nearest.empty() || n > most) nearest = name + ": " + why, most = n;
             }
