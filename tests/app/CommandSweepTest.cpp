@@ -550,9 +550,14 @@ void CommandSweep::workDialog(QDialog& d) {
                               },
                               m_accepted});
     } else if (auto* borders = dynamic_cast<FormatBordersDialog*>(&d); borders && v) {
-        expectLinesChange("Format Borders: Underline Completely", v->document(),
-                          {"head full underline"});
-        if (!clickIfReachable(borders->fullUnderlineBox())) m_landings.pop_back();
+        // Another way of boxing the tables.
+        QRadioButton* other = nullptr;
+        for (int mode = 0; mode < 5; ++mode)
+            if (QRadioButton* b = borders->modeButton(mode); b && !b->isChecked() && b->isEnabled())
+                other = b;
+        expectLinesChange("Format Borders: another boxing", v->document(),
+                          {"head bordering style"});
+        if (!clickIfReachable(other)) m_landings.pop_back();
     } else if (auto* contents = dynamic_cast<ContentsSheet*>(&d); contents && v) {
         for (int i = 0; i < contents->pageCount(); ++i)
             if (contents->page(i) == contents->general) contents->tabs()->setCurrentIndex(i);
