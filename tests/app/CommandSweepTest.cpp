@@ -546,7 +546,7 @@ void CommandSweep::workDialog(QDialog& d) {
                                   if (now.font.flags == was.font.flags)
                                       problem += "its weight stayed; ";
                                   return problem.empty() ? std::string()
-                                                         : "the element's " + problem;
+                                                         : "the element: " + problem;
                               },
                               m_accepted});
     } else if (auto* borders = dynamic_cast<FormatBordersDialog*>(&d); borders && v) {

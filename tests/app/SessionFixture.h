@@ -4,7 +4,9 @@
 // each page's table its own, that holds what a user's holds: a template
 // applied with a substitution pair, a style zoom of its own and two pictures
 // it places on every page, a picture of the user's (on every page), an
-// annotation and an attachment with a comment; every question answered by
+// annotation and an attachment with a comment, a cell formatted apart from
+// its style in two ways, labels an export must quote or escape, a heading over
+// two lines, a word of Windows-1252 and a portrait page; every question answered by
 // the answering prompter, every dialog by the window answerer. And the checks a session must pass
 // after anything the user did: the program still runs, its event queue runs dry within a bounded
 // number of turns, and the document still saves and reads back with its pages.
