@@ -561,7 +561,10 @@ void CommandSweep::workDialog(QDialog& d) {
     } else if (auto* contents = dynamic_cast<ContentsSheet*>(&d); contents && v) {
         for (int i = 0; i < contents->pageCount(); ++i)
             if (contents->page(i) == contents->general) contents->tabs()->setCurrentIndex(i);
-        if (!contents->general->footer->isVisible()) return;
+        // A page that refuses to be left keeps the sheet on it.
+        if (contents->page(contents->currentIndex()) != contents->general ||
+            !contents->general->footer->isVisible())
+            return;
         const std::string footer = "Swept footer " + std::to_string(m_landings.size());
         contents->general->footer->setFocus();
         contents->general->footer->selectAll();
