@@ -172,6 +172,9 @@ public:
     int opening = 1;                       // until the end of the first open, and during every open
     DocumentObserver* mainView = nullptr;  // set by the table view; loaders' parent
     const char* readingPath = nullptr;     // the path being read, only while reading
+    // Each time the pages were laid out anew from the file (a reload): what
+    // was added to them or changed is gone then, as the user was told.
+    int timesLaidOutAnew = 0;
 
 protected:
     // Reads the global template and the contents fields at construction.

@@ -66,6 +66,7 @@ bool reloadInScope(CTabvane32Doc& doc, ReloadStyles styles, TabLoadStatus& statu
 
     doc.observers.notify(DocumentChange::Everything);  // views drop what they point at
     doc.swapLoadedState(fresh);
+    ++doc.timesLaidOutAnew;
     doc.contentsColumns.load();
     doc.contentsColumns.display.clear();
     doc.m_fileTime = fresh.m_fileTime;

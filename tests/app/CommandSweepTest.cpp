@@ -25,23 +25,31 @@
 // window with no document run none.
 //
 // One test a state, so that CTest runs the states side by side.
+// TABVANE_SWEEP_COMMANDS ("32789,57636") runs only the commands of those ids
+// in each state, and Exit, without the counts: to see one command's checks
+// quickly.
 
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "app/ChildFrame.h"
@@ -53,13 +61,23 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "export/ExportPageList.h"
+#include "tests/app/DocumentContents.h"
 #include "tests/app/SessionFixture.h"
+#include "views/contents/ContentsSheet.h"
 #include "views/contents/ContentsView.h"
 #include "views/controls/ColorCombo.h"
+#include "views/dialogs/CGotoPage.h"
+#include "views/dialogs/COptionsDialog.h"
 #include "views/dialogs/ExportDialog.h"
+#include "views/dialogs/FindDialog.h"
+#include "views/dialogs/FormatBordersDialog.h"
+#include "views/dialogs/FormatCellDialog.h"
+#include "views/stylesheet/CStyleDialog.h"
+#include "views/stylesheet/StylePages.h"
 #include "windoc/CommandRegistry.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/MenuResources.h"
+#include "windoc/QtText_qt.h"
 
 namespace {
 
@@ -141,6 +159,30 @@ std::vector<Command> sweptCommands(MainFrame& main) {
     return out;
 }
 
+// ---- what a dialog's OK must change ------------------------------------------
+
+// The lines of the document's contents that start with one of prefixes (a
+// head line's name, a style's), each "" when it has none.
+std::vector<std::string> linesOf(const CTabvane32Doc& doc,
+                                 const std::vector<std::string>& prefixes) {
+    std::vector<std::string> out(prefixes.size());
+    for (const std::string& line : documentContents(doc))
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            if (line.rfind(prefixes[i] + " ", 0) == 0) out[i] = line;
+    return out;
+}
+
+// A change the user made in a dialog, and where it must be seen after OK.
+struct Landing {
+    std::string what;
+    std::function<std::string()> landed;  // "" when it is seen there
+    std::shared_ptr<bool> accepted;       // whether the dialog closed with OK
+};
+
+// The word with a letter of Windows-1252 the session's last page holds, as
+// the user types it into the Find dialog.
+const QString kFindWord = QStringLiteral("Caf\u00e9 visits");
+
 class CommandSweep : public SessionFixture, public ::testing::WithParamInterface<StateCase> {
 protected:
     State state() const { return GetParam().state; }
@@ -156,6 +198,34 @@ protected:
     // with Cancel, the colour boxes' "Other..." (whose chooser is cancelled)
     // and a new name typed into the Style box (whose offer is cancelled).
     bool useBox(QComboBox* box, Answer answer);
+
+    // The user's change to a dialog before its OK: a control of every page
+    // of Document Properties, Options, Format Cell, Format Borders, Contents
+    // Properties and Goto Page set to another value; m_landings gets where
+    // each must be seen.
+    void workDialog(QDialog& dialog);
+    // "" when every change of an accepted dialog landed.
+    std::string landingsChecked();
+    // After Find opened its dialog: the word typed and Find Next pressed; ""
+    // when the view reached the word on the last page.
+    std::string findChecked();
+
+private:
+    TableView* activeView() {
+        ChildFrame* f = app ? main().activeChild() : nullptr;
+        return f ? f->tableView() : nullptr;
+    }
+    bool isOpen(const CTabvane32Doc& doc) const {
+        for (const auto& d : app->documents())
+            if (d->doc.get() == &doc) return true;
+        return false;
+    }
+    // A change to the document's lines of prefixes that must be seen.
+    void expectLinesChange(const std::string& what, const CTabvane32Doc& doc,
+                           const std::vector<std::string>& prefixes);
+    void workStyleSheet(CStyleDialog& sheet);
+    std::vector<Landing> m_landings;
+    std::shared_ptr<bool> m_accepted;
 
 private:
     // The settings the commands change, as a fresh start has them.
@@ -376,6 +446,200 @@ bool CommandSweep::useBox(QComboBox* box, Answer answer) {
     return false;
 }
 
+void CommandSweep::expectLinesChange(const std::string& what, const CTabvane32Doc& doc,
+                                     const std::vector<std::string>& prefixes) {
+    const std::vector<std::string> was = linesOf(doc, prefixes);
+    m_landings.push_back({what,
+                          [this, &doc, prefixes, was]() -> std::string {
+                              if (!isOpen(doc)) return "its document closed";
+                              const std::vector<std::string> now = linesOf(doc, prefixes);
+                              for (std::size_t i = 0; i < now.size(); ++i)
+                                  if (now[i] == was[i])
+                                      return "the document's line stayed \"" + now[i] + "\"";
+                              return {};
+                          },
+                          m_accepted});
+}
+
+namespace {
+// A click to a control the user can reach; false when it is out of reach.
+bool clickIfReachable(QAbstractButton* b) {
+    if (!b || !b->isEnabled() || !b->isVisible()) return false;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    return true;
+}
+}  // namespace
+
+void CommandSweep::workStyleSheet(CStyleDialog& sheet) {
+    CTabvane32Doc& doc = sheet.document();
+    // Global Styles works on a document of its own, which no check reads.
+    if (!isOpen(doc)) return;
+    for (int i = 0; i < sheet.pageCount(); ++i) {
+        sheet.tabs()->setCurrentIndex(i);
+        if (sheet.currentIndex() != i) return;  // the page before refused to be left
+        CZtvPropertyPage* page = sheet.page(i);
+        const std::string tab = "Document Properties " + page->title().toStdString() + ": ";
+        if (auto* g = dynamic_cast<CStyleGeneral*>(page)) {
+            g->cellMargin->setFocus();
+            const bool last = g->cellMargin->currentIndex() + 1 >= g->cellMargin->count();
+            expectLinesChange(tab + "Cell Margin", doc, {"head cell margin"});
+            QTest::keyClick(g->cellMargin, last ? Qt::Key_Up : Qt::Key_Down);
+            expectLinesChange(tab + "Smart Footers", doc, {"head smart footers"});
+            if (!clickIfReachable(g->smartFooters)) m_landings.pop_back();
+        } else if (auto* l = dynamic_cast<CStyleLayout*>(page)) {
+            expectLinesChange(tab + "no caption stretch", doc, {"head no caption stretch"});
+            if (!clickIfReachable(l->noCaptionStretch)) m_landings.pop_back();
+        } else if (auto* v = dynamic_cast<CStyleValues*>(page)) {
+            expectLinesChange(tab + "value ranges", doc, {"head value ranges on"});
+            if (!clickIfReachable(v->enable)) m_landings.pop_back();
+        } else if (auto* b = dynamic_cast<CStylesBorder*>(page)) {
+            expectLinesChange(tab + "Underline Completely", doc, {"head full underline"});
+            if (!clickIfReachable(b->underlineCompletely)) m_landings.pop_back();
+        } else if (auto* st = dynamic_cast<CStylesString*>(page)) {
+            expectLinesChange(tab + "OEM", doc, {"head OEM to ANSI"});
+            if (!clickIfReachable(st->oem)) m_landings.pop_back();
+        } else if (auto* style = dynamic_cast<CStylesSheet*>(page)) {
+            QListWidgetItem* item = style->styleList->currentItem();
+            if (!item) continue;
+            expectLinesChange(tab + "Bold of " + item->text().toStdString(), doc,
+                              {"style " + qtToCp1252(item->text())});
+            if (!clickIfReachable(style->bold)) m_landings.pop_back();
+        }
+    }
+}
+
+void CommandSweep::workDialog(QDialog& d) {
+    m_accepted = std::make_shared<bool>(false);
+    QObject::connect(&d, &QDialog::accepted, [accepted = m_accepted] { *accepted = true; });
+    TableView* v = activeView();
+    if (auto* sheet = dynamic_cast<CStyleDialog*>(&d)) {
+        workStyleSheet(*sheet);
+    } else if (auto* options = dynamic_cast<COptionsDialog*>(&d)) {
+        const bool metric = startupSettings().useMetric;
+        m_landings.push_back({"Options: Use metric measurements",
+                              [metric]() -> std::string {
+                                  return startupSettings().useMetric != metric
+                                             ? std::string()
+                                             : "the setting stayed " + std::to_string(metric);
+                              },
+                              m_accepted});
+        clickIfReachable(options->useMetric());
+    } else if (auto* cell = dynamic_cast<FormatCellDialog*>(&d); cell && v && v->selectedItem()) {
+        // The cell the selection starts at, or the element selected.
+        ZunaList* target = v->selectedItem();
+        const GridSelection at = v->cellSelection();
+        if (target->type == ZI_CELL_ARRAY && at.lastRow >= at.firstRow)
+            target = static_cast<ZunaCellArray*>(target)->cell(at.firstRow, at.firstColumn);
+        const CellFormat was = target->format();
+        // Its alignment and its weight: two ways at once.
+        QAbstractButton* other = nullptr;
+        for (QAbstractButton* b : cell->horizontalGroup()->buttons())
+            if (!b->isChecked() && b->isEnabled()) other = b;
+        if (!clickIfReachable(other) || !clickIfReachable(cell->boldBox())) return;
+        m_landings.push_back({"Format Cell: alignment and Bold",
+                              [this, v = QPointer<TableView>(v), target, was]() -> std::string {
+                                  if (!v || !isOpen(v->document())) return "its document closed";
+                                  const CellFormat& now = target->format();
+                                  std::string problem;
+                                  if (now.justification == was.justification)
+                                      problem += "its alignment stayed; ";
+                                  if (now.font.flags == was.font.flags)
+                                      problem += "its weight stayed; ";
+                                  return problem.empty() ? std::string()
+                                                         : "the element: " + problem;
+                              },
+                              m_accepted});
+    } else if (auto* borders = dynamic_cast<FormatBordersDialog*>(&d); borders && v) {
+        // Another way of boxing the tables.
+        QRadioButton* other = nullptr;
+        for (int mode = 0; mode < 5; ++mode)
+            if (QRadioButton* b = borders->modeButton(mode); b && !b->isChecked() && b->isEnabled())
+                other = b;
+        expectLinesChange("Format Borders: another boxing", v->document(),
+                          {"head bordering style"});
+        if (!clickIfReachable(other)) m_landings.pop_back();
+    } else if (auto* contents = dynamic_cast<ContentsSheet*>(&d); contents && v) {
+        for (int i = 0; i < contents->pageCount(); ++i)
+            if (contents->page(i) == contents->general) contents->tabs()->setCurrentIndex(i);
+        // A page that refuses to be left keeps the sheet on it.
+        if (contents->page(contents->currentIndex()) != contents->general ||
+            !contents->general->footer->isVisible())
+            return;
+        const std::string footer = "Swept footer " + std::to_string(m_landings.size());
+        contents->general->footer->setFocus();
+        contents->general->footer->selectAll();
+        QTest::keyClicks(contents->general->footer, QString::fromStdString(footer));
+        m_landings.push_back({"Contents Properties: Footer",
+                              [this, v = QPointer<TableView>(v), footer]() -> std::string {
+                                  if (!v || !isOpen(v->document())) return "its document closed";
+                                  const std::string line =
+                                      linesOf(v->document(), {"head contents footer"})[0];
+                                  return line.find(footer) != std::string::npos
+                                             ? std::string()
+                                             : "the document's line is \"" + line + "\"";
+                              },
+                              m_accepted});
+    } else if (auto* go = dynamic_cast<CGotoPage*>(&d); go && v) {
+        const int last = v->document().pageListSize() - 1;
+        const int number = v->document().hasAttachments ? last : last + 1;
+        go->pageBox()->setFocus();
+        go->pageBox()->lineEdit()->selectAll();
+        QTest::keyClicks(go->pageBox()->lineEdit(), QString::number(number));
+        m_landings.push_back({"Goto Page " + std::to_string(number),
+                              [v = QPointer<TableView>(v), last]() -> std::string {
+                                  if (!v) return "its window closed";
+                                  return v->currentIndex() == last
+                                             ? std::string()
+                                             : "the view shows page index " +
+                                                   std::to_string(v->currentIndex()) +
+                                                   ", not the last, " + std::to_string(last);
+                              },
+                              m_accepted});
+    }
+}
+
+std::string CommandSweep::landingsChecked() {
+    std::string problems;
+    for (const Landing& l : m_landings)
+        if (*l.accepted)
+            if (std::string why = l.landed(); !why.empty())
+                problems += l.what + " chosen, then OK: " + why + "\n";
+    m_landings.clear();
+    return problems;
+}
+
+std::string CommandSweep::findChecked() {
+    FindDialog* dialog = main().lastFindDialog();
+    ChildFrame* f = main().activeChild();
+    TableView* v = activeView();
+    // In print preview a click does not let a found cell go again, so the
+    // states after would start with it selected: Find is seen elsewhere.
+    if (!dialog || !dialog->isVisible() || !v || f->contentsActive() ||
+        startupSettings().printPreview)
+        return {};
+    dialog->textEdit()->setFocus();
+    dialog->textEdit()->selectAll();
+    // Key by key as a keyboard sends them, é among them (QTest's own
+    // typing takes ASCII only).
+    for (const QChar ch : kFindWord)
+        for (QTest::KeyAction action : {QTest::Press, QTest::Release})
+            QTest::sendKeyEvent(action, dialog->textEdit(), Qt::Key(ch.toUpper().unicode()),
+                                QString(ch), Qt::NoModifier);
+    QTest::mouseClick(dialog->findNextButton(), Qt::LeftButton);
+    settleBounded();
+    const int last = v->document().pageListSize() - 1;
+    std::string found;
+    if (ZunaList* e = v->selectedItem(); e && e->type == ZI_CELL_ARRAY) {
+        const GridSelection at = v->cellSelection();
+        if (ZunaCell* c = static_cast<ZunaCellArray*>(e)->cell(at.firstRow, at.firstColumn))
+            found = c->textOrEmpty();
+    }
+    if (v->currentIndex() == last && found == qtToCp1252(kFindWord)) return {};
+    return "Find of \"" + kFindWord.toStdString() + "\" reached page index " +
+           std::to_string(v->currentIndex()) + " (the word is on " + std::to_string(last) +
+           ") with \"" + found + "\" selected\n";
+}
+
 std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
     ran = false;
     prompter.answer = answer;
@@ -407,16 +671,37 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
             app->actions().updateAction(c.id);
         }
         if (!action->isEnabled()) return {};
+        // Close All meets two changed documents, the session's and another:
+        // each must be saved, not only the first.
+        if (c.id == cmd::CloseAll && answer == Answer::First && doc) {
+            app->queueFile(folder.file("other.tab"));
+            settleBounded();
+            followDocuments();
+            for (const auto& d : app->documents()) d->doc->SetModifiedFlag(true);
+        }
         noteBeforeInput();
     }
     ran = true;
     std::fprintf(stderr, "sweep %s: %s, %s\n", GetParam().name, c.name().c_str(),
                  answerName(answer));
     windows.arm(answer);
+    m_landings.clear();
+    windows.work = [this](QDialog& d) { workDialog(d); };
     if (!c.box) app->actions().action(c.id)->trigger();
     settleBounded();
+    windows.work = nullptr;
+    std::string problem = landingsChecked();
+    if (answer == Answer::First && c.id == cmd::EditFind && !c.box) problem += findChecked();
+    problem += printedChecked();
+    // Two tables a page are seen where they go: on paper.
+    if (answer == Answer::First && c.id == cmd::TwoTablesPerPage && !c.box && doc && document() &&
+        document()->doc.get() == doc && doc->twoPage) {
+        app->actions().action(cmd::PrintAllPages)->trigger();
+        settleBounded();
+        problem += printedChecked(true);
+    }
     WindowAnswerer::closeNewWindows(before);
-    std::string problem = changesChecked() + endChecks();
+    problem += changesChecked() + endChecks();
     if (std::string saved = savedFilesReadBack(); !saved.empty()) problem += " " + saved;
     windows.disarm();
     if (!windows.stuck.isEmpty())
@@ -428,12 +713,33 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
 
 }  // namespace
 
+namespace {
+// The commands TABVANE_SWEEP_COMMANDS names, or none for every command.
+std::set<int> onlyCommands() {
+    std::set<int> ids;
+    const char* list = std::getenv("TABVANE_SWEEP_COMMANDS");
+    for (const char* p = list; p && *p;) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p) break;
+        ids.insert(static_cast<int>(id));
+        p = *end ? end + 1 : end;
+    }
+    return ids;
+}
+}  // namespace
+
 TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
     enter();
-    const std::vector<Command> commands = sweptCommands(main());
+    const std::set<int> only = onlyCommands();
+    std::vector<Command> commands = sweptCommands(main());
     ASSERT_GT(commands.size(), 50u);
     std::string ranWith[2];  // the commands run (no boxes), with the first answer and with Cancel
     std::size_t runs[2] = {0, 0};
+    if (!only.empty())
+        commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                      [&](const Command& c) { return !only.count(c.id); }),
+                       commands.end());
     for (const Command& c : commands)
         for (Answer answer : {Answer::First, Answer::Cancel}) {
             enter();
@@ -450,8 +756,10 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
             // Whatever was left behind is not carried to the next command.
             if (!problem.empty()) stop();
         }
-    EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"
-                                            << ranWith[0];
+    if (only.empty()) {
+        EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"
+                                                << ranWith[0];
+    }
     EXPECT_EQ(ranWith[1], ranWith[0]) << "Cancel found other commands enabled";
     std::fprintf(stderr, "sweep %s: %zu commands run with the first answer, %zu with Cancel\n",
                  GetParam().name, runs[0], runs[1]);

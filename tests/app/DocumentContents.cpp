@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -473,8 +474,8 @@ std::vector<std::vector<std::string>> templatePictureChoices(const CTabvane32Doc
     if (const ZunaPage* first = doc.pageList) {
         PageVisit visit(const_cast<ZunaPage*>(first));
         for (const ZunaList* e = first->heldItems(); e; e = e->next()) {
-            const std::string line = templatePictureLine(
-                doc, e->rect.left, e->rect.top, e->rect.right, e->rect.bottom, e->textOrEmpty());
+            const std::string line = pictureSize(e->rect.right - e->rect.left,
+                                                 e->rect.bottom - e->rect.top, e->textOrEmpty());
             if (e->hasFlag(ElementFlag::PictureOnAllPages)) placed.push_back(line);
             if (e->type == ZI_PICTURE) pictures.push_back(line);
         }
@@ -482,6 +483,30 @@ std::vector<std::vector<std::string>> templatePictureChoices(const CTabvane32Doc
     // A one-page document's pictures all count as placed on all pages.
     if (placed.empty() && doc.pageCount == 1) placed = pictures;
     return {fromList, placed};
+}
+
+std::string pictureSize(int width, int height, const std::string& path) {
+    return "size " + std::to_string(width) + "x" + std::to_string(height) + " " + path;
+}
+
+std::vector<std::string> templatePictureSizes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        int v[4] = {};
+        std::size_t at = 0;
+        bool whole = true;
+        for (int& n : v) {
+            const std::size_t comma = line.find(',', at);
+            if (comma == std::string::npos) {
+                whole = false;
+                break;
+            }
+            n = std::atoi(line.substr(at, comma - at).c_str());
+            at = comma + 1;
+        }
+        out.push_back(whole ? pictureSize(v[2] - v[0], v[3] - v[1], line.substr(at)) : line);
+    }
+    return out;
 }
 
 std::string readSavedTemplate(const std::string& file, std::vector<std::string>& contents,

@@ -71,9 +71,16 @@ std::string readSavedDocument(const std::string& file, std::vector<std::string>&
 // and every style, sizes before the zoom. Its picture lines are apart: a
 // template holds those of the document's picture list or those placed on
 // all pages of its first page, by the way it was written
-// (templatePictureChoices gives both).
+// (templatePictureChoices gives both: the list's lines as they stand, and
+// each picture placed by the size the user gave it and its file, as
+// pictureSize writes them; where a line puts a picture depends on the page's
+// sides, its size does not).
 std::vector<std::string> templateContents(const CTabvane32Doc& doc);
 std::vector<std::vector<std::string>> templatePictureChoices(const CTabvane32Doc& doc);
+std::string pictureSize(int width, int height, const std::string& path);
+// Template picture lines ("left,top,right,bottom,path") as pictureSize
+// writes them.
+std::vector<std::string> templatePictureSizes(const std::vector<std::string>& lines);
 // Reads a saved template as a document reads one, into a document started
 // as readSavedDocument starts it: "" when read, else why not; contents gets
 // templateContents of what it read and pictures its picture lines.

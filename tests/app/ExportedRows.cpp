@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/model/CellFormat.h"
+#include "engine/model/ElementFlags.h"
 #include "engine/model/ParkedPage.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
@@ -203,24 +205,38 @@ TextRows exportedRows(const std::string& path, const std::string& bytes) {
     return csvRows(bytes);
 }
 
-TextRows gridRows(const ZunaPage& page) {
+TextRows gridRows(const ZunaPage& page, bool joinHeadings) {
     TextRows rows;
     PageVisit visit(const_cast<ZunaPage*>(&page));
     for (const ZunaList* e = page.heldItems(); e; e = e->next()) {
         if (e->type != ZI_CELL_ARRAY) continue;
         const auto& grid = static_cast<const ZunaCellArray&>(*e);
-        for (int r = 0; r < grid.rows(); ++r) {
-            std::vector<std::string> cells;
-            for (int c = 0; c < grid.columns(); ++c)
-                if (const ZunaCell* cell = grid.cell(r, c)) {
-                    // A tab parts a number from its sign for the alignment:
-                    // "41\t%" shows as 41%.
-                    std::string text = cell->textOrEmpty();
-                    text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
-                    cells.push_back(std::move(text));
+        const auto columns = static_cast<std::size_t>(grid.columns());
+        std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(grid.rows()),
+                                                    std::vector<std::string>(columns));
+        for (int r = 0; r < grid.rows(); ++r)
+            for (int c = 0; c < grid.columns(); ++c) {
+                const ZunaCell* cell = grid.cell(r, c);
+                if (!cell) continue;
+                // A tab parts a number from its sign for the alignment:
+                // "41\t%" shows as 41%.
+                std::string text = cell->textOrEmpty();
+                text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
+                const ZunaCell* above = r > 0 ? grid.cell(r - 1, c) : nullptr;
+                // A heading of words over two lines, the lines not parted by
+                // a top border, is one heading of its lowest cell.
+                if (joinHeadings && above && cell->hasFlag(ElementFlag::Heading) &&
+                    above->hasFlag(ElementFlag::Heading) &&
+                    BorderSpec::side(cell->format().border, BorderSpec::Top) == 0) {
+                    std::string& upper =
+                        texts[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)];
+                    if (const std::string top = trimmed(upper); !top.empty())
+                        text = top + " " + trimmed(text);
+                    upper.clear();
                 }
-            addRow(rows, cells);
-        }
+                texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = std::move(text);
+            }
+        for (const auto& cells : texts) addRow(rows, cells);
     }
     return rows;
 }

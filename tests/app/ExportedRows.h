@@ -24,8 +24,11 @@ using TextRows = std::vector<std::vector<std::string>>;
 TextRows exportedRows(const std::string& path, const std::string& bytes);
 
 // The rows of the page's grids, each the texts of its cells by column,
-// trimmed, the empty ones left out; rows without text are left out.
-TextRows gridRows(const ZunaPage& page);
+// trimmed, the empty ones left out; rows without text are left out. With
+// joinHeadings, as the CSV and HTML exports write them: a column heading
+// over two lines, not parted by a top border, is its lines joined by a blank
+// in its lower cell.
+TextRows gridRows(const ZunaPage& page, bool joinHeadings = false);
 
 // "" when the grid's rows are found in rows, else the first grid row that is
 // not after the most found in order, with the row found in its place;

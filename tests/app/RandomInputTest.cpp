@@ -423,7 +423,7 @@ std::string RandomInput::afterInput() {
     noteDocuments();
     if (!settled) return "the event queue never ran dry:" + busy;
     int deleted = 0;
-    std::string problem = savedFilesReadBack() + changesChecked(&deleted);
+    std::string problem = savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
     reached.count(deleted);
     // The answerer hid it to go on; a user would be left in front of it.
     if (!windows.stuck.isEmpty())

@@ -1,7 +1,10 @@
 #include "tests/app/SessionFixture.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +30,8 @@
 #include "engine/TemplateFile.h"
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ParkedPage.h"
+#include "engine/model/ZunaCell.h"
+#include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Folders.h"
@@ -34,6 +39,9 @@
 #include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
 #include "tests/app/ExportedRows.h"
+#include "tests/common/CommandOutput.h"
+#include "views/contents/ContentsView.h"
+#include "views/dialogs/FormatCellDialog.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/print/AppPrinter.h"
 #include "windoc/CommandRegistry.h"
@@ -61,14 +69,18 @@ int tablePages(const CTabvane32Doc& doc) {
 // page written or shown in another's place shows. Every page keeps its one
 // count of 120 in the Total column of its first row of counts, which the
 // sweep clicks to take a cell, and a '~' the substitution pair turns into
-// '^'.
+// '^'. Its labels hold what an export must quote or escape (a comma, a
+// quote, '<', '&', braces, a backslash), a column heading has two lines,
+// and the last page, narrow and long,
+// lays out as a portrait page and holds a word with a letter of the
+// document's code page, Windows-1252, which Find is asked for.
 std::string sessionTables(int pages) {
     const char* const banner[] = {"Total", "Male",  "Female", "18-34", "35-54", "55+",
                                   "North", "South", "East",   "West",  "Urban", "Rural"};
-    const int columns = static_cast<int>(std::size(banner));
-    auto row = [columns](const std::string& label, auto value) {
+    auto row = [](const std::string& label, int columns, std::size_t width, auto value) {
         char cell[16];
-        std::string line = label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ');
+        std::string line =
+            label + std::string(label.size() < width ? width - label.size() : 1, ' ');
         for (int c = 0; c < columns; ++c) {
             std::snprintf(cell, sizeof cell, "%8s", value(c).c_str());
             line += cell;
@@ -77,21 +89,40 @@ std::string sessionTables(int pages) {
     };
     std::string out;
     for (int p = 1; p <= pages; ++p) {
+        const bool last = p == pages;
+        // The last page: two columns and more lines than its widest has
+        // characters, as a portrait page is.
+        const int columns = last ? 2 : static_cast<int>(std::size(banner));
+        const std::size_t width = last ? 16 : 21;
+        auto line = [&](const std::string& label, auto value) {
+            return row(label, columns, width, value);
+        };
         if (p > 1) out += "\f";
-        out += "TABLE " + std::to_string(p) + "\r\nQ" + std::to_string(p) +
-               ". Satisfaction with service " + std::string(1, static_cast<char>('A' + p - 1)) +
-               " ~" + std::to_string(p) + "\r\nBASE: ALL\r\n\r\n";
-        out += row("", [&](int c) { return std::string(banner[c]); });
-        out += row("", [&](int c) { return std::string(std::strlen(banner[c]), '-'); });
+        const std::string letter(1, static_cast<char>('A' + p - 1));
+        out += "TABLE " + std::to_string(p) + "\r\nQ" + std::to_string(p) + ". " +
+               (last ? "Visits " : "Satisfaction with service ") + letter + " ~" +
+               std::to_string(p) + "\r\nBASE: ALL\r\n\r\n";
+        // The Total column's heading over two lines, which the exports join.
+        out += line("", [&](int c) { return std::string(c == 0 ? "Grand" : ""); });
+        out += line("", [&](int c) { return std::string(banner[c]); });
+        out += line("", [&](int c) { return std::string(std::strlen(banner[c]), '-'); });
         // 120 only there: the others stay under it or above 130.
         const int base = 200 + 7 * p;
         auto count = [p](int c, int share) { return c == 0 ? share : share - 3 * p - 1 - c % 3; };
         out +=
-            row("Base", [&](int c) { return std::to_string(c == 0 ? base : base / 2 + 30 + c); });
-        out += row("Satisfied", [&](int c) { return std::to_string(count(c, 120)); });
-        out += row("", [&](int c) { return std::to_string(40 + p + c) + "%"; });
-        out += row("Not satisfied", [&](int c) { return std::to_string(count(c, base - 120)); });
-        out += row("", [&](int c) { return std::to_string(60 - p - c) + "%"; });
+            line("Base", [&](int c) { return std::to_string(c == 0 ? base : base / 2 + 30 + c); });
+        out += line("Satisfied", [&](int c) { return std::to_string(count(c, 120)); });
+        out += line("", [&](int c) { return std::to_string(40 + p + c) + "%"; });
+        out += line("Not satisfied", [&](int c) { return std::to_string(count(c, base - 120)); });
+        out += line("", [&](int c) { return std::to_string(60 - p - c) + "%"; });
+        // The labels an export quotes or escapes, a page apart.
+        static const char* const kLabels[] = {"Agree, strongly", "Under <5 & \"over\"",
+                                              "Brace {x} \\ back", "Caf\xE9 visits"};
+        out += line(kLabels[(p - 1) % std::size(kLabels)],
+                    [&](int c) { return std::to_string(20 + p + c); });
+        for (int extra = 0; last && extra < 26; ++extra)
+            out += line("Visit " + std::to_string(extra + 1),
+                        [&](int c) { return std::to_string(30 + 2 * extra + c); });
     }
     return out;
 }
@@ -225,10 +256,58 @@ void SessionFixture::addElements() {
     });
     app->runCommand(cmd::AddAttachment);
     setModalRunner(nullptr);
+    formatACell();
     view()->gotoPage(1);
     settleBounded();
     prompter.answer = was;
     ASSERT_EQ(whatIsMissing(), "") << "the session's document lacks it";
+}
+
+QPoint SessionFixture::cellPoint(TableView& v, const std::string& text, ZunaCell** found) {
+    auto* grid = static_cast<ZunaCellArray*>(elementOn(v.shownPage(), ZI_CELL_ARRAY));
+    for (int r = 0; grid && r < grid->rows(); ++r)
+        for (int c = 0; c < grid->columns(); ++c) {
+            ZunaCell* cell = grid->cell(r, c);
+            if (!cell || cell->textOrEmpty() != text) continue;
+            const platform::Point origin{grid->rect.left, grid->rect.top};
+            platform::Rect d;
+            cell->deviceRect(&v, d, &origin);
+            if (found) *found = cell;
+            return QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        }
+    if (found) *found = nullptr;
+    return {};
+}
+
+void SessionFixture::formatACell() {
+    view()->gotoPage(3);
+    settleBounded();
+    ZunaCell* cell = nullptr;
+    const QPoint at = cellPoint(*view(), "Satisfied", &cell);
+    ASSERT_NE(cell, nullptr) << "no \"Satisfied\" on the third table page";
+    view()->setFocus();
+    click(view(), at);
+    if (!view()->selectedItem()) click(view(), at);
+    const CellFormat was = cell->format();
+    // Right-aligned and bold, as the user sets them in Format Cell.
+    windows.work = [](QDialog& d) {
+        if (auto* dialog = dynamic_cast<FormatCellDialog*>(&d)) {
+            dialog->horizontalGroup()->button(3)->click();
+            dialog->boldBox()->click();
+        }
+    };
+    windows.arm(Answer::First);
+    app->runCommand(cmd::FormatCell);
+    settleBounded();
+    windows.disarm();
+    windows.work = nullptr;
+    ASSERT_NE(cell->format().justification, was.justification) << "Format Cell kept its alignment";
+    ASSERT_NE(cell->format().font.flags, was.font.flags) << "Format Cell kept its weight";
+    // A click beside the elements lets the cell go, as the session starts
+    // with nothing selected.
+    const QPoint beside(view()->width() - 25, view()->height() - 25);
+    for (int i = 0; i < 2 && view()->selectedItem(); ++i) click(view(), beside);
+    ASSERT_EQ(view()->selectedItem(), nullptr) << "a click beside the elements kept the cell";
 }
 
 void SessionFixture::stop() {
@@ -403,7 +482,37 @@ std::string SessionFixture::endChecks() {
     if (std::string busy; turnsToIdle(kIdleTurns, &busy) < 0)
         return "the event queue never ran dry in " + std::to_string(kIdleTurns) +
                " turns; the last 20 delivered:" + busy;
-    return savesAndReopens();
+    return annotatedMarksChecked() + savesAndReopens();
+}
+
+std::string SessionFixture::annotatedMarksChecked() const {
+    std::string problems;
+    for (const auto& d : app->documents()) {
+        const CTabvane32Doc& doc = *d->doc;
+        if (doc.opening) continue;
+        for (ChildFrame* f : d->frames) {
+            ContentsView* pane = f->contentsPane();
+            if (!pane) continue;
+            const ContentsGrid& grid = pane->grid();
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                const ContentsObject* entry = grid.entryOfRow(row);
+                if (!entry || entry->pageIndex < 0) continue;
+                const ZunaPage* page = doc.pageAt(entry->pageIndex + (doc.hasAttachments ? 1 : 0));
+                bool annotated = false;
+                PageVisit visit(const_cast<ZunaPage*>(page));
+                for (const ZunaList* e = page ? page->heldItems() : nullptr; e; e = e->next())
+                    annotated = annotated || e->type == ZI_ANNOTATION;
+                if (grid.annotated(row) != annotated) {
+                    problems +=
+                        "the contents pane of " + fs::path(doc.GetPathName()).filename().string() +
+                        (annotated ? " lacks" : " shows") + " the annotated mark of table page " +
+                        std::to_string(entry->pageIndex + 1) + "\n";
+                    break;
+                }
+            }
+        }
+    }
+    return problems;
 }
 
 void SessionFixture::followDocuments() {
@@ -643,6 +752,7 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
 
 void SessionFixture::noteBeforeInput() {
     m_filesBefore = documentFiles();
+    m_printedBefore = fileStamp(folder.file("printed.pdf"));
     m_filesAtInput = m_filesBefore;
     m_askedSinceInput.clear();
     m_heldBefore.clear();
@@ -659,7 +769,8 @@ void SessionFixture::noteBeforeInput() {
         before->templateIsGlobal = d->doc->templateIsGlobal != 0;
         Held held{d->doc->GetPathName(), d->doc->IsModified(), {}, {}, {}, {}};
         before->contents = documentContents(*d->doc, &held.carried);
-        d->doc->observers.add(&before->anew);
+        before->carried = held.carried;
+        before->timesLaidOutAnew = d->doc->timesLaidOutAnew;
         // A document saves as it closes only when it was changed.
         if (held.modified)
             held.contents = before->contents;
@@ -698,11 +809,6 @@ const CTabvane32Doc* SessionFixture::writerOf(const std::string& file) const {
 }
 
 void SessionFixture::forgetDocumentsBefore() {
-    // A document closed meanwhile took its observers with it.
-    if (app)
-        for (const auto& d : app->documents())
-            if (const auto b = m_documentsBefore.find(d->doc.get()); b != m_documentsBefore.end())
-                d->doc->observers.remove(&b->second->anew);
     m_documentsBefore.clear();
 }
 
@@ -808,7 +914,7 @@ std::string SessionFixture::changesChecked(int* deleted) {
         if (b == m_documentsBefore.end() || doc.opening) continue;
         // Laid out again from its file, it holds what the file gives and
         // what its template places.
-        if (b->second->anew.seen) {
+        if (doc.timesLaidOutAnew != b->second->timesLaidOutAnew) {
             problems += templatePicturesChecked(doc);
             continue;
         }
@@ -838,7 +944,20 @@ std::string SessionFixture::changesChecked(int* deleted) {
     return problems;
 }
 
-std::string SessionFixture::closesChecked() const {
+std::string SessionFixture::savedCopyChecked(const Before& before) {
+    std::string problem = "no document file was written";
+    for (const auto& [file, stamp] : documentFiles()) {
+        if (lowerExtension(file) != ".ztv") continue;
+        const auto was = m_filesAtInput.find(file);
+        if (was != m_filesAtInput.end() && was->second == stamp) continue;
+        const std::string name = fs::path(before.path).filename().string();
+        problem = readBack(file, before.contents, before.carried, "the document " + name);
+        if (problem.empty()) return {};
+    }
+    return problem;
+}
+
+std::string SessionFixture::closesChecked() {
     if (m_documentsBefore.empty()) return {};
     std::set<const CTabvane32Doc*> open;
     if (app)
@@ -864,10 +983,13 @@ std::string SessionFixture::closesChecked() const {
         std::string title = before->title;
         if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
             title.erase(title.size() - 2);
-        if (before->modified && !asked("Save changes to ", title) &&
-            !written([](const std::string& f) { return lowerExtension(f) == ".ztv"; }))
-            problems += "the changed document " + title + " closed, yet \"Save changes to " +
-                        title + "?\" was not asked and nothing was saved\n";
+        if (before->modified)
+            if (const std::string unsaved = savedCopyChecked(*before); !unsaved.empty())
+                problems +=
+                    "the changed document " + title + " closed" +
+                    (asked("Save changes to ", title) ? " after \"Save changes to " + title + "?\""
+                                                      : std::string(" unasked")) +
+                    ", yet no file written meanwhile holds it: " + unsaved + "\n";
         if (before->propertiesChanged == 0) continue;
         const bool offered =
             before->templateIsGlobal
@@ -961,9 +1083,11 @@ std::string SessionFixture::templateReadBack(const std::string& file, bool exist
     const auto [head, styles] = headAndStyles(lines);
     for (const Source& source : sources) {
         const auto [sourceHead, sourceStyles] = headAndStyles(source.look);
-        const bool picturesHeld = pictures == replacedPictures ||
-                                  std::find(source.pictures.begin(), source.pictures.end(),
-                                            pictures) != source.pictures.end();
+        // The list's lines as they stand, or the pictures placed, by size.
+        const bool picturesHeld =
+            pictures == replacedPictures ||
+            (!source.pictures.empty() && pictures == source.pictures.front()) ||
+            (source.pictures.size() > 1 && templatePictureSizes(pictures) == source.pictures[1]);
         if (head == sourceHead && (styles == sourceStyles || styles == replacedStyles) &&
             picturesHeld)
             return {};
@@ -976,6 +1100,55 @@ std::string SessionFixture::templateReadBack(const std::string& file, bool exist
         for (const std::string& p : pictures) problem += " [" + p + "]";
     }
     return problem;
+}
+
+std::string SessionFixture::printedChecked(bool twoUp) {
+    const std::string pdf = folder.file("printed.pdf");
+    const std::string stamp = fileStamp(pdf);
+    if (stamp.empty() || stamp == m_printedBefore) return {};
+    m_printedBefore = stamp;
+    // The labels of the session's table pages as pdftotext gives them, one
+    // a page and no page's title, so a contents page does not show them.
+    const std::vector<std::string> labels = {"Agree, strongly", "Under <5 & ", "Brace {x} \\ back",
+                                             "Caf\xC3\xA9 visits"};
+    // In the order the sheet draws its text: two tables side by side keep
+    // their lines apart.
+    const std::string text = commandOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null");
+    std::string problems;
+    std::vector<int> shown;  // the tables shown, by the index of their label
+    int sheet = 0;
+    std::vector<std::size_t> perSheet;
+    for (std::size_t start = 0; start < text.size(); ++sheet) {
+        std::size_t end = text.find('\f', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string page = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t here = 0;
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t n = occurrences(page, labels[i]); n > 0; --n, ++here)
+                shown.push_back(static_cast<int>(i));
+        perSheet.push_back(here);
+    }
+    if (shown.empty()) return {};
+    std::vector<int> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] != sorted[i - 1] + 1)
+            problems += "the printed PDF shows the table labelled \"" +
+                        labels[static_cast<std::size_t>(sorted[i])] +
+                        (sorted[i] == sorted[i - 1] ? "\" twice" : "\" after a gap") + "\n";
+    // Two a sheet, the last sheet of tables aside (a sheet of none holds
+    // the Attachments page or the contents).
+    perSheet.erase(std::remove(perSheet.begin(), perSheet.end(), 0), perSheet.end());
+    std::string counts;
+    for (std::size_t n : perSheet) counts += (counts.empty() ? "" : ",") + std::to_string(n);
+    if (twoUp)
+        for (std::size_t i = 0; i + 1 < perSheet.size(); ++i)
+            if (perSheet[i] != 2)
+                problems += "printed two tables a page, sheet " + std::to_string(i + 1) +
+                            " of tables shows " + std::to_string(perSheet[i]) +
+                            " (tables a sheet: " + counts + ")\n";
+    return problems;
 }
 
 std::string SessionFixture::savedFilesReadBack() {
@@ -1057,28 +1230,48 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
 
 std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) const {
     // The contents pane's exports hold its entries, no page's grid.
-    std::vector<std::pair<std::string, TextRows>> tables;
+    // Each with whether its format joins a heading's lines (CSV and HTML do).
+    struct Exported {
+        std::string name;
+        TextRows rows;
+        bool joined = false;
+    };
+    std::vector<Exported> tables;
+    std::string all;
     for (const std::string& file : files)
-        if (fs::path(file).stem().string().find("-Contents") == std::string::npos)
-            tables.emplace_back(fs::path(file).filename().string(),
-                                exportedRows(file, fileBytes(file)));
-    if (tables.empty() || !app || !exportsTakeEveryPage) return {};
-    // Every table page of a document the export was of: its grid's rows and
-    // columns as the model holds them. The export is of one of the open
-    // documents: the first all of whose pages are found.
+        if (fs::path(file).stem().string().find("-Contents") == std::string::npos) {
+            const std::string bytes = fileBytes(file);
+            tables.push_back({fs::path(file).filename().string(), exportedRows(file, bytes),
+                              lowerExtension(file) != ".rtf"});
+            all += bytes;
+        }
+    if (tables.empty() || !app) return {};
+    // Every table page of a document the export was of (or, when the user
+    // narrowed the pages, every one whose title the files name): its grid's
+    // rows and columns as the model holds them. The export is of one of the
+    // open documents: the first all of whose pages are found.
     std::string problems;
     for (const auto& d : app->documents()) {
         if (d->doc->opening) continue;
         const CTabvane32Doc& doc = *d->doc;
+        const int first = doc.hasAttachments ? 1 : 0;
+        std::set<int> named;
+        for (int i = 0; !exportsTakeEveryPage && i < doc.contents.argc(); ++i)
+            if (const ContentsObject* e = doc.contents.object(i);
+                e && e->pageIndex >= 0 && *e->Title && all.find(e->Title) != std::string::npos)
+                named.insert(e->pageIndex + first);
+        if (!exportsTakeEveryPage && named.empty()) continue;
         problems.clear();
-        for (int p = doc.hasAttachments ? 1 : 0; p < doc.pageListSize(); ++p) {
-            const TextRows grid = gridRows(*doc.pageAt(p));
+        for (int p = first; p < doc.pageListSize(); ++p) {
+            if (!exportsTakeEveryPage && !named.count(p)) continue;
+            const TextRows grids[2] = {gridRows(*doc.pageAt(p), false),
+                                       gridRows(*doc.pageAt(p), true)};
             std::string nearest;
             std::size_t most = 0;
             bool found = false;
-            for (const auto& [name, rows] : tables) {
+            for (const auto& [name, rows, joined] : tables) {
                 std::size_t n = 0;
-                const std::string why = gridRowsMissing(grid, rows, &n);
+                const std::string why = gridRowsMissing(grids[joined ? 1 : 0], rows, &n);
                 found = found || why.empty();
                 if (nearest.empty() || n > most) nearest = name + ": " + why, most = n;
             }

@@ -4,7 +4,9 @@
 // each page's table its own, that holds what a user's holds: a template
 // applied with a substitution pair, a style zoom of its own and two pictures
 // it places on every page, a picture of the user's (on every page), an
-// annotation and an attachment with a comment; every question answered by
+// annotation and an attachment with a comment, a cell formatted apart from
+// its style in two ways, labels an export must quote or escape, a heading over
+// two lines, a word of Windows-1252 and a portrait page; every question answered by
 // the answering prompter, every dialog by the window answerer. And the checks a session must pass
 // after anything the user did: the program still runs, its event queue runs dry within a bounded
 // number of turns, and the document still saves and reads back with its pages.
@@ -33,6 +35,7 @@
 #include "tests/views/PrivateUserFolder.h"
 #include "views/document/TableView.h"
 
+class ZunaCell;
 class ZunaList;
 class ZunaPage;
 
@@ -94,6 +97,9 @@ protected:
     // share (fx, fy) of its width and height.
     static QPoint pointOf(TableView& v, ZunaList& element, double fx = 0.5, double fy = 0.5);
     void click(QWidget* w, QPoint at);
+    // The middle of the first cell of the page v shows whose text is text;
+    // found gets the cell (null for none).
+    static QPoint cellPoint(TableView& v, const std::string& text, ZunaCell** found = nullptr);
 
     // Turns of the event loop as the program's own loop makes them (the
     // idle work that runs when the queue runs dry, then what that woke):
@@ -105,6 +111,9 @@ protected:
     static bool settleBounded() { return turnsToIdle() >= 0; }
     // The checks after anything the user did; "" when they pass, else why not.
     std::string endChecks();
+    // Every contents pane marks as annotated exactly the entries of the
+    // pages that hold an annotation: "" when so.
+    std::string annotatedMarksChecked() const;
     // Every open document saved as a .ztv beside it and read back: "" when
     // each holds and reads back with the table pages of the file it came
     // from (and its Attachments page), else why not. The documents are left
@@ -114,6 +123,12 @@ protected:
     // now under another name was saved there, and that file holds the pages
     // of the one it came from. Run after every command or event.
     void followDocuments();
+    // The printed PDF, when a print wrote it since noteBeforeInput (printing
+    // goes to a file): "" when the tables of the session's document it shows,
+    // each known by its own row label, are shown once each and follow one
+    // another as the pages do, and, for a print of two tables a page, each
+    // sheet but the last shows two; else what it shows.
+    std::string printedChecked(bool twoUp = false);
     // The table pages the file a document came from holds.
     int pagesOfFile(const CTabvane32Doc& doc) const;
 
@@ -153,6 +168,9 @@ protected:
 private:
     void launch(const char* file);
     void addElements();
+    // A cell of the third table page that differs from its style in two
+    // ways (right-aligned and bold), through Format Cell.
+    void formatACell();
     std::string answerFile(const std::string& title, const std::string& patterns, bool save);
     std::string savesAndReopens(CTabvane32Doc& doc);
     // The open document that wrote file in the last input, of those now
@@ -188,6 +206,7 @@ private:
     // At noteBeforeInput: the folder's document files, and what each open
     // document held.
     std::map<std::string, std::string> m_filesBefore;
+    std::string m_printedBefore;  // the printed PDF's stamp then
     struct Held {
         std::string file;
         bool modified = false;
@@ -197,33 +216,29 @@ private:
         std::vector<std::vector<std::string>> pictureChoices;
     };
     std::vector<Held> m_heldBefore;
-    // At noteBeforeInput: what every open document held, and whether it
-    // was laid out anew since; and the questions asked until then.
-    struct LaidOutAnew : DocumentObserver {
-        bool seen = false;
-        DocumentChange last = DocumentChange::Page;
-        void documentChanged(DocumentChange change, int) override {
-            // A new Attachments page moves every page down: an edit, told
-            // as the whole document.
-            seen = seen || (change == DocumentChange::Everything &&
-                            last != DocumentChange::AttachmentsPageAdded);
-            last = change;
-        }
-    };
+    // At noteBeforeInput: what every open document held, and how often it
+    // had been laid out anew from its file (the program counts it); and the
+    // questions asked until then.
     struct Before {
         std::string path, title;
         bool modified = false;
         int propertiesChanged = 0;
         bool templateIsGlobal = false;
         std::vector<std::string> contents;
-        LaidOutAnew anew;
+        CarriedFiles carried;
+        int timesLaidOutAnew = 0;
     };
     // The questions asked since noteBeforeInput, and the document files then.
     std::vector<std::string> m_askedSinceInput;
     std::map<std::string, std::string> m_filesAtInput;
-    // The documents open at noteBeforeInput that are gone: each was asked
-    // about, or saved, when changed, and offered its marked properties.
-    std::string closesChecked() const;
+    // The documents open at noteBeforeInput that are gone: each that was
+    // changed is held whole by a document file written meanwhile (the
+    // sessions never answer No to "Save changes to ...?"), and each offered
+    // its marked properties.
+    std::string closesChecked();
+    // "" when a document file written since noteBeforeInput reads back as
+    // what before held, else why none does.
+    std::string savedCopyChecked(const Before& before);
     // A TAB document laid out anew holds its template's pictures once on
     // every table page.
     static std::string templatePicturesChecked(const CTabvane32Doc& doc);

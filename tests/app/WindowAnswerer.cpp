@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -75,13 +77,31 @@ void WindowAnswerer::answer(QPointer<QWidget> w, int tries) {
     }
     if (tries == 0 && draw && draw(3) == 0) useControls(*dialog);
     if (m_answer == Answer::First && tries == 0) {
+        if (work) work(*dialog);
         answered << name + QStringLiteral(": OK");
-        dialog->accept();
+        pressOk(*dialog);
     } else {
         answered << name + QStringLiteral(": Cancel");
         dialog->reject();
     }
     QTimer::singleShot(0, this, [this, w, tries] { answer(w, tries + 1); });
+}
+
+void WindowAnswerer::pressOk(QDialog& dialog) {
+    if (!dialog.isVisible()) return;
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok);
+            ok && ok->isVisible() && ok->isEnabled() && ok->window() == &dialog) {
+            ok->click();
+            return;
+        }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK") && button->isVisible() &&
+            button->isEnabled() && button->window() == &dialog) {
+            button->click();
+            return;
+        }
+    dialog.accept();
 }
 
 // Real clicks and keys to a few of the dialog's enabled controls, as the

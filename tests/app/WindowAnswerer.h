@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QDialog;
+
 #include "tests/app/AnsweringPrompter.h"
 
 class WindowAnswerer : public QObject {
@@ -34,6 +36,10 @@ public:
     // ticked, a list's next item, a number or a text typed) before the
     // answer: draw(n) gives a number below n.
     std::function<int(int)> draw;
+
+    // When set, the user's own change to a dialog before OK, with the first
+    // answer: a control set to another value than it shows.
+    std::function<void(QDialog&)> work;
 
     // The top-level windows shown now.
     static QSet<QWidget*> shownWindows();
@@ -55,6 +61,9 @@ private:
     // had.
     void answer(QPointer<QWidget> dialog, int tries);
     void useControls(QDialog& dialog);
+    // OK as the user presses it: the dialog's OK button, so that what the
+    // dialog does on OK runs; accept() for a dialog without one.
+    static void pressOk(QDialog& dialog);
 
     bool m_armed = false;
     Answer m_answer = Answer::First;

@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/ContentsSheetCore.h"
@@ -193,10 +196,22 @@ TEST_F(ContentsSheetTest, OnlyHideDuplicatesRebuildsTheEntries) {
     EXPECT_FALSE(page.uppercase->isChecked());
     EXPECT_FALSE(page.roman->isEnabled());
     page.hideDuplicates->setChecked(doc.noDuplicates == 0);
-    ContentsObject* first = doc.contents.object(0);
+    // Entries gone stale: only a rebuild from the pages gives their titles
+    // back (an entry's address may come back from the allocator the same).
+    std::vector<std::string> titles;
+    for (int i = 0; i < doc.contents.argc(); ++i) {
+        ContentsObject& entry = *doc.contents.object(i);
+        titles.emplace_back(entry.Title);
+        std::snprintf(entry.Title, sizeof entry.Title, "%s", "stale");
+    }
+    ASSERT_EQ(titles.size(), 3u);
+    ASSERT_NE(titles[2], "");
     ASSERT_TRUE(sheet->pressOk());
     EXPECT_TRUE(page.rebuilt);
-    EXPECT_NE(doc.contents.object(0), first) << "entries built again";
+    std::vector<std::string> rebuilt;
+    for (int i = 0; i < doc.contents.argc(); ++i)
+        rebuilt.emplace_back(doc.contents.object(i)->Title);
+    EXPECT_EQ(rebuilt, titles) << "entries built again";
     EXPECT_STREQ(doc.contentsHeader.c_str(), "Wave 3");
     EXPECT_EQ(doc.numberContentsPages, 0);
 }
