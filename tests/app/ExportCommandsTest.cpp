@@ -77,15 +77,20 @@ struct ExportCommandsTest : ::testing::Test {
         });
         WaitCursor::setHooks(countShow, noHide);
         waitShown = 0;
-        const std::string tab = folder.write("survey.tab", readSample("demo.tab"));
+        ASSERT_NO_FATAL_FAILURE(openDocument(folder.write("survey.tab", readSample("demo.tab"))));
+        prompter.asked.clear();  // what opening said is not the commands'
+        prompter.unexpected = 0;
+    }
+    // The document at `tab` in a view with the export commands, in place of
+    // the one open.
+    void openDocument(const std::string& tab) {
+        view.reset();
         doc = std::make_unique<CTabvane32Doc>();
         ASSERT_TRUE(doc->OnOpenDocument(tab));
         doc->SetPathName(tab);
         doc->opening = 0;
         view = std::make_unique<TableView>(*doc);
         addExportCommands(*view);
-        prompter.asked.clear();  // what opening said is not the commands'
-        prompter.unexpected = 0;
     }
     void TearDown() override {
         view.reset();
@@ -188,13 +193,7 @@ TEST_F(ExportCommandsTest, AProposedNameAndFolderKeepTheirOwnBytes) {
     fs::create_directory(dir);
     const std::string tab = dir + "/caf\xE9.tab";
     fs::copy_file(folder.file("survey.tab"), tab);
-    view.reset();
-    doc = std::make_unique<CTabvane32Doc>();
-    ASSERT_TRUE(doc->OnOpenDocument(tab));
-    doc->SetPathName(tab);
-    doc->opening = 0;
-    view = std::make_unique<TableView>(*doc);
-    addExportCommands(*view);
+    ASSERT_NO_FATAL_FAILURE(openDocument(tab));
     const struct {
         const char* typedAfterName;  // appended to the proposed name
         const char* written;
