@@ -78,15 +78,22 @@ std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string
     return {};
 }
 
-OwnFolder::OwnFolder(const std::string& path, bool make, mode_t mode) : m_path(path) {
-    const uid_t uid = ::geteuid();
+// The walk's options that refuse the first folder on the way that is not
+// the user's (`own`: not even root's), with the reason left in `why`.
+WalkOptions ownWalkOptions(uid_t uid, bool own, std::string& why) {
     WalkOptions options;
     options.stopAtMissing = true;
-    std::string why;
-    options.check = [&](const struct stat& st, const std::string& shown) {
-        why = notOwn(st, uid, false, shown);
+    options.check = [uid, own, &why](const struct stat& st, const std::string& shown) {
+        why = notOwn(st, uid, own, shown);
         return why.empty() ? std::string() : std::string("refused");
     };
+    return options;
+}
+
+OwnFolder::OwnFolder(const std::string& path, bool make, mode_t mode) : m_path(path) {
+    const uid_t uid = ::geteuid();
+    std::string why;
+    const WalkOptions options = ownWalkOptions(uid, false, why);
     if (const std::size_t handed = handedOnLength(path); handed > 0) {
         // A folder the program that started this one walked and handed on
         // (/proc/self/fd/N): that very folder, reached through the
@@ -170,13 +177,8 @@ OwnFolder OwnFolder::below(const std::string& relative, bool make, mode_t mode) 
         return out;
     }
     const uid_t uid = ::geteuid();
-    WalkOptions options;
-    options.stopAtMissing = true;
     std::string why;
-    options.check = [&](const struct stat& st, const std::string& shown) {
-        why = notOwn(st, uid, true, shown);
-        return why.empty() ? std::string() : std::string("refused");
-    };
+    const WalkOptions options = ownWalkOptions(uid, true, why);
     out.m_walk = walkPath(m_walk.fd, relative, m_path, options);
     if (!out.m_walk.refused.empty()) {
         out.m_refusal = why.empty() ? out.m_walk.refused : why;
