@@ -204,6 +204,12 @@ protected:
     // Properties and Goto Page set to another value; m_landings gets where
     // each must be seen.
     void workDialog(QDialog& dialog);
+    // Save Template writes the pictures of the first page of the page list,
+    // which in the session's document is its Attachments page, and places
+    // them by the paper's shape: other.tab, a document of table pages only,
+    // opened beside it, given the house template's pictures and turned
+    // portrait, is the one saved. "" when it is active so.
+    std::string portraitTemplateSource();
     // "" when every change of an accepted dialog landed.
     std::string landingsChecked();
     // After Find opened its dialog: the word typed and Find Next pressed; ""
@@ -495,6 +501,9 @@ void CommandSweep::workStyleSheet(CStyleDialog& sheet) {
         } else if (auto* b = dynamic_cast<CStylesBorder*>(page)) {
             expectLinesChange(tab + "Underline Completely", doc, {"head full underline"});
             if (!clickIfReachable(b->underlineCompletely)) m_landings.pop_back();
+        } else if (auto* sh = dynamic_cast<CStyleShading*>(page)) {
+            expectLinesChange(tab + "Enable row shading", doc, {"head shade percent, absolute"});
+            if (!clickIfReachable(sh->enable)) m_landings.pop_back();
         } else if (auto* st = dynamic_cast<CStylesString*>(page)) {
             expectLinesChange(tab + "OEM", doc, {"head OEM to ANSI"});
             if (!clickIfReachable(st->oem)) m_landings.pop_back();
@@ -598,6 +607,26 @@ void CommandSweep::workDialog(QDialog& d) {
     }
 }
 
+std::string CommandSweep::portraitTemplateSource() {
+    app->queueFile(folder.file("other.tab"));
+    settleBounded();
+    followDocuments();
+    for (int id : {cmd::ApplyTemplate, cmd::Portrait}) {  // the chooser answers house.DFN
+        app->actions().updateAction(id);
+        app->actions().action(id)->trigger();
+        settleBounded();
+    }
+    followDocuments();
+    TableView* v = activeView();
+    if (!v || std::filesystem::path(v->document().GetPathName()).filename() != "other.tab")
+        return "other.tab is not the active document";
+    const CTabvane32Doc& other = v->document();
+    if (other.pageHeight <= other.pageWidth) return "other.tab did not turn portrait";
+    if (templatePictureChoices(other)[1].size() != templatePictures.size())
+        return "other.tab's first page lacks the template's pictures";
+    return {};
+}
+
 std::string CommandSweep::landingsChecked() {
     std::string problems;
     for (const Landing& l : m_landings)
@@ -679,6 +708,9 @@ std::string CommandSweep::run(const Command& c, Answer answer, bool& ran) {
             followDocuments();
             for (const auto& d : app->documents()) d->doc->SetModifiedFlag(true);
         }
+        if (c.id == cmd::SaveTemplate && answer == Answer::First && doc)
+            if (std::string why = portraitTemplateSource(); !why.empty())
+                return c.name() + ": " + why + "\n";
         noteBeforeInput();
     }
     ran = true;
@@ -753,8 +785,9 @@ TEST_P(CommandSweep, EveryCommandKeepsTheSessionWhole) {
             if (ran) ++runs[way];
             // A box is used with Cancel only where it offers a way to cancel.
             if (ran && !c.box) ranWith[way] += "  " + c.name() + "\n";
-            // Whatever was left behind is not carried to the next command.
-            if (!problem.empty()) stop();
+            // Whatever was left behind, a document opened beside the
+            // session's among it, is not carried to the next command.
+            if (!problem.empty() || (app && app->documents().size() > 1)) stop();
         }
     if (only.empty()) {
         EXPECT_EQ(runs[0], GetParam().commands) << "commands run with the first answer:\n"

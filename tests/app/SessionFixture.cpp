@@ -1081,18 +1081,26 @@ std::string SessionFixture::templateReadBack(const std::string& file, bool exist
              templateContents(fresh), templatePictureChoices(fresh)});
     }
     const auto [head, styles] = headAndStyles(lines);
+    const Source* lookAlike = nullptr;  // one whose head and styles it keeps
     for (const Source& source : sources) {
         const auto [sourceHead, sourceStyles] = headAndStyles(source.look);
+        if (head != sourceHead || (styles != sourceStyles && styles != replacedStyles)) continue;
         // The list's lines as they stand, or the pictures placed, by size.
         const bool picturesHeld =
             pictures == replacedPictures ||
             (!source.pictures.empty() && pictures == source.pictures.front()) ||
             (source.pictures.size() > 1 && templatePictureSizes(pictures) == source.pictures[1]);
-        if (head == sourceHead && (styles == sourceStyles || styles == replacedStyles) &&
-            picturesHeld)
-            return {};
+        if (picturesHeld) return {};
+        if (!lookAlike) lookAlike = &source;
     }
     if (sources.empty()) return "written while no document was open";
+    if (lookAlike && lookAlike->pictures.size() > 1) {
+        std::string problem = "its pictures are not those " + lookAlike->name + " placed:";
+        for (const std::string& p : templatePictureSizes(pictures)) problem += " [" + p + "]";
+        problem += "; placed:";
+        for (const std::string& p : lookAlike->pictures[1]) problem += " [" + p + "]";
+        return problem;
+    }
     std::string problem = contentsDifference(sources.front().look, lines, sources.front().name,
                                              fs::path(file).filename().string());
     if (problem.empty()) {
