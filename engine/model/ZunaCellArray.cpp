@@ -196,6 +196,10 @@ void ZunaCellArray::setLeft(std::int32_t value, int keepChildren) {
         auto n = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(m_columns) + 1);
         std::int32_t width = rect.right - rect.left;
         rescaleEdges(e.get(), n.get(), m_columns, width, rect.right - value, true);
+        // A saved grid keeps only each cell's right edge, and its first
+        // column starts at the grid's left when read: so it starts there
+        // now too, where rounding from the far edge would leave a twip.
+        if (m_columns > 0) n[0] = 0;
         setColumnEdges(n.get(), width != 0);
     }
     rect.left = value;

@@ -155,6 +155,16 @@ TEST_F(ElementModelTest, AGridWithNoExtentSpreadsItsRowsEvenlyWhenStretched) {
     EXPECT_EQ(rowsOf(flat2), (Edges{0, 33, 67, 100}));
 }
 
+TEST_F(ElementModelTest, AGridMovedByItsLeftEdgeStartsItsFirstColumnAtItsLeft) {
+    // The last column stops a twip short of the grid's right edge, as
+    // earlier rescaling leaves it; the far edge's rounding must not open a
+    // gap before the first column, which a save cannot keep.
+    ZunaCellArray* g = grid({0, 1000, 300, 1300}, 3, 3);
+    for (int r = 0; r < 3; ++r) g->cell(r, 2)->rect.right = 299;
+    g->setLeft(100, 0);
+    EXPECT_EQ(columnsOf(g), (Edges{0, 68, 134, 200}));
+}
+
 TEST_F(ElementModelTest, ColumnEdgesKeepSpansOfCollapsedCells) {
     // Row 0 holds a heading spanning columns 1-3: cells 1 and 2 collapsed
     // onto the span's start, cell 3 reaching back to it.
