@@ -34,7 +34,10 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "export/ExcelExportOptions.h"
+#include "export/ExportPageList.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "tests/app/DocumentContents.h"
 #include "tests/app/ElementSupport.h"
@@ -1237,6 +1240,16 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
 }
 
 std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) const {
+    // Choices that take rows, columns or signs out of the cells or join
+    // row labels, and the
+    // reporting tool's own layout, export another grid than the model's:
+    // such files are only checked whole. The choices are the process's own
+    // settings and the format the profile keeps, as the last OK left them.
+    const ExcelExportOptions& o = excelExportOptions;
+    if (o.SuppressSignifInExcel || o.SuppressPercentInExcel || o.ForceNonnumToZeroInExcel ||
+        o.SuppressPercentagesInExcel || o.ExportPercentsOnly || o.TotalsOnly || o.JoinLeft ||
+        platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL)
+        return {};
     // The contents pane's exports hold its entries, no page's grid.
     // Each with whether its format joins a heading's lines (CSV and HTML do).
     struct Exported {
