@@ -468,8 +468,11 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     windows.disarm();
     windows.draw = nullptr;
     WindowAnswerer::closeNewWindows({&main()});
-    std::fprintf(stderr, "seed %llu reached: %s; %d saved files read back\n",
-                 static_cast<unsigned long long>(seed), reached.text().c_str(), savedFilesRead);
+    std::fprintf(stderr,
+                 "seed %llu reached: %s; %d saved files read back; exports' grids compared x%d, "
+                 "exports with reshaping choices checked whole x%d\n",
+                 static_cast<unsigned long long>(seed), reached.text().c_str(), savedFilesRead,
+                 exportGridsCompared, exportsReshaped);
     if (problem.empty()) return {};
     std::string out = "seed " + std::to_string(seed) + ", " + problem + "\nlast events:\n";
     for (const std::string& e : m_last) out += "  " + e + "\n";

@@ -1239,17 +1239,7 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
     return problems + exportedGridsChecked(files);
 }
 
-std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) const {
-    // Choices that take rows, columns or signs out of the cells or join
-    // row labels, and the
-    // reporting tool's own layout, export another grid than the model's:
-    // such files are only checked whole. The choices are the process's own
-    // settings and the format the profile keeps, as the last OK left them.
-    const ExcelExportOptions& o = excelExportOptions;
-    if (o.SuppressSignifInExcel || o.SuppressPercentInExcel || o.ForceNonnumToZeroInExcel ||
-        o.SuppressPercentagesInExcel || o.ExportPercentsOnly || o.TotalsOnly || o.JoinLeft ||
-        platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL)
-        return {};
+std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) {
     // The contents pane's exports hold its entries, no page's grid.
     // Each with whether its format joins a heading's lines (CSV and HTML do).
     struct Exported {
@@ -1267,6 +1257,19 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
             all += bytes;
         }
     if (tables.empty() || !app) return {};
+    // Choices that take rows, columns or signs out of the cells or join row
+    // labels, and the reporting tool's own layout, export another grid than
+    // the model's: such files are only checked whole. The choices are the
+    // process's own settings and the format the profile keeps, as the last
+    // OK left them.
+    const ExcelExportOptions& o = excelExportOptions;
+    if (o.SuppressSignifInExcel || o.SuppressPercentInExcel || o.ForceNonnumToZeroInExcel ||
+        o.SuppressPercentagesInExcel || o.ExportPercentsOnly || o.TotalsOnly || o.JoinLeft ||
+        platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL) {
+        ++exportsReshaped;
+        return {};
+    }
+    ++exportGridsCompared;
     // Every table page of a document the export was of (or, when the user
     // narrowed the pages, every one whose title the files name): its grid's
     // rows and columns as the model holds them. The export is of one of the

@@ -144,6 +144,9 @@ protected:
     // matches, else what differs. savedFilesRead counts the files read.
     std::string savedFilesReadBack();
     int savedFilesRead = 0;
+    // Exports whose grids were compared with the model's, and exports only
+    // checked whole because their choices reshape the grid.
+    int exportGridsCompared = 0, exportsReshaped = 0;
     // Whether the exports an input wrote must together name every page: so
     // while the export dialog keeps its choices as the session leaves them
     // (every page). An answerer that works the dialog's controls may narrow
@@ -189,7 +192,7 @@ private:
     // When the exports take every page: "" when the exported files hold,
     // by rows and columns, the grid of every table page of an open
     // document, else the pages they do not.
-    std::string exportedGridsChecked(const std::vector<std::string>& files) const;
+    std::string exportedGridsChecked(const std::vector<std::string>& files);
     // The document files, templates and exports of the folder, the user's
     // global template and the contents pane's exports, each with what tells
     // one write from another (size, time, file number: a save renames a new
