@@ -732,7 +732,8 @@ std::map<std::string, std::string> SessionFixture::documentFiles() const {
          it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string ext = lowerExtension(p);
-        if ((ext != ".ztv" && ext != ".dfn" && !isExport(p)) || p.filename() == "check.ztv")
+        if ((ext != ".ztv" && ext != ".zb1" && ext != ".dfn" && !isExport(p)) ||
+            p.filename() == "check.ztv")
             continue;
         if (std::string stamp = fileStamp(p); !stamp.empty())
             out[p.lexically_normal().string()] = std::move(stamp);
@@ -949,8 +950,10 @@ std::string SessionFixture::changesChecked(int* deleted) {
 
 std::string SessionFixture::savedCopyChecked(const Before& before) {
     std::string problem = "no document file was written";
+    // A later save in the same input that the user let replace the file
+    // leaves the first save as the file's backup.
     for (const auto& [file, stamp] : documentFiles()) {
-        if (lowerExtension(file) != ".ztv") continue;
+        if (lowerExtension(file) != ".ztv" && lowerExtension(file) != ".zb1") continue;
         const auto was = m_filesAtInput.find(file);
         if (was != m_filesAtInput.end() && was->second == stamp) continue;
         const std::string name = fs::path(before.path).filename().string();
@@ -1168,6 +1171,9 @@ std::string SessionFixture::savedFilesReadBack() {
     for (const auto& [file, stamp] : documentFiles()) {
         const auto before = m_filesBefore.find(file);
         if (before != m_filesBefore.end() && before->second == stamp) continue;
+        // A backup is the document file as it was before a save the user
+        // let replace it: what it holds was checked when it was written.
+        if (lowerExtension(file) == ".zb1") continue;
         ++savedFilesRead;
         const std::string leaf = fs::path(file).filename().string();
         std::string problem;

@@ -193,10 +193,10 @@ private:
     // by rows and columns, the grid of every table page of an open
     // document, else the pages they do not.
     std::string exportedGridsChecked(const std::vector<std::string>& files);
-    // The document files, templates and exports of the folder, the user's
-    // global template and the contents pane's exports, each with what tells
-    // one write from another (size, time, file number: a save renames a new
-    // file in).
+    // The document files and their backups, templates and exports of the
+    // folder, the user's global template and the contents pane's exports,
+    // each with what tells one write from another (size, time, file number:
+    // a save renames a new file in).
     std::map<std::string, std::string> documentFiles() const;
 
     StartupSettings m_startup;
