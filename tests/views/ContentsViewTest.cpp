@@ -30,6 +30,7 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
 #include "tests/common/FakeMainFrameUi.h"
+#include "tests/common/LocalNoon.h"
 #include "tests/common/LocaleTime.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
@@ -350,13 +351,7 @@ TEST_F(ContentsViewTest, ThePrintedDateIsInTheUsersLocale) {
     const std::string pdf = printToFile("french.pdf");
     LocaleTime french("fr_FR", "UTF-8");
     ASSERT_TRUE(french.ready()) << "localedef could not make fr_FR.UTF-8 (package locales)";
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 16;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    setPrintTimeForTests(std::mktime(&t));
+    setPrintTimeForTests(localNoon(2026, 12, 16));
     doc.contentsHeader = "%d";
     doc.contentsDateFormat = "%#x";
     const bool printed = routeCommand(route(), cmd::ContentsPrint);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/LocalNoon.h"
+
 namespace {
 struct PatternCase {
     const char* pattern;
@@ -57,13 +59,7 @@ TEST(PageTemplate, DefaultRecord) {
 }
 
 TEST(DateText, LongDateFormInTheCLocale) {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 14;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    std::time_t when = std::mktime(&t);
+    const std::time_t when = localNoon(2026, 12, 14);
     EXPECT_EQ(formatDateText("%#x", when).utf8(), "Monday, December 14, 2026");
     EXPECT_EQ(formatDateText("on %#x.", when).utf8(), "on Monday, December 14, 2026.");
     EXPECT_EQ(formatDateText("%Y-%m-%d", when).utf8(), "2026-12-14");
@@ -81,11 +77,8 @@ TEST(DateText, LongDateFormInTheCLocale) {
                 {"%#H:%M", "9:07"},
                 {"%#j", "339"},
                 {"%#c", "Saturday, December 5, 2026, 09:07:00"}};
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 7;
-    when = std::mktime(&t);
-    for (const Row& r : rows) EXPECT_EQ(formatDateText(r.format, when).utf8(), r.text) << r.format;
-    EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", when).utf8(),
+    const std::time_t early = localNoon(2026, 12, 5) - (2 * 60 + 53) * 60;  // 09:07
+    for (const Row& r : rows) EXPECT_EQ(formatDateText(r.format, early).utf8(), r.text) << r.format;
+    EXPECT_EQ(formatDateText(std::string(600, 'y') + "%Y", early).utf8(),
               std::string(600, 'y') + "2026");
 }
