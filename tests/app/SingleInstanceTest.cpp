@@ -827,6 +827,19 @@ TEST_F(HandOff, AStartStoppedWhileItHoldsTheLockHoldsUpNoStartForEver) {
     ::waitpid(holder, nullptr, 0);
 }
 
+// The descriptor limit under which only `spare` numbers are free. The limit
+// bounds a descriptor's number, not how many are open, and a process may be
+// handed descriptors far above its lowest free ones (a CI runner's).
+rlim_t limitLeavingFree(int spare) {
+    std::set<int> open;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        open.insert(std::stoi(entry.path().filename().string()));
+    int number = 0;
+    for (int free = 0;; ++number)
+        if (open.count(number) == 0 && ++free == spare) break;
+    return static_cast<rlim_t>(number + 1);
+}
+
 // Connections held open by the thousand use up the running instance's
 // descriptors, and an accept fails: the instance goes on listening, and once
 // they are gone a start hands its files to it.
@@ -875,10 +888,8 @@ TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
     ::close(ready[1]);
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const auto open = static_cast<rlim_t>(
-        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
     rlimit few = saved;
-    few.rlim_cur = open + 8;
+    few.rlim_cur = limitLeavingFree(8);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
     char byte = 0;
     const bool connected = ::read(ready[0], &byte, 1) == 1;
