@@ -122,6 +122,8 @@ void FormatCommands::justify(int code) {
         left = content.left + (content.width() - w) / 2;
     else
         left = content.right - kRightPlacement - w;
+    // A saved document holds no edge before the page's own.
+    left = std::max(left, 0);
     e->setLeft(left, 1);
     e->setRight(left + w, 1);
     if (e->type == ZI_PICTURE) m_host.pictureCommitted(e);

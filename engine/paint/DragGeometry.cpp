@@ -48,8 +48,11 @@ platform::Rect draggedRect(int code, const platform::Rect& rect, const platform:
     if (bottom) r.bottom = bottomEdge(rect, limits, sy, minSize);
     if (code == DragMove) {
         const int w = rect.width(), h = rect.height();
-        r.left = std::min(limits.right - w, std::max(limits.left, sx + offsetX));
-        r.top = std::min(limits.bottom - h, std::max(limits.top, sy + offsetY));
+        // An element wider or taller than the limits keeps its left or top
+        // edge on them rather than going before the page's edge, which a
+        // saved document cannot hold (it read back far to the right).
+        r.left = std::max(limits.left, std::min(limits.right - w, sx + offsetX));
+        r.top = std::max(limits.top, std::min(limits.bottom - h, sy + offsetY));
         r.right = r.left + w;
         r.bottom = r.top + h;
     }

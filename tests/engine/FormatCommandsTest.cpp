@@ -169,6 +169,12 @@ TEST_F(FormatCommandsTest, JustificationStoresTheCodeAndPlacesFreeElements) {
          &FormatCommands::justifyCenter,
          1,
          720 + (10800 - 12000) / 2},
+        {"right on a text wider than the page: at its edge",
+         false,
+         {0, 2000, 13000, 2400},
+         &FormatCommands::justifyRight,
+         2,
+         0},
     };
     for (const Case& k : cases) {
         ZunaList* e = k.grid ? static_cast<ZunaList*>(grid(first, 2, 2))

@@ -49,6 +49,11 @@ TEST(DragGeometry, ResizeAndMoveStopAtMinimumSizeAndLimits) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(draggedRect(c.code, s, p, c.sx, c.sy, 0, 0, c.min), c.expected) << c.name;
+    // Wider and taller than the limits: it stays on their left and top
+    // wherever it is dragged (before, 1,280 twips before the page).
+    const Rect wide{720, 720, 13000, 17000};
+    for (const int sx : {-5000, 3000, 30000})
+        EXPECT_EQ(draggedRect(DragMove, wide, p, sx, sx, 0, 0, 0), wide) << sx;
 }
 
 TEST(DragGeometry, AnnotationLineEndsOnTheBoxCornerNearestItsAnchor) {
