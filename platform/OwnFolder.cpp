@@ -5,9 +5,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -49,15 +51,57 @@ std::string leafOf(const std::string& path) {
 
 }  // namespace
 
+bool ownGroup(gid_t gid, uid_t uid, const Accounts& accounts) {
+    const auto user = std::find_if(accounts.users.begin(), accounts.users.end(),
+                                   [uid](const UserAccount& u) { return u.uid == uid; });
+    if (user == accounts.users.end() || user->group != gid || user->name.empty()) return false;
+    bool named = false;
+    for (const GroupAccount& group : accounts.groups) {
+        if (group.gid != gid) continue;
+        named = named || group.name == user->name;
+        for (const std::string& member : group.members)
+            if (member != user->name) return false;
+    }
+    if (!named) return false;
+    // A user whose primary group it is writes there as freely as a member.
+    return std::none_of(
+        accounts.users.begin(), accounts.users.end(),
+        [uid, gid](const UserAccount& u) { return u.uid != uid && u.group == gid; });
+}
+
+namespace {
+
+// The system's databases as the rule reads them: the group database's
+// entries of gid, and every user listed. Read only when the quick look
+// finds gid may be uid's own, for every user is a long list on some
+// systems. The databases' walks share one position: one walk at a time.
+Accounts systemAccounts(gid_t gid) {
+    static std::mutex walking;
+    const std::lock_guard<std::mutex> lock(walking);
+    Accounts accounts;
+    ::setgrent();
+    while (const group* gr = ::getgrent()) {
+        if (gr->gr_gid != gid) continue;
+        GroupAccount entry{gr->gr_name ? gr->gr_name : "", gr->gr_gid, {}};
+        for (char** member = gr->gr_mem; member && *member; ++member)
+            entry.members.emplace_back(*member);
+        accounts.groups.push_back(std::move(entry));
+    }
+    ::endgrent();
+    ::setpwent();
+    while (const passwd* pw = ::getpwent())
+        accounts.users.push_back({pw->pw_name ? pw->pw_name : "", pw->pw_uid, pw->pw_gid});
+    ::endpwent();
+    return accounts;
+}
+
+}  // namespace
+
 bool ownGroup(gid_t gid, uid_t uid) {
+    // Most folders fail at once: a group not the user's primary one.
     const passwd* pw = ::getpwuid(uid);
     if (!pw || pw->pw_gid != gid || !pw->pw_name) return false;
-    const std::string name = pw->pw_name;
-    const group* gr = ::getgrgid(gid);
-    if (!gr || !gr->gr_name || name != gr->gr_name) return false;
-    for (char** member = gr->gr_mem; member && *member; ++member)
-        if (name != *member) return false;
-    return true;
+    return ownGroup(gid, uid, systemAccounts(gid));
 }
 
 std::string userName(uid_t uid) {
@@ -78,13 +122,14 @@ std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string
     return {};
 }
 
-// The walk's options that refuse the first folder on the way that is not
-// the user's (`own`: not even root's), with the reason left in `why`.
-WalkOptions ownWalkOptions(uid_t uid, bool own, std::string& why) {
+// The walk's options that refuse the first folder on the way that is
+// neither the user's nor root's, or that others may change, with the reason
+// left in `why`.
+WalkOptions ownWalkOptions(uid_t uid, std::string& why) {
     WalkOptions options;
     options.stopAtMissing = true;
-    options.check = [uid, own, &why](const struct stat& st, const std::string& shown) {
-        why = notOwn(st, uid, own, shown);
+    options.check = [uid, &why](const struct stat& st, const std::string& shown) {
+        why = notOwn(st, uid, false, shown);
         return why.empty() ? std::string() : std::string("refused");
     };
     return options;
@@ -93,7 +138,7 @@ WalkOptions ownWalkOptions(uid_t uid, bool own, std::string& why) {
 OwnFolder::OwnFolder(const std::string& path, bool make, mode_t mode) : m_path(path) {
     const uid_t uid = ::geteuid();
     std::string why;
-    const WalkOptions options = ownWalkOptions(uid, false, why);
+    const WalkOptions options = ownWalkOptions(uid, why);
     if (const std::size_t handed = handedOnLength(path); handed > 0) {
         // A folder the program that started this one walked and handed on
         // (/proc/self/fd/N): that very folder, reached through the
@@ -147,6 +192,14 @@ void OwnFolder::makeRest(mode_t mode) {
             m_refusal = made + ": " + std::strerror(errno == ELOOP ? ENOTDIR : errno);
             return;
         }
+        // One another user made meanwhile is theirs to change.
+        struct stat st {};
+        if (::fstat(inner, &st) != 0 ||
+            !(m_refusal = notOwn(st, ::geteuid(), true, made)).empty()) {
+            if (m_refusal.empty()) m_refusal = made + ": " + std::strerror(errno);
+            ::close(inner);
+            return;
+        }
         ::close(m_walk.fd);
         m_walk.fd = inner;
         m_walk.reached = made;
@@ -176,9 +229,11 @@ OwnFolder OwnFolder::below(const std::string& relative, bool make, mode_t mode) 
         out.m_refusal = m_refusal;
         return out;
     }
+    // As from the root: a link below may lead through '/' and root's
+    // folders to one of the user's own (a dotfile manager's).
     const uid_t uid = ::geteuid();
     std::string why;
-    const WalkOptions options = ownWalkOptions(uid, true, why);
+    const WalkOptions options = ownWalkOptions(uid, why);
     out.m_walk = walkPath(m_walk.fd, relative, m_path, options);
     if (!out.m_walk.refused.empty()) {
         out.m_refusal = why.empty() ? out.m_walk.refused : why;
@@ -186,6 +241,11 @@ OwnFolder OwnFolder::below(const std::string& relative, bool make, mode_t mode) 
         return out;
     }
     if (out.m_walk.fd >= 0 && make) out.makeRest(mode);
+    if (out.opened()) {
+        struct stat st {};
+        out.m_refusal = ::fstat(out.m_walk.fd, &st) != 0 ? out.m_path + ": " + std::strerror(errno)
+                                                         : notOwn(st, uid, true, out.m_path);
+    }
     if (!out.m_refusal.empty()) out.m_walk = WalkedPath();
     return out;
 }

@@ -96,6 +96,36 @@ TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
     }
 }
 
+// A group is the user's own only when no other user has it: not as a
+// supplementary group, and not as their primary group either (that user
+// writes in a 0775 folder of the group as freely as a member).
+TEST(OwnFolder, AGroupIsTheUsersOwnOnlyWhenNoOtherUserHasIt) {
+    constexpr uid_t kAnn = 1000;
+    constexpr gid_t kAnnsGroup = 1000;
+    const platform::UserAccount ann{"ann", kAnn, kAnnsGroup};
+    const platform::UserAccount bob{"bob", 1001, 1001};
+    const platform::GroupAccount annsGroup{"ann", kAnnsGroup, {}};
+    const struct Case {
+        const char* name;
+        platform::Accounts accounts;
+        bool own;
+    } cases[] = {
+        {"a user-private group", {{ann, bob}, {annsGroup, {"bob", 1001, {}}}}, true},
+        {"listing the user alone", {{ann, bob}, {{"ann", kAnnsGroup, {"ann"}}}}, true},
+        {"another user a member", {{ann, bob}, {{"ann", kAnnsGroup, {"ann", "bob"}}}}, false},
+        {"another user's primary group", {{ann, {"bob", 1001, kAnnsGroup}}, {annsGroup}}, false},
+        {"a member in a second entry of the gid",
+         {{ann, bob}, {annsGroup, {"annex", kAnnsGroup, {"bob"}}}},
+         false},
+        {"named after someone else", {{ann, bob}, {{"staff", kAnnsGroup, {}}}}, false},
+        {"not the user's primary group", {{{"ann", kAnn, 100}, bob}, {annsGroup}}, false},
+        {"a user the database does not list", {{bob}, {annsGroup}}, false},
+        {"a group the database does not list", {{ann, bob}, {}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ownGroup(kAnnsGroup, kAnn, c.accounts), c.own) << c.name;
+}
+
 // A folder handed on as /proc/self/fd/N (the installer's data folder for
 // -r) is the one the descriptor holds, whatever its path names meanwhile.
 TEST(OwnFolder, AFolderHandedOnIsReachedThroughItsDescriptor) {
