@@ -502,12 +502,21 @@ std::string rootRefusal(const RootHazard& hazard, const InstallFolders& f, bool 
            commandFor(f, uninstall);
 }
 
+// The message for a folder of the install that is not the user's own, with
+// the reason in the words the installed programs use for it.
+std::string notOwnRefusal(const WalkedFolder& w) {
+    return "Could not create installation directory " + w.path() + ": " + w.notOwn();
+}
+
 // Why the walks cannot go on ("" when all may): a folder another user could
-// change under root first, then a link the walk refused, after `linkHead`.
+// change under root first, then one not the user's own, then a link the
+// walk refused, after `linkHead`.
 std::string firstRefusal(const std::vector<const WalkedFolder*>& walks, const InstallFolders& f,
                          bool uninstall, const std::string& linkHead) {
     for (const WalkedFolder* w : walks)
         if (w->rootHazard()) return rootRefusal(w->rootHazard(), f, uninstall);
+    for (const WalkedFolder* w : walks)
+        if (!w->notOwn().empty()) return notOwnRefusal(*w);
     for (const WalkedFolder* w : walks)
         if (!w->refused().empty()) return linkHead + w->refused();
     return {};
@@ -522,12 +531,12 @@ struct ProgramFolders {
     WalkedFolder applications;
     WalkedFolder bin;
 
-    explicit ProgramFolders(const InstallFolders& f)
+    explicit ProgramFolders(const InstallFolders& f, Ownership rule = Ownership::Any)
         : folders(f),
-          data(f.dataHome),
+          data(f.dataHome, rule),
           program(data.inner(kMaker).inner(kProduct)),
           applications(data.below("applications")),
-          bin(f.bin) {}
+          bin(f.bin, rule) {}
 };
 
 // Every folder uninstall removes in, each walked before anything goes: a
@@ -559,19 +568,22 @@ void removeFileTypes(const UninstallFolders& ways, const Wait& wait, const Progr
 
 // Every folder install writes in, walked once and from then on reached
 // through its descriptor only; the missing ones are made from the folder
-// their walk reached. The maker's and the product's folders are ours and
-// must be real folders: a link in their place would send every file
-// somewhere else.
+// their walk reached. Each must be the user's own, as the installed
+// programs require of their folders (the main program's "-r" would refuse
+// the data folder only once everything was in place there). The maker's
+// and the product's folders are ours and must be real folders: a link in
+// their place would send every file somewhere else.
 struct InstallWays : ProgramFolders {
     WalkedFolder appData;
     // Where the installed main program writes the file types: only checked.
     std::vector<WalkedFolder> fileTypes;
 
     explicit InstallWays(const InstallFolders& f)
-        : ProgramFolders(f),
-          appData(WalkedFolder(fs::path(f.appData).parent_path().parent_path().string())
-                      .inner(kMaker)
-                      .inner(kProduct)) {
+        : ProgramFolders(f, Ownership::Own),
+          appData(
+              WalkedFolder(fs::path(f.appData).parent_path().parent_path().string(), Ownership::Own)
+                  .inner(kMaker)
+                  .inner(kProduct)) {
         for (const auto& [folder, name] : fileTypeFiles()) fileTypes.push_back(data.below(folder));
     }
     std::vector<WalkedFolder*> written() {
@@ -595,6 +607,7 @@ struct InstallWays : ProgramFolders {
         for (WalkedFolder* w : written()) {
             if (w->make(w == &appData ? &kept : &made)) continue;
             if (w->rootHazard()) return rootRefusal(w->rootHazard(), folders, false);
+            if (!w->notOwn().empty()) return notOwnRefusal(*w);
             return "Could not create installation directory " +
                    (w->refused().empty() ? w->path() : w->refused());
         }
@@ -728,12 +741,21 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
     return Payload(payload).refusedToRoot(sourcesOf(rows));
 }
 
+std::string refusedFolders(const InstallFolders& folders) {
+    if (std::string unfit = unfitForMenus(folders); !unfit.empty()) return unfit;
+    return InstallWays(folders).refused();
+}
+
 std::string makeProgramFolders(const InstallFolders& folders) {
     if (std::string unfit = unfitForMenus(folders); !unfit.empty()) return unfit;
-    WalkedFolder program = WalkedFolder(folders.dataHome).inner(kMaker).inner(kProduct);
+    // Nothing is made where the install would refuse any of its folders.
+    InstallWays ways(folders);
+    if (std::string refused = ways.refused(); !refused.empty()) return refused;
+    WalkedFolder& program = ways.program;
     std::vector<std::string> made;
     if (!program.make(&made)) {
         if (program.rootHazard()) return rootRefusal(program.rootHazard(), folders, false);
+        if (!program.notOwn().empty()) return notOwnRefusal(program);
         return "Could not create installation directory " +
                (program.refused().empty() ? program.path() : program.refused());
     }

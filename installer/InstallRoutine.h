@@ -62,6 +62,13 @@ InstallFolders foldersFor(const Arguments& arguments, const std::string& ownFold
 // Install refuses such folders before anything is made.
 std::string unfitForMenus(const InstallFolders& folders);
 
+// Why install would refuse `folders` before anything is made: unfit for
+// menus, or a folder it writes in (the data, program, menu, file-type, bin
+// and state folders) not the user's own by the owner rule the installed
+// programs apply (platform/OwnFolder.h), or, for root, one another user can
+// change; "" when none. For a check before the windows start.
+std::string refusedFolders(const InstallFolders& folders);
+
 // How long install and uninstall wait for a program they start (the
 // installed main program's "-r", the desktop's database tools) to end
 // before they stop it.
@@ -107,7 +114,8 @@ std::string menuEntryName(const InstallRow& row);
 // installation has failed (a run that does not end is stopped and named).
 // Run by root, the payload folder, the folders above it and its files must
 // be root's alone, checked with the install folders before anything is
-// made. The folders it makes (the data, menu and bin folders and those
+// made. Every folder it writes in must be the user's own as refusedFolders
+// says, or nothing is made. The folders it makes (the data, menu and bin folders and those
 // above them) are recorded in the program folder for uninstall.
 Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& payload,
                      const InstallFolders& folders, const Progress& progress,
@@ -117,8 +125,9 @@ Outcome installFiles(const std::vector<InstallRow>& rows, const std::string& pay
 // among them), made through the same walks installFiles makes them by, as
 // the wizard does when it greets the user. Those made are recorded as
 // installFiles records its own, so uninstall removes them again; a wizard
-// cancelled at once leaves them. "" when the folder is there, else why not
-// (the install that follows says it again).
+// cancelled at once leaves them. Nothing is made when the install would
+// refuse its folders (refusedFolders). "" when the folder is there, else
+// why not (the install that follows says it again).
 std::string makeProgramFolders(const InstallFolders& folders);
 
 // Run by root: why install (or uninstall) would refuse the folders, one of

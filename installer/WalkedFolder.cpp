@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/OwnFolder.h"
 #include "platform/PathWalk.h"
 
 namespace installer {
@@ -32,42 +33,75 @@ std::optional<RootHazard> changeableByOthers(const struct stat& st, const std::s
 }
 
 // One walk as install and uninstall make it: run by root, every folder and
-// link on the way is looked at for a hazard, the first kept in `hazard`.
+// link on the way is looked at for a hazard, the first kept in `hazard`;
+// under the owner rule, every folder entered for whether it is the user's,
+// the first that is not named in `notOwn`.
 struct Walk {
     RootHazard hazard;
+    std::string notOwn;
     platform::WalkOptions options;
 
-    Walk() {
+    // On the way (a link's target walked from '/' among it), the user's or
+    // root's folders will do; the folder reached must be the user's own.
+    explicit Walk(Ownership rule) : m_uid(::geteuid()), m_owner(rule == Ownership::Own) {
         options.stopAtMissing = true;
-        if (::geteuid() != 0) return;
-        options.checkLinks = true;
-        options.check = [this](const struct stat& st, const std::string& shown) -> std::string {
-            std::optional<RootHazard> h = changeableByOthers(st, shown);
-            if (!h) return {};
-            if (!hazard) hazard = std::move(*h);
-            return "another user can change it";
+        const bool root = m_uid == 0;
+        if (!root && !m_owner) return;
+        options.checkLinks = root;
+        options.check = [this, root](const struct stat& st,
+                                     const std::string& shown) -> std::string {
+            if (root) {
+                if (std::optional<RootHazard> h = changeableByOthers(st, shown)) {
+                    if (!hazard) hazard = std::move(*h);
+                    return "another user can change it";
+                }
+            }
+            // A link's own mode says nothing: the folder it leads to is seen.
+            if (S_ISLNK(st.st_mode) || owned(st, shown, false)) return {};
+            return "not the user's own";
         };
     }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
 
-    // The folder fd (taken over) when root may go on through it, else -1.
+    // The folder fd (taken over) when root may go on through it and, under
+    // the owner rule, it is the user's own; else -1.
     int checked(int fd, const std::string& shown) {
         struct stat st {};
         if (fd >= 0 &&
-            (::fstat(fd, &st) != 0 || (options.check && !options.check(st, shown).empty()))) {
+            (::fstat(fd, &st) != 0 || (options.check && !options.check(st, shown).empty()) ||
+             !owned(st, shown, true))) {
             ::close(fd);
             return -1;
         }
         return fd;
     }
 
-    // Takes over what the walk reached; its refusal is kept only when no
-    // hazard stopped it, for that is told apart.
-    void into(platform::WalkedPath&& walked, platform::WalkedPath& to) const {
+    // Takes over what the walk reached, the folder itself checked as the
+    // user's own when the whole way was there; its refusal is kept only
+    // when no hazard and no owner stopped it, for those are told apart.
+    void into(platform::WalkedPath&& walked, platform::WalkedPath& to, const std::string& shown) {
         to = std::move(walked);
-        if (hazard) to.refused.clear();
+        if (to.fd >= 0 && to.rest.empty() && m_owner) {
+            struct stat st {};
+            if (::fstat(to.fd, &st) != 0 || !owned(st, shown, true)) to = platform::WalkedPath();
+        }
+        if (hazard || !notOwn.empty()) to.refused.clear();
     }
+
+private:
+    // Whether st passes the owner rule (always, without it); the first
+    // refusal is kept.
+    bool owned(const struct stat& st, const std::string& shown, bool own) {
+        if (!m_owner) return true;
+        std::string why = platform::notOwn(st, m_uid, own, shown);
+        if (why.empty()) return true;
+        if (notOwn.empty()) notOwn = std::move(why);
+        return false;
+    }
+
+    uid_t m_uid;
+    bool m_owner;
 };
 
 // A hidden name beside `name` that is not there yet, for a file or link
@@ -89,11 +123,12 @@ std::string ownerName(const RootHazard& hazard) {
     return {};
 }
 
-WalkedFolder::WalkedFolder(const std::string& path) : m_path(path) {
+WalkedFolder::WalkedFolder(const std::string& path, Ownership rule) : m_path(path), m_rule(rule) {
     if (path.empty() || path[0] != '/') return;
-    Walk walk;
-    walk.into(platform::walkPath(path, walk.options), m_walk);
+    Walk walk(rule);
+    walk.into(platform::walkPath(path, walk.options), m_walk, m_path);
     m_hazard = std::move(walk.hazard);
+    m_notOwn = std::move(walk.notOwn);
 }
 
 WalkedFolder WalkedFolder::pendingCopy(const std::vector<std::string>& more) const {
@@ -104,6 +139,7 @@ WalkedFolder WalkedFolder::pendingCopy(const std::vector<std::string>& more) con
     f.m_walk.rest.insert(f.m_walk.rest.end(), more.begin(), more.end());
     f.m_path = m_path;
     for (const std::string& name : more) f.m_path = joined(f.m_path, name);
+    f.m_rule = m_rule;
     return f;
 }
 
@@ -111,15 +147,18 @@ WalkedFolder WalkedFolder::inner(const std::string& name) const {
     if (m_walk.fd >= 0 && (!m_walk.rest.empty() || !has(name))) return pendingCopy({name});
     WalkedFolder f;
     f.m_path = joined(m_path, name);
+    f.m_rule = m_rule;
     if (m_walk.fd < 0) {
         f.m_walk.refused = m_walk.refused;
         f.m_hazard = m_hazard;
+        f.m_notOwn = m_notOwn;
         return f;
     }
-    Walk walk;
+    Walk walk(m_rule);
     f.m_walk.fd = walk.checked(platform::openFolderIn(m_walk.fd, name), f.m_path);
     f.m_walk.reached = f.m_path;
     f.m_hazard = std::move(walk.hazard);
+    f.m_notOwn = std::move(walk.notOwn);
     if (f.m_walk.fd < 0 && isLink(name)) f.m_walk.refused = f.m_path + kLinkNotFolder;
     return f;
 }
@@ -129,14 +168,17 @@ WalkedFolder WalkedFolder::below(const std::string& path) const {
     WalkedFolder f;
     f.m_path = m_path;
     for (const std::string& name : namesOf(path)) f.m_path = joined(f.m_path, name);
+    f.m_rule = m_rule;
     if (m_walk.fd < 0) {
         f.m_walk.refused = m_walk.refused;
         f.m_hazard = m_hazard;
+        f.m_notOwn = m_notOwn;
         return f;
     }
-    Walk walk;
-    walk.into(platform::walkPath(m_walk.fd, path, m_path, walk.options), f.m_walk);
+    Walk walk(m_rule);
+    walk.into(platform::walkPath(m_walk.fd, path, m_path, walk.options), f.m_walk, f.m_path);
     f.m_hazard = std::move(walk.hazard);
+    f.m_notOwn = std::move(walk.notOwn);
     return f;
 }
 
@@ -145,7 +187,7 @@ bool WalkedFolder::make(std::vector<std::string>* made) {
         const std::string name = m_walk.rest.front();
         const std::string shown = joined(m_walk.reached, name);
         const bool fresh = ::mkdirat(m_walk.fd, name.c_str(), 0755) == 0;
-        Walk walk;
+        Walk walk(m_rule);
         const int next = walk.checked(platform::openFolderIn(m_walk.fd, name), shown);
         if (next < 0) {
             // A link made meanwhile is not followed: it was not there to
@@ -155,6 +197,7 @@ bool WalkedFolder::make(std::vector<std::string>* made) {
                 S_ISLNK(st.st_mode))
                 m_walk.refused = shown + kLinkNotFolder;
             m_hazard = std::move(walk.hazard);
+            m_notOwn = std::move(walk.notOwn);
             return false;
         }
         if (fresh && made) made->push_back(shown);

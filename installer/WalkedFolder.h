@@ -16,6 +16,14 @@
 // for a link to root's own files, and the programs root starts there (the
 // installed main program, the desktop's database tools) look their paths up
 // again. Such a folder is not opened; rootHazard() names it.
+//
+// The folders an install writes in are walked under the owner rule the
+// installed programs apply to their own folders (platform/OwnFolder.h), for
+// every user: each folder on the way the user's or root's and closed to
+// others, the folder itself and everything made below it the user's own.
+// Such a walk stops at the first folder that is not, and notOwn() says
+// why, in the programs' own words; a folder another user makes meanwhile in
+// the place of one missing is refused when made.
 
 #include <sys/types.h>
 
@@ -42,12 +50,17 @@ struct RootHazard {
 // knows no name for it.
 std::string ownerName(const RootHazard& hazard);
 
+// Whose folders a walk goes through: any the walk follows links to, or
+// only the user's own (the owner rule).
+enum class Ownership { Any, Own };
+
 class WalkedFolder {
 public:
     // path is absolute; a relative one is missing. A walk that meets a
     // missing folder keeps the folder it reached, so make() can make the
-    // rest from there.
-    explicit WalkedFolder(const std::string& path);
+    // rest from there. The folders inner(), below() and make() reach keep
+    // the rule.
+    explicit WalkedFolder(const std::string& path, Ownership rule = Ownership::Any);
     WalkedFolder(WalkedFolder&&) noexcept = default;
     WalkedFolder& operator=(WalkedFolder&&) noexcept = default;
 
@@ -65,6 +78,10 @@ public:
     // Run by root: the first folder or link on the way that another user
     // can change (the walk stopped there).
     const RootHazard& rootHazard() const { return m_hazard; }
+    // Under Ownership::Own: why the first folder the walk met that is not
+    // the user's own stopped it, naming that folder and its owner or mode
+    // (as the programs name it); "" when none did.
+    const std::string& notOwn() const { return m_notOwn; }
 
     // The folder `name` inside, which must be a real folder: a link in its
     // place is refused whoever made it.
@@ -109,6 +126,8 @@ private:
     platform::WalkedPath m_walk;
     std::string m_path;
     RootHazard m_hazard;
+    Ownership m_rule = Ownership::Any;
+    std::string m_notOwn;
 };
 
 // A walked folder handed to a program started meanwhile: its path through

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         return ended(1);
     }
     folders = installer::foldersFor(arguments, payload);
-    if (const std::string unfit = installer::unfitForMenus(folders);
+    if (const std::string unfit = installer::refusedFolders(folders);
         !unfit.empty() && !arguments.uninstall) {
         refuse("tvsetup: " + unfit, prompter);
         return ended(1);

@@ -622,6 +622,110 @@ TEST_F(Install, RootRefusesFoldersAnotherUserCanChange) {
     }
 }
 
+// The folders a user's install writes in must be theirs, by the rule the
+// installed programs apply to their own folders: a data folder another user
+// may change (an XDG_DATA_HOME in a folder open to all) would otherwise
+// get every program and the links in ~/.local/bin would lead there, and
+// only the installed "Tabvane5 -r" would then refuse it. Refused in the
+// programs' words before anything is made, by the wizard's first page too.
+TEST_F(Install, FoldersNotTheUsersOwnAreRefusedBeforeAnythingIsMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folders need root to be made (lchown)";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* name;
+        // Sets the folders up under the user's home h, beside the shared
+        // folder another user owns; the XDG_DATA_HOME the user runs with
+        // ("" for none).
+        std::function<std::string(const TestFolder& h, const std::string& shared)> setUp;
+        // The refusal, '~' standing for the home and '@' for the shared
+        // folder.
+        std::string message;
+    } const cases[] = {
+        {"XDG_DATA_HOME another user's folder open to all",
+         [](const TestFolder&, const std::string& shared) { return shared; },
+         "Could not create installation directory @: @ belongs to nobody"},
+        {"XDG_DATA_HOME the user's own folder open to all",
+         [](const TestFolder& h, const std::string&) {
+             fs::create_directory(h.file("data"));
+             ::chmod(h.file("data").c_str(), 0777);
+             return h.file("data");
+         },
+         "Could not create installation directory ~/data: ~/data may be changed by other users "
+         "(mode 0777)"},
+        {"XDG_DATA_HOME a link to another user's folder open to all",
+         [](const TestFolder& h, const std::string& shared) {
+             fs::create_directory_symlink(shared, h.file("data"));
+             return h.file("data");
+         },
+         "Could not create installation directory ~/data: @ belongs to nobody"},
+        {"a home others of its group may write in",
+         [](const TestFolder& h, const std::string&) {
+             EXPECT_EQ(::chown(h.path().c_str(), kOtherUser, kNobody), 0);
+             ::chmod(h.path().c_str(), 0775);
+             return std::string();
+         },
+         "Could not create installation directory ~/.local/share: ~ may be changed by other "
+         "users (mode 0775)"},
+        {"~/.local/bin another user's",
+         [](const TestFolder& h, const std::string&) {
+             fs::create_directories(h.file(".local/bin"));
+             EXPECT_EQ(::chown(h.file(".local/bin").c_str(), kNobody, kNobody), 0);
+             return std::string();
+         },
+         "Could not create installation directory ~/.local/bin: ~/.local/bin belongs to nobody"},
+        {"the state folder open to all",
+         [](const TestFolder& h, const std::string&) {
+             fs::create_directories(h.file(".local/state"));
+             ::chmod(h.file(".local/state").c_str(), 0777);
+             return std::string();
+         },
+         "Could not create installation directory ~/.local/state/Velmora/Tabvane5: "
+         "~/.local/state may be changed by other users (mode 0777)"},
+    };
+    const ReachableScratch reachable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder home;
+        TestFolder around;
+        ::chmod(around.path().c_str(), 0755);
+        const std::string shared = around.file("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
+        ::chmod(shared.c_str(), 0777);
+        const EnvValue dataHome("XDG_DATA_HOME", c.setUp(home, shared));
+        // The rest of the home is the user's.
+        const auto toUser = [](const fs::path& p) {
+            struct stat st {};
+            return ::lstat(p.c_str(), &st) == 0 &&
+                   (st.st_uid != 0 || ::lchown(p.c_str(), kOtherUser, kOtherUser) == 0);
+        };
+        ASSERT_TRUE(toUser(home.path()));
+        for (const auto& e : fs::recursive_directory_iterator(home.path()))
+            ASSERT_TRUE(toUser(e.path())) << e.path();
+        const EnvValue userHome("HOME", home.path());
+        const EnvValue noState("XDG_STATE_HOME", "");
+        const InstallFolders f = InstallFolders::forUser();
+        std::string expected;
+        for (const char ch : c.message)
+            expected += ch == '~' ? home.path() : ch == '@' ? shared : std::string(1, ch);
+        const std::map<std::string, std::string> before = treeOf(around.path());
+        const std::map<std::string, std::string> homeBefore = treeOf(home.path());
+        const std::string problem = asUser(kOtherUser, [&]() -> std::string {
+            if (const std::string why = refusedFolders(f); why != expected)
+                return "checked: " + why;
+            if (const std::string why = makeProgramFolders(f); why != expected)
+                return "the first page: " + why;
+            const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+            if (put.ok || put.messages != std::vector<std::string>{expected})
+                return "install: " + (put.messages.empty() ? "" : put.messages.front());
+            return "";
+        });
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(treeOf(around.path()), before);
+        EXPECT_EQ(treeOf(home.path()), homeBefore);
+    }
+}
+
 // Folders swapped after the walk, between it and the first write: every
 // file, folder and link still goes into the folders walked, the main
 // program's "-r" runs from there and writes there, and so do the desktop's
