@@ -26,9 +26,9 @@ void putArray(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-std::string encode(std::string_view token, const std::vector<std::string>& names) {
+std::string encode(std::string_view token, const std::vector<std::string>& names, Taking taking) {
     std::string out;
-    putNumber(out, kMagic);
+    putNumber(out, taking == Taking::Confirmed ? kConfirmingMagic : kMagic);
     putArray(out, token);
     putNumber(out, static_cast<std::uint32_t>(names.size()));
     for (const std::string& name : names) putArray(out, name);
@@ -64,7 +64,10 @@ void Reader::expectBytes(Field field, std::uint32_t length) {
 bool Reader::take() {
     switch (m_field) {
         case Field::Magic:
-            if (number(m_value) != kMagic) return refuse("not a hand-off message");
+            if (number(m_value) == kConfirmingMagic)
+                m_taking = Taking::Confirmed;
+            else if (number(m_value) != kMagic)
+                return refuse("not a hand-off message");
             expectBytes(Field::TokenLength, 4);
             return true;
         case Field::TokenLength: {

@@ -5,6 +5,14 @@
 // array (32-bit length, then the bytes), then the list of names (32-bit
 // count, then each name as a byte array).
 //
+// The magic says when the names are the running program's to open. An
+// earlier start's (kMagic): as soon as the message is read; the program then
+// answers kReady. A start that confirms (kConfirmingMagic): the program
+// answers kReady and opens nothing until the start says kConfirm, then
+// answers kTaken. A start that gives up waiting for kReady never confirms,
+// so a program that was stopped meanwhile (Ctrl+Z, a debugger) opens none of
+// its files when it goes on, and a start that confirmed says so.
+//
 // The reader takes the bytes as they arrive and looks at each one once, so a
 // message costs what its length costs; it refuses a message at the first
 // field beyond the caps, which no real selection of files reaches: a
@@ -19,11 +27,23 @@
 namespace handoff {
 
 inline constexpr std::uint32_t kMagic = 0x54563501;  // "TV5" and the message version
+inline constexpr std::uint32_t kConfirmingMagic = 0x54563502;
 inline constexpr std::uint32_t kMaxNames = 1024;
 inline constexpr std::uint32_t kMaxNameBytes = 4096;  // PATH_MAX, with its terminating zero
 inline constexpr std::uint32_t kMaxTokenBytes = 1024;
 
-std::string encode(std::string_view token, const std::vector<std::string>& names);
+// The words after the message, each two bytes.
+inline constexpr std::string_view kReady = "OK";
+inline constexpr std::string_view kConfirm = "GO";
+inline constexpr std::string_view kTaken = "IN";
+
+enum class Taking {
+    AtOnce,     // the names are the program's once it has read them
+    Confirmed,  // the names are the program's once the start confirms
+};
+
+std::string encode(std::string_view token, const std::vector<std::string>& names,
+                   Taking taking = Taking::AtOnce);
 
 class Reader {
 public:
@@ -37,6 +57,7 @@ public:
 
     const std::string& token() const { return m_token; }
     const std::vector<std::string>& names() const { return m_names; }
+    Taking taking() const { return m_taking; }
 
 private:
     enum class Field { Magic, TokenLength, Token, Count, NameLength, Name };
@@ -53,6 +74,7 @@ private:
     std::string m_token;
     std::vector<std::string> m_names;
     std::string m_refusal;
+    Taking m_taking = Taking::AtOnce;
 };
 
 // A token the desktop may be handed back: printable ASCII without blanks,

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -31,10 +33,9 @@
 #include "platform/Folders.h"
 #include "platform/OwnFolder.h"
 #include "platform/UserRunFolder.h"
-#include "windoc/QtText_qt.h"
 
 namespace {
-const QByteArray kAnswer("OK");
+constexpr qint64 kWordBytes = 2;
 constexpr const char* kSocketName = "tabvane5.sock";
 // How long a start waits to connect while it holds the lock: a listener's
 // queue takes a connection at once, whether it answers or not.
@@ -69,6 +70,32 @@ std::optional<ucred> peerOf(const QLocalSocket& socket) {
     if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return std::nullopt;
     return peer;
+}
+
+// A socket connected to the one at `path`, named by its own bytes as the
+// listener binds it (a home whose name is not UTF-8 holds the same socket
+// for both), or -1 when no one listens there. A listener whose queue is full
+// is waited for up to timeoutMs.
+int connectedSocket(const std::string& path, int timeoutMs) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int ms = std::max(timeoutMs, 1);
+    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    const QDeadlineTimer deadline(ms);
+    int rc = 0;
+    while ((rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) != 0 &&
+           errno == EINTR && !deadline.hasExpired()) {
+    }
+    if ((rc != 0 && errno != EISCONN) || ::fcntl(fd, F_SETFL, O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The process at the other end of a connected socket runs as this user.
@@ -171,7 +198,8 @@ bool userFolderFit(const std::string& folder, std::string* problem) {
 
 // The listening end, in a thread of its own: it reads each message as it
 // comes, keeps its names with the instance (keep) and then answers, unless
-// answers are held.
+// answers are held. A start that confirms is answered kReady first, and its
+// names are kept only once its kConfirm is read.
 class SingleInstance::Server : public QObject {
 public:
     explicit Server(SingleInstance& owner) : m_owner(owner) {}
@@ -185,19 +213,25 @@ public:
     bool listening() const { return m_listener && m_listener->listening(); }
     void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
 
-    void hold() { m_answering = false; }
+    // Every start that confirmed before this has its names kept; one still
+    // to confirm is hung up on and asks again.
+    void hold() {
+        m_answering = false;
+        settleAll();
+    }
     void resume() {
         m_answering = true;
-        std::vector<std::pair<QPointer<QLocalSocket>, Message>> held = std::move(m_held);
+        std::vector<Pending> held = std::move(m_held);
         m_held.clear();
-        for (auto& [socket, message] : held)
-            if (socket && socket->state() == QLocalSocket::ConnectedState)
-                answer(*socket, std::move(message));
+        for (Pending& p : held)
+            if (p.socket && p.socket->state() == QLocalSocket::ConnectedState)
+                answer(*p.socket, std::move(p.message), p.confirming);
     }
-    // For good: no message is answered from now on, and none in progress.
-    // The socket file goes with `removeSocket` when it is still this
-    // program's own.
+    // For good: no message is answered from now on, and none in progress;
+    // names already confirmed are kept. The socket file goes with
+    // `removeSocket` when it is still this program's own.
     void shut(bool removeSocket) {
+        settleAll();
         m_closed = true;
         m_held.clear();
         if (!m_listener) return;
@@ -206,6 +240,12 @@ public:
     }
 
 private:
+    struct Pending {
+        QPointer<QLocalSocket> socket;
+        Message message;
+        bool confirming = false;
+    };
+
     void accept(QLocalSocket* socket) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A connection that ends gives back its descriptor.
@@ -215,13 +255,20 @@ private:
             socket->deleteLater();
             return;
         }
-        // A peer that stops half-way is not waited for.
+        // A peer that stops half-way is not waited for; one that stops
+        // before it confirms has its names withdrawn.
         auto* deadline = new QTimer(socket);
         deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+        connect(deadline, &QTimer::timeout, socket, [this, socket] {
+            if (m_awaiting.count(socket))
+                settle(socket, true);
+            else
+                socket->abort();
+        });
         deadline->start(m_readTimeoutMs);
         auto reader = std::make_shared<handoff::Reader>();
         auto read = [this, socket, reader, deadline] {
+            if (m_awaiting.count(socket)) return settle(socket, false);
             if (reader->state() != handoff::Reader::State::Reading) return;
             if (m_closed) {
                 socket->abort();
@@ -242,19 +289,23 @@ private:
             const std::string& token = reader->token();
             Message message{reader->names(),
                             handoff::validActivationToken(token) ? token : std::string()};
+            const bool confirming = reader->taking() == handoff::Taking::Confirmed;
             if (m_answering)
-                answer(*socket, std::move(message));
+                answer(*socket, std::move(message), confirming);
             else
-                m_held.emplace_back(socket, std::move(message));
+                m_held.push_back({socket, std::move(message), confirming});
         };
         connect(socket, &QLocalSocket::readyRead, this, read);
+        connect(socket, &QLocalSocket::disconnected, this,
+                [this, socket] { settle(socket, false); });
         if (socket->bytesAvailable() > 0) read();
     }
     // The answer says the names are kept: they are, before it goes. A
     // program stopped for longer than a start waits finds, once it goes on,
     // that a start has put its own socket in its place: that start opens
-    // its files itself, and so do the starts it hung up on, there.
-    void answer(QLocalSocket& socket, Message message) {
+    // its files itself, and so do the starts it hung up on, there. A start
+    // that confirms is told the program is ready and then waited for.
+    void answer(QLocalSocket& socket, Message message, bool confirming) {
         if (m_closed) return socket.abort();
         if (!m_listener->ownsPath()) {
             trace(SingleInstance::Moment::PathLost);
@@ -262,9 +313,48 @@ private:
             m_owner.lost();
             return;
         }
+        if (!confirming) {
+            m_owner.keep(std::move(message));
+            sendWord(socket, handoff::kReady);
+            socket.disconnectFromServer();
+            return;
+        }
+        m_awaiting.emplace(&socket, std::move(message));
+        sendWord(socket, handoff::kReady);
+        if (auto* deadline = socket.findChild<QTimer*>()) deadline->start(m_readTimeoutMs);
+        if (socket.bytesAvailable() >= kWordBytes) settle(&socket, false);
+    }
+    // The word of a start that was told the program is ready: kConfirm
+    // makes its names the program's; anything else, or the end of the
+    // connection, withdraws them. `final`: what has come is all there is.
+    void settle(QLocalSocket* socket, bool final) {
+        const auto it = m_awaiting.find(socket);
+        if (it == m_awaiting.end()) return;
+        const bool open = socket->state() == QLocalSocket::ConnectedState;
+        if (!final && open && socket->bytesAvailable() < kWordBytes) return;
+        Message message = std::move(it->second);
+        // Before any call that may tell of the socket again.
+        m_awaiting.erase(it);
+        // A word the system holds and Qt has not read yet counts.
+        if (open && socket->bytesAvailable() < kWordBytes) socket->waitForReadyRead(0);
+        const QByteArray word = socket->read(kWordBytes);
+        if (word.toStdString() != handoff::kConfirm) {
+            trace(SingleInstance::Moment::Withdrawn);
+            socket->abort();
+            return;
+        }
         m_owner.keep(std::move(message));
-        socket.write(kAnswer);
-        socket.disconnectFromServer();
+        sendWord(*socket, handoff::kTaken);
+        socket->disconnectFromServer();
+    }
+    void settleAll() {
+        std::vector<QLocalSocket*> awaiting;
+        for (const auto& entry : m_awaiting) awaiting.push_back(entry.first);
+        for (QLocalSocket* socket : awaiting) settle(socket, true);
+    }
+    static void sendWord(QLocalSocket& socket, std::string_view word) {
+        socket.write(word.data(), static_cast<qint64>(word.size()));
+        socket.flush();
     }
 
     SingleInstance& m_owner;
@@ -272,7 +362,9 @@ private:
     std::atomic<int> m_readTimeoutMs{10000};
     bool m_answering = true;
     bool m_closed = false;
-    std::vector<std::pair<QPointer<QLocalSocket>, Message>> m_held;
+    std::vector<Pending> m_held;
+    // Told the program is ready, not yet confirmed.
+    std::map<QLocalSocket*, Message> m_awaiting;
 };
 
 bool SingleInstance::privateFolder(const std::string& folder, std::string* problem) {
@@ -358,8 +450,12 @@ bool SingleInstance::prepareFolder() {
 }
 
 SingleInstance::Peer SingleInstance::connectTo(QLocalSocket& socket, int timeoutMs) {
-    socket.connectToServer(pathToQt(m_path));
-    if (!socket.waitForConnected(timeoutMs)) return Peer::None;
+    const int fd = connectedSocket(m_path, timeoutMs);
+    if (fd < 0) return Peer::None;
+    if (!socket.setSocketDescriptor(fd)) {
+        ::close(fd);
+        return Peer::None;
+    }
     if (peerIsThisUser(socket)) return Peer::Ours;
     socket.abort();
     return Peer::Foreign;
@@ -383,23 +479,38 @@ SingleInstance::Reply SingleInstance::send(QLocalSocket& socket,
         m_problem += (m_problem.empty() ? "" : "; ") + std::string("only the first ") +
                      std::to_string(handoff::kMaxNames) + " files are opened";
     const std::string message =
-        handoff::encode(handoff::validActivationToken(token) ? token : std::string(), names);
+        handoff::encode(handoff::validActivationToken(token) ? token : std::string(), names,
+                        handoff::Taking::Confirmed);
     trace(Moment::AnswerAwaited);
+    const std::string ready = exchange(socket, message, timeoutMs);
+    if (ready != handoff::kReady) {
+        trace(Moment::AnswerOver);
+        // Still connected, and nothing said: the other end took the message
+        // and kept it past the time. Unconfirmed, it opens none of it.
+        return ready.empty() && socket.state() == QLocalSocket::ConnectedState ? Reply::Silent
+                                                                               : Reply::HungUp;
+    }
+    // From the confirmation on, the names are the running instance's.
+    const std::string taken = exchange(socket, std::string(handoff::kConfirm), timeoutMs);
+    trace(Moment::AnswerOver);
+    if (taken == handoff::kTaken) return Reply::Answered;
+    // The confirmation lies in the connection, which the instance reads
+    // before it ends it: it opens the files when it goes on.
+    return taken.empty() && socket.state() == QLocalSocket::ConnectedState ? Reply::Unconfirmed
+                                                                           : Reply::HungUp;
+}
+
+std::string SingleInstance::exchange(QLocalSocket& socket, const std::string& words,
+                                     int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     const auto left = [&] { return static_cast<int>(deadline.remainingTime()); };
-    socket.write(message.data(), static_cast<qint64>(message.size()));
+    socket.write(words.data(), static_cast<qint64>(words.size()));
     bool going = true;
     while (going && socket.bytesToWrite() > 0) going = socket.waitForBytesWritten(left());
-    // The running instance answers once it has kept the names.
-    while (going && socket.bytesAvailable() < kAnswer.size())
-        going = socket.waitForReadyRead(left());
-    const QByteArray answer = going ? socket.read(kAnswer.size()) : QByteArray();
-    trace(Moment::AnswerOver);
-    if (answer == kAnswer) return Reply::Answered;
-    // Still connected, and nothing said: the other end took the message and
-    // kept it past the time.
-    return answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState ? Reply::Silent
-                                                                              : Reply::HungUp;
+    while (going && socket.bytesAvailable() < kWordBytes) going = socket.waitForReadyRead(left());
+    // What came in time, also when the wait ended just after it came.
+    if (socket.bytesAvailable() < kWordBytes) return {};
+    return socket.read(kWordBytes).toStdString();
 }
 
 bool SingleInstance::handOff(const std::vector<std::string>& files, const std::string& token,
@@ -419,7 +530,14 @@ bool SingleInstance::handOff(const std::vector<std::string>& files, const std::s
         case Peer::Ours:
             break;
     }
-    return send(socket, files, token, timeoutMs) == Reply::Answered;
+    const Reply reply = send(socket, files, token, timeoutMs);
+    if (reply == Reply::Unconfirmed) m_problem = unconfirmed();
+    return reply == Reply::Answered || reply == Reply::Unconfirmed;
+}
+
+std::string SingleInstance::unconfirmed() const {
+    return "the running Tabvane5 at " + m_path +
+           " has not said that it took the files; they open when it goes on";
 }
 
 SingleInstance::Start SingleInstance::handOffOrListen(const std::vector<std::string>& files,
@@ -469,7 +587,8 @@ SingleInstance::Start SingleInstance::meet(const std::vector<std::string>& files
                 if (!mayListen) {
                     if (m_problem.empty())
                         m_problem = peer == Peer::Ours
-                                        ? "the running Tabvane5 at " + m_path + " did not answer"
+                                        ? "the running Tabvane5 at " + m_path +
+                                              " did not answer and will not open the files"
                                         : "no Tabvane5 of this user is running";
                     return Start::Alone;
                 }
@@ -481,6 +600,9 @@ SingleInstance::Start SingleInstance::meet(const std::vector<std::string>& files
         // one connect meanwhile and wait for theirs at the same time.
         switch (send(socket, files, token, answerMs)) {
             case Reply::Answered:
+                return Start::HandedOff;
+            case Reply::Unconfirmed:
+                m_problem = unconfirmed();
                 return Start::HandedOff;
             case Reply::Silent:
                 silent = spokenTo;

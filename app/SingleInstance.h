@@ -11,10 +11,13 @@
 // to it. So any number of starts at once end as one program holding all
 // their files, and none removes the socket another has just put in place.
 //
-// The running instance answers from a thread of its own once it has kept
-// the names, so a start is answered at once while the program's own thread
-// is busy (starting, loading, asking a question); the names reach the
-// program's thread as filesReceived.
+// The running instance answers from a thread of its own, so a start is
+// answered at once while the program's own thread is busy (starting,
+// loading, asking a question); the names reach the program's thread as
+// filesReceived. It takes the names only once the start, told that it is
+// ready, confirms them (HandOffMessage.h): a start that gave up waiting for
+// a program that was stopped has its files opened nowhere, and one that
+// confirmed and heard nothing more says that they open when it goes on.
 //
 // Only the user's own processes take part: the socket lies in a folder that
 // belongs to the user and no one else may enter (the user folder, where no
@@ -79,7 +82,8 @@ public:
     // folder.
     Start handOffOnly(const std::vector<std::string>& files, const std::string& activationToken);
     // Sends the files to a running instance of this user and waits for its
-    // answer, without the lock; true when one took them.
+    // answer, without the lock; true when one took them, or has them to open
+    // when it goes on (said in problem()).
     bool handOff(const std::vector<std::string>& files, const std::string& activationToken,
                  int timeoutMs = 5000);
     // Becomes the running instance with no files to hand over: listens,
@@ -89,13 +93,14 @@ public:
     bool listen();
     bool listening() const;
     // While the program decides whether it ends: a message that comes in
-    // meanwhile is kept unanswered, and every one answered before has been
-    // told (filesReceived) when this returns.
+    // meanwhile is kept unanswered, and every one taken before has been told
+    // (filesReceived) when this returns; a start told the program is ready
+    // that has not confirmed yet is hung up on and asks again.
     void holdAnswers();
     // The program goes on: kept messages are answered and told.
     void resumeAnswers();
     // Stops listening for good and removes the socket when it is still
-    // this instance's own; a start whose message has not been answered yet
+    // this instance's own; a start whose message has not been taken yet
     // is hung up on, so that it asks again and becomes the running instance
     // itself. An instance that finds, when it answers, that another start
     // has put its own socket at the path (this one was stopped for longer
@@ -117,7 +122,8 @@ public:
     // let go); the answer is waited for from AnswerAwaited to AnswerOver.
     // And in the running instance's listening thread: an accept that failed
     // for want of descriptors (AcceptRefused), and the socket found replaced
-    // by another start's (PathLost).
+    // by another start's (PathLost), and the names of a start that gave up
+    // before it confirmed them dropped (Withdrawn).
     enum class Moment {
         LockWanted,
         LockHeld,
@@ -125,7 +131,8 @@ public:
         AnswerAwaited,
         AnswerOver,
         AcceptRefused,
-        PathLost
+        PathLost,
+        Withdrawn
     };
     static void setTrace(std::function<void(Moment)> trace);
 
@@ -140,13 +147,22 @@ private:
         std::string token;
     };
     enum class Peer { None, Ours, Foreign };
-    enum class Reply { Answered, HungUp, Silent };
+    enum class Reply {
+        Answered,     // the running instance took the files
+        Unconfirmed,  // confirmed, and the instance has not said it took them yet
+        HungUp,
+        Silent,  // no answer: the instance opens none of the files
+    };
     bool prepareFolder();
     bool usable();
     Peer connectTo(QLocalSocket& socket, int timeoutMs);
     // Sends on a connected socket and waits for the answer.
     Reply send(QLocalSocket& socket, const std::vector<std::string>& files,
                const std::string& activationToken, int timeoutMs);
+    // Writes `words` and waits for the two bytes of the answer; "" when none
+    // came in time.
+    static std::string exchange(QLocalSocket& socket, const std::string& words, int timeoutMs);
+    std::string unconfirmed() const;
     // The steps of a start, listening only when mayListen.
     Start meet(const std::vector<std::string>& files, const std::string& activationToken,
                int answerMs, bool mayListen);

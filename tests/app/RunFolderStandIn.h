@@ -3,7 +3,8 @@
 // lies, in this process and in the starts of the driven program it runs
 // (TABVANE_TEST_RUN_FOLDER), so that the test's starts meet one another and
 // no other run of the user. A folder that cannot be had leaves the starts
-// without one.
+// without one. The folder's name reaches the starts as its own bytes, also
+// when they are not UTF-8.
 
 #include <QProcessEnvironment>
 
@@ -12,10 +13,12 @@
 
 #include "app/SingleInstance.h"
 #include "platform/UserRunFolder.h"
+#include "tests/common/EnvValue.h"
 
 class RunFolderStandIn {
 public:
-    explicit RunFolderStandIn(std::string folder) : m_folder(std::move(folder)) {
+    explicit RunFolderStandIn(std::string folder)
+        : m_folder(std::move(folder)), m_variable(kVariable, m_folder) {
         platform::standInForUserRunFolder(m_folder + "/no-home", m_folder);
     }
     ~RunFolderStandIn() { platform::standInForUserRunFolder("", ""); }
@@ -25,9 +28,16 @@ public:
     // Where the socket of the test's starts lies ("" when nowhere).
     std::string socket() const { return SingleInstance::socketPath(); }
     void pass(QProcessEnvironment& env) const {
-        env.insert("TABVANE_TEST_RUN_FOLDER", QString::fromStdString(m_folder));
+        // A QString would turn bytes that are not UTF-8 into others: the
+        // value is copied as this process's environment holds it.
+        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : own.keys())
+            if (key != QLatin1String(kVariable)) own.remove(key);
+        env.insert(own);
     }
 
 private:
+    static constexpr const char* kVariable = "TABVANE_TEST_RUN_FOLDER";
     std::string m_folder;
+    EnvValue m_variable;
 };

@@ -111,11 +111,28 @@ public:
             for (;;) (void)::accept(s, nullptr, nullptr);
         });
     }
+    // A program of this user that listens at path, tells the first start
+    // that names "/data/a.tab" that it is ready, takes its confirmation and
+    // then says nothing more, as one stopped just then; it ends with 10 when
+    // the start, confirmed, hangs up.
+    static OtherProcess readyAt(const std::string& path) {
+        const sockaddr_un a = addressOf(path);
+        return withReadyPipe([a](int ready) {
+            const int s = boundAt(a);
+            if (s < 0 || ::listen(s, 8) != 0 || ::write(ready, "L", 1) != 1) _exit(2);
+            const int c = ::accept(s, nullptr, nullptr);
+            if (!readName(c)) _exit(9);
+            char word[2] = {};
+            if (::write(c, "OK", 2) != 2 || ::read(c, word, 2) != 2) _exit(8);
+            const bool confirmed = word[0] == 'G' && word[1] == 'O';
+            _exit(confirmed && ::read(c, word, 1) == 0 ? 10 : 11);
+        });
+    }
     // A start of this user taking the path as a start does: it takes the
     // lock beside the socket and says so (listening()), then waits for `go`
     // before it listens at the path and lets the lock go. It answers the
     // first message that names "/data/a.tab" as the running instance does,
-    // and ends with 10.
+    // and ends with 10 once the start has confirmed it.
     static OtherProcess startingAt(const std::string& path, int go) {
         const sockaddr_un a = addressOf(path);
         const std::string lockPath = path + ".lock";
@@ -211,20 +228,28 @@ private:
             if (c >= 0) ::close(c);
         }
     }
-    [[noreturn]] static void answerOnce(int s) {
+    // Reads from c until a message naming "/data/a.tab" has come.
+    static bool readName(int c) {
         static const char kName[] = "/data/a.tab";
         char message[4096];
         std::size_t got = 0;
-        const int c = ::accept(s, nullptr, nullptr);
         while (c >= 0 && got < sizeof message) {
             const ssize_t n = ::read(c, message + got, sizeof message - got);
-            if (n <= 0) _exit(7);
+            if (n <= 0) return false;
             got += static_cast<std::size_t>(n);
-            if (::memmem(message, got, kName, sizeof kName - 1)) {
-                _exit(::write(c, "OK", 2) == 2 ? 10 : 8);
-            }
+            if (::memmem(message, got, kName, sizeof kName - 1)) return true;
         }
-        _exit(9);
+        return false;
+    }
+    [[noreturn]] static void answerOnce(int s) {
+        const int c = ::accept(s, nullptr, nullptr);
+        if (!readName(c)) _exit(9);
+        // Ready; taken once the start confirms.
+        char word[2] = {};
+        _exit(::write(c, "OK", 2) == 2 && ::read(c, word, 2) == 2 && word[0] == 'G' &&
+                      word[1] == 'O' && ::write(c, "IN", 2) == 2
+                  ? 10
+                  : 8);
     }
     pid_t m_pid;
     int m_ready = -1;
@@ -1009,6 +1034,126 @@ TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
     EXPECT_EQ(handing.exitCode(), 0) << handing.readAllStandardError().toStdString();
     EXPECT_EQ(starts.held(running), starts.files);
     starts.exit(running);
+}
+
+// A home whose name is not UTF-8 (a byte 0xE9, as old systems and NIS maps
+// have): the starts reach the socket the first one bound there, and three
+// starts end as one program holding the three files.
+TEST_F(HandOff, StartsWhoseRunFolderNameIsNotUtf8EndAsOneProgram) {
+    const RunFolderStandIn run(privateFolder("u\xE9"));
+    Starts starts(folder, run);
+    for (int i = 0; i < 3; ++i) starts.start(starts.env);
+    QProcess* survivor = starts.survivor();
+    ASSERT_NE(survivor, nullptr) << "every start ended";
+    EXPECT_EQ(socketsIn(folderOf(run.socket())), std::vector<std::string>{"tabvane5.sock"});
+    EXPECT_EQ(starts.held(*survivor), starts.files);
+    starts.exit(*survivor);
+}
+
+// A start without a display behind a program that is stopped (Ctrl+Z, a
+// debugger) gives up and says the program will not open its file; going on,
+// the program opens none of it, so a start tried again opens it once.
+TEST_F(HandOff, AStartThatGivesUpOnAStoppedProgramLeavesItsFileUnopened) {
+    const RunFolderStandIn run(privateFolder("run"));
+    Starts starts(folder, run);
+    const std::string trace = folder.file("trace");
+    starts.env.insert("TABVANE_TEST_HANDOFF_TRACE", QString::fromStdString(trace));
+    starts.env.insert("TABVANE_TEST_ANSWER_MS", "500");
+    starts.start(starts.env);
+    QProcess& program = *starts.starts.back();
+    const std::set<std::string> own = starts.files;
+    ASSERT_EQ(starts.held(program), own);
+    const auto pid = static_cast<pid_t>(program.processId());
+    ::kill(pid, SIGSTOP);
+
+    QProcessEnvironment bare = starts.env;
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(v);
+    starts.start(bare);
+    QProcess& start = *starts.starts.back();
+    const bool ended = runUntil([&] { return start.state() == QProcess::NotRunning; });
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(start.exitCode(), 1);
+    EXPECT_NE(start.readAllStandardError().toStdString().find(
+                  "did not answer and will not open the files"),
+              std::string::npos);
+
+    std::set<std::string> holds;
+    ASSERT_TRUE(runUntil([&] {
+        std::ifstream in(trace);
+        const std::string lines{std::istreambuf_iterator<char>(in), {}};
+        holds = listed(program);
+        return lines.find(std::to_string(pid) + " withdrawn") != std::string::npos ||
+               holds.size() > 1;
+    }));
+    EXPECT_EQ(holds, own) << "the program opened the file of a start that gave up";
+    starts.exit(program);
+}
+
+// The running program answers a start that it is ready and takes the names
+// only once the start confirms them; a start that gives up first, or says
+// another word, has them dropped.
+TEST_F(HandOff, TheProgramTakesTheNamesOnlyOnceTheStartConfirms) {
+    const RunFolderStandIn run(privateFolder("run"));
+    SingleInstance program(run.socket());
+    Received received;
+    received.follow(program);
+    ASSERT_TRUE(program.listen()) << program.problem();
+    std::atomic<int> withdrawn{0};
+    SingleInstance::setTrace([&](SingleInstance::Moment m) {
+        if (m == SingleInstance::Moment::Withdrawn) ++withdrawn;
+    });
+    const struct Case {
+        const char* name;
+        bool waitsForReady;
+        std::string word;
+        int kept;
+    } cases[] = {
+        {"gives up before the program is ready", false, "", 0},
+        {"gives up once the program is ready", true, "", 0},
+        {"says another word", true, "NO", 0},
+        {"confirms and leaves at once", true, "GO", 1},
+    };
+    const sockaddr_un address = addressOf(run.socket());
+    const std::string message = handoff::encode("", {"/data/a.tab"}, handoff::Taking::Confirmed);
+    for (const Case& c : cases) {
+        received = {};
+        withdrawn = 0;
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::write(s, message.data(), message.size()), static_cast<ssize_t>(message.size()));
+        if (c.waitsForReady) {
+            char ready[2] = {};
+            EXPECT_EQ(::read(s, ready, 2), 2) << c.name;
+            EXPECT_EQ(std::string(ready, 2), "OK") << c.name;
+        }
+        if (!c.word.empty()) {
+            EXPECT_EQ(::write(s, c.word.data(), 2), 2) << c.name;
+        }
+        ::close(s);
+        ASSERT_TRUE(runUntil([&] { return received.messages + withdrawn > 0; })) << c.name;
+        EXPECT_EQ(received.messages, c.kept) << c.name;
+    }
+    EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"});
+    SingleInstance::setTrace(nullptr);
+}
+
+// A start that confirmed and then heard nothing more (the program stopped
+// just then) has handed its files over: it says that they open when the
+// program goes on, and its confirmation reached the program.
+TEST_F(HandOff, AStartThatConfirmedAndHeardNoMoreSaysItsFilesOpenWhenTheProgramGoesOn) {
+    const std::string path = privateFolder("runtime") + "/tabvane5.sock";
+    OtherProcess program = OtherProcess::readyAt(path);
+    ASSERT_TRUE(runUntil([&] { return program.listening() || program.ended(); }));
+    {
+        SingleInstance start(path);
+        EXPECT_TRUE(start.handOff({"/data/a.tab"}, "", 500));
+        EXPECT_EQ(start.problem(), "the running Tabvane5 at " + path +
+                                       " has not said that it took the files; they open when "
+                                       "it goes on");
+    }
+    ASSERT_TRUE(runUntil([&] { return program.ended(); }));
+    EXPECT_EQ(program.code(), 10);
 }
 
 // The scripted prompter, with something done while a yes/no/cancel question

@@ -15,7 +15,7 @@ namespace {
 
 bool sameReading(const handoff::Reader& a, const handoff::Reader& b) {
     return a.state() == b.state() && a.token() == b.token() && a.names() == b.names() &&
-           a.refusal() == b.refusal();
+           a.refusal() == b.refusal() && a.taking() == b.taking();
 }
 
 }  // namespace
@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)handoff::validActivationToken(whole.token());
 
     handoff::Reader again;
-    if (again.feed(handoff::encode(whole.token(), whole.names())) !=
+    if (again.feed(handoff::encode(whole.token(), whole.names(), whole.taking())) !=
             handoff::Reader::State::Complete ||
-        again.token() != whole.token() || again.names() != whole.names())
+        again.token() != whole.token() || again.names() != whole.names() ||
+        again.taking() != whole.taking())
         std::abort();
     return 0;
 }

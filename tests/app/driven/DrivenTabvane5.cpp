@@ -42,7 +42,7 @@ void traceHandOffTo(const std::string& path) {
     SingleInstance::setTrace([fd](SingleInstance::Moment moment) {
         static const char* const kNames[] = {"lock-wanted",    "lock-held",   "lock-freed",
                                              "answer-awaited", "answer-over", "accept-refused",
-                                             "path-lost"};
+                                             "path-lost",      "withdrawn"};
         const std::string line =
             std::to_string(::getpid()) + " " + kNames[static_cast<int>(moment)] + "\n";
         (void)::write(fd, line.data(), line.size());
