@@ -68,7 +68,7 @@ std::string StartEnvironment::variable(const char* name) {
     return current(name).value_or(std::string());
 }
 
-std::vector<StartEnvironment::Change> StartEnvironment::toolkitChanges(const Found& found) {
+std::vector<StartEnvironment::Change> StartEnvironment::ownFolderChanges(const Found& found) {
     std::vector<Change> changes;
     bool homeReplaced = false;
     bool runtimeReplaced = false;
@@ -98,7 +98,7 @@ std::vector<StartEnvironment::Change> StartEnvironment::toolkitChanges(const Fou
     return changes;
 }
 
-std::vector<StartEnvironment::Change> StartEnvironment::startToolkit() {
+std::vector<StartEnvironment::Change> StartEnvironment::useOwnFolders() {
     keep();
     const uid_t uid = ::geteuid();
     Found found;
@@ -107,7 +107,7 @@ std::vector<StartEnvironment::Change> StartEnvironment::startToolkit() {
     if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_dir && pw->pw_dir[0] == '/')
         found.home = pw->pw_dir;
     found.runtime = userRuntimeFolder(uid);
-    const std::vector<Change> changes = toolkitChanges(found);
+    const std::vector<Change> changes = ownFolderChanges(found);
     for (const Change& c : changes) {
         if (c.value)
             ::setenv(c.name.c_str(), c.value->c_str(), 1);

@@ -1,5 +1,6 @@
 #pragma once
-// The folders a run was given, and the ones its window toolkit starts on.
+// The folders a run was given, and the ones the libraries it loads (Qt,
+// fontconfig) work in.
 //
 // Root run with another user's HOME or XDG folders (sudo -E, su -m) must not
 // have Qt and fontconfig read that user's configuration (a fonts.conf there
@@ -9,9 +10,9 @@
 // root must not read its own settings in their place. So the variables are
 // kept first thing in main(), every folder decision of the programs reads
 // the kept values, and only then is the environment turned to the running
-// user's own folders from the password database, for the toolkit and
-// everything else the process loads or starts. The display connection stays
-// as found.
+// user's own folders from the password database, for the libraries and
+// everything else the process starts. The display connection stays as
+// found.
 
 #include <functional>
 #include <optional>
@@ -46,18 +47,18 @@ public:
     // when it is not one of those kept or nothing was kept.
     static std::string variable(const char* name);
 
-    // The changes that put the toolkit on the user's own folders: a HOME,
+    // The changes that put the libraries on the user's own folders: a HOME,
     // XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME or
     // XDG_RUNTIME_DIR that is relative or not the user's own is replaced by
     // the user's (HOME, XDG_RUNTIME_DIR) or unset (the others, which then
     // follow HOME). The display stays the one found: an unset XAUTHORITY
     // names the cookie file of the HOME found, and a WAYLAND_DISPLAY named
     // in the runtime folder found keeps naming that socket.
-    static std::vector<Change> toolkitChanges(const Found& found);
+    static std::vector<Change> ownFolderChanges(const Found& found);
 
-    // Keeps the variables, then makes toolkitChanges for this run's user in
-    // the environment. Returns the changes made.
-    static std::vector<Change> startToolkit();
+    // Keeps the variables, then makes ownFolderChanges for this run's user in
+    // the environment, before anything reads it. Returns the changes made.
+    static std::vector<Change> useOwnFolders();
 
     // Drops what was kept, so that a test leaves the process as found.
     static void forget();

@@ -89,6 +89,6 @@ std::string WindowStart::whyNoWindow() {
 }
 
 std::string WindowStart::prepare() {
-    platform::StartEnvironment::startToolkit();
+    platform::StartEnvironment::useOwnFolders();
     return whyNoWindow();
 }

@@ -32,7 +32,7 @@ std::vector<Change> changesFor(const std::map<std::string, std::string>& variabl
     };
     found.home = home;
     found.runtime = runtime;
-    return StartEnvironment::toolkitChanges(found);
+    return StartEnvironment::ownFolderChanges(found);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ TEST(StartEnvironment, TheProgramsFoldersStayTheOnesGivenWhileTheToolkitGetsTheU
     ::setenv("HOME", theirs.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (theirs + "/.config").c_str(), 1);
     ::unsetenv("XAUTHORITY");
-    StartEnvironment::startToolkit();
+    StartEnvironment::useOwnFolders();
 
     const passwd* pw = ::getpwuid(::geteuid());
     ASSERT_NE(pw, nullptr);
