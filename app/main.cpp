@@ -9,11 +9,15 @@
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
 #include "platform/StandardStreams.h"
+#include "platform/StartEnvironment.h"
+#include "platform/WindowStart.h"
 
 int main(int argc, char** argv) {
     // Before any file or socket is opened: a closed standard output would
     // lend its number to the first one, and messages would go into it.
     platform::openClosedStandardStreams();
+    // The folders as given, before the toolkit is given the user's own.
+    platform::StartEnvironment::keep();
     platform::installSignalCleanup();
     platform::keepFreedMemory();
     // "-r" registers the file types and ends: before anything needs a
@@ -21,7 +25,7 @@ int main(int argc, char** argv) {
     if (TabvaneApp::wantsRegistration(argc, argv)) return TabvaneApp::registerFileTypesAndEnd();
     // With no display Qt's window half would abort: the files still go to
     // the running program.
-    if (const std::string why = WindowlessStart::whyNoWindow(); !why.empty())
+    if (const std::string why = WindowStart::prepare(); !why.empty())
         return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     // Numbers in settings and files are read and written in the C locale.

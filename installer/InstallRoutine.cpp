@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DesktopFiles.h"
 #include "platform/Profile.h"
+#include "platform/StartEnvironment.h"
 
 extern char** environ;
 
@@ -36,14 +37,14 @@ namespace {
 constexpr const char* kMaker = "Velmora";
 constexpr const char* kProduct = "Tabvane5";
 
+// The folders as the run found them, not those its windows were given.
 std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v && v[0] == '/' ? std::string(v) : std::string();
+    const std::string v = platform::StartEnvironment::variable(name);
+    return !v.empty() && v[0] == '/' ? v : std::string();
 }
 
 std::string home() {
-    const char* h = std::getenv("HOME");
-    return h ? h : "";
+    return platform::StartEnvironment::variable("HOME");
 }
 
 InstallFolders foldersFrom(const std::string& data, const std::string& bin,

@@ -14,6 +14,7 @@
 
 #include "platform/OutputFile.h"
 #include "platform/OwnFolder.h"
+#include "platform/StartEnvironment.h"
 
 extern char** environ;
 
@@ -21,9 +22,9 @@ namespace platform::desktop {
 
 namespace {
 
+// As the run found it: the toolkit may have been given other folders since.
 std::string envValue(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+    return StartEnvironment::variable(name);
 }
 
 std::string join(std::string_view folder, std::string_view name) {

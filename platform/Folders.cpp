@@ -13,6 +13,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/OwnFolder.h"
+#include "platform/StartEnvironment.h"
 #include "platform/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +22,9 @@ namespace platform {
 
 namespace {
 
+// As the run found it: the toolkit may have been given other folders since.
 std::string envValue(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+    return StartEnvironment::variable(name);
 }
 
 std::string homeFolder() {

@@ -20,6 +20,8 @@
 
 #include "ZtcRun.h"
 #include "engine/tabread/PageLimits.h"
+#include "tests/common/ForeignFontHome.h"
+#include "tests/common/TreeState.h"
 
 namespace {
 
@@ -180,6 +182,23 @@ TEST_F(ZtcHostile, AnotherUsersUserFolderIsNamedAndNotRead) {
                          " belongs to nobody; the built-in settings are used\n" +
                          "parsing 'two_tables.tab' ... done.\n");
     EXPECT_EQ(dir.read("out.csv"), dir.read("plain.csv"));
+}
+
+// Root run with another user's HOME, whose font configuration names a font
+// cache folder of that user's choice: the text is measured all the same,
+// and nothing in that home changes, no cache written where it said.
+TEST_F(ZtcHostile, AnotherUsersFontConfigurationIsNotReadNorItsCacheWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root to be made (lchown)";
+    const ZtcRun plain = dir.run({"-c", "-oplain.csv", "two_tables.tab"});
+    ASSERT_EQ(plain.exitCode, 0);
+    const ForeignFontHome other(dir.at("other"));
+    ASSERT_TRUE(other.make());
+    const std::string before = treeState(other.home);
+    const ZtcRun r = dir.shell("HOME='" + other.home + "' $ZTC -c -oout.csv two_tables.tab");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(dir.read("out.csv"), dir.read("plain.csv"));
+    EXPECT_FALSE(std::filesystem::exists(other.cache));
+    EXPECT_EQ(treeState(other.home), before);
 }
 
 // The table file repeated: a run long enough to stop part way, with outputs

@@ -17,7 +17,9 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "tests/common/CommandOutput.h"
+#include "tests/common/ForeignFontHome.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/TreeState.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
@@ -317,6 +319,82 @@ TEST_F(EndToEnd, APrefixHoldingAPercentSignIsRefusedBeforeAnythingIsMade) {
                                  "/share/Velmora/Tabvane5: the desktop cannot run a menu entry "
                                  "for a program whose path holds '%'; choose another folder\n");
     EXPECT_FALSE(fs::exists(prefix));
+}
+
+const std::string kUsage = "usage: tvsetup [--prefix DIR] [--uninstall]\n";
+
+std::string builtTvsetup() {
+    return quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup");
+}
+
+// The built tvsetup where no window can be shown (no display, as over ssh):
+// whatever it is given, it says why on standard error and ends 1, where
+// Qt's platform plugin would end it with an abort, and makes nothing.
+TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
+    const std::string prefix = scratch.file("p1");
+    const std::string percent = scratch.file("p%c");
+    const std::string noDisplay =
+        "tvsetup: the installer needs a display, and no window can be shown here (DISPLAY is "
+        "not set, and WAYLAND_DISPLAY is not set)\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {" --prefix " + quoted(prefix), noDisplay},
+        {" --bogus", kUsage},
+        {" --prefix " + quoted(percent),
+         "tvsetup: Tabvane cannot be installed in " + percent +
+             "/share/Velmora/Tabvane5: the desktop cannot run a menu entry for a program whose "
+             "path holds '%'; choose another folder\n"},
+        {" --uninstall", noDisplay},
+    };
+    const std::string errors = scratch.file("errors");
+    for (const auto& [arguments, said] : cases) {
+        EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + builtTvsetup() +
+                      arguments + " 2> " + quoted(errors) + " < /dev/null"),
+                  1)
+            << arguments;
+        EXPECT_EQ(slurp(errors), said) << arguments;
+    }
+    EXPECT_FALSE(fs::exists(prefix));
+    EXPECT_FALSE(fs::exists(percent));
+}
+
+// A copy of tvsetup with a qt.conf beside it that sends Qt's plugins to an
+// empty folder (one another user could fill): a wrong argument is answered
+// before Qt reads that file, with a platform named or none.
+TEST_F(EndToEnd, AWrongArgumentIsAnsweredBeforeQtReadsTheQtConfBesideTvsetup) {
+    const std::string copy = scratch.file("copy");
+    fs::create_directories(copy);
+    fs::create_directories(scratch.file("plugins"));
+    fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup", copy + "/tvsetup");
+    std::ofstream(copy + "/qt.conf") << "[Paths]\nPlugins=" << scratch.file("plugins") << "\n";
+    const std::string errors = scratch.file("errors");
+    for (const char* platform : {"-u QT_QPA_PLATFORM", "QT_QPA_PLATFORM=offscreen"}) {
+        EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(platform) + " " +
+                      quoted(copy + "/tvsetup") + " --bogus 2> " + quoted(errors) + " < /dev/null"),
+                  1)
+            << platform;
+        EXPECT_EQ(slurp(errors), kUsage) << platform;
+    }
+}
+
+// Root runs tvsetup with another user's HOME (sudo -E) on a --prefix of its
+// own: the windows start on root's own folders, so nothing in that home
+// changes, and no font cache appears where that user's font configuration
+// says.
+TEST_F(EndToEnd, RootWithAnotherUsersHomeStartsTheWindowsOnRootsOwnFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root to be made (lchown)";
+    const ForeignFontHome other(scratch.file("other"));
+    ASSERT_TRUE(other.make());
+    const std::string before = treeState(other.home);
+    const std::string errors = scratch.file("errors");
+    EXPECT_EQ(
+        run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME=" +
+            quoted(other.home) + " " + builtTvsetup() + " --prefix " +
+            quoted(scratch.file("prefix")) + " --uninstall 2> " + quoted(errors) + " < /dev/null"),
+        1);
+    EXPECT_NE(slurp(errors).find("Unable to locate Tabvane install"), std::string::npos)
+        << slurp(errors);
+    EXPECT_FALSE(fs::exists(other.cache));
+    EXPECT_EQ(treeState(other.home), before);
 }
 
 // What the build makes for the payload, read as the programs read it.

@@ -24,7 +24,9 @@
 #include "app/WindowlessStart.h"
 #include "engine/CTabvane32Doc.h"
 #include "platform/SignalCleanup.h"
+#include "platform/StartEnvironment.h"
 #include "platform/UserRunFolder.h"
+#include "platform/WindowStart.h"
 #include "windoc/CommandRegistry.h"
 
 namespace {
@@ -52,13 +54,14 @@ void traceHandOffTo(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::StartEnvironment::keep();
     platform::installSignalCleanup();
     if (const std::string run = variable("TABVANE_TEST_RUN_FOLDER"); !run.empty())
         platform::standInForUserRunFolder(run + "/no-home", run);
     if (const std::string trace = variable("TABVANE_TEST_HANDOFF_TRACE"); !trace.empty())
         traceHandOffTo(trace);
     SingleInstance::setAnswerTime(std::atoi(variable("TABVANE_TEST_ANSWER_MS").c_str()));
-    if (const std::string why = WindowlessStart::whyNoWindow(); !why.empty())
+    if (const std::string why = WindowStart::prepare(); !why.empty())
         return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
