@@ -34,6 +34,7 @@
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Profile.h"
+#include "platform/TypedNumber.h"
 #include "views/controls/ColorCombo.h"
 #include "views/controls/DialogHelp.h"
 #include "views/controls/EditableCombo.h"
@@ -322,12 +323,15 @@ void MainFrame::connectBoxes() {
     });
     connect(m_size, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)
-            t->setPointSize(atofC(m_size->itemText(i).toStdString()));
+            if (const auto points = platform::typedNumber(m_size->itemText(i).toStdString()))
+                t->setPointSize(*points);
     });
-    // Every keystroke in the size field applies at once.
+    // Every keystroke in the size field applies at once; text that is not
+    // a number yet (or at all) applies nothing.
     connect(m_size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         if (ToolbarTarget* t = toolbarTarget())
-            t->setPointSize(atofC(text.left(256).toStdString()));
+            if (const auto points = platform::typedNumber(text.left(256).toStdString()))
+                t->setPointSize(*points);
     });
     connect(m_font, &QComboBox::activated, this, [this](int i) {
         if (ToolbarTarget* t = toolbarTarget(); t && i >= 0)

@@ -19,6 +19,7 @@
 #include "engine/TableInput.h"
 #include "engine/TemplateFile.h"
 #include "engine/model/ParkedPage.h"
+#include "engine/model/TitleMarks.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/serial/FormatText.h"
@@ -477,9 +478,9 @@ bool saveModified(CTabvane32Doc& doc) {
 
     // The framework's question for the document itself.
     if (!doc.IsModified()) return true;
-    std::string title = doc.GetTitle();
-    if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
-        title.erase(title.size() - 2);
+    // The question names the file, without the marks the caption carries
+    // (" *", and " <Print Preview>" while the preview is on).
+    const std::string title = titleWithMarks(doc.GetTitle(), false, false);
     // The title holds the document's file name as the name entered it
     // (fileNameToText), also for a document without a file, whose name is
     // plain: turned back, it is the name the file system has, user text that

@@ -10,6 +10,7 @@
 #include "engine/model/StandardColours.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Cp1252.h"
+#include "platform/TypedNumber.h"
 
 namespace {
 std::string printed(const char* fmt, double v) {
@@ -27,7 +28,7 @@ int standardColourChoice(ColourRef colour, int count) {
 }
 
 double leadingNumber(std::string_view text) {
-    return atofC(text);
+    return platform::leadingTypedNumber(text);
 }
 
 // ---- Style page ----------------------------------------------------------------------
@@ -145,12 +146,12 @@ std::optional<std::string> checkLayout(const LayoutTexts& texts, bool metric, La
     for (int i = 0; i < 5; ++i) {
         const std::string& t =
             i < 4 ? texts.margins[static_cast<std::size_t>(i)] : texts.logoBorder;
-        m[static_cast<std::size_t>(i)] = atofC(t) / unit + 0.004;
+        m[static_cast<std::size_t>(i)] = leadingNumber(t) / unit + 0.004;
         if (!(m[static_cast<std::size_t>(i)] >= 0.25 && m[static_cast<std::size_t>(i)] <= 1.004))
             return std::string(metric ? kMarginsMetric : kMarginsInches);
     }
     if (texts.sideText) {
-        const double s = atofC(texts.sideWidth) / unit + 0.002;
+        const double s = leadingNumber(texts.sideWidth) / unit + 0.002;
         if (!(s >= 0.5) || s > 1e6) return std::string(metric ? kSideMetric : kSideInches);
         out.sideTextWidth = static_cast<int>(s * 1440);
     }
@@ -226,6 +227,19 @@ int cellMarginIndex(int cellMargin) {
 int cellMarginOf(int index) {
     return index >= 0 && index < 10 ? index * 5 + 5 : 0;
 }
+
+std::optional<int> typedCellMargin(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (!text.empty() && text.back() == '%') text.remove_suffix(1);
+    const std::optional<double> number = platform::typedNumber(text);
+    if (!number) return std::nullopt;
+    for (int index = 0; index < static_cast<int>(cellMarginChoices.size()); ++index)
+        if (*number == cellMarginOf(index)) return cellMarginOf(index);
+    return std::nullopt;
+}
+
+const char* const kCellMarginMessage =
+    "The internal cell margin must be one of 5% to 50%, in steps of 5%.";
 
 // ---- Strings page -------------------------------------------------------------------------
 

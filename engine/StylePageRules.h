@@ -17,7 +17,7 @@
 // (the "Other..." entry of a list without Transparent; with Transparent,
 // count 17 finds it as 16 and gives 17 for any other colour).
 int standardColourChoice(ColourRef colour, int count);
-// The number a text begins with, in the C locale; 0 when none.
+// The number a typed text holds (platform::leadingTypedNumber).
 double leadingNumber(std::string_view text);
 
 // ---- Style page -----------------------------------------------------------------
@@ -94,8 +94,13 @@ extern const char* const kThickWidthMessage;
 extern const std::array<const char*, 10> cellMarginChoices;  // "5%" .. "50%"
 // Index of G among the choices, or -1.
 int cellMarginIndex(int cellMargin);
-// G of a chosen index; 0 for text that is no choice (index < 0).
+// G of a chosen index; 0 for an index that is no choice.
 int cellMarginOf(int index);
+// G of a typed margin: a number that names one of the choices, with or
+// without its '%' ("35", "35%", "35 %"); none for any other text, which the
+// page refuses with kCellMarginMessage.
+std::optional<int> typedCellMargin(std::string_view text);
+extern const char* const kCellMarginMessage;
 
 // ---- Strings page -----------------------------------------------------------------
 struct PatternRow {

@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Cp1252.h"
+#include "platform/UserText.h"
+
 namespace platform {
 
 // A Windows colour value: 0x00BBGGRR.
@@ -194,6 +197,13 @@ public:
     // Formatted text in a rectangle (DT_ flags); returns the height of the
     // text. With DT_CALCRECT nothing is drawn and r is set to the text's extent.
     virtual int drawText(std::string_view text, Rect& r, unsigned flags) = 0;
+    // User text (UTF-8: a file's name, a date in the user's words) in a
+    // rectangle, one line, DT_ flags as drawText; returns its height. A
+    // device that draws every letter keeps them all; this one draws the
+    // text turned into Windows-1252.
+    virtual int drawUserText(const UserText& text, Rect& r, unsigned flags) {
+        return drawText(utf8ToCp1252(text.utf8()), r, flags);
+    }
     virtual Size textExtent(std::string_view text) = 0;
     virtual TextMetrics textMetrics() = 0;
 

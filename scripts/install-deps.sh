@@ -25,7 +25,7 @@ BUILD_PACKAGES=(
 # Qt's window-system interface (a test closes a window as the window system
 # does), the tools the tests open exported files with, the benchmarks' tools,
 # the clang-format the tree is formatted by (test.sh checks it), and the
-# locale sources a test makes a French locale from with localedef.
+# locale sources the French and German test locales are made from.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14 locales
   poppler-utils chromium libreoffice-writer
@@ -55,13 +55,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests of typed numbers give the user a German locale (a decimal comma).
+# It goes into the system's locale archive, where a user's locale is: glibc's
+# newlocale loses memory on every call that finds a locale through LOCPATH,
+# which the leak checker reports.
+if [ "${1:-all}" != build ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Making the locale de_DE.UTF-8"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

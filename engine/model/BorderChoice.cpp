@@ -1,8 +1,8 @@
 #include "engine/model/BorderChoice.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/TypedNumber.h"
 
 namespace {
 
@@ -10,29 +10,6 @@ std::string pointText(double points) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f point", points);
     return buf;
-}
-
-// atof: leading blanks, the longest number, 0 when there is none; always in
-// the C locale, whatever the user's decimal point.
-double leadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-    bool point = false;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            number += c;
-        } else if (c == '.' && !point) {
-            point = true;
-            number += c;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    return std::strtod(number.c_str(), nullptr);
 }
 
 }  // namespace
@@ -62,9 +39,9 @@ int borderExampleBitmap(int mode) {
 
 BorderWidthError checkBorderWidths(const std::string& thinText, const std::string& thickText,
                                    int& thinLine, int& thickLine) {
-    const double thin = leadingNumber(thinText);
+    const double thin = platform::leadingTypedNumber(thinText);
     if (thin < 0.5 || thin > 2.0) return BorderWidthError::Thin;
-    const double thick = leadingNumber(thickText);
+    const double thick = platform::leadingTypedNumber(thickText);
     if (thick < 0.5 || thick <= thin || thick > 3.0) return BorderWidthError::Thick;
     thinLine = static_cast<int>(thin * 200 + 0.5);
     thickLine = static_cast<int>(thick * 200 + 0.5);

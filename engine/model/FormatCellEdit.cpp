@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/model/StandardColours.h"
-#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaTable.h"
+#include "platform/TypedNumber.h"
 
 void FormatCellEdit::load(ZunaList& e, ElementView* view, ZunaTable& table) {
     m_format = CellFormat();
@@ -59,9 +59,9 @@ void FormatCellEdit::chooseSize(double points, double zoom) {
     m_changes |= Size;
 }
 bool FormatCellEdit::typeSize(const std::string& text, double zoom) {
-    const double points = atofC(text);
-    if (!(points >= kMinTypedSize && points <= kMaxTypedSize)) return false;
-    chooseSize(points, zoom);
+    const auto points = platform::typedNumber(text);
+    if (!points || !(*points >= kMinTypedSize && *points <= kMaxTypedSize)) return false;
+    chooseSize(*points, zoom);
     return true;
 }
 

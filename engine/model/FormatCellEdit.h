@@ -49,9 +49,9 @@ public:
     void setFace(const char* name, ZunaTable& table);
     // A size chosen from the list.
     void chooseSize(double points, double zoom);
-    // A size typed into the field: a number of points from kMinTypedSize to
-    // kMaxTypedSize is taken as chosen; any other text is refused (false)
-    // and changes nothing.
+    // A size typed into the field (with the user's decimal mark or '.'): a
+    // number of points from kMinTypedSize to kMaxTypedSize is taken as
+    // chosen; any other text is refused (false) and changes nothing.
     bool typeSize(const std::string& text, double zoom);
     static constexpr double kMinTypedSize = 2;
     static constexpr double kMaxTypedSize = kLargestPointSize;

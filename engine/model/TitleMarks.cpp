@@ -6,14 +6,11 @@ const std::string kPreview = " <Print Preview>";
 }  // namespace
 
 std::string titleWithMarks(const std::string& title, bool modified, bool printPreview) {
+    // Marks only ever end the title: the same letters inside a file's name
+    // are the name's own.
     std::string t = title;
-    auto both = t.find(kModified + kPreview);
-    if (both != std::string::npos) t.erase(both);
-    auto preview = t.find(kPreview);
-    if (preview != std::string::npos) t.erase(preview);
-    if (t.size() >= kModified.size() &&
-        t.compare(t.size() - kModified.size(), kModified.size(), kModified) == 0)
-        t.erase(t.size() - kModified.size());
+    for (const std::string& mark : {kPreview, kModified})
+        if (t.ends_with(mark)) t.erase(t.size() - mark.size());
     if (modified) t += kModified;
     if (printPreview) t += kPreview;
     return t;

@@ -14,18 +14,24 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "baselib/History.h"
+#include "engine/StylePageRules.h"
+#include "engine/model/FormatCellEdit.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/common/EnvValue.h"
+#include "tests/common/UserLocale.h"
 #include "views/dialogs/CGotoPage.h"
 #include "views/dialogs/FormatCellDialog.h"
 #include "views/stylesheet/CStyleDialog.h"
@@ -261,6 +267,128 @@ TEST_F(EditableBoxes, EachBoxTakesWhatWasTypedNotAListEntryItBegins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        c.user();
+        c.check();
+    }
+    prompter.asked.clear();
+}
+
+// A typed value is taken as typed or refused with a message, never turned
+// into another: the General page's cell margin is the entry the typed number
+// names, or refused with the sheet kept on the page; a size typed with the
+// user's decimal comma is that size, and with a comma the user's locale does
+// not write it is refused.
+TEST_F(EditableBoxes, TypedValuesAreTakenAsTypedOrRefused) {
+    openLongDocumentWithACellSelected();
+    ASSERT_FALSE(HasFatalFailure());
+    UserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ready()) << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    CTabvane32Doc& doc = view->document();
+    auto press = [](QDialog& d, QDialogButtonBox::StandardButton button) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(button), Qt::LeftButton);
+        settle();
+    };
+    auto fromTheView = [&] {
+        QApplication::setActiveWindow(&main());
+        view->setFocus();
+        settle();
+    };
+    // Document Properties from the view, its General page worked by `user`.
+    auto onGeneralPage = [&](const std::function<void(CStyleDialog&, CStyleGeneral&)>& user) {
+        fromTheView();
+        WhenShown<CStyleDialog> sheet([&](CStyleDialog& d) {
+            QTabBar* bar = d.tabs()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->tabRect(d.tabs()->indexOf(d.generalPage())).center());
+            settle();
+            ASSERT_EQ(d.tabs()->currentWidget(), d.generalPage());
+            user(d, *d.generalPage());
+        });
+        app->actions().action(cmd::DocumentProperties)->trigger();
+        settle();
+        EXPECT_TRUE(sheet.seen);
+        EXPECT_FALSE(sheet.leftOpen) << "the sheet stayed";
+    };
+    auto typedMargin = [&](const char* typed) {
+        onGeneralPage([&](CStyleDialog& d, CStyleGeneral& page) {
+            typeOver(page.cellMargin, QString::fromUtf8(typed));
+            press(d, QDialogButtonBox::Ok);
+        });
+    };
+    auto shownMargin = [&] {
+        QString shown;
+        onGeneralPage([&](CStyleDialog& d, CStyleGeneral& page) {
+            shown = page.cellMargin->currentText();
+            press(d, QDialogButtonBox::Cancel);
+        });
+        return shown;
+    };
+    auto refusedMargin = [&](const char* typed) {
+        onGeneralPage([&](CStyleDialog& d, CStyleGeneral& page) {
+            typeOver(page.cellMargin, QString::fromUtf8(typed));
+            press(d, QDialogButtonBox::Ok);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.tabs()->currentWidget(), &page);
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(messages().back(), kCellMarginMessage);
+            press(d, QDialogButtonBox::Cancel);
+        });
+    };
+    auto fontSize = [&](const char* typed) {
+        fromTheView();
+        typeOver(main().sizeBox(), QString::fromUtf8(typed));
+        keyTo(Qt::Key_Return);
+    };
+    auto formatCell = [&](const char* typed, bool refused) {
+        fromTheView();
+        WhenShown<FormatCellDialog> user([&](FormatCellDialog& d) {
+            typeOver(d.sizeBox(), QString::fromUtf8(typed));
+            press(d, QDialogButtonBox::Ok);
+            EXPECT_EQ(d.isVisible(), refused);
+            if (!refused) return;
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(messages().back(), FormatCellEdit::typedSizeMessage().utf8());
+            press(d, QDialogButtonBox::Cancel);
+        });
+        app->actions().action(cmd::FormatCell)->trigger();
+        settle();
+        EXPECT_TRUE(user.seen);
+        EXPECT_FALSE(user.leftOpen);
+    };
+
+    struct Case {
+        const char* name;
+        bool decimalComma;            // the user's locale writes 8,5
+        std::function<void()> user;   // what the user does
+        std::function<void()> check;  // what it left
+    };
+    // The sizes first: Document Properties' OK lays the pages out again and
+    // the selection goes.
+    const Case cases[] = {
+        {"Font Size: 8,5, Enter", true, [&] { fontSize("8,5"); },
+         [&] { EXPECT_EQ(cellSize(), 85); }},
+        {"Font Size: 9.5, Enter", true, [&] { fontSize("9.5"); },
+         [&] { EXPECT_EQ(cellSize(), 95); }},
+        {"Format Cell: 8,5, OK", true, [&] { formatCell("8,5", false); },
+         [&] { EXPECT_EQ(cellSize(), 85); }},
+        {"Format Cell: 7,5, OK where the decimal mark is a point (refused)", false,
+         [&] { formatCell("7,5", true); }, [&] { EXPECT_EQ(cellSize(), 85); }},
+        {"Internal cell margin: 35, OK", false, [&] { typedMargin("35"); },
+         [&] {
+             EXPECT_EQ(doc.cellMargin, 35);
+             EXPECT_EQ(shownMargin(), QStringLiteral("35%"));
+         }},
+        {"Internal cell margin: 20 %, OK", false, [&] { typedMargin("20 %"); },
+         [&] { EXPECT_EQ(doc.cellMargin, 20); }},
+        {"Internal cell margin: 3, OK (refused)", false, [&] { refusedMargin("3"); },
+         [&] { EXPECT_EQ(doc.cellMargin, 20); }},
+        {"Internal cell margin: abc, OK (refused)", false, [&] { refusedMargin("abc"); },
+         [&] { EXPECT_EQ(doc.cellMargin, 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<EnvValue> pointLocale;
+        if (!c.decimalComma) pointLocale.emplace("LC_ALL", "C.UTF-8");
         c.user();
         c.check();
     }

@@ -20,6 +20,7 @@
 #include "app/PlaceholderView.h"
 #include "app/TabvaneApp.h"
 #include "engine/CTabvane32Doc.h"
+#include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaPage.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/TestApp.h"
@@ -227,6 +228,28 @@ TEST_F(Frame, ADocumentNamedInItsOwnLettersIsTitledAndProposedByItsName) {
         prompter.saveRequests.clear();
         std::filesystem::remove(tab);
     }
+}
+
+// In Print Preview the caption carries the preview's marks; the question on
+// close names the file as it does outside the preview.
+TEST_F(Frame, TheSaveQuestionInPrintPreviewNamesTheFile) {
+    const StartupSettings kept = startupSettings();
+    const std::string tab = copySample("demo.tab", "Gr\u00F6\u00DFe \u20AC.tab");
+    start({tab});
+    ASSERT_EQ(main().children().size(), 1);
+    ChildFrame* frame = main().children().front();
+    frame->document().doc->SetModifiedFlag(true);
+    app->actions().action(cmd::FilePrintPreview)->trigger();
+    settle();
+    EXPECT_EQ(frame->windowTitle(),
+              QString::fromUtf8("Gr\u00F6\u00DFe \u20AC.tab * <Print Preview>"));
+    prompter.answers = {platform::IDNO};
+    EXPECT_TRUE(app->closeDocument(*app->documents().back()));
+    settle();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(utf8ToQt(prompter.asked.back().said),
+              QString::fromUtf8("Save changes to Gr\u00F6\u00DFe \u20AC.tab?"));
+    startupSettings() = kept;
 }
 
 TEST_F(Frame, AFileThatCannotBeOpenedIsOnlyReported) {

@@ -24,6 +24,9 @@ TEST(TitleMarks, FollowModifiedStateAndPrintPreview) {
         // " *" elsewhere in the title is the title's own text.
         {"a * b", true, false, "a * b *"},
         {"a * b", false, false, "a * b"},
+        // So is a mark's text inside a file's name.
+        {"x <Print Preview>.tab", false, false, "x <Print Preview>.tab"},
+        {"x * <Print Preview>.tab *", false, true, "x * <Print Preview>.tab <Print Preview>"},
         {"", true, false, " *"},
         {" *", false, false, ""},
     };

@@ -361,6 +361,20 @@ TEST_F(ContentsViewTest, ThePrintedDateIsInTheUsersLocale) {
     EXPECT_NE(text.find("mercredi, d\u00E9cembre 16, 2026"), std::string::npos) << text;
 }
 
+// The header and the footer are user text: a file's name keeps its letters
+// on paper, also those Windows-1252 lacks.
+TEST_F(ContentsViewTest, ThePrintedHeaderAndFooterKeepTheFileNamesLetters) {
+    const std::string pdf = printToFile("named.pdf");
+    const std::string name = "\u03BB\u03CC\u03B3\u03BF\u03C2\u2013\u20AC.ztv";
+    doc.SetPathName(folder.file(name));
+    doc.contentsHeader = "%f heads";
+    doc.contentsFooter = "%f foots";
+    ASSERT_TRUE(routeCommand(route(), cmd::ContentsPrint));
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find(name + " heads"), std::string::npos) << text;
+    EXPECT_NE(text.find(name + " foots"), std::string::npos) << text;
+}
+
 TEST_F(ContentsViewTest, ThePreviewShowsTheContentsSheetsAndPrintsThem) {
     ASSERT_TRUE(routeCommand(route(), cmd::ContentsPreview));
     ContentsPreview* preview = pane->preview();

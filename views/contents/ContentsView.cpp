@@ -706,13 +706,15 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
     const std::string subTitle = paneRtfContents().subTitle;
     const platform::UserText date = formatDateText(m_doc.contentsDateFormat.str(), printTime());
     const int pages = static_cast<int>(m_printPages.size());
-    // The device draws Windows-1252: the line is made as user text, then
-    // turned into the document's letters once, before the titles (document
-    // text) go in.
+    // The header and the footer are user text (the file's name, the date in
+    // the user's words), drawn with every letter as the table print draws
+    // them; the titles (document text) go in after the pattern's
+    // placeholders, so a title's own '%' stays as it is.
     const auto lineText = [&](const std::string& pattern) {
-        return expandTitles(platform::utf8ToCp1252(
-                                pageLineText(pattern, m_doc.GetPathName(), date, m, pages).utf8()),
-                            mainTitle, subTitle);
+        return platform::UserText::systemText(
+            expandTitles(pageLineText(pattern, m_doc.GetPathName(), date, m, pages).utf8(),
+                         platform::documentTextForUser(mainTitle).utf8(),
+                         platform::documentTextForUser(subTitle).utf8()));
     };
 
     // Header: the page text right, the header text left (centred without one).
@@ -722,10 +724,10 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
         platform::Rect r = header;
         dc.drawText(sheetPageText(m), r, platform::DT_RIGHT | platform::DT_NOCLIP);
     }
-    const std::string headerText = lineText(m_doc.contentsHeader.str());
+    const platform::UserText headerText = lineText(m_doc.contentsHeader.str());
     {
         platform::Rect r = header;
-        dc.drawText(headerText, r, platform::DT_NOCLIP | (numbers ? 0u : platform::DT_CENTER));
+        dc.drawUserText(headerText, r, platform::DT_NOCLIP | (numbers ? 0u : platform::DT_CENTER));
     }
     const int penW = std::max(1, dpiX / 96);
     dc.selectPen({platform::PenStyle::Solid, penW, rgb(0, 0, 0)});
@@ -763,9 +765,9 @@ void ContentsView::printContentsSheet(int m, platform::DeviceContext& dc, const 
 
     // Footer, centred, with its rule above.
     const int footerTop = height - 720 * dpiY / 1440 - ph - info.offsetY;
-    const std::string footerText = lineText(m_doc.contentsFooter.str());
+    const platform::UserText footerText = lineText(m_doc.contentsFooter.str());
     platform::Rect footer{left, footerTop, right, footerTop + ph};
-    dc.drawText(footerText, footer, platform::DT_CENTER | platform::DT_NOCLIP);
+    dc.drawUserText(footerText, footer, platform::DT_CENTER | platform::DT_NOCLIP);
     if (!m_doc.hideBorder) {
         dc.moveTo({left, footerTop - 2});
         dc.lineTo({right, footerTop - 2});

@@ -20,6 +20,7 @@
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Cp1252.h"
+#include "platform/TypedNumber.h"
 #include "views/controls/CMemDCButton.h"
 #include "views/controls/ColorCombo.h"
 #include "views/controls/DialogHelp.h"
@@ -112,7 +113,8 @@ FormatCellDialog::FormatCellDialog(ZunaList& element, ElementView* view, ZunaTab
     // example as it is typed and is checked on OK.
     connect(m_size, &QComboBox::activated, this, [this](int index) {
         m_sizeTyped = false;
-        m_edit.chooseSize(std::atof(m_size->itemText(index).toLatin1().constData()), m_zoom);
+        if (const auto points = platform::typedNumber(m_size->itemText(index).toStdString()))
+            m_edit.chooseSize(*points, m_zoom);
         drawExample();
     });
     connect(m_size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {

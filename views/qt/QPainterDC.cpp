@@ -1,5 +1,6 @@
 #include "views/qt/QPainterDC.h"
 
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "platform/Cp1252.h"
+#include "platform/FaceSubstitutes.h"
 #include "platform/WordBreak.h"
 
 using platform::Colour;
@@ -480,6 +482,45 @@ int QPainterDC::drawText(std::string_view text, Rect& r, unsigned flags) {
     for (const platform::PlacedLine& line : layout.lines) drawRun(line.at, line.text);
     if (clipped) m_painter.restore();
     return layout.height;
+}
+
+int QPainterDC::drawUserText(const platform::UserText& text, Rect& r, unsigned flags) {
+    // As the table print draws its header and footer: the painter's own text
+    // drawing, in the selected face at its size, shows every letter of a
+    // file's name, which a Windows-1252 run cannot.
+    const platform::LogFont& f = m_state.font;
+    QFont font(QString::fromStdString(platform::substituteFace(fontKey().face)));
+    font.setPixelSize(std::max(1, fontKey().em));
+    font.setWeight(f.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(f.lfItalic != 0);
+    font.setUnderline(f.lfUnderline != 0);
+    font.setStrikeOut(f.lfStrikeOut != 0);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetrics metrics(font, m_painter.device());
+    const QString chars = QString::fromUtf8(text.utf8());
+    if (flags & platform::DT_CALCRECT) {
+        r = Rect{r.left, r.top, r.left + metrics.horizontalAdvance(chars),
+                 r.top + metrics.height()};
+        return metrics.height();
+    }
+    int align = Qt::TextSingleLine;
+    align |= (flags & platform::DT_CENTER)  ? Qt::AlignHCenter
+             : (flags & platform::DT_RIGHT) ? Qt::AlignRight
+                                            : Qt::AlignLeft;
+    align |= (flags & platform::DT_VCENTER)  ? Qt::AlignVCenter
+             : (flags & platform::DT_BOTTOM) ? Qt::AlignBottom
+                                             : Qt::AlignTop;
+    if (flags & platform::DT_NOCLIP) align |= Qt::TextDontClip;
+    m_painter.save();
+    m_painter.setFont(font);
+    m_painter.setPen(toQColor(m_state.textColour));
+    if (m_state.backMode == platform::BackMode::Opaque)
+        m_painter.fillRect(metrics.boundingRect(toQRect(r), align, chars),
+                           toQColor(m_state.backColour));
+    m_painter.drawText(toQRect(r), align, chars);
+    m_painter.restore();
+    return metrics.height();
 }
 
 platform::Size QPainterDC::textExtent(std::string_view text) {

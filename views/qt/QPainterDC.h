@@ -63,6 +63,7 @@ public:
     void extTextOut(platform::Point p, unsigned options, const platform::Rect* r,
                     std::string_view text) override;
     int drawText(std::string_view text, platform::Rect& r, unsigned flags) override;
+    int drawUserText(const platform::UserText& text, platform::Rect& r, unsigned flags) override;
     platform::Size textExtent(std::string_view text) override;
     platform::TextMetrics textMetrics() override;
 

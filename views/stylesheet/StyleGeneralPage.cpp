@@ -48,9 +48,12 @@ void CStyleGeneral::activatePage() {
 }
 
 bool CStyleGeneral::leavePage() {
+    // A typed margin is taken as typed or refused, never stored as another.
+    const std::optional<int> margin = typedCellMargin(cellMargin->currentText().toStdString());
+    if (!margin) return refuse(platform::UserText::systemText(kCellMarginMessage));
+    s.cellMargin = *margin;
     s.twoPage = twoPerPage->isChecked();
     s.smartFooters = smartFooters->isChecked();
-    s.cellMargin = cellMarginOf(cellMargin->findText(cellMargin->currentText()));
     s.fillColour = m_fill;
     s.openFolder = pathFieldText(*folder, QLatin1Char('/'));
     return true;
