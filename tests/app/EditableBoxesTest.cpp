@@ -384,6 +384,16 @@ TEST_F(EditableBoxes, TypedValuesAreTakenAsTypedOrRefused) {
          [&] { EXPECT_EQ(doc.cellMargin, 20); }},
         {"Internal cell margin: abc, OK (refused)", false, [&] { refusedMargin("abc"); },
          [&] { EXPECT_EQ(doc.cellMargin, 20); }},
+        // An older version stored 0; the sheet still closes while it is left alone.
+        {"Internal cell margin stored as 0, left as shown, OK", false,
+         [&] {
+             doc.cellMargin = 0;
+             onGeneralPage([&](CStyleDialog& d, CStyleGeneral& page) {
+                 EXPECT_EQ(page.cellMargin->currentText(), QStringLiteral("0%"));
+                 press(d, QDialogButtonBox::Ok);
+             });
+         },
+         [&] { EXPECT_EQ(doc.cellMargin, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
+#include <optional>
+#include <string>
+
 #include "engine/CTabvane32Doc.h"
 #include "engine/StylePageRules.h"
 #include "views/controls/BrowseRow.h"
@@ -49,7 +52,12 @@ void CStyleGeneral::activatePage() {
 
 bool CStyleGeneral::leavePage() {
     // A typed margin is taken as typed or refused, never stored as another.
-    const std::optional<int> margin = typedCellMargin(cellMargin->currentText().toStdString());
+    // A stored margin that names no entry (written by an older version) stays
+    // while its text is left as shown, so the sheet's other pages can be used.
+    const std::string typed = cellMargin->currentText().toStdString();
+    const std::optional<int> margin = typed == std::to_string(s.cellMargin) + "%"
+                                          ? std::optional<int>(s.cellMargin)
+                                          : typedCellMargin(typed);
     if (!margin) return refuse(platform::UserText::systemText(kCellMarginMessage));
     s.cellMargin = *margin;
     s.twoPage = twoPerPage->isChecked();
