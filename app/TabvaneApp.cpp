@@ -489,6 +489,20 @@ void TabvaneApp::armIdle() {
     if (!m_idle.isActive()) m_idle.start();
 }
 
+bool TabvaneApp::documentsHeld() const {
+    // The modeless Find and Loading dialogs hold nothing; a job's pump holds
+    // what the job works on.
+    if (QApplication::activeModalWidget() || anyDocumentBusy()) return true;
+    if (prompter() && prompter()->pumping()) return true;
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [](const auto& d) { return d->doc->inUse(); });
+}
+
+void TabvaneApp::runWaitingCheck() {
+    if (m_checkWaiting && !m_checking && !documentsHeld())
+        checkDocumentsChanged(m_checkWaitingAsks);
+}
+
 bool TabvaneApp::anyDocumentBusy() const {
     // A job that waits for another run pumps messages with its document in
     // hand: nothing may open, reload or close documents until it returns.
@@ -508,6 +522,9 @@ void TabvaneApp::onIdleTimer() {
         onIdleUpdate();
         return;
     }
+    // Run from a turn of the loop that found no modal window: not between
+    // two dialogs one command opens in turn, whose second is up by now.
+    runWaitingCheck();
     OnIdle();
 }
 
@@ -519,6 +536,10 @@ void TabvaneApp::onQueueEmpty() {
         armIdle();
         return;
     }
+    // A check that waited for the documents runs from the idle turn, which
+    // looks again: its question's loop does not belong in the dispatcher's
+    // wait.
+    if (m_checkWaiting && !documentsHeld()) armIdle();
     onIdleUpdate();
 }
 
@@ -883,7 +904,17 @@ void TabvaneApp::retitleWindows() {
 
 void TabvaneApp::checkDocumentsChanged(bool ask) {
     // A question about one file must not start a second check.
-    if (m_checking || anyDocumentBusy()) return;
+    if (m_checking) return;
+    // A dialog or question of the program may hold pointers into a document
+    // that a reload would free: the check waits until the program is back
+    // in its event loop with none open.
+    if (documentsHeld()) {
+        m_checkWaiting = true;
+        m_checkWaitingAsks = m_checkWaitingAsks || ask;
+        return;
+    }
+    m_checkWaiting = false;
+    m_checkWaitingAsks = false;
     m_checking = true;
     ++m_changeChecks;
     {

@@ -141,6 +141,11 @@ private:
     void addAppCommands();
     void updateRecentMenu(QMenu* menu);
     bool anyDocumentBusy() const;
+    // A modal dialog, question or message is open, or a document is busy or
+    // in use: the change check waits.
+    bool documentsHeld() const;
+    // The change check that waited, once nothing holds the documents.
+    void runWaitingCheck();
 
     CommandActions m_actions;
     std::unique_ptr<QtPrompter> m_prompter;
@@ -161,6 +166,9 @@ private:
     bool m_quitPending = false;  // closing asked for while a file loads or a job waits
     QTimer m_idle;
     bool m_checking = false;
+    // A check came while the documents were held; it runs once they are not.
+    bool m_checkWaiting = false;
+    bool m_checkWaitingAsks = false;
     bool m_inIdleUpdate = false;
     std::unique_ptr<ActivationWatch> m_activation;
     int m_changeChecks = 0;

@@ -272,6 +272,8 @@ void FormatCommands::defineStyle(const std::string& name) {
 }
 
 void FormatCommands::redefineOrReapply(ZunaSymbol* style, const CellFormat& f) {
+    // The selection, its format and the style are held across both questions.
+    CCoolOleDoc::InUse held(m_doc);
     ZunaList* e = m_host.selection();
     ElementView* v = m_host.elementView();
     int choice = 1;

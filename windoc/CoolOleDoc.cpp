@@ -54,7 +54,7 @@ bool CCoolOleDoc::OnSaveDocument(const std::string& path) {
 
 void CCoolOleDoc::checkFileChanged(bool ask) {
     std::string path = m_pathName;
-    if (path.empty()) return;
+    if (path.empty() || inUse()) return;
     std::int64_t time = 0;
     if (!fileModificationTime(path, time)) return;
     if (time > m_fileTime) reloadChangedFile(ask);

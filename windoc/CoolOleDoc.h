@@ -40,7 +40,8 @@ public:
 
     // Reloads (asking first when ask is set) when the document's file is
     // strictly newer than the recorded time; silent when there is no path or
-    // no readable file.
+    // no readable file, and while the document is in use: the file stays
+    // newer, so a later check asks.
     virtual void checkFileChanged(bool ask);
     // Asks (when ask is set) and then reload()s.
     virtual void reloadChangedFile(bool ask);
@@ -57,6 +58,21 @@ public:
     // Modification time of the document's file as last seen, in seconds.
     std::int64_t m_fileTime = 0;
 
+    // A dialog or question that holds pointers into the document's pages,
+    // formats or styles runs in an InUse scope: a reload then would free
+    // them under it.
+    class InUse {
+    public:
+        explicit InUse(CCoolOleDoc& doc) : m_doc(doc) { ++m_doc.m_inUse; }
+        ~InUse() { --m_doc.m_inUse; }
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+
+    private:
+        CCoolOleDoc& m_doc;
+    };
+    bool inUse() const { return m_inUse > 0; }
+
 protected:
     // The framework's own store of the flag, without the title mark.
     void setModifiedState(bool modified) { m_modified = modified; }
@@ -67,4 +83,5 @@ private:
     std::string m_pathName;
     std::string m_title;
     bool m_modified = false;
+    int m_inUse = 0;
 };

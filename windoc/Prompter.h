@@ -124,11 +124,29 @@ public:
     };
     bool inJob() const { return m_jobDepth > 0; }
 
+    // Events run inside a job's pump (pumpMessages): the job still holds
+    // what it works on.
+    bool pumping() const { return m_pumping > 0; }
+
+protected:
+    // Taken by an implementation's pumpMessages while its events run.
+    class PumpScope {
+    public:
+        explicit PumpScope(Prompter& p) : m_p(p) { ++m_p.m_pumping; }
+        ~PumpScope() { --m_p.m_pumping; }
+        PumpScope(const PumpScope&) = delete;
+        PumpScope& operator=(const PumpScope&) = delete;
+
+    private:
+        Prompter& m_p;
+    };
+
 private:
     LoadingDialog* m_loading = nullptr;
     WaitDialog* m_wait = nullptr;
     int m_depth = 0;
     int m_jobDepth = 0;
+    int m_pumping = 0;
     bool m_jobStopped = false;
     bool m_waitingInStatus = false;
     bool m_waitShown = false;  // this wait was said (not given up at once)

@@ -162,6 +162,7 @@ void QtPrompter::pumpMessages() {
     // While a job waits for another run, the windows are painted and the
     // program's timers run; the user's input goes to the wait dialog alone
     // (it holds back the rest), or waits with the job when there is none.
+    PumpScope pumping(*this);
     QCoreApplication::processEvents(waitHoldsAllInput() ? QEventLoop::ExcludeUserInputEvents
                                                         : QEventLoop::AllEvents);
 }

@@ -39,6 +39,7 @@ public:
     std::function<void(const std::string&)> onAsk;
 
     void pumpMessages() override {
+        PumpScope pumping(*this);
         QCoreApplication::processEvents();
         if (onPump) onPump();
     }

@@ -128,6 +128,29 @@ TEST_F(CoolOleDocFile, DecliningKeepsAskingWhileTheFileStaysNewer) {
     EXPECT_EQ(doc.viewUpdates, 1);
 }
 
+// A dialog that holds pointers into the document keeps it in use: the
+// check neither asks nor reloads until the dialog is over.
+TEST_F(CoolOleDocFile, ADocumentInUseIsLeftAloneUntilTheUseEnds) {
+    ReloadCountingDoc doc;
+    doc.SetPathName(path);
+    doc.OnOpenDocument(path);
+    doc.opens = 0;
+    setTime(1'000'100);
+    host.answer = platform::IDYES;
+    {
+        CCoolOleDoc::InUse dialog(doc);
+        CCoolOleDoc::InUse question(doc);
+        doc.checkFileChanged(true);
+        doc.checkFileChanged(false);
+        EXPECT_TRUE(host.questions.empty());
+        EXPECT_EQ(doc.opens, 0);
+    }
+    EXPECT_FALSE(doc.inUse());
+    doc.checkFileChanged(true);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(doc.opens, 1);
+}
+
 TEST_F(CoolOleDocFile, NoPathOrNoFileIsNeverCompared) {
     ReloadCountingDoc unsaved;  // never saved: empty path
     unsaved.checkFileChanged(true);

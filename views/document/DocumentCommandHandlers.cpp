@@ -201,6 +201,7 @@ void DocumentCommandHandlers::insertAnnotation() {
     if (!idle()) return;
     ZunaPage* page = m_view.shownPage();
     if (!page) return;
+    CCoolOleDoc::InUse held(m_view.document());  // the page the annotation goes on
     AnnotationChoice choice = lastAnnotationChoice(platform::profile());
     QtElementDialogs own(&m_view);
     ElementDialogs& dialogs = m_dialogs ? *m_dialogs : own;
@@ -248,6 +249,7 @@ void DocumentCommandHandlers::toggleTableLock() {
 void DocumentCommandHandlers::openElement(ZunaList* element) {
     if (!element || m_view.documentBusy()) return;
     CTabvane32Doc& doc = m_view.document();
+    CCoolOleDoc::InUse held(doc);  // the element its dialog edits
     QtElementDialogs own(&m_view);
     ElementDialogs& dialogs = m_dialogs ? *m_dialogs : own;
     switch (element->type) {

@@ -208,6 +208,7 @@ bool EditingTableView::askBorders(BordersChoice& choice) {
 void EditingTableView::formatCell() {
     ZunaList* e = selectedItem();
     if (!e || TableView::documentBusy() || !document().symbolTable) return;
+    CCoolOleDoc::InUse held(document());  // the dialog draws the element's format
     FormatCellDialog dialog(*e, this, *document().symbolTable, document().zoomFactor, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.applied()) return;
     document().SetModifiedFlag(true);

@@ -73,6 +73,8 @@ bool askStyleScope(QWidget* parent, int mode, int& scope) {
 bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
                            bool stylesPage) {
     const int first = stylesPage ? (doc.fromDocumentFile ? 0 : 1) : 0;
+    // The pages work on the document's styles until OK writes them.
+    CCoolOleDoc::InUse held(doc);
     CStyleDialog sheet(styleSheetCaption(doc), doc, target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
