@@ -12,7 +12,6 @@
 #include "engine/model/ContentsTable.h"
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
-#include "platform/OwnFolder.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -400,13 +399,14 @@ void applyContentsLayout(CTabvane32Doc& doc, std::string_view text) {
     const std::string path = contentsHeadingWritePath();
     std::string file;
     for (int i = 0; i < lines.argc(); ++i) file += std::string(lines.argv(i)) + "\r\n";
-    if (!path.empty() && platform::writeOwnFile(path, file)) {
+    if (CColumnDoc::writeHeadingFile(path, file)) {
         contents.columns.clearColumns();
         contents.columns.load(path, &contents.fields);
         return;
     }
-    // Without a writable user folder the columns still change for this
-    // document, read from a scratch copy; they are not kept for the next one.
+    // Without a writable user folder, or with a CONTENTS.HDG this run
+    // refused, the columns still change for this document, read from a
+    // scratch copy; they are not kept for the next one.
     const std::string scratch = platform::tempFilePath("CONTENTS.HDG");
     if (!scratch.empty() && lines.save(scratch) == 1) {
         contents.columns.clearColumns();

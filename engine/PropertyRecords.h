@@ -68,8 +68,9 @@ void appendPatternRecords(std::string& out, const CTabvane32Doc& doc, char lette
 // separator. Empty when there are no columns.
 std::string contentsLayoutText(const CTabvane32Doc& doc);
 // Replaces the contents columns by those of a record value and keeps them as
-// the user's CONTENTS.HDG, as a column change in the pane does. An empty value
-// changes nothing.
+// the user's CONTENTS.HDG, as a column change in the pane does; a CONTENTS.HDG
+// refused in this run is left as it is, and the columns hold for this document
+// only. An empty value changes nothing.
 void applyContentsLayout(CTabvane32Doc& doc, std::string_view text);
 
 // A text as a record value: line feeds and CRs left out, so that a value can

@@ -30,38 +30,59 @@ std::string takeField(const char*& cursor) {
 
 namespace {
 
-// A heading file that is not read is said once a run, not at every
-// document that reads it.
-void tellNotRead(const std::string& name, const std::string& reason) {
-    static std::set<std::string> told;
-    if (!told.insert(name).second) return;
-    platform::host().messageBox(
-        "The column headings file " + platform::UserText::path(name) +
-            " is not read: " + platform::UserText::systemText(reason) +
-            ".\r\n\r\nThe contents show one column for each field, and nothing is saved to "
-            "that file.",
-        platform::MB_OK | platform::MB_ICONEXCLAMATION);
+// The heading files this run refused. Each is said once, when first refused,
+// and no write of the run goes to it: the user has to look at that file.
+std::set<std::string>& refusedFiles() {
+    static std::set<std::string> refused;
+    return refused;
+}
+
+// Reads a heading file whole with the limit of a settings file, and the
+// user's own copy only as theirs. A refusal is kept for the run.
+platform::SettingsFileRead readHeadingFile(const std::string& name) {
+    platform::SettingsFileRead file = platform::inUserFolder(name)
+                                          ? platform::readOwnSettingsFile(name)
+                                          : platform::readSettingsFile(name);
+    if (file.outcome == platform::SettingsFileRead::Outcome::Refused &&
+        refusedFiles().insert(name).second)
+        platform::host().messageBox(
+            "The column headings file " + platform::UserText::path(name) +
+                " is not read: " + platform::UserText::systemText(file.reason) +
+                ".\r\n\r\nThe contents show one column for each field, and nothing is saved to "
+                "that file.",
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return file;
 }
 
 }  // namespace
+
+bool CColumnDoc::refusedInRun(const std::string& name) {
+    if (refusedFiles().count(name)) return true;
+    // A write may come before any read of the run (a template's contents
+    // layout applied as the first document starts): the file is looked at
+    // first, as a read would.
+    return readHeadingFile(name).outcome == platform::SettingsFileRead::Outcome::Refused;
+}
+
+bool CColumnDoc::writeHeadingFile(const std::string& name, std::string_view text) {
+    if (name.empty() || refusedInRun(name)) return false;
+    // The user's own file, in a folder of their own, made on its first write.
+    if (platform::inUserFolder(name)) return platform::writeOwnFile(name, text);
+    platform::OutputFile file(name);
+    return file.open() && file.write(text) && file.commit();
+}
 
 int CColumnDoc::load(const std::string& name, FieldTable* fields, const std::string& saveName) {
     fieldList = fields;
     fileName = saveName.empty() ? name : saveName;
     if (!name.empty()) {
-        // Read whole with the limit of a settings file, and the user's own
-        // copy only as theirs.
-        const platform::SettingsFileRead file = platform::inUserFolder(name)
-                                                    ? platform::readOwnSettingsFile(name)
-                                                    : platform::readSettingsFile(name);
+        const platform::SettingsFileRead file = readHeadingFile(name);
         if (file.outcome == platform::SettingsFileRead::Outcome::Read) {
             readSummaryText(file.text, fields);
             return 0;
         }
-        if (file.outcome == platform::SettingsFileRead::Outcome::Refused) {
-            tellNotRead(name, file.reason);
-            if (fileName == name) fileName.clear();
-        }
+        if (file.outcome == platform::SettingsFileRead::Outcome::Refused && fileName == name)
+            fileName.clear();
     }
     clearColumns();
     if (fields)
@@ -115,12 +136,7 @@ void CColumnDoc::addSummaryLine(const std::string& line, FieldTable* fields) {
 }
 
 bool CColumnDoc::saveSummary() const {
-    if (fileName.empty()) return false;
-    const std::string text = summaryText(false);
-    // The user's own file, in a folder of their own, made on its first write.
-    if (platform::inUserFolder(fileName)) return platform::writeOwnFile(fileName, text);
-    platform::OutputFile file(fileName);
-    return file.open() && file.write(text) && file.commit();
+    return writeHeadingFile(fileName, summaryText(false));
 }
 
 void CColumnDoc::writeSummary(FileBuff& file, bool leaveOutLast) const {

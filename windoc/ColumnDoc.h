@@ -51,6 +51,11 @@ public:
     // Writes the columns to `fileName`; false when there is no name or the
     // file could not be written completely.
     bool saveSummary() const;
+    // Every write of a heading file goes through here: the text put whole
+    // into the file at `name`, unless the file was refused in this run (at
+    // a read, or now, by the look a write takes first; said once a run).
+    // False when nothing was written.
+    static bool writeHeadingFile(const std::string& name, std::string_view text);
     // Writes the columns (all, or all but the last) to an open file. Names and
     // headings holding a comma or a quote are quoted, so they read back whole.
     void writeSummary(FileBuff& file, bool leaveOutLast) const;
@@ -65,5 +70,7 @@ public:
 private:
     // The longest line read; a longer one is read as several.
     static constexpr std::size_t kMaxLine = 1023;
+    // The file at `name` was refused in this run, or is refused now.
+    static bool refusedInRun(const std::string& name);
     void addSummaryLine(const std::string& line, FieldTable* fields);
 };

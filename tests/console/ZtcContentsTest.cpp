@@ -79,4 +79,32 @@ TEST(ZtcContents, TheIndexFindsPagesWhosePrintedNumbersStartPastOne) {
     EXPECT_NE(one.find("<a name=0002>"), std::string::npos);
 }
 
+// A CONTENTS.HDG of 2 MiB (over the limit of a read) beside a user template
+// with a contents layout: each run of ZTC -c says once that the file is not
+// read, and the file keeps its bytes.
+TEST(ZtcContents, ARefusedHeadingFileIsSaidOnceARunAndKept) {
+    ZtcFolder dir;
+    dir.write("t.tab", fixture("two_tables.tab"));
+    std::ifstream shipped(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN", std::ios::binary);
+    std::stringstream dfn;
+    dfn << shipped.rdbuf();
+    ASSERT_FALSE(dfn.str().empty());
+    dir.write("config/tabvane/TABVANE.DFN", dfn.str() + "K49=Page,Pg,60,0|Table,Tb,90,0\r\n");
+    std::string big(2 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = "Page,Page,50,2\r\n"[i % 16];
+    dir.write("config/tabvane/CONTENTS.HDG", big);
+    const std::string hdg = dir.at("config/tabvane/CONTENTS.HDG");
+    for (int run = 0; run < 2; ++run) {
+        const ZtcRun r = dir.run({"-c", "t.tab"});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::string said = "The column headings file " + hdg + " is not read";
+        const std::size_t at = r.out.find(said);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("nothing is saved to that file"), std::string::npos) << r.out;
+        const std::string kept = dir.read("config/tabvane/CONTENTS.HDG");
+        EXPECT_TRUE(kept == big) << "run " << run << ": " << kept.size() << " bytes";
+    }
+}
+
 }  // namespace

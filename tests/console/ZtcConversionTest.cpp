@@ -1,6 +1,7 @@
 // ZTC converting real TAB files, run as a separate program: output names in
-// every mode, the contents CSV under both list separators, failed loads and
-// writes, and the -h misuse that ends the run.
+// every mode, the rows each CSV switch keeps and drops, the contents CSV
+// under both list separators and the locale's, failed loads and writes, and
+// the -h misuse that ends the run.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,79 @@ TEST_F(ZtcConversion, CsvOptionSwitchesReachTheWriter) {
     EXPECT_EQ(percents.find("480"), std::string::npos);
 }
 
+// Each CSV switch on one table of counts, percentages, a significance mark,
+// non-numbers and a label run on to a second line: the rows it keeps, drops,
+// merges or joins and the cells it changes, each file whole.
+TEST_F(ZtcConversion, CsvSwitchesKeepAndDropTheirRows) {
+    dir.write("options.tab", fixture("csv_options.tab"));
+    struct Case {
+        std::vector<std::string> switches;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {{},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 120, 70, 50)r", R"r(" ", 60%, 70%, 50%)r", R"r(" ", , B, )r",
+          R"r(" No", 80, 30, -)r", R"r(" ", 40%, 30%, -)r", R"r(" Mean score", 12.5, 3.1a, n/a)r",
+          R"r(" (out of 20)", , , )r", R"r(" Source: test panel", , , )r"}},
+        // -g: the percentage rows stay, without their signs.
+        {{"-g"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 120, 70, 50)r", R"r(" ", 60, 70, 50)r", R"r(" ", , B, )r",
+          R"r(" No", 80, 30, -)r", R"r(" ", 40, 30, -)r", R"r(" Mean score", 12.5, 3.1a, n/a)r",
+          R"r(" (out of 20)", , , )r", R"r(" Source: test panel", , , )r"}},
+        // -a: a percentage and every cell after it go; a row left with no
+        // text goes with them.
+        {{"-a"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 120, 70, 50)r", R"r(" ", , B, )r", R"r(" No", 80, 30, -)r",
+          R"r(" Mean score", 12.5, 3.1a, n/a)r", R"r(" (out of 20)", , , )r",
+          R"r(" Source: test panel", , , )r"}},
+        // -p: a count row gives way to the percentages below it, under its label.
+        {{"-p"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 60%, 70%, 50%)r", R"r(" ", , B, )r", R"r(" No", 40%, 30%, -)r",
+          R"r(" Mean score", 12.5, 3.1a, n/a)r", R"r(" (out of 20)", , , )r",
+          R"r(" Source: test panel", , , )r"}},
+        {{"-p", "-g"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 60, 70, 50)r", R"r(" ", , B, )r", R"r(" No", 40, 30, -)r",
+          R"r(" Mean score", 12.5, 3.1a, n/a)r", R"r(" (out of 20)", , , )r",
+          R"r(" Source: test panel", , , )r"}},
+        // -n: a cell with no digit and no point is 0.
+        {{"-n"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 120, 70, 50)r", R"r(" ", 60%, 70%, 50%)r", R"r(" ", ,0, )r",
+          R"r(" No", 80, 30,0)r", R"r(" ", 40%, 30%,0)r", R"r(" Mean score", 12.5, 3.1a,0)r",
+          R"r(" (out of 20)", , , )r", R"r(" Source: test panel", , , )r"}},
+        // -t: the label and the total column; the mark's row has nothing left.
+        {{"-t"},
+         {R"r(" "," TOTAL",)r", R"r(" BASE", 200,)r", R"r(" Yes", 120,)r", R"r(" ", 60%,)r",
+          R"r(" No", 80,)r", R"r(" ", 40%,)r", R"r(" Mean score", 12.5,)r",
+          R"r(" (out of 20)", ,)r", R"r(" Source: test panel", ,)r"}},
+        // -j: the label's second line joins the first.
+        {{"-j"},
+         {R"r(" "," TOTAL"," MEN"," WOMEN")r", R"r(" BASE", 200, 100, 100)r",
+          R"r(" Yes", 120, 70, 50)r", R"r(" ", 60%, 70%, 50%)r", R"r(" ", , B, )r",
+          R"r(" No", 80, 30, -)r", R"r(" ", 40%, 30%, -)r",
+          R"r(" Mean score (out of 20)", 12.5, 3.1a, n/a)r", R"r(" Source: test panel", , , )r"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-c"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        args.push_back("options.tab");
+        std::string shown;
+        for (const std::string& s : c.switches) shown += s + " ";
+        const ZtcRun r = dir.run(args);
+        EXPECT_EQ(r.exitCode, 0) << shown << r.out;
+        std::string expected =
+            "\" TABLE 1\"\r\n\" Q1. Would you buy it again?\"\r\n\" BASE: ALL BUYERS\"\r\n\r\n";
+        for (const std::string& row : c.rows) expected += row + "\r\n";
+        expected += "\r\n";
+        EXPECT_EQ(dir.read("options.csv"), expected) << shown;
+    }
+}
+
 TEST_F(ZtcConversion, ContentsCsvWithCommaAndSemicolonSeparators) {
     struct Case {
         const char* separator;
@@ -97,6 +171,26 @@ TEST_F(ZtcConversion, ContentsCsvWithCommaAndSemicolonSeparators) {
         EXPECT_NE(dir.read("two_tables.csv").find(std::string("TOTAL \"") + c.separator),
                   std::string::npos);
     }
+}
+
+// Without a ListSeparator setting the CSV follows the user's locale: under
+// de_DE.UTF-8 (made here with localedef) fields are parted by ';' and a
+// figure's decimal point is a comma; column 0 keeps its text.
+TEST_F(ZtcConversion, CsvFollowsADecimalCommaLocale) {
+    dir.write("options.tab", fixture("csv_options.tab"));
+    // glibc keeps a few bytes of a locale read through LOCPATH to the end.
+    dir.write("lsan.supp", "leak:__argz_add_sep\n");
+    const ZtcRun r = dir.shell(
+        "mkdir loc && localedef -i de_DE -f UTF-8 loc/de_DE.UTF-8 >/dev/null 2>&1 || exit 99; "
+        "LSAN_OPTIONS=suppressions=$PWD/lsan.supp LOCPATH=$PWD/loc LC_ALL=de_DE.UTF-8 "
+        "\"$ZTC\" -c options.tab");
+    ASSERT_NE(r.exitCode, 99) << "localedef could not make de_DE.UTF-8 (package locales)";
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string csv = dir.read("options.csv");
+    for (const char* line : {"\" \";\" TOTAL\";\" MEN\";\" WOMEN\"\r\n",
+                             "\" Yes\"; 120; 70; 50\r\n\" \"; 60%; 70%; 50%\r\n",
+                             "\" Mean score\"; 12,5; 3,1a; n/a\r\n"})
+        EXPECT_NE(csv.find(line), std::string::npos) << line << "\nin\n" << csv;
 }
 
 TEST_F(ZtcConversion, ContentsCsvNamesInABatch) {

@@ -5,10 +5,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "baselib/FileBuff.h"
+#include "engine/CTabvane32Doc.h"
+#include "engine/PropertyRecords.h"
 #include "engine/model/ContentsTable.h"
 #include "platform/Folders.h"
+#include "platform/Host.h"
+#include "platform/UserText.h"
 #include "tests/common/Golden.h"
 #include "tests/common/TestFolder.h"
 
@@ -132,6 +137,65 @@ TEST_F(ContentsColumnsTest, DescriptionReachingPastTheRecordIsRefused) {
     EXPECT_EQ(cc.fields.argc(), 2);
     // The columns are made for the fields that were read.
     ASSERT_EQ(cc.columns.columns.argc(), 2);
+}
+
+struct ToldHost : platform::BatchHost {
+    std::vector<std::string> told;
+    int messageBox(const platform::UserText& text, unsigned) override {
+        told.push_back(text.utf8());
+        return platform::IDOK;
+    }
+};
+
+std::string columnsOf(const CColumnDoc& columns) {
+    std::string out;
+    for (int i = 0; i < columns.columns.argc(); ++i)
+        out += columns.columns.at(i)->heading + "|" + std::to_string(columns.columns.at(i)->width) +
+               ";";
+    return out;
+}
+
+// A CONTENTS.HDG refused in a run (2 MiB, over the limit of a read) keeps
+// its bytes through every write of the run: a template's contents layout
+// then holds for the document alone, from a scratch copy, whether the file
+// was first refused at a read or at the layout's own write (a template read
+// before any read of the file, as the first document of ZTC reads one); a
+// column change is not saved there either. The refusal is said once.
+TEST_F(ContentsColumnsTest, ARefusedHeadingFileKeepsItsBytesThroughTheRun) {
+    std::string big(2 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = "Page,Page,50,2\r\n"[i % 16];
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "refused at a read" : "refused at the layout's write");
+        // A user folder of the case's own: a refusal is kept by the file's name.
+        TestFolder own;
+        setenv("XDG_CONFIG_HOME", own.path().c_str(), 1);
+        ASSERT_TRUE(platform::makeUserFolder());
+        const std::string hdg = own.path() + "/tabvane/CONTENTS.HDG";
+        ToldHost host;
+        platform::setHost(&host);
+        if (readFirst) std::ofstream(hdg, std::ios::binary) << big;
+        {
+            CTabvane32Doc first{"*"};
+            if (!readFirst) std::ofstream(hdg, std::ios::binary) << big;
+            for (int i = 0; i < 2; ++i) {
+                applyContentsLayout(first, "Page,Pg,60,0|Table,Tb,90,0");
+                EXPECT_EQ(columnsOf(first.contentsColumns.columns), "Pg|60;Tb|90;");
+            }
+            CTabvane32Doc second{"*"};
+            applyContentsLayout(second, "Title,Tt,300,0");
+            EXPECT_EQ(columnsOf(second.contentsColumns.columns), "Tt|300;");
+            second.contentsColumns.columns.columns.at(0)->width = 120;
+            EXPECT_FALSE(second.contentsColumns.columns.saveSummary());
+        }
+        platform::setHost(nullptr);
+        const std::string kept = readFile(hdg);
+        EXPECT_TRUE(kept == big) << kept.size() << " bytes: " << kept.substr(0, 40);
+        ASSERT_EQ(host.told.size(), 1u);
+        EXPECT_EQ(host.told[0], "The column headings file " + hdg +
+                                    " is not read: it holds 2097152 bytes, more than the 1048576 "
+                                    "a settings file may hold.\r\n\r\nThe contents show one "
+                                    "column for each field, and nothing is saved to that file.");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -340,6 +341,35 @@ TEST_F(LayoutPage, FootersStackUpwardsAndMarkARuleBefore) {
     }
     EXPECT_EQ(marked, 5);
     EXPECT_EQ(plain, 2);
+}
+
+// A table too long for its page, with footnotes: the trial's scale leaves
+// room for the footnotes' height, so that at the scale it reports the table
+// ends above the first footnote; more footnotes, a smaller scale.
+TEST_F(LayoutPage, TableShrunkToFitEndsAboveItsFootnotes) {
+    double previous = 1.0;
+    for (int notes : {1, 4, 12}) {
+        SCOPED_TRACE(std::to_string(notes) + " footnotes");
+        PageBuilder b(30, 90);
+        b.columns({0, 10, 20, 30});
+        b.title("Title", 23);
+        for (int r = 0; r < 70; ++r) b.body({{0, "Row", 15, 0}, {1, "1", 3, 3}, {2, "2", 3, 3}});
+        for (int n = 0; n < notes; ++n) b.footer("Note", 40);
+        double scale = 1.0;
+        int orientation = 1;  // landscape asked for: the page shrinks, it does not turn
+        ASSERT_EQ(layout(b.page, &scale, 1, &orientation), nullptr);
+        EXPECT_LT(scale, previous);
+        previous = scale;
+        const ZunaPage* p = layoutReal(b.page, scale, orientation);
+        const ZunaCellArray* g = gridOf(p);
+        ASSERT_NE(g, nullptr);
+        int firstNote = p->rect.bottom;
+        for (const ZunaList* e = p->items(); e; e = e->next())
+            if (e->type == ZI_TEXT && std::string_view(e->textOrEmpty()) == "Note")
+                firstNote = std::min(firstNote, e->rect.top);
+        EXPECT_LE(g->rect.bottom, firstNote);
+        EXPECT_GT(g->rect.bottom, firstNote - 600) << "the table shrank far more than it had to";
+    }
 }
 
 TEST_F(LayoutPage, CentrePartOfASplitFooterEndsTheWaitForTheMainTitle) {
