@@ -23,6 +23,9 @@ inline const char* answerName(Answer a) {
 class AnsweringPrompter : public Prompter {
 public:
     Answer answer = Answer::First;
+    // A user who lets go: a question with Yes, No and Cancel gets No
+    // whatever the answer ("Save changes to ...?" closes without a save).
+    bool sayNo = false;
     // The file a chooser is answered with: what it is for (its title), its
     // patterns ("*.bmp;*.png", or the extension of a file to save), and
     // whether the file is to be written.
@@ -46,6 +49,7 @@ public:
     int messageBox(const platform::UserText& text, unsigned style) override {
         note("message", text.utf8());
         const BoxShape shape = boxShapeOf(style);
+        if (sayNo && shape.buttons == BoxButtons::YesNoCancel) return platform::IDNO;
         if (answer == Answer::Cancel) return shape.closedAnswer;
         switch (shape.buttons) {
             case BoxButtons::YesNo:
@@ -61,6 +65,7 @@ public:
     }
     int askYesNoCancel(const platform::UserText& text, int) override {
         note("yes/no/cancel", text.utf8());
+        if (sayNo) return platform::IDNO;
         return answer == Answer::First ? platform::IDYES : platform::IDCANCEL;
     }
     bool chooseSaveFile(const platform::SaveFileRequest& request, std::string& chosen) override {

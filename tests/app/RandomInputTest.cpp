@@ -4,49 +4,75 @@
 // at the pictures, annotations and attachments of the page shown, wheel
 // turns, context menus asked for, the menu bar's menus opened and walked
 // with the keys, the document window maximised and restored, and the focus
-// going to another program and coming back. Every question is answered, and
-// every dialog, with the first answer or Cancel as the seed draws it, some
-// dialogs after a few of their controls were used; a dialog that neither
-// OK nor Cancel closes fails the run. Every file the program saves is read
-// back at once and compared with the document that wrote it; after every
-// event a document whose pages, properties or styles changed must be
-// marked changed (or its properties marked for close to offer), one that
-// closed changed must have been asked about or saved, and a Delete the user
-// confirmed must have taken exactly its element. The
-// session's end checks run every few hundred events and at the end: the
-// program runs, its queue runs dry, the document saves and reads back whole.
+// going to another program and coming back: also after that program
+// rewrote an open document's file, and then also while a dialog or a
+// question of the program is open, so the reload question comes with them
+// open. Every question is answered, and every dialog, with the first answer
+// or Cancel as the seed draws it ("Save changes to ...?" also with No),
+// some dialogs after a few of their controls were used (boxes and fields
+// typed into: numbers, the start of a list's entry, text that is no
+// number); a dialog that neither OK nor Cancel closes fails the run.
+// Every file the program saves is read back at once and compared with the
+// document that wrote it, and exports with the model's grids (a choice
+// that reshapes the grids, turned on in the export dialog, lasts one
+// input); after every event a document whose pages, properties or styles
+// changed must be marked changed (or its properties marked for close to
+// offer), one that closed changed must have been asked about or saved (or
+// left its file alone after No), and a Delete the user confirmed must have
+// taken exactly its element. The session's end checks run every few
+// hundred events and at the end: the program runs, its queue runs dry,
+// the document saves and reads back whole.
 //
 // It stays away from quitting (a menu's Exit is never chosen) and from
 // files outside its folder (every chooser is answered with a file of the
 // test's folder, and nothing is dropped). The same seed sends the same
-// events; a failure names the seed and the last events sent.
+// events; a failure names the seed, the last events sent, the questions
+// of the last input and the last dialogs answered.
 //
 // CI runs a few seeds, chosen so that together they reach what the input
-// reaches least often: a picture and an annotation deleted (a Delete
-// confirmed, not only pressed), and events to a maximised window while
-// another program has the focus; each seed counts them and says so at its end, and a seed that
-// no longer reaches them fails. scripts/random-input.sh runs any seed for
-// any number of events under the sanitizers (TABVANE_RANDOM_SEED and
-// TABVANE_RANDOM_EVENTS for RandomInput.OnDemand).
+// reaches least often, each what the table below names for it: a picture
+// and an annotation deleted (a Delete confirmed, not only pressed), events
+// to a maximised window while another program has the focus, returns to a
+// rewritten file with a dialog or a question open and the reload question
+// after them answered both ways, No to "Save changes to ...?", and a
+// dialog's editable box typed into. Each seed counts them and says so at
+// its end, and a seed that no longer reaches its own fails.
+// scripts/random-input.sh runs any seed for any number of events under
+// the sanitizers (TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS for
+// RandomInput.OnDemand).
 
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <utime.h>
 
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
@@ -91,17 +117,40 @@ struct Reached {
     int deletedAnnotations = 0;  // annotations a confirmed Delete took
     int deletedAttachments = 0;  // attachment rows a confirmed Delete emptied
     int maximisedInactive = 0;   // events sent to a maximised window, the program inactive
+    // Returns to the program after an open document's file was rewritten,
+    // while a modal dialog of the program was open, or a question; and the
+    // reload questions that followed such a return.
+    int returnsInDialogs = 0, returnsInQuestions = 0, reloadsAskedAfterThem = 0;
+    int reloadYes = 0, reloadNo = 0;  // "The file ... has changed" answered
+    int saveNo = 0;                   // "Save changes to ...?" answered No
+    int boxesTyped = 0;               // dialogs' editable boxes typed into
+    // Inputs whose exports' grids were compared after an export with
+    // choices that reshape them.
+    int gridsAfterReshaping = 0;
     void count(int deleted) {
         if (deleted == ZI_PICTURE) ++deletedPictures;
         if (deleted == ZI_ANNOTATION) ++deletedAnnotations;
         if (deleted == ZI_ATTACHMENT_FILE) ++deletedAttachments;
     }
     std::string text() const {
-        return "pictures deleted x" + std::to_string(deletedPictures) + ", annotations deleted x" +
-               std::to_string(deletedAnnotations) + ", attachments deleted x" +
-               std::to_string(deletedAttachments) +
-               ", events to a maximised window with the program inactive x" +
-               std::to_string(maximisedInactive);
+        std::string out;
+        for (const auto& [what, n] : counts())
+            out += (out.empty() ? "" : ", ") + std::string(what) + " x" + std::to_string(n);
+        return out;
+    }
+    std::vector<std::pair<const char*, int>> counts() const {
+        return {{"pictures deleted", deletedPictures},
+                {"annotations deleted", deletedAnnotations},
+                {"attachments deleted", deletedAttachments},
+                {"events to a maximised window with the program inactive", maximisedInactive},
+                {"returns after a rewrite with a dialog open", returnsInDialogs},
+                {"returns after a rewrite with a question open", returnsInQuestions},
+                {"reload questions after those", reloadsAskedAfterThem},
+                {"reloads answered Yes", reloadYes},
+                {"reloads answered No", reloadNo},
+                {"saves answered No", saveNo},
+                {"dialogs' boxes typed into", boxesTyped},
+                {"exports' grids compared after reshaping choices", gridsAfterReshaping}};
     }
 };
 
@@ -131,6 +180,21 @@ private:
     // The active document window maximised or restored, or the focus to
     // another program or back.
     void windowEvent(Draw& draw);
+    // An open document's file rewritten by another program, and the
+    // program left for it and returned to.
+    void rewriteAndReturn();
+    // An open document's file, drawn, rewritten with its own bytes and a
+    // later time, as another program saves it; false with none.
+    bool rewriteAFile();
+    // The focus to another program and back to the window of to, as the
+    // window system reports it, at once.
+    void awayAndBack(QWidget& to);
+    // While a modal dialog of the program is open: sometimes a rewrite and
+    // a return, to the dialog.
+    void whileDialogOpen(QWidget& dialog);
+    // As a question is asked: counted, and sometimes a rewrite and a return
+    // to it, shown as the program's prompter shows it: a modal box.
+    void asking(const std::string& text);
     void wheel(Draw& draw);
     void contextMenu(Draw& draw);
     void menuBar(Draw& draw);
@@ -160,6 +224,11 @@ private:
     QPointer<QWidget> m_deleteIn;
     // Every event written to standard error as it is sent.
     bool m_trace = std::getenv("TABVANE_RANDOM_TRACE") != nullptr;
+    Answer m_answer = Answer::First;  // drawn for the input being sent
+    bool m_sending = false;           // an input is being sent (not the checks after it)
+    bool m_returning = false;         // a rewrite and return is under way
+    // A return with a dialog or question open came, and no reload question since.
+    bool m_returnedInModal = false;
 };
 
 std::string describe(QWidget* w) {
@@ -308,7 +377,9 @@ void RandomInput::deleteAfterClick() {
     if (!target || QApplication::activePopupWidget()) return;
     m_ticks = 0;
     m_unblock.start();
+    m_sending = true;
     press(target, Qt::Key_Delete, {});
+    m_sending = false;
     m_unblock.stop();
 }
 
@@ -327,6 +398,94 @@ void RandomInput::windowEvent(Draw& draw) {
         note("the main window clicked into the focus again");
         main().activateWindow();
     }
+}
+
+// Activations as the window system reports them, delivered at once: a
+// dialog's own event loop may not turn before the return is done.
+void activate(QWindow* window) {
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        window);
+}
+
+bool RandomInput::rewriteAFile() {
+    std::vector<std::string> files;
+    for (const auto& d : app->documents())
+        if (!d->doc->opening && !d->doc->GetPathName().empty() &&
+            std::filesystem::is_regular_file(d->doc->GetPathName()))
+            files.push_back(d->doc->GetPathName());
+    if (files.empty()) return false;
+    const std::string& file = files[m_draw->below(static_cast<int>(files.size()))];
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    // Later than any time the program has seen it with: times count seconds.
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    const std::time_t later = std::max(st.st_mtime, std::time(nullptr)) + 1;
+    const struct utimbuf times { later, later };
+    ::utime(file.c_str(), &times);
+    rewrittenOutside(file);
+    note("another program rewrites " + std::filesystem::path(file).filename().string());
+    return true;
+}
+
+void RandomInput::awayAndBack(QWidget& to) {
+    QWindow* window = to.window()->windowHandle();
+    if (!window) return;
+    note("another program takes the focus, then " + describe(to.window()) + " is clicked");
+    // The window the user was in, then another program's, then it again.
+    const QPointer<QWidget> alive(&to);
+    activate(window);
+    activate(nullptr);
+    if (alive && window == to.window()->windowHandle()) activate(window);
+}
+
+void RandomInput::rewriteAndReturn() {
+    if (!rewriteAFile()) return;
+    awayAndBack(main());
+}
+
+void RandomInput::whileDialogOpen(QWidget& dialog) {
+    if (!m_sending || m_returning || !m_draw->chance(25)) return;
+    m_returning = true;
+    if (rewriteAFile()) {
+        ++reached.returnsInDialogs;
+        m_returnedInModal = true;
+        awayAndBack(dialog);
+    }
+    m_returning = false;
+}
+
+void RandomInput::asking(const std::string& text) {
+    if (text.find("has changed. Do you want to reload it?") != std::string::npos) {
+        ++(prompter.answer == Answer::First ? reached.reloadYes : reached.reloadNo);
+        if (m_returnedInModal) ++reached.reloadsAskedAfterThem;
+        m_returnedInModal = false;
+        return;
+    }
+    if (prompter.sayNo && text.rfind("Save changes to ", 0) == 0) ++reached.saveNo;
+    if (!m_sending || m_returning || !m_draw->chance(15)) return;
+    m_returning = true;
+    if (rewriteAFile()) {
+        ++reached.returnsInQuestions;
+        m_returnedInModal = true;
+        // The program's prompter asks in a modal box over the window that
+        // asks; the answerer leaves it to the prompter.
+        const QPointer<QWindow> was = QGuiApplication::focusWindow();
+        QWidget* owner = QApplication::activeModalWidget();
+        QDialog box(owner ? owner : &main());
+        box.setModal(true);
+        windows.disarm();
+        box.show();
+        awayAndBack(box);
+        box.hide();
+        windows.arm(m_answer);
+        if (was && was->isVisible()) activate(was);
+    }
+    m_returning = false;
 }
 
 void RandomInput::wheel(Draw& draw) {
@@ -389,23 +548,31 @@ void RandomInput::unblock() {
 }
 
 void RandomInput::send(Draw& draw) {
-    // Each question and dialog on the way gets the answer drawn for it.
-    const Answer answer = draw.chance(60) ? Answer::First : Answer::Cancel;
-    prompter.answer = answer;
-    windows.arm(answer);
+    // Each question and dialog on the way gets the answer drawn for it;
+    // some users let their changes go.
+    m_answer = draw.chance(60) ? Answer::First : Answer::Cancel;
+    prompter.answer = m_answer;
+    prompter.sayNo = draw.chance(30);
+    windows.arm(m_answer);
+    // Exports compare their grids with the model's: a choice that reshapes
+    // them, which a click in the export dialog turned on, lasts one input.
+    restoreExportGrids();
     const int kind = draw.below(100);
     if (ChildFrame* f = main().activeChild(); f && f->isMaximized() && !main().isActiveWindow())
         ++reached.maximisedInactive;
     m_ticks = 0;
     m_unblock.start();
+    m_sending = true;
     if (kind < 40) {
         key(draw);
     } else if (kind < 70) {
         mouse(draw);
     } else if (kind < 78) {
         elementClick(draw);
-    } else if (kind < 86) {
+    } else if (kind < 84) {
         wheel(draw);
+    } else if (kind < 86) {
+        rewriteAndReturn();
     } else if (kind < 91) {
         contextMenu(draw);
     } else if (kind < 96) {
@@ -413,6 +580,7 @@ void RandomInput::send(Draw& draw) {
     } else {
         windowEvent(draw);
     }
+    m_sending = false;
     m_unblock.stop();
 }
 
@@ -421,10 +589,15 @@ std::string RandomInput::afterInput() {
     const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
     followDocuments();
     noteDocuments();
+    m_returnedInModal = false;
     if (!settled) return "the event queue never ran dry:" + busy;
     int deleted = 0;
+    const bool reshapedEarlier = exportsReshaped > 0;
+    const int compared = exportGridsCompared;
     std::string problem = savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
     reached.count(deleted);
+    if (reshapedEarlier && exportGridsCompared > compared) ++reached.gridsAfterReshaping;
+    reached.boxesTyped = windows.boxesTyped;
     // The answerer hid it to go on; a user would be left in front of it.
     if (!windows.stuck.isEmpty())
         problem += "a dialog that neither OK nor Cancel closes: " +
@@ -443,9 +616,16 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     // As a save leaves it: the first change must mark it, and close then asks.
     document()->doc->SetModifiedFlag(false);
     windows.draw = [&draw](int n) { return draw.below(n); };
+    windows.whileOpen = [this](QWidget& w) { whileDialogOpen(w); };
+    const auto noted = prompter.onAsk;
+    prompter.onAsk = [this, noted](const std::string& text) {
+        if (noted) noted(text);
+        asking(text);
+    };
     view()->setFocus();
     std::string problem;
     for (int i = 1; i <= events && problem.empty(); ++i) {
+        prompter.asked.clear();
         noteBeforeInput();
         send(draw);
         problem = afterInput();
@@ -467,6 +647,9 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     }
     windows.disarm();
     windows.draw = nullptr;
+    windows.whileOpen = nullptr;
+    prompter.onAsk = noted;
+    prompter.sayNo = false;
     WindowAnswerer::closeNewWindows({&main()});
     std::fprintf(stderr,
                  "seed %llu reached: %s; %d saved files read back; exports' grids compared x%d, "
@@ -476,24 +659,68 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     if (problem.empty()) return {};
     std::string out = "seed " + std::to_string(seed) + ", " + problem + "\nlast events:\n";
     for (const std::string& e : m_last) out += "  " + e + "\n";
+    out += "questions of the last input:\n" + prompter.takeAsked() + "last dialogs answered:\n";
+    for (qsizetype i = std::max<qsizetype>(0, windows.answered.size() - 8);
+         i < windows.answered.size(); ++i)
+        out += "  " + windows.answered[i].toStdString() + "\n";
     return out;
 }
 
 }  // namespace
 
-// Seeds that reach, each alone, a picture and an annotation deleted and a
-// maximised window with the program inactive, as
-// the line "seed N reached: ..." at the end of each run counts them.
-class RandomInputSeeds : public RandomInput, public ::testing::WithParamInterface<int> {};
+namespace {
 
-TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
-    EXPECT_EQ(play(static_cast<std::uint64_t>(GetParam()), 2000), "");
-    EXPECT_GT(reached.deletedPictures, 0) << reached.text();
-    EXPECT_GT(reached.deletedAnnotations, 0) << reached.text();
-    EXPECT_GT(reached.maximisedInactive, 0) << reached.text();
+// A seed CI runs and what it must reach, by the names its closing line
+// "seed N reached: ..." counts them under.
+struct CiSeed {
+    int seed;
+    std::vector<std::string> reaches;
+};
+
+void PrintTo(const CiSeed& s, std::ostream* os) {
+    *os << "seed " << s.seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputSeeds, ::testing::Values(7, 13));
+}  // namespace
+
+class RandomInputSeeds : public RandomInput, public ::testing::WithParamInterface<CiSeed> {};
+
+TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
+    EXPECT_EQ(play(static_cast<std::uint64_t>(GetParam().seed), 2000), "");
+    const auto counts = reached.counts();
+    for (const std::string& what : GetParam().reaches) {
+        const auto n = std::find_if(counts.begin(), counts.end(),
+                                    [&](const auto& c) { return what == c.first; });
+        ASSERT_NE(n, counts.end()) << "nothing counted as " << what;
+        EXPECT_GT(n->second, 0) << what << " never reached: " << reached.text();
+    }
+}
+
+namespace {
+
+// The reload question after returns with dialogs and questions open,
+// answered both ways, with the rarest deletes (14) and with the typed
+// boxes, No to a save and the grids compared after a reshaping export (13).
+const char* const kReloads[] = {
+    "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
+    "reload questions after those", "reloads answered Yes", "reloads answered No"};
+
+std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
+    std::vector<std::string> all(std::begin(kReloads), std::end(kReloads));
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RandomInputSeeds,
+    ::testing::Values(CiSeed{14, reloadsAnd({"pictures deleted", "annotations deleted",
+                                             "events to a maximised window with the program "
+                                             "inactive"})},
+                      CiSeed{13, reloadsAnd({"saves answered No", "dialogs' boxes typed into",
+                                             "exports' grids compared after reshaping choices"})}),
+    [](const ::testing::TestParamInfo<CiSeed>& info) { return std::to_string(info.param.seed); });
 
 // Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
 TEST_F(RandomInput, OnDemand) {

@@ -759,6 +759,7 @@ void SessionFixture::noteBeforeInput() {
     m_printedBefore = fileStamp(folder.file("printed.pdf"));
     m_filesAtInput = m_filesBefore;
     m_askedSinceInput.clear();
+    m_letGoSinceInput.clear();
     m_heldBefore.clear();
     forgetDocumentsBefore();
     m_atDelete = {};
@@ -851,8 +852,9 @@ std::vector<std::string> propertyLines(const std::vector<std::string>& lines) {
 
 void SessionFixture::noteQuestion(const std::string& text) {
     m_askedSinceInput.push_back(text);
+    if (prompter.sayNo && text.rfind("Save changes to ", 0) == 0) m_letGoSinceInput.push_back(text);
     if (text.rfind(kEveryPageQuestion, 0) == 0) {
-        m_atDelete.everyPage = prompter.answer == Answer::First;
+        m_atDelete.everyPage = prompter.answer == Answer::First && !prompter.sayNo;
         return;
     }
     for (const auto& [question, type] : kDeleteQuestions) {
@@ -867,6 +869,7 @@ void SessionFixture::noteQuestion(const std::string& text) {
             if (d->doc->opening) continue;
             AtDelete::Held& held = m_atDelete.documents[d->doc.get()];
             held.contents = documentContents(*d->doc);
+            held.timesLaidOutAnew = d->doc->timesLaidOutAnew;
             for (ChildFrame* f : d->frames)
                 if (TableView* v = f->tableView(); v && v->selectedItem())
                     held.selected.push_back(selectedElement(*d->doc, v->selectedItem()));
@@ -878,10 +881,16 @@ std::string SessionFixture::deleteChecked(int* done) {
     const AtDelete& at = m_atDelete;
     if (!at.type || !at.confirmed || !app) return {};
     std::string problem = "no window had one selected";
-    bool compared = false;
+    bool compared = false, reloaded = false;
     for (const auto& d : app->documents()) {
         const auto held = at.documents.find(d->doc.get());
         if (held == at.documents.end() || d->doc->opening) continue;
+        // Laid out again from its file after the Delete (the user let a
+        // changed file replace it): what the Delete left is gone with it.
+        if (d->doc->timesLaidOutAnew != held->second.timesLaidOutAnew) {
+            reloaded = true;
+            continue;
+        }
         const std::vector<std::string> now = documentContents(*d->doc);
         for (const SelectedElement& e : held->second.selected) {
             if (e.type != at.type) continue;
@@ -899,6 +908,7 @@ std::string SessionFixture::deleteChecked(int* done) {
             compared = true;
         }
     }
+    if (reloaded && !compared) return {};
     const char* what = at.type == ZI_PICTURE      ? "picture"
                        : at.type == ZI_ANNOTATION ? "annotation"
                                                   : "attachment";
@@ -968,11 +978,14 @@ std::string SessionFixture::closesChecked() {
     std::set<const CTabvane32Doc*> open;
     if (app)
         for (const auto& d : app->documents()) open.insert(d->doc.get());
-    auto asked = [this](const std::string& start, const std::string& part) {
-        return std::any_of(m_askedSinceInput.begin(), m_askedSinceInput.end(),
-                           [&](const std::string& q) {
-                               return q.rfind(start, 0) == 0 && q.find(part) != std::string::npos;
-                           });
+    auto askedIn = [](const std::vector<std::string>& questions, const std::string& start,
+                      const std::string& part) {
+        return std::any_of(questions.begin(), questions.end(), [&](const std::string& q) {
+            return q.rfind(start, 0) == 0 && q.find(part) != std::string::npos;
+        });
+    };
+    auto asked = [&](const std::string& start, const std::string& part) {
+        return askedIn(m_askedSinceInput, start, part);
     };
     // What the program wrote meanwhile: a document file, the global template.
     const std::map<std::string, std::string> files = documentFiles();
@@ -989,7 +1002,15 @@ std::string SessionFixture::closesChecked() {
         std::string title = before->title;
         if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
             title.erase(title.size() - 2);
-        if (before->modified)
+        // No to "Save changes to ...?" lets the changes go: the file stays
+        // as it was.
+        if (before->modified && askedIn(m_letGoSinceInput, "Save changes to ", title)) {
+            const fs::path file = fs::path(before->path).lexically_normal();
+            if (written([&](const std::string& f) { return fs::path(f) == file; }))
+                problems += "the changed document " + title +
+                            " closed after No to \"Save changes to " + title +
+                            "?\", yet its file was written\n";
+        } else if (before->modified)
             if (const std::string unsaved = savedCopyChecked(*before); !unsaved.empty())
                 problems +=
                     "the changed document " + title + " closed" +
@@ -1245,6 +1266,39 @@ std::string SessionFixture::exportsReadBack(const std::vector<std::string>& file
     return problems + exportedGridsChecked(files);
 }
 
+namespace {
+// The export choices that take rows, columns or signs out of the cells or
+// join row labels.
+constexpr int ExcelExportOptions::*kReshapingChoices[] = {
+    &ExcelExportOptions::SuppressSignifInExcel,
+    &ExcelExportOptions::SuppressPercentInExcel,
+    &ExcelExportOptions::ForceNonnumToZeroInExcel,
+    &ExcelExportOptions::SuppressPercentagesInExcel,
+    &ExcelExportOptions::ExportPercentsOnly,
+    &ExcelExportOptions::TotalsOnly,
+    &ExcelExportOptions::JoinLeft,
+};
+}  // namespace
+
+bool SessionFixture::exportChoicesReshape() {
+    return std::any_of(std::begin(kReshapingChoices), std::end(kReshapingChoices),
+                       [](int ExcelExportOptions::*c) { return excelExportOptions.*c != 0; }) ||
+           platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL;
+}
+
+void SessionFixture::restoreExportGrids() {
+    for (int ExcelExportOptions::*c : kReshapingChoices) excelExportOptions.*c = 0;
+    if (platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL)
+        platform::profile().writeInt("Options", "ExportAs", EF_CSV);
+}
+
+void SessionFixture::rewrittenOutside(const std::string& file) {
+    const std::string key = fs::path(file).lexically_normal().string();
+    const std::string stamp = fileStamp(key);
+    for (auto* files : {&m_filesBefore, &m_filesAtInput})
+        if (files->count(key)) (*files)[key] = stamp;
+}
+
 std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>& files) {
     // The contents pane's exports hold its entries, no page's grid.
     // Each with whether its format joins a heading's lines (CSV and HTML do).
@@ -1268,10 +1322,7 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
     // the model's: such files are only checked whole. The choices are the
     // process's own settings and the format the profile keeps, as the last
     // OK left them.
-    const ExcelExportOptions& o = excelExportOptions;
-    if (o.SuppressSignifInExcel || o.SuppressPercentInExcel || o.ForceNonnumToZeroInExcel ||
-        o.SuppressPercentagesInExcel || o.ExportPercentsOnly || o.TotalsOnly || o.JoinLeft ||
-        platform::profile().getInt("Options", "ExportAs", EF_CSV) == EF_VANTEL) {
+    if (exportChoicesReshape()) {
         ++exportsReshaped;
         return {};
     }

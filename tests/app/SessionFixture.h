@@ -144,6 +144,16 @@ protected:
     // matches, else what differs. savedFilesRead counts the files read.
     std::string savedFilesReadBack();
     int savedFilesRead = 0;
+    // The export choices as the last OK left them take rows, columns or
+    // signs out of the cells, join row labels or take the reporting tool's
+    // own layout: an export then holds another grid than the model's.
+    static bool exportChoicesReshape();
+    // Those choices put back as the session starts with them, as a user
+    // does before an export whose grid is to be compared.
+    static void restoreExportGrids();
+    // A document file another program rewrote since noteBeforeInput: no
+    // write of the program's, so not read back as one.
+    void rewrittenOutside(const std::string& file);
     // Exports whose grids were compared with the model's, and exports only
     // checked whole because their choices reshape the grid.
     int exportGridsCompared = 0, exportsReshaped = 0;
@@ -233,11 +243,13 @@ private:
     };
     // The questions asked since noteBeforeInput, and the document files then.
     std::vector<std::string> m_askedSinceInput;
+    // Of them, the "Save changes to ...?" answered No.
+    std::vector<std::string> m_letGoSinceInput;
     std::map<std::string, std::string> m_filesAtInput;
     // The documents open at noteBeforeInput that are gone: each that was
-    // changed is held whole by a document file written meanwhile (the
-    // sessions never answer No to "Save changes to ...?"), and each offered
-    // its marked properties.
+    // changed is held whole by a document file written meanwhile, or left
+    // its file as it was when the user answered No to "Save changes to
+    // ...?", and each offered its marked properties.
     std::string closesChecked();
     // "" when a document file written since noteBeforeInput reads back as
     // what before held, else why none does.
@@ -255,6 +267,7 @@ private:
         struct Held {
             std::vector<std::string> contents;
             std::vector<SelectedElement> selected;
+            int timesLaidOutAnew = 0;
         };
         std::map<const CTabvane32Doc*, Held> documents;
     };

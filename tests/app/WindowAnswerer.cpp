@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <iterator>
+
 #include "app/CLoadingDialog.h"
 #include "views/print/PrintProgressDialog.h"
 
@@ -61,6 +63,10 @@ bool WindowAnswerer::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowAnswerer::answer(QPointer<QWidget> w, int tries) {
     if (!w || !w->isVisible()) return;
+    if (tries == 0 && whileOpen) {
+        whileOpen(*w);
+        if (!w || !w->isVisible()) return;
+    }
     const QString name = QString::fromLatin1(w->metaObject()->className());
     auto* dialog = qobject_cast<QDialog*>(w.data());
     if (!dialog) {
@@ -125,17 +131,52 @@ void WindowAnswerer::useControls(QDialog& dialog) {
         const QString name = QString::fromLatin1(w->metaObject()->className());
         if (qobject_cast<QAbstractButton*>(w)) {
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+        } else if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit() && draw(2)) {
+            QStringList entries;
+            for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+            typeInto(*box, *box->lineEdit(), entries);
         } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
             w->setFocus();
             QTest::keyClick(w, draw(2) ? Qt::Key_Down : Qt::Key_Up);
         } else {
-            w->setFocus();
-            QTest::keyClick(w, Qt::Key_End);
-            QTest::keyClicks(w, draw(2) ? QStringLiteral("7") : QStringLiteral("x"));
+            typeInto(*w, *static_cast<QLineEdit*>(w), {});
         }
         answered << QStringLiteral("%1: %2 used").arg(dialog.metaObject()->className(), name);
         if (!dialog.isVisible()) return;
     }
+}
+
+void WindowAnswerer::typeInto(QWidget& to, QLineEdit& edit, const QStringList& entries) {
+    // Values a box may take, refuse or read as another: a comma for the
+    // decimal mark, a percentage, out of every range.
+    static const char* const kNumbers[] = {"0",  "3",  "5",   "8.5", "8,5",
+                                           "12", "35", "35%", "-1",  "99999"};
+    static const char* const kNotNumbers[] = {"abc", "x", "5x", "%", " ", "1e9"};
+    QString text;
+    const int kind = draw(3);
+    if (kind == 0) {
+        text = QString::fromLatin1(kNumbers[draw(static_cast<int>(std::size(kNumbers)))]);
+    } else if (kind == 1) {
+        const QString whole =
+            entries.isEmpty() ? edit.text() : entries[draw(static_cast<int>(entries.size()))];
+        text = whole.left(1 + draw(static_cast<int>(whole.size()) + 1));
+    } else {
+        text = QString::fromLatin1(kNotNumbers[draw(static_cast<int>(std::size(kNotNumbers)))]);
+    }
+    // Over what it holds, or after it.
+    to.setFocus();
+    const bool over = draw(2);
+    if (over)
+        QTest::keyClick(&to, Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(&to, Qt::Key_End);
+    if (text.isEmpty()) text = QStringLiteral("1");
+    QTest::keyClicks(&to, text);
+    const bool inBox = &to != &edit;
+    if (inBox) ++boxesTyped;
+    answered << QStringLiteral("%1 \"%2\" typed %3 what it held")
+                    .arg(inBox ? QStringLiteral("box:") : QStringLiteral("field:"), text,
+                         over ? QStringLiteral("over") : QStringLiteral("after"));
 }
 
 QSet<QWidget*> WindowAnswerer::shownWindows() {

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 
 #include "tests/app/AnsweringPrompter.h"
 
@@ -41,12 +42,17 @@ public:
     // answer: a control set to another value than it shows.
     std::function<void(QDialog&)> work;
 
+    // When set, what the user does while a modal window is open, before
+    // anything of it is touched (another program used meanwhile).
+    std::function<void(QWidget&)> whileOpen;
+
     // The top-level windows shown now.
     static QSet<QWidget*> shownWindows();
     // Closes every window shown now that before does not hold; how many.
     static int closeNewWindows(const QSet<QWidget*>& before);
 
     QStringList answered;  // "Class: OK/Cancel" of each modal dialog, and the controls used
+    int boxesTyped = 0;    // editable boxes typed into by useControls
     QStringList stuck;     // dialogs that neither OK nor Cancel closed
     QList<QUrl> opened;    // what the desktop was asked to open
 
@@ -61,6 +67,10 @@ private:
     // had.
     void answer(QPointer<QWidget> dialog, int tries);
     void useControls(QDialog& dialog);
+    // Text typed to an editable box or a field (to), over or after what its
+    // line (edit) holds: a number, the start of one of the box's entries
+    // (of what the field holds), or text that is no number.
+    void typeInto(QWidget& to, QLineEdit& edit, const QStringList& entries);
     // OK as the user presses it: the dialog's OK button, so that what the
     // dialog does on OK runs; accept() for a dialog without one.
     static void pressOk(QDialog& dialog);
