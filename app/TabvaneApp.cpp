@@ -492,7 +492,8 @@ void TabvaneApp::armIdle() {
 bool TabvaneApp::documentsHeld() const {
     // The modeless Find and Loading dialogs hold nothing; a job's pump holds
     // what the job works on.
-    if (QApplication::activeModalWidget() || anyDocumentBusy()) return true;
+    if (m_commandsRunning > 0 || QApplication::activeModalWidget() || anyDocumentBusy())
+        return true;
     if (prompter() && prompter()->pumping()) return true;
     return std::any_of(m_documents.begin(), m_documents.end(),
                        [](const auto& d) { return d->doc->inUse(); });
@@ -568,7 +569,17 @@ CommandRoute TabvaneApp::activeRoute() const {
 }
 
 void TabvaneApp::runCommand(int id) {
-    routeCommand(activeRoute(), id);
+    struct Running {
+        explicit Running(int& running) : m_running(running) { ++m_running; }
+        ~Running() { --m_running; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        int& m_running;
+    };
+    {
+        const Running running(m_commandsRunning);
+        routeCommand(activeRoute(), id);
+    }
     armIdle();
 }
 

@@ -169,6 +169,9 @@ private:
     // A check came while the documents were held; it runs once they are not.
     bool m_checkWaiting = false;
     bool m_checkWaitingAsks = false;
+    // Commands running now: each holds what it works on until it returns,
+    // also after its dialog has closed and before its own code goes on.
+    int m_commandsRunning = 0;
     bool m_inIdleUpdate = false;
     std::unique_ptr<ActivationWatch> m_activation;
     int m_changeChecks = 0;
