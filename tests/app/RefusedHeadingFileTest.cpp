@@ -15,26 +15,12 @@
 #include <fstream>
 
 #include "tests/app/FrameFixture.h"
+#include "tests/app/NextDialog.h"
 #include "tests/views/PrivateUserFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Presses OK in the next modal dialog once the program has shown it.
-void pressOkInNextDialog() {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* buttons = modal ? modal->findChild<QDialogButtonBox*>() : nullptr;
-        if (!buttons || !buttons->button(QDialogButtonBox::Ok)) return;
-        poll->stop();
-        poll->deleteLater();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    poll->start();
-}
 
 class RefusedHeadingFile : public Frame {
 protected:

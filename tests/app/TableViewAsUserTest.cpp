@@ -33,6 +33,7 @@
 #include "engine/model/ZunaTable.h"
 #include "engine/paint/PagePainter.h"
 #include "tests/app/ElementSupport.h"
+#include "tests/app/NextDialog.h"
 #include "tests/app/TestApp.h"
 #include "tests/common/Artefacts_qt.h"
 #include "tests/common/CommandOutput.h"
@@ -549,24 +550,6 @@ TEST_F(TableViewAsUser, TheWheelScrollsAndTurnsPagesAtTheirEnds) {
     QApplication::sendEvent(view, &ctrl);
     EXPECT_EQ(view->geometry.scrollY, before);
 }
-
-namespace {
-// The user at the buttons of the next modal dialog the program opens: OK is
-// pressed once the program has shown it (the program runs its own loop).
-void pressOkInNextDialog() {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* buttons = modal ? modal->findChild<QDialogButtonBox*>() : nullptr;
-        if (!buttons || !buttons->button(QDialogButtonBox::Ok)) return;
-        poll->stop();
-        poll->deleteLater();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    poll->start();
-}
-}  // namespace
 
 // After each step a user takes, the toolbar boxes and the message pane show
 // what the document holds for the selection (or nothing, disabled, without
