@@ -27,6 +27,7 @@
 #include "app/PlaceholderView.h"
 #include "app/SingleInstance.h"
 #include "app/SplashDialog.h"
+#include "baselib/CountedScope.h"
 #include "baselib/FileName.h"
 #include "baselib/History.h"
 #include "baselib/PrinterFontList.h"
@@ -569,15 +570,8 @@ CommandRoute TabvaneApp::activeRoute() const {
 }
 
 void TabvaneApp::runCommand(int id) {
-    struct Running {
-        explicit Running(int& running) : m_running(running) { ++m_running; }
-        ~Running() { --m_running; }
-        Running(const Running&) = delete;
-        Running& operator=(const Running&) = delete;
-        int& m_running;
-    };
     {
-        const Running running(m_commandsRunning);
+        const CountedScope running(m_commandsRunning);
         routeCommand(activeRoute(), id);
     }
     armIdle();

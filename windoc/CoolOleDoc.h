@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "baselib/CountedScope.h"
+
 class CCoolOleDoc {
 public:
     CCoolOleDoc() = default;
@@ -61,15 +63,9 @@ public:
     // A dialog or question that holds pointers into the document's pages,
     // formats or styles runs in an InUse scope: a reload then would free
     // them under it.
-    class InUse {
+    class InUse : CountedScope {
     public:
-        explicit InUse(CCoolOleDoc& doc) : m_doc(doc) { ++m_doc.m_inUse; }
-        ~InUse() { --m_doc.m_inUse; }
-        InUse(const InUse&) = delete;
-        InUse& operator=(const InUse&) = delete;
-
-    private:
-        CCoolOleDoc& m_doc;
+        explicit InUse(CCoolOleDoc& doc) : CountedScope(doc.m_inUse) {}
     };
     bool inUse() const { return m_inUse > 0; }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib/CountedScope.h"
 #include "platform/Host.h"
 #include "windoc/DocManager.h"
 #include "windoc/PrinterSetup.h"
@@ -130,15 +131,9 @@ public:
 
 protected:
     // Taken by an implementation's pumpMessages while its events run.
-    class PumpScope {
+    class PumpScope : CountedScope {
     public:
-        explicit PumpScope(Prompter& p) : m_p(p) { ++m_p.m_pumping; }
-        ~PumpScope() { --m_p.m_pumping; }
-        PumpScope(const PumpScope&) = delete;
-        PumpScope& operator=(const PumpScope&) = delete;
-
-    private:
-        Prompter& m_p;
+        explicit PumpScope(Prompter& p) : CountedScope(p.m_pumping) {}
     };
 
 private:
