@@ -699,8 +699,12 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
 namespace {
 
 // The reload question after returns with dialogs and questions open,
-// answered both ways, with the rarest deletes (14) and with the typed
-// boxes, No to a save and the grids compared after a reshaping export (13).
+// answered both ways, with a picture deleted (14) and with the typed boxes,
+// No to a save and the grids compared after a reshaping export (13). An
+// annotation deleted is counted but not required: the reload questions come
+// at the first idle turn after a command, and where that falls among the
+// later events varies from run to run, so a seed reaches it in some runs
+// only (14: none, then two).
 const char* const kReloads[] = {
     "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
     "reload questions after those", "reloads answered Yes", "reloads answered No"};
@@ -715,7 +719,7 @@ std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomInputSeeds,
-    ::testing::Values(CiSeed{14, reloadsAnd({"pictures deleted", "annotations deleted",
+    ::testing::Values(CiSeed{14, reloadsAnd({"pictures deleted",
                                              "events to a maximised window with the program "
                                              "inactive"})},
                       CiSeed{13, reloadsAnd({"saves answered No", "dialogs' boxes typed into",
