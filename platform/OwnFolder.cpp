@@ -1,7 +1,6 @@
 #include "platform/OwnFolder.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -9,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,57 +50,34 @@ std::string leafOf(const std::string& path) {
 
 }  // namespace
 
-bool ownGroup(gid_t gid, uid_t uid, const Accounts& accounts) {
-    const auto user = std::find_if(accounts.users.begin(), accounts.users.end(),
-                                   [uid](const UserAccount& u) { return u.uid == uid; });
-    if (user == accounts.users.end() || user->group != gid || user->name.empty()) return false;
-    bool named = false;
-    for (const GroupAccount& group : accounts.groups) {
-        if (group.gid != gid) continue;
-        named = named || group.name == user->name;
-        for (const std::string& member : group.members)
-            if (member != user->name) return false;
-    }
-    if (!named) return false;
-    // A user whose primary group it is writes there as freely as a member.
-    return std::none_of(
-        accounts.users.begin(), accounts.users.end(),
-        [uid, gid](const UserAccount& u) { return u.uid != uid && u.group == gid; });
-}
-
 namespace {
 
-// The system's databases as the rule reads them: the group database's
-// entries of gid, and every user listed. Read only when the quick look
-// finds gid may be uid's own, for every user is a long list on some
-// systems. The databases' walks share one position: one walk at a time.
-Accounts systemAccounts(gid_t gid) {
-    static std::mutex walking;
-    const std::lock_guard<std::mutex> lock(walking);
-    Accounts accounts;
-    ::setgrent();
-    while (const group* gr = ::getgrent()) {
-        if (gr->gr_gid != gid) continue;
-        GroupAccount entry{gr->gr_name ? gr->gr_name : "", gr->gr_gid, {}};
-        for (char** member = gr->gr_mem; member && *member; ++member)
-            entry.members.emplace_back(*member);
-        accounts.groups.push_back(std::move(entry));
-    }
-    ::endgrent();
-    ::setpwent();
-    while (const passwd* pw = ::getpwent())
-        accounts.users.push_back({pw->pw_name ? pw->pw_name : "", pw->pw_uid, pw->pw_gid});
-    ::endpwent();
-    return accounts;
+// No one but `name` is a member of the entry.
+bool aloneIn(const GroupAccount& group, const std::string& name) {
+    return std::all_of(group.members.begin(), group.members.end(),
+                       [&name](const std::string& member) { return member == name; });
 }
 
 }  // namespace
 
-bool ownGroup(gid_t gid, uid_t uid) {
+bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book) {
     // Most folders fail at once: a group not the user's primary one.
-    const passwd* pw = ::getpwuid(uid);
-    if (!pw || pw->pw_gid != gid || !pw->pw_name) return false;
-    return ownGroup(gid, uid, systemAccounts(gid));
+    const std::optional<UserAccount> user = book.user(uid);
+    if (!user || user->group != gid || user->name.empty()) return false;
+    const std::optional<GroupAccount> group = book.group(gid);
+    if (!group || group->name != user->name || !aloneIn(*group, user->name)) return false;
+    const AccountLists& listed = book.lists();
+    // A second entry of the gid may name other members.
+    for (const GroupAccount& entry : listed.groups)
+        if (entry.gid == gid && !aloneIn(entry, user->name)) return false;
+    // A user whose primary group it is writes there as freely as a member.
+    return std::none_of(listed.users.begin(), listed.users.end(), [uid, gid](const UserAccount& u) {
+        return u.uid != uid && u.group == gid;
+    });
+}
+
+bool ownGroup(gid_t gid, uid_t uid) {
+    return ownGroup(gid, uid, AccountBook::current());
 }
 
 std::string userName(uid_t uid) {
@@ -114,10 +90,12 @@ std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string
         return shown + " belongs to " + userName(st.st_uid);
     // On the way, a sticky folder keeps others from moving the user's names;
     // the user's own folder may hold nothing others put there.
+    // The group is looked into only when nothing else decides, for that
+    // may read the whole user list.
     const bool sticky = !own && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+    if (sticky) return {};
     const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
-    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && !ownGroup(st.st_gid, uid);
-    if (!sticky && (othersWrite || groupWrites))
+    if (othersWrite || ((st.st_mode & S_IWGRP) != 0 && !ownGroup(st.st_gid, uid)))
         return shown + " may be changed by other users (mode " + modeText(st.st_mode) + ")";
     return {};
 }

@@ -24,34 +24,22 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/AccountBook.h"
 #include "platform/PathWalk.h"
 
 namespace platform {
 
-// What the own-group rule reads of the password and group databases.
-struct UserAccount {
-    std::string name;
-    uid_t uid = 0;
-    gid_t group = 0;  // the primary group
-};
-struct GroupAccount {
-    std::string name;
-    gid_t gid = 0;
-    std::vector<std::string> members;  // the supplementary members, by name
-};
-struct Accounts {
-    std::vector<UserAccount> users;    // every user the password database lists
-    std::vector<GroupAccount> groups;  // every entry of the group database (at least gid's)
-};
-
 // The group gid belongs to uid alone: uid's primary group, named after the
-// user, and no other user of `accounts` has it, as their primary group or as
-// a supplementary one. Only the users the password database lists are seen:
-// a directory service that does not list its users cannot be scanned.
-bool ownGroup(gid_t gid, uid_t uid, const Accounts& accounts);
-// The same on the system's own databases.
+// user, with no other member, and no user the lists show has it, as a
+// supplementary group (in another entry of the gid) or as their primary
+// group. The user and the group are looked up themselves, as a directory
+// service answers them even where it lists none of its users; the lists are
+// read only when the look-ups leave the group uid's, and at most once.
+// Users the password database does not list cannot be seen there: another
+// user only a directory knows of, whose primary group is uid's, goes unseen.
+bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book);
+// The same in the current book (AccountBook::current).
 bool ownGroup(gid_t gid, uid_t uid);
 
 // The login name of uid, or "user <uid>" when it has none.

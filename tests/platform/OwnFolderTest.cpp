@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/AccountBook.h"
 #include "platform/Profile.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/TreeState.h"
@@ -96,34 +100,189 @@ TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
     }
 }
 
+// A password and group database as the system's functions give their
+// entries: users and groups the lists leave out are still found by their
+// id, as a directory service with enumeration off answers them.
+class FakeAccounts final : public platform::AccountSource {
+public:
+    struct User {
+        std::string name;
+        uid_t uid;
+        gid_t group;
+        bool listed = true;
+    };
+    struct Group {
+        std::string name;
+        gid_t gid;
+        std::vector<std::string> members;
+        bool listed = true;
+    };
+    FakeAccounts(std::vector<User> users, std::vector<Group> groups)
+        : m_users(std::move(users)), m_groups(std::move(groups)) {}
+
+    int userWalks = 0;
+    int groupWalks = 0;
+
+    void user(uid_t uid, const UserVisit& visit) override {
+        for (User& u : m_users)
+            if (u.uid == uid) return visit(entry(u));
+    }
+    void group(gid_t gid, const GroupVisit& visit) override {
+        for (Group& g : m_groups)
+            if (g.gid == gid) return visit(Entry(g).gr);
+    }
+    void eachUser(const UserVisit& visit) override {
+        ++userWalks;
+        for (User& u : m_users)
+            if (u.listed) visit(entry(u));
+    }
+    void eachGroup(const GroupVisit& visit) override {
+        ++groupWalks;
+        for (Group& g : m_groups)
+            if (g.listed) visit(Entry(g).gr);
+    }
+
+private:
+    static passwd entry(User& u) {
+        passwd pw{};
+        pw.pw_name = u.name.data();
+        pw.pw_uid = u.uid;
+        pw.pw_gid = u.group;
+        return pw;
+    }
+    // A group entry with its null-ended member list.
+    struct Entry {
+        explicit Entry(Group& g) {
+            for (std::string& m : g.members) members.push_back(m.data());
+            members.push_back(nullptr);
+            gr.gr_name = g.name.data();
+            gr.gr_gid = g.gid;
+            gr.gr_mem = members.data();
+        }
+        std::vector<char*> members;
+        struct group gr {};
+    };
+
+    std::vector<User> m_users;
+    std::vector<Group> m_groups;
+};
+
 // A group is the user's own only when no other user has it: not as a
 // supplementary group, and not as their primary group either (that user
-// writes in a 0775 folder of the group as freely as a member).
+// writes in a 0775 folder of the group as freely as a member). The user and
+// the group are found by their ids also where the lists leave them out.
 TEST(OwnFolder, AGroupIsTheUsersOwnOnlyWhenNoOtherUserHasIt) {
     constexpr uid_t kAnn = 1000;
     constexpr gid_t kAnnsGroup = 1000;
-    const platform::UserAccount ann{"ann", kAnn, kAnnsGroup};
-    const platform::UserAccount bob{"bob", 1001, 1001};
-    const platform::GroupAccount annsGroup{"ann", kAnnsGroup, {}};
+    using User = FakeAccounts::User;
+    using Group = FakeAccounts::Group;
+    const User ann{"ann", kAnn, kAnnsGroup};
+    const User bob{"bob", 1001, 1001};
+    const Group annsGroup{"ann", kAnnsGroup, {}};
+    const Group bobsGroup{"bob", 1001, {}};
     const struct Case {
         const char* name;
-        platform::Accounts accounts;
+        std::vector<User> users;
+        std::vector<Group> groups;
         bool own;
     } cases[] = {
-        {"a user-private group", {{ann, bob}, {annsGroup, {"bob", 1001, {}}}}, true},
-        {"listing the user alone", {{ann, bob}, {{"ann", kAnnsGroup, {"ann"}}}}, true},
-        {"another user a member", {{ann, bob}, {{"ann", kAnnsGroup, {"ann", "bob"}}}}, false},
-        {"another user's primary group", {{ann, {"bob", 1001, kAnnsGroup}}, {annsGroup}}, false},
-        {"a member in a second entry of the gid",
-         {{ann, bob}, {annsGroup, {"annex", kAnnsGroup, {"bob"}}}},
+        {"a user-private group", {ann, bob}, {annsGroup, bobsGroup}, true},
+        {"listing the user alone", {ann, bob}, {{"ann", kAnnsGroup, {"ann"}}}, true},
+        {"a user the list leaves out", {{"ann", kAnn, kAnnsGroup, false}, bob}, {annsGroup}, true},
+        {"a user and group the lists leave out",
+         {{"ann", kAnn, kAnnsGroup, false}, bob},
+         {{"ann", kAnnsGroup, {}, false}},
+         true},
+        {"another user a member", {ann, bob}, {{"ann", kAnnsGroup, {"ann", "bob"}}}, false},
+        {"another user a member of a group the list leaves out",
+         {{"ann", kAnn, kAnnsGroup, false}, bob},
+         {{"ann", kAnnsGroup, {"bob"}, false}},
          false},
-        {"named after someone else", {{ann, bob}, {{"staff", kAnnsGroup, {}}}}, false},
-        {"not the user's primary group", {{{"ann", kAnn, 100}, bob}, {annsGroup}}, false},
-        {"a user the database does not list", {{bob}, {annsGroup}}, false},
-        {"a group the database does not list", {{ann, bob}, {}}, false},
+        {"another user's primary group", {ann, {"bob", 1001, kAnnsGroup}}, {annsGroup}, false},
+        {"another user's primary group, the user left out of the list",
+         {{"ann", kAnn, kAnnsGroup, false}, {"bob", 1001, kAnnsGroup}},
+         {annsGroup},
+         false},
+        {"a member in a second entry of the gid",
+         {ann, bob},
+         {annsGroup, {"annex", kAnnsGroup, {"bob"}}},
+         false},
+        {"named after someone else", {ann, bob}, {{"staff", kAnnsGroup, {}}}, false},
+        {"not the user's primary group", {{"ann", kAnn, 100}, bob}, {annsGroup}, false},
+        {"a user the database does not know", {bob}, {annsGroup}, false},
+        {"a group the database does not know", {ann, bob}, {}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::ownGroup(kAnnsGroup, kAnn, c.accounts), c.own) << c.name;
+    for (const Case& c : cases) {
+        FakeAccounts source(c.users, c.groups);
+        const platform::AccountBook book(source);
+        EXPECT_EQ(platform::ownGroup(kAnnsGroup, kAnn, book), c.own) << c.name;
+    }
+}
+
+// A 0775 way of the user's private group: opened while no other user has
+// the group, even where the lists leave the user out; a listed user who has
+// it, as primary group or as a member, closes it. However many folders are
+// checked, the lists are walked once, and not at all where the answer does
+// not need them.
+TEST(OwnFolder, TheListsAreWalkedOnceAndOnlyWhenAFolderNeedsThem) {
+    const uid_t me = ::geteuid();
+    const gid_t mine = ::getegid();
+    using User = FakeAccounts::User;
+    using Group = FakeAccounts::Group;
+    const User meUnlisted{"me", me, mine, false};
+    const Group myGroup{"me", mine, {}};
+    const User eve{"eve", me + 1, me + 1};
+    const User evesPrimary{"eve", me + 1, mine};
+    const struct Case {
+        const char* name;
+        mode_t top;    // of a
+        mode_t below;  // of a/b and a/b/c
+        std::vector<User> users;
+        std::vector<Group> groups;
+        bool opened;
+        int walks;
+    } cases[] = {
+        {"a private group, the user not listed", 0775, 0775, {meUnlisted}, {myGroup}, true, 1},
+        {"a listed user with the group as primary group",
+         0775,
+         0775,
+         {meUnlisted, evesPrimary},
+         {myGroup},
+         false,
+         1},
+        {"a member", 0775, 0775, {meUnlisted, eve}, {{"me", mine, {"eve"}}}, false, 0},
+        {"a member in a listed second entry",
+         0775,
+         0775,
+         {meUnlisted, eve},
+         {myGroup, {"shared", mine, {"eve"}}},
+         false,
+         1},
+        {"closed to the group", 0755, 0755, {meUnlisted, evesPrimary}, {myGroup}, true, 0},
+        {"sticky on the way", 01777, 0700, {meUnlisted, evesPrimary}, {myGroup}, true, 0},
+        {"open to all on the way", 0777, 0775, {meUnlisted}, {myGroup}, false, 0},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        fs::create_directories(dir.file("a/b/c"));
+        ASSERT_EQ(::chmod(dir.file("a").c_str(), c.top), 0) << c.name;
+        ASSERT_EQ(::chmod(dir.file("a/b").c_str(), c.below), 0) << c.name;
+        ASSERT_EQ(::chmod(dir.file("a/b/c").c_str(), c.below), 0) << c.name;
+        FakeAccounts source(c.users, c.groups);
+        const platform::ScopedAccountBook book(source);
+        const platform::OwnFolder folder(dir.file("a/b/c"));
+        EXPECT_EQ(folder.opened(), c.opened) << c.name << ": " << folder.refusal();
+        if (!c.opened) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.top));
+            EXPECT_EQ(folder.refusal(),
+                      dir.file("a") + " may be changed by other users (mode " + mode + ")")
+                << c.name;
+        }
+        EXPECT_EQ(platform::OwnFolder(dir.file("a/b")).opened(), c.opened) << c.name;
+        EXPECT_EQ(source.userWalks, c.walks) << c.name;
+        EXPECT_EQ(source.groupWalks, c.walks) << c.name;
+    }
 }
 
 // A folder handed on as /proc/self/fd/N (the installer's data folder for

@@ -1,0 +1,76 @@
+#pragma once
+// What the own-group rule reads of the password and group databases: one
+// user or group looked up when asked, and the lists of every user and
+// every group walked the first time they are needed and then kept, for on
+// some systems they are long and every folder check would walk them again.
+// One book serves the process (AccountBook::current); a test puts a book
+// over a source it filled in its place for a while (ScopedAccountBook).
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AccountSource.h"
+
+namespace platform {
+
+struct UserAccount {
+    std::string name;
+    uid_t uid = 0;
+    gid_t group = 0;  // the primary group
+};
+struct GroupAccount {
+    std::string name;
+    gid_t gid = 0;
+    std::vector<std::string> members;  // the supplementary members, by name
+};
+// The entries the databases list; a directory service may list none of its.
+struct AccountLists {
+    std::vector<UserAccount> users;
+    std::vector<GroupAccount> groups;
+};
+
+UserAccount accountOf(const passwd& entry);
+GroupAccount accountOf(const group& entry);
+
+class AccountBook {
+public:
+    explicit AccountBook(AccountSource& source) : m_source(source) {}
+    AccountBook(const AccountBook&) = delete;
+    AccountBook& operator=(const AccountBook&) = delete;
+
+    std::optional<UserAccount> user(uid_t uid) const;
+    // The first entry of gid.
+    std::optional<GroupAccount> group(gid_t gid) const;
+    // Walked once, by the first caller; the others wait for it.
+    const AccountLists& lists() const;
+
+    // The book the own-folder rule reads: the system's, unless a
+    // ScopedAccountBook is in place.
+    static const AccountBook& current();
+
+private:
+    AccountSource& m_source;
+    mutable std::once_flag m_walked;
+    mutable AccountLists m_lists;
+};
+
+// A fresh book over `source`, nothing walked yet, in place of the current
+// one while this object lives (for tests; put in place and taken away
+// while no other thread checks a folder).
+class ScopedAccountBook {
+public:
+    explicit ScopedAccountBook(AccountSource& source);
+    ~ScopedAccountBook();
+    ScopedAccountBook(const ScopedAccountBook&) = delete;
+    ScopedAccountBook& operator=(const ScopedAccountBook&) = delete;
+
+private:
+    AccountBook m_book;
+    const AccountBook* m_previous;
+};
+
+}  // namespace platform
