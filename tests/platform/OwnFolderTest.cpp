@@ -1,13 +1,17 @@
 #include "platform/OwnFolder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,6 +287,26 @@ TEST(OwnFolder, TheListsAreWalkedOnceAndOnlyWhenAFolderNeedsThem) {
         EXPECT_EQ(source.userWalks, c.walks) << c.name;
         EXPECT_EQ(source.groupWalks, c.walks) << c.name;
     }
+}
+
+// The system's source gives the entries the C library gives: the running
+// user by id, and root's user and group in the lists.
+TEST(OwnFolder, TheSystemSourceGivesTheDatabasesEntries) {
+    const platform::AccountBook book(platform::systemAccountSource());
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const std::string myName = me->pw_name;
+    const gid_t myGroup = me->pw_gid;
+    const std::optional<platform::UserAccount> user = book.user(::geteuid());
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->name, myName);
+    EXPECT_EQ(user->group, myGroup);
+    EXPECT_EQ(book.group(myGroup).has_value(), ::getgrgid(myGroup) != nullptr);
+    const platform::AccountLists& lists = book.lists();
+    EXPECT_TRUE(std::any_of(lists.users.begin(), lists.users.end(),
+                            [](const platform::UserAccount& u) { return u.uid == 0; }));
+    EXPECT_TRUE(std::any_of(lists.groups.begin(), lists.groups.end(),
+                            [](const platform::GroupAccount& g) { return g.gid == 0; }));
 }
 
 // A folder handed on as /proc/self/fd/N (the installer's data folder for
