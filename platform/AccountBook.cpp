@@ -26,15 +26,18 @@ GroupAccount accountOf(const group& entry) {
 }
 
 std::optional<UserAccount> AccountBook::user(uid_t uid) const {
-    std::optional<UserAccount> found;
-    m_source.user(uid, [&found](const passwd& entry) { found = accountOf(entry); });
-    return found;
+    const std::lock_guard<std::mutex> lock(m_lookingUp);
+    const auto [at, fresh] = m_users.try_emplace(uid);
+    if (fresh) m_source.user(uid, [&](const passwd& entry) { at->second = accountOf(entry); });
+    return at->second;
 }
 
 std::optional<GroupAccount> AccountBook::group(gid_t gid) const {
-    std::optional<GroupAccount> found;
-    m_source.group(gid, [&found](const struct group& entry) { found = accountOf(entry); });
-    return found;
+    const std::lock_guard<std::mutex> lock(m_lookingUp);
+    const auto [at, fresh] = m_groups.try_emplace(gid);
+    if (fresh)
+        m_source.group(gid, [&](const struct group& entry) { at->second = accountOf(entry); });
+    return at->second;
 }
 
 const AccountLists& AccountBook::lists() const {

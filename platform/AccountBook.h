@@ -1,13 +1,16 @@
 #pragma once
 // What the own-group rule reads of the password and group databases: one
-// user or group looked up when asked, and the lists of every user and
-// every group walked the first time they are needed and then kept, for on
-// some systems they are long and every folder check would walk them again.
+// user or group looked up the first time it is asked for, and the lists of
+// every user and every group walked the first time they are needed, each
+// then kept for the run, for on some systems the lists are long (and a
+// look-up in a long file reads it up to the entry) and every folder check
+// would read them again.
 // One book serves the process (AccountBook::current); a test puts a book
 // over a source it filled in its place for a while (ScopedAccountBook).
 
 #include <sys/types.h>
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,6 +57,9 @@ public:
 
 private:
     AccountSource& m_source;
+    mutable std::mutex m_lookingUp;
+    mutable std::map<uid_t, std::optional<UserAccount>> m_users;
+    mutable std::map<gid_t, std::optional<GroupAccount>> m_groups;
     mutable std::once_flag m_walked;
     mutable AccountLists m_lists;
 };

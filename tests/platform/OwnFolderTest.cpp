@@ -126,12 +126,15 @@ public:
 
     int userWalks = 0;
     int groupWalks = 0;
+    int lookUps = 0;
 
     void user(uid_t uid, const UserVisit& visit) override {
+        ++lookUps;
         for (User& u : m_users)
             if (u.uid == uid) return visit(entry(u));
     }
     void group(gid_t gid, const GroupVisit& visit) override {
+        ++lookUps;
         for (Group& g : m_groups)
             if (g.gid == gid) return visit(Entry(g).gr);
     }
@@ -226,8 +229,8 @@ TEST(OwnFolder, AGroupIsTheUsersOwnOnlyWhenNoOtherUserHasIt) {
 // A 0775 way of the user's private group: opened while no other user has
 // the group, even where the lists leave the user out; a listed user who has
 // it, as primary group or as a member, closes it. However many folders are
-// checked, the lists are walked once, and not at all where the answer does
-// not need them.
+// checked, the user and the group are looked up once and the lists walked
+// once, and not at all where the answer does not need them.
 TEST(OwnFolder, TheListsAreWalkedOnceAndOnlyWhenAFolderNeedsThem) {
     const uid_t me = ::geteuid();
     const gid_t mine = ::getegid();
@@ -286,6 +289,8 @@ TEST(OwnFolder, TheListsAreWalkedOnceAndOnlyWhenAFolderNeedsThem) {
         EXPECT_EQ(platform::OwnFolder(dir.file("a/b")).opened(), c.opened) << c.name;
         EXPECT_EQ(source.userWalks, c.walks) << c.name;
         EXPECT_EQ(source.groupWalks, c.walks) << c.name;
+        // The user and the group, each once.
+        EXPECT_LE(source.lookUps, 2) << c.name;
     }
 }
 
