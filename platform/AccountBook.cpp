@@ -42,8 +42,9 @@ std::optional<GroupAccount> AccountBook::group(gid_t gid) const {
 
 const AccountLists& AccountBook::lists() const {
     std::call_once(m_walked, [this] {
-        m_source.eachUser(
-            [this](const passwd& entry) { m_lists.users.push_back(accountOf(entry)); });
+        m_source.eachUser([this](const passwd& entry) {
+            m_lists.users.push_back({entry.pw_uid, entry.pw_gid});
+        });
         m_source.eachGroup(
             [this](const struct group& entry) { m_lists.groups.push_back(accountOf(entry)); });
     });

@@ -30,9 +30,15 @@ struct GroupAccount {
     gid_t gid = 0;
     std::vector<std::string> members;  // the supplementary members, by name
 };
+// A user as the list gives them: the rule needs no more, and the list may
+// hold hundreds of thousands.
+struct ListedUser {
+    uid_t uid = 0;
+    gid_t group = 0;  // the primary group
+};
 // The entries the databases list; a directory service may list none of its.
 struct AccountLists {
-    std::vector<UserAccount> users;
+    std::vector<ListedUser> users;
     std::vector<GroupAccount> groups;
 };
 

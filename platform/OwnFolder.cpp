@@ -71,9 +71,8 @@ bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book) {
     for (const GroupAccount& entry : listed.groups)
         if (entry.gid == gid && !aloneIn(entry, user->name)) return false;
     // A user whose primary group it is writes there as freely as a member.
-    return std::none_of(listed.users.begin(), listed.users.end(), [uid, gid](const UserAccount& u) {
-        return u.uid != uid && u.group == gid;
-    });
+    return std::none_of(listed.users.begin(), listed.users.end(),
+                        [uid, gid](const ListedUser& u) { return u.uid != uid && u.group == gid; });
 }
 
 bool ownGroup(gid_t gid, uid_t uid) {

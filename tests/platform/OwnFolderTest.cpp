@@ -309,7 +309,7 @@ TEST(OwnFolder, TheSystemSourceGivesTheDatabasesEntries) {
     EXPECT_EQ(book.group(myGroup).has_value(), ::getgrgid(myGroup) != nullptr);
     const platform::AccountLists& lists = book.lists();
     EXPECT_TRUE(std::any_of(lists.users.begin(), lists.users.end(),
-                            [](const platform::UserAccount& u) { return u.uid == 0; }));
+                            [](const platform::ListedUser& u) { return u.uid == 0; }));
     EXPECT_TRUE(std::any_of(lists.groups.begin(), lists.groups.end(),
                             [](const platform::GroupAccount& g) { return g.gid == 0; }));
 }
