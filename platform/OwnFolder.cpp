@@ -88,9 +88,9 @@ std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string
     if (st.st_uid != uid && (own || st.st_uid != 0))
         return shown + " belongs to " + userName(st.st_uid);
     // On the way, a sticky folder keeps others from moving the user's names;
-    // the user's own folder may hold nothing others put there.
-    // The group is looked into only when nothing else decides, for that
-    // may read the whole user list.
+    // the user's own folder may hold nothing others put there. The group is
+    // looked into last, only when nothing else decides: that may read the
+    // whole user list.
     const bool sticky = !own && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
     if (sticky) return {};
     const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
