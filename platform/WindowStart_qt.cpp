@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/Folders.h"
@@ -62,22 +63,27 @@ std::string whyNoWayland() {
     return reached ? std::string() : "the Wayland display " + socketName + " cannot be reached";
 }
 
-// The folders Qt looks for its platform plugins in, in its order: the one
-// QT_QPA_PLATFORM_PLUGIN_PATH names, then "platforms" in each folder of
-// QT_PLUGIN_PATH, in its own plugin folder and beside the program. None
-// when a qt.conf beside the program may send Qt's plugins anywhere else:
-// Qt reads it only once it starts, and what it says is left to Qt.
-std::vector<std::string> platformPluginFolders() {
+// The folders Qt looks for its platform plugins in, those that are there:
+// the one QT_QPA_PLATFORM_PLUGIN_PATH names and "platforms" in it, then
+// "platforms" in each folder of QT_PLUGIN_PATH, in Qt's own plugin folder
+// and beside the program. Unknown (none) when a qt.conf beside the program
+// may send Qt's plugins anywhere else: Qt reads it only once it starts, and
+// what it says is left to Qt.
+std::optional<std::vector<std::string>> platformPluginFolders() {
     const std::string program = platform::programFolder();
     std::error_code ec;
     for (const char* conf : {"/qt.conf", "/qt6.conf"})
-        if (!program.empty() && std::filesystem::exists(program + conf, ec)) return {};
+        if (!program.empty() && std::filesystem::exists(program + conf, ec)) return std::nullopt;
     std::vector<std::string> folders;
-    const auto add = [&folders](const std::string& folder) {
-        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+    const auto add = [&folders, &ec](const std::string& folder) {
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec) &&
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     };
-    add(variable("QT_QPA_PLATFORM_PLUGIN_PATH"));
+    // Qt adds this folder to its plugin folders too.
+    const std::string named = variable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    add(named);
+    if (!named.empty()) add(named + "/platforms");
     const std::string list = variable("QT_PLUGIN_PATH");
     for (std::size_t at = 0; at <= list.size();) {
         std::size_t end = list.find(':', at);
@@ -114,17 +120,18 @@ bool pluginServes(const QString& file, const QString& platform) {
 // told here. Without one Qt's start ends in an abort that asks for the
 // program to be reinstalled.
 std::string whyNoPlugin(const std::string& platform) {
-    const std::vector<std::string> folders = platformPluginFolders();
-    if (folders.empty()) return {};
+    const std::optional<std::vector<std::string>> folders = platformPluginFolders();
+    if (!folders) return {};
     const QString name = QString::fromStdString(platform);
     std::string searched;
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : *folders) {
         const QDir dir(QString::fromStdString(folder));
         for (const QString& file : dir.entryList(QDir::Files))
             if (QLibrary::isLibrary(file) && pluginServes(dir.filePath(file), name)) return {};
-        searched += (searched.empty() ? "" : " or ") + folder;
+        searched += (searched.empty() ? " in " : " or ") + folder;
     }
-    return "Qt has no platform plugin \"" + platform + "\" in " + searched;
+    return "Qt has no platform plugin \"" + platform + "\"" +
+           (searched.empty() ? " and no plugin folder" : searched);
 }
 
 // The platforms Qt would try, in order, from QT_QPA_PLATFORM ("" for its

@@ -1017,17 +1017,16 @@ TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(v);
     // The session's socket in the starts' private runtime folder; Qt's
     // plugins looked for in an empty folder first, then where Qt keeps them
-    // and beside the program.
+    // (no "platforms" folder is beside the program).
     const WaylandStandIn wayland(starts.runtime() + "/wayland-test");
     ASSERT_TRUE(wayland.listening());
     QProcessEnvironment session = bare;
     session.remove("QT_PLUGIN_PATH");
     session.insert("WAYLAND_DISPLAY", "wayland-test");
     session.insert("QT_QPA_PLATFORM_PLUGIN_PATH", QString::fromStdString(privateFolder("plugins")));
-    const std::string noPlugin =
-        "Qt has no platform plugin \"wayland\" in " + privateFolder("plugins") + " or " +
-        WaylandStandIn::qtPlatformFolder() + " or " +
-        fs::canonical(fs::path(TABVANE_DRIVEN_PROGRAM).parent_path()).string() + "/platforms";
+    const std::string noPlugin = "Qt has no platform plugin \"wayland\" in " +
+                                 privateFolder("plugins") + " or " +
+                                 WaylandStandIn::qtPlatformFolder();
     const struct Case {
         const char* name;
         QProcessEnvironment environment;

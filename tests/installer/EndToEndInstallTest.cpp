@@ -342,7 +342,7 @@ TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
         "not set, and WAYLAND_DISPLAY is not set)\n";
     // A Wayland session's socket in a private runtime folder; Qt's plugins
     // are looked for in a folder of the test's first, then where Qt keeps
-    // them and beside the program.
+    // them (no "platforms" folder is beside the program).
     const std::string runtime = scratch.file("runtime");
     fs::create_directory(runtime);
     ::chmod(runtime.c_str(), 0700);
@@ -358,9 +358,7 @@ TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
                " WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM_PLUGIN_PATH=" + quoted(plugins) +
                (platform.empty() ? "" : " QT_QPA_PLATFORM=" + platform) + " ";
     };
-    const std::string searched = " in " + plugins + " or " + WaylandStandIn::qtPlatformFolder() +
-                                 " or " + fs::canonical(TABVANE_PROGRAM_DIR).string() +
-                                 "/platforms";
+    const std::string searched = " in " + plugins + " or " + WaylandStandIn::qtPlatformFolder();
     const auto noPlugin = [&searched](const std::string& before, const std::string& platform) {
         return "tvsetup: the installer needs a display, and no window can be shown here (" +
                before + "Qt has no platform plugin \"" + platform + "\"" + searched + ")\n";
