@@ -55,7 +55,7 @@
 #include "tests/common/ReachableScratch.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
-#include "tests/common/WaylandStandIn.h"
+#include "tests/common/WaylandStandIn_qt.h"
 #include "windoc/CommandRegistry.h"
 
 namespace fs = std::filesystem;

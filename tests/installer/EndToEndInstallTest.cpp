@@ -20,7 +20,7 @@
 #include "tests/common/ForeignFontHome.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/TreeState.h"
-#include "tests/common/WaylandStandIn.h"
+#include "tests/common/WaylandStandIn_qt.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
