@@ -503,10 +503,22 @@ std::string rootRefusal(const RootHazard& hazard, const InstallFolders& f, bool 
            commandFor(f, uninstall);
 }
 
+constexpr const char* kNotMade = "Could not create installation directory ";
+
 // The message for a folder of the install that is not the user's own, with
 // the reason in the words the installed programs use for it.
 std::string notOwnRefusal(const WalkedFolder& w) {
-    return "Could not create installation directory " + w.path() + ": " + w.notOwn();
+    return kNotMade + w.path() + ": " + w.notOwn();
+}
+
+// The message for a folder of the install that make() could not make or
+// enter: a folder another user could change under root, one not the user's
+// own, a link refused, or the folder and the system's reason.
+std::string notMadeRefusal(const WalkedFolder& w, const InstallFolders& f) {
+    if (w.rootHazard()) return rootRefusal(w.rootHazard(), f, false);
+    if (!w.notOwn().empty()) return notOwnRefusal(w);
+    if (!w.refused().empty()) return kNotMade + w.refused();
+    return kNotMade + (w.notMade().empty() ? w.path() : w.notMade());
 }
 
 // Why the walks cannot go on ("" when all may): a folder another user could
@@ -598,7 +610,7 @@ struct InstallWays : ProgramFolders {
         const std::vector<WalkedFolder*> ours = written();
         std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
         for (const WalkedFolder& w : fileTypes) all.push_back(&w);
-        return firstRefusal(all, folders, false, "Could not create installation directory ");
+        return firstRefusal(all, folders, false, kNotMade);
     }
     // Makes the missing folders; `made` gets those uninstall may remove
     // again (not the application data's, which stays). The first folder
@@ -606,11 +618,7 @@ struct InstallWays : ProgramFolders {
     std::string make(std::vector<std::string>& made) {
         std::vector<std::string> kept;
         for (WalkedFolder* w : written()) {
-            if (w->make(w == &appData ? &kept : &made)) continue;
-            if (w->rootHazard()) return rootRefusal(w->rootHazard(), folders, false);
-            if (!w->notOwn().empty()) return notOwnRefusal(*w);
-            return "Could not create installation directory " +
-                   (w->refused().empty() ? w->path() : w->refused());
+            if (!w->make(w == &appData ? &kept : &made)) return notMadeRefusal(*w, folders);
         }
         return {};
     }
@@ -754,12 +762,7 @@ std::string makeProgramFolders(const InstallFolders& folders) {
     if (std::string refused = ways.refused(); !refused.empty()) return refused;
     WalkedFolder& program = ways.program;
     std::vector<std::string> made;
-    if (!program.make(&made)) {
-        if (program.rootHazard()) return rootRefusal(program.rootHazard(), folders, false);
-        if (!program.notOwn().empty()) return notOwnRefusal(program);
-        return "Could not create installation directory " +
-               (program.refused().empty() ? program.path() : program.refused());
-    }
+    if (!program.make(&made)) return notMadeRefusal(program, folders);
     std::string error;
     if (!made.empty() && !recordInstall(program, made, nullptr, error))
         return "failed to open output file " + folders.program + "/" + kFoldersMade + ": " + error;

@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include <filesystem>
+#include <iostream>
 
 #include "platform/FaceSubstitutes.h"
 #include "platform/Host.h"
@@ -284,6 +285,9 @@ void SetupWizard::install() {
     progress.pump = [] { QCoreApplication::processEvents(); };
     const Outcome out = installFiles(m_rows, m_payload, m_folders, progress);
     m_busy = false;
+    // Said on standard error too, as tvsetup's refusals before the window
+    // are: the box is gone once answered, the terminal keeps the line.
+    if (!out.ok && !out.messages.empty()) std::cerr << "tvsetup: " << out.messages.back() << "\n";
     m_cancel->setFocusPolicy(Qt::StrongFocus);
     // Cancelled while it ran: the routine went to its end all the same, and
     // the exit code says how it ended.

@@ -150,12 +150,15 @@ WalkedFolder WalkedFolder::inner(const std::string& name) const {
     f.m_rule = m_rule;
     if (m_walk.fd < 0) {
         f.m_walk.refused = m_walk.refused;
+        f.m_walk.unreached = m_walk.unreached;
         f.m_hazard = m_hazard;
         f.m_notOwn = m_notOwn;
         return f;
     }
     Walk walk(m_rule);
-    f.m_walk.fd = walk.checked(platform::openFolderIn(m_walk.fd, name), f.m_path);
+    const int entered = platform::openFolderIn(m_walk.fd, name);
+    if (entered < 0) f.m_walk.unreached = f.m_path + ": " + std::strerror(errno);
+    f.m_walk.fd = walk.checked(entered, f.m_path);
     f.m_walk.reached = f.m_path;
     f.m_hazard = std::move(walk.hazard);
     f.m_notOwn = std::move(walk.notOwn);
@@ -171,6 +174,7 @@ WalkedFolder WalkedFolder::below(const std::string& path) const {
     f.m_rule = m_rule;
     if (m_walk.fd < 0) {
         f.m_walk.refused = m_walk.refused;
+        f.m_walk.unreached = m_walk.unreached;
         f.m_hazard = m_hazard;
         f.m_notOwn = m_notOwn;
         return f;
@@ -183,13 +187,21 @@ WalkedFolder WalkedFolder::below(const std::string& path) const {
 }
 
 bool WalkedFolder::make(std::vector<std::string>* made) {
+    if (m_walk.fd < 0) m_notMade = m_walk.unreached;
     while (m_walk.fd >= 0 && !m_walk.rest.empty()) {
         const std::string name = m_walk.rest.front();
         const std::string shown = joined(m_walk.reached, name);
         const bool fresh = ::mkdirat(m_walk.fd, name.c_str(), 0755) == 0;
+        const int makeError = fresh ? 0 : errno;
+        const int entered = platform::openFolderIn(m_walk.fd, name);
+        const int openError = entered < 0 ? errno : 0;
         Walk walk(m_rule);
-        const int next = walk.checked(platform::openFolderIn(m_walk.fd, name), shown);
+        const int next = walk.checked(entered, shown);
         if (next < 0) {
+            // The system's reason: why it was not made, or, there already,
+            // why it is no folder to go on in.
+            const int err = makeError != 0 && makeError != EEXIST ? makeError : openError;
+            if (err != 0) m_notMade = shown + ": " + std::strerror(err);
             // A link made meanwhile is not followed: it was not there to
             // be checked.
             struct stat st {};

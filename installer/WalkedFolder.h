@@ -82,6 +82,10 @@ public:
     // the user's own stopped it, naming that folder and its owner or mode
     // (as the programs name it); "" when none did.
     const std::string& notOwn() const { return m_notOwn; }
+    // After a make() that failed: the folder that could not be made or
+    // entered and the system's reason ("/srv/p/share: Permission denied");
+    // "" when a refusal above says why.
+    const std::string& notMade() const { return m_notMade; }
 
     // The folder `name` inside, which must be a real folder: a link in its
     // place is refused whoever made it.
@@ -128,6 +132,7 @@ private:
     RootHazard m_hazard;
     Ownership m_rule = Ownership::Any;
     std::string m_notOwn;
+    std::string m_notMade;
 };
 
 // A walked folder handed to a program started meanwhile: its path through

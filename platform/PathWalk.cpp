@@ -23,6 +23,7 @@ struct Walk {
     const WalkOptions& options;
     int links = 0;
     std::string refused;
+    std::string unreached;
 
     // Whether the check lets the walk go on through st.
     bool passes(const struct stat& st, const std::string& shown) {
@@ -74,9 +75,16 @@ struct Walk {
 
     int step(int fd, const std::string& name, const std::string& shown, const std::string& next) {
         struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-        if (!S_ISLNK(st.st_mode)) return entered(::openat(fd, name.c_str(), kFolderFlags), next);
-        return follow(fd, name, shown);
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return unreachable(shown);
+        if (S_ISLNK(st.st_mode)) return follow(fd, name, shown);
+        const int inner = ::openat(fd, name.c_str(), kFolderFlags);
+        return inner < 0 ? unreachable(shown) : entered(inner, next);
+    }
+
+    // The walk cannot go on at `shown`, for the reason errno gives: -1.
+    int unreachable(const std::string& shown) {
+        if (unreached.empty()) unreached = shown + ": " + std::strerror(errno);
+        return -1;
     }
 
     // The link `name` in fd, read and checked through one handle on the link
@@ -144,6 +152,7 @@ int openFolderIn(int in, const std::string& name) {
 WalkedPath::WalkedPath(WalkedPath&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       refused(std::move(other.refused)),
+      unreached(std::move(other.unreached)),
       reached(std::move(other.reached)),
       rest(std::move(other.rest)) {}
 
@@ -152,6 +161,7 @@ WalkedPath& WalkedPath::operator=(WalkedPath&& other) noexcept {
         if (fd >= 0) ::close(fd);
         fd = std::exchange(other.fd, -1);
         refused = std::move(other.refused);
+        unreached = std::move(other.unreached);
         reached = std::move(other.reached);
         rest = std::move(other.rest);
     }
@@ -165,20 +175,22 @@ WalkedPath::~WalkedPath() {
 WalkedPath walkPath(const std::string& path, const WalkOptions& options) {
     WalkedPath walked;
     if (path.empty() || path[0] != '/') return walked;
-    Walk walk{options, 0, {}};
+    Walk walk{options, 0, {}, {}};
     walked.fd = walk.along(walk.entered(::open("/", kFolderFlags), "/"), path, "/",
                            options.stopAtMissing ? &walked : nullptr);
     walked.refused = std::move(walk.refused);
+    walked.unreached = std::move(walk.unreached);
     return walked;
 }
 
 WalkedPath walkPath(int from, const std::string& path, const std::string& shown,
                     const WalkOptions& options) {
     WalkedPath walked;
-    Walk walk{options, 0, {}};
+    Walk walk{options, 0, {}, {}};
     walked.fd = walk.along(::fcntl(from, F_DUPFD_CLOEXEC, 0), path, shown,
                            options.stopAtMissing ? &walked : nullptr);
     walked.refused = std::move(walk.refused);
+    walked.unreached = std::move(walk.unreached);
     return walked;
 }
 

@@ -54,6 +54,9 @@ struct WalkOptions {
 struct WalkedPath {
     int fd = -1;          // the folder, opened O_PATH; -1 when not reached
     std::string refused;  // why a link or the check stopped the walk ("" for a missing name)
+    // A name on the way that is there but could not be looked at or
+    // entered, with the system's reason ("/srv/p: Permission denied").
+    std::string unreached;
     // With stopAtMissing: the path of the folder reached and the names
     // from there still missing (none when the whole path was there).
     std::string reached;

@@ -17,7 +17,9 @@ public:
     static std::string prepare();
 
     // Why no window can be shown here ("" when one can): the display Qt
-    // would use is named nowhere, or cannot be reached. A platform other
-    // than X11 and Wayland (offscreen, VNC, ...) is left to Qt.
+    // would use is named nowhere, or cannot be reached, or Qt has no plugin
+    // for its platform (looked for where Qt looks, without starting it). A
+    // platform other than X11 and Wayland (offscreen, VNC, ...) is left to
+    // Qt once its plugin is there.
     static std::string whyNoWindow();
 };

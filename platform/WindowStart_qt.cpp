@@ -5,10 +5,22 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "platform/StartEnvironment.h"
 
 namespace {
@@ -51,6 +63,77 @@ std::string whyNoWayland() {
     return reached ? std::string() : "the Wayland display " + socketName + " cannot be reached";
 }
 
+// The folders Qt looks for its platform plugins in, those that are there:
+// the one QT_QPA_PLATFORM_PLUGIN_PATH names and "platforms" in it, then
+// "platforms" in each folder of QT_PLUGIN_PATH, in Qt's own plugin folder
+// and beside the program. Unknown (none) when a qt.conf beside the program
+// may send Qt's plugins anywhere else: Qt reads it only once it starts, and
+// what it says is left to Qt.
+std::optional<std::vector<std::string>> platformPluginFolders() {
+    const std::string program = platform::programFolder();
+    std::error_code ec;
+    for (const char* conf : {"/qt.conf", "/qt6.conf"})
+        if (!program.empty() && std::filesystem::exists(program + conf, ec)) return std::nullopt;
+    std::vector<std::string> folders;
+    const auto add = [&folders, &ec](const std::string& folder) {
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec) &&
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    // Qt adds this folder to its plugin folders too.
+    const std::string named = variable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    add(named);
+    if (!named.empty()) add(named + "/platforms");
+    const std::string list = variable("QT_PLUGIN_PATH");
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(':', at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) add(list.substr(at, end - at) + "/platforms");
+        at = end + 1;
+    }
+    // Without an application object this is the plugin folder Qt was built
+    // with: a qt.conf was ruled out above.
+    add(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    if (!program.empty()) add(program + "/platforms");
+    return folders;
+}
+
+// Whether the plugin file's description (read from the file, which is not
+// loaded) makes it a platform plugin for `platform`, as Qt matches them.
+bool pluginServes(const QString& file, const QString& platform) {
+    const QJsonObject description = QPluginLoader(file).metaData();
+    if (!description.value(QLatin1String("IID"))
+             .toString()
+             .startsWith(
+                 QLatin1String("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
+        return false;
+    const QJsonArray keys = description.value(QLatin1String("MetaData"))
+                                .toObject()
+                                .value(QLatin1String("Keys"))
+                                .toArray();
+    return std::any_of(keys.begin(), keys.end(), [&platform](const QJsonValue& key) {
+        return key.toString().compare(platform, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Qt has a plugin for the platform; "" when it has, or when that cannot be
+// told here. Without one Qt's start ends in an abort that asks for the
+// program to be reinstalled.
+std::string whyNoPlugin(const std::string& platform) {
+    const std::optional<std::vector<std::string>> folders = platformPluginFolders();
+    if (!folders) return {};
+    const QString name = QString::fromStdString(platform);
+    std::string searched;
+    for (const std::string& folder : *folders) {
+        const QDir dir(QString::fromStdString(folder));
+        for (const QString& file : dir.entryList(QDir::Files))
+            if (QLibrary::isLibrary(file) && pluginServes(dir.filePath(file), name)) return {};
+        searched += (searched.empty() ? " in " : " or ") + folder;
+    }
+    return "Qt has no platform plugin \"" + platform + "\"" +
+           (searched.empty() ? " and no plugin folder" : searched);
+}
+
 // The platforms Qt would try, in order, from QT_QPA_PLATFORM ("" for its
 // own choice): "wayland;xcb", "xcb:option=1".
 std::vector<std::string> platformsAsked() {
@@ -60,7 +143,10 @@ std::vector<std::string> platformsAsked() {
         std::size_t end = list.find(';', at);
         if (end == std::string::npos) end = list.size();
         const std::string entry = list.substr(at, end - at);
-        const std::string name = entry.substr(0, entry.find(':'));
+        std::string name = entry.substr(0, entry.find(':'));
+        // Qt takes the names in any case.
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!name.empty()) names.push_back(name);
         at = end + 1;
     }
@@ -80,8 +166,9 @@ std::string WindowStart::whyNoWindow() {
             missing = whyNoX11();
         else if (platform.rfind("wayland", 0) == 0)
             missing = whyNoWayland();
-        else
-            return {};
+        // A platform without a display of its own (offscreen, VNC, ...) is
+        // left to Qt once its plugin is there.
+        if (missing.empty()) missing = whyNoPlugin(platform);
         if (missing.empty()) return {};
         why += (why.empty() ? "" : ", and ") + missing;
     }

@@ -55,6 +55,7 @@
 #include "tests/common/ReachableScratch.h"
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/WaylandStandIn_qt.h"
 #include "windoc/CommandRegistry.h"
 
 namespace fs = std::filesystem;
@@ -624,7 +625,7 @@ public:
         fs::copy_file(std::string(TABVANE_PROGRAM_DIR) + "/TABVANE.DFN",
                       config + "/tabvane/TABVANE.DFN");
         std::ofstream(config + "/tabvane/Tabvane5.INI") << "[Preferences]\r\nNoAutoRegister=1\r\n";
-        const std::string runtime = folder.file("runtime");
+        const std::string runtime = this->runtime();
         fs::create_directory(runtime);
         ::chmod(runtime.c_str(), 0700);
         env = QProcessEnvironment::systemEnvironment();
@@ -637,6 +638,9 @@ public:
     QProcessEnvironment env;
     std::set<std::string> files;
     std::vector<std::unique_ptr<QProcess>> starts;
+
+    // The starts' private runtime folder (XDG_RUNTIME_DIR).
+    std::string runtime() const { return m_folder.file("runtime"); }
 
     // A start with a file of its own, in `environment`.
     void start(const QProcessEnvironment& environment) {
@@ -1001,39 +1005,67 @@ TEST_F(HandOff, AProgramWhoseSocketWasTakenOverOpensNoFileOfItAndLeavesItsSocket
     starts.exit(taker);
 }
 
-// A start that can show no window (from ssh, with no display): its file
-// goes to the running program and it ends 0; with none running it says why
-// it cannot run and ends 1. Either way it makes no folder of its own.
+// A start that can show no window (from ssh, with no display; or in a
+// Wayland session, its display answering, where Qt has no Wayland plugin):
+// its file goes to the running program and it ends 0; with none running it
+// says why it cannot run and ends 1, where Qt's start would abort (134).
+// Either way it makes no folder of its own.
 TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
     const RunFolderStandIn run(privateFolder("run"));
     Starts starts(folder, run);
     QProcessEnvironment bare = starts.env;
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(v);
+    // The session's socket in the starts' private runtime folder; Qt's
+    // plugins looked for in an empty folder first, then where Qt keeps them
+    // (no "platforms" folder is beside the program).
+    const WaylandStandIn wayland(starts.runtime() + "/wayland-test");
+    ASSERT_TRUE(wayland.listening());
+    QProcessEnvironment session = bare;
+    session.remove("QT_PLUGIN_PATH");
+    session.insert("WAYLAND_DISPLAY", "wayland-test");
+    session.insert("QT_QPA_PLATFORM_PLUGIN_PATH", QString::fromStdString(privateFolder("plugins")));
+    const std::string noPlugin = "Qt has no platform plugin \"wayland\" in " +
+                                 privateFolder("plugins") + " or " +
+                                 WaylandStandIn::qtPlatformFolder();
+    const struct Case {
+        const char* name;
+        QProcessEnvironment environment;
+        std::string why;
+    } cases[] = {
+        {"no display", bare, "DISPLAY is not set, and WAYLAND_DISPLAY is not set"},
+        {"Wayland without Qt's plugin", session, "DISPLAY is not set, and " + noPlugin},
+    };
     auto ended = [](QProcess& p) {
         return runUntil([&] { return p.state() == QProcess::NotRunning; });
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.environment.contains("WAYLAND_DISPLAY") && WaylandStandIn::qtHasWaylandPlugin())
+            continue;  // no variable hides Qt's own plugin: the start would go on to Qt
+        starts.files.clear();
+        const bool hadData = fs::exists(folder.file("data"));
+        starts.start(c.environment);
+        QProcess& alone = *starts.starts.back();
+        ASSERT_TRUE(ended(alone));
+        EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(alone.exitCode(), 1);
+        EXPECT_EQ(ownWords(alone.readAllStandardError().toStdString()),
+                  "Tabvane5: no window can be shown here (" + c.why +
+                      "), and no Tabvane5 of this user is running\n");
+        EXPECT_EQ(fs::exists(folder.file("data")), hadData);
 
-    starts.start(bare);
-    QProcess& alone = *starts.starts.back();
-    ASSERT_TRUE(ended(alone));
-    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(alone.exitCode(), 1);
-    EXPECT_EQ(ownWords(alone.readAllStandardError().toStdString()),
-              "Tabvane5: no window can be shown here (DISPLAY is not set, and WAYLAND_DISPLAY is "
-              "not set), and no Tabvane5 of this user is running\n");
-    EXPECT_FALSE(fs::exists(folder.file("data")));
-
-    starts.files.clear();
-    starts.start(starts.env);
-    QProcess& running = *starts.starts.back();
-    ASSERT_EQ(starts.held(running), starts.files);
-    starts.start(bare);
-    QProcess& handing = *starts.starts.back();
-    ASSERT_TRUE(ended(handing));
-    EXPECT_EQ(handing.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(handing.exitCode(), 0) << handing.readAllStandardError().toStdString();
-    EXPECT_EQ(starts.held(running), starts.files);
-    starts.exit(running);
+        starts.files.clear();
+        starts.start(starts.env);
+        QProcess& running = *starts.starts.back();
+        ASSERT_EQ(starts.held(running), starts.files);
+        starts.start(c.environment);
+        QProcess& handing = *starts.starts.back();
+        ASSERT_TRUE(ended(handing));
+        EXPECT_EQ(handing.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(handing.exitCode(), 0) << handing.readAllStandardError().toStdString();
+        EXPECT_EQ(starts.held(running), starts.files);
+        starts.exit(running);
+    }
 }
 
 // A home whose name is not UTF-8 (a byte 0xE9, as old systems and NIS maps

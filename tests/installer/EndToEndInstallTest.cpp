@@ -20,6 +20,7 @@
 #include "tests/common/ForeignFontHome.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/TreeState.h"
+#include "tests/common/WaylandStandIn_qt.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
@@ -327,34 +328,80 @@ std::string builtTvsetup() {
     return quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup");
 }
 
-// The built tvsetup where no window can be shown (no display, as over ssh):
-// whatever it is given, it says why on standard error and ends 1, where
-// Qt's platform plugin would end it with an abort, and makes nothing.
+// The built tvsetup where no window can be shown: no display (as over ssh),
+// or a Wayland display that answers while Qt has no Wayland plugin, or a
+// platform named that no plugin serves. Whatever it is given, it says why
+// on standard error and ends 1, where Qt's start would end it with an abort
+// (134), and makes nothing.
 TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
     const std::string prefix = scratch.file("p1");
     const std::string percent = scratch.file("p%c");
+    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
     const std::string noDisplay =
         "tvsetup: the installer needs a display, and no window can be shown here (DISPLAY is "
         "not set, and WAYLAND_DISPLAY is not set)\n";
-    const std::pair<std::string, std::string> cases[] = {
-        {" --prefix " + quoted(prefix), noDisplay},
-        {" --bogus", kUsage},
-        {" --prefix " + quoted(percent),
+    // A Wayland session's socket in a private runtime folder; Qt's plugins
+    // are looked for in a folder of the test's first, then where Qt keeps
+    // them (no "platforms" folder is beside the program).
+    const std::string runtime = scratch.file("runtime");
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const WaylandStandIn wayland(runtime + "/wayland-test");
+    ASSERT_TRUE(wayland.listening());
+    const std::string plugins = scratch.file("plugins");
+    fs::create_directory(plugins);
+    // The session's environment, with the platform named ("" for none).
+    const auto session = [&](const std::string& platform) {
+        return "env -u DISPLAY -u QT_PLUGIN_PATH " +
+               std::string(platform.empty() ? "-u QT_QPA_PLATFORM " : "") +
+               "XDG_RUNTIME_DIR=" + quoted(runtime) +
+               " WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM_PLUGIN_PATH=" + quoted(plugins) +
+               (platform.empty() ? "" : " QT_QPA_PLATFORM=" + platform) + " ";
+    };
+    const std::string searched = " in " + plugins + " or " + WaylandStandIn::qtPlatformFolder();
+    const auto noPlugin = [&searched](const std::string& before, const std::string& platform) {
+        return "tvsetup: the installer needs a display, and no window can be shown here (" +
+               before + "Qt has no platform plugin \"" + platform + "\"" + searched + ")\n";
+    };
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        std::string said;
+        bool wayland;  // needs Qt without its Wayland plugin
+    } const cases[] = {
+        {bare, " --prefix " + quoted(prefix), noDisplay, false},
+        {bare, " --bogus", kUsage, false},
+        {bare, " --prefix " + quoted(percent),
          "tvsetup: Tabvane cannot be installed in " + percent +
              "/share/Velmora/Tabvane5: the desktop cannot run a menu entry for a program whose "
-             "path holds '%'; choose another folder\n"},
-        {" --uninstall", noDisplay},
+             "path holds '%'; choose another folder\n",
+         false},
+        {bare, " --uninstall", noDisplay, false},
+        {session(""), " --prefix " + quoted(prefix),
+         noPlugin("DISPLAY is not set, and ", "wayland"), true},
+        {session("wayland"), " --uninstall", noPlugin("", "wayland"), true},
+        {session("'nosuch;xcb'"), " --prefix " + quoted(prefix),
+         "tvsetup: the installer needs a display, and no window can be shown here (Qt has no "
+         "platform plugin \"nosuch\"" +
+             searched + ", and DISPLAY is not set)\n",
+         false},
     };
     const std::string errors = scratch.file("errors");
-    for (const auto& [arguments, said] : cases) {
-        EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + builtTvsetup() +
-                      arguments + " 2> " + quoted(errors) + " < /dev/null"),
-                  1)
-            << arguments;
-        EXPECT_EQ(slurp(errors), said) << arguments;
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + c.arguments);
+        if (c.wayland && WaylandStandIn::qtHasWaylandPlugin()) {
+            skipped = true;
+            continue;
+        }
+        EXPECT_EQ(run(c.environment + builtTvsetup() + c.arguments + " 2> " + quoted(errors) +
+                      " < /dev/null"),
+                  1);
+        EXPECT_EQ(slurp(errors), c.said);
     }
     EXPECT_FALSE(fs::exists(prefix));
     EXPECT_FALSE(fs::exists(percent));
+    if (skipped) GTEST_SKIP() << "Qt here has a Wayland plugin, which no variable hides";
 }
 
 // A copy of tvsetup with a qt.conf beside it that sends Qt's plugins to an

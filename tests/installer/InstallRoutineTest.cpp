@@ -726,6 +726,61 @@ TEST_F(Install, FoldersNotTheUsersOwnAreRefusedBeforeAnythingIsMade) {
     }
 }
 
+// A folder the install cannot make or enter stops it before anything is
+// made, and the message names that folder with the system's reason: a
+// --prefix of root's that the user may not write in or not enter, a plain
+// file in the place of the prefix or of a folder in it. The wizard's first
+// page, which makes the program folder, meets the same.
+TEST_F(Install, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason) {
+    const ReachableScratch reachable;
+    TestFolder around;
+    ::chmod(around.path().c_str(), 0755);
+    const auto folder = [](mode_t mode) {
+        return [mode](const std::string& p) {
+            fs::create_directory(p);
+            ::chmod(p.c_str(), mode);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& prefix)> make;
+        bool asUser;        // run by another user (root passes any mode)
+        const char* named;  // the folder named, below the prefix
+        const char* reason;
+    } const cases[] = {
+        {"root's folder, 0755", folder(0755), true, "/share", "Permission denied"},
+        {"root's folder, 0700", folder(0700), true, "/share", "Permission denied"},
+        {"a file for the prefix", [](const std::string& p) { std::ofstream{p}; }, false, "",
+         "Not a directory"},
+        {"a file for its share",
+         [](const std::string& p) {
+             fs::create_directory(p);
+             std::ofstream{p + "/share"};
+         },
+         false, "/share", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asUser && ::geteuid() != 0) continue;  // a folder of root's needs root
+        const std::string p = around.file(std::to_string(&c - cases));
+        c.make(p);
+        const InstallFolders f = InstallFolders::underPrefix(p);
+        const std::string expected =
+            "Could not create installation directory " + p + c.named + ": " + c.reason;
+        const std::map<std::string, std::string> before = treeOf(around.path());
+        const auto attempt = [&]() -> std::string {
+            if (const std::string why = makeProgramFolders(f); why != expected)
+                return "the first page: " + why;
+            const Outcome put = installFiles(installTable(), payload.path(), f, progress);
+            if (put.ok || put.messages != std::vector<std::string>{expected})
+                return "install: " + (put.messages.empty() ? "" : put.messages.front());
+            return "";
+        };
+        EXPECT_EQ(c.asUser ? asUser(kOtherUser, attempt) : attempt(), "");
+        EXPECT_EQ(treeOf(around.path()), before);
+    }
+}
+
 // Folders swapped after the walk, between it and the first write: every
 // file, folder and link still goes into the folders walked, the main
 // program's "-r" runs from there and writes there, and so do the desktop's

@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "installer/SetupWizard.h"
 #include "platform/Host.h"
@@ -362,35 +363,57 @@ TEST_F(Wizard, TheCancelQuestionHasNoCaption) {
 }
 
 // The finish page names the failure and where the files put in place before
-// it are; a failure before the first file says no file was installed.
+// it are; a failure before the first file says no file was installed. The
+// box's line is on standard error too, as tvsetup's refusals are; a folder
+// that cannot be made is named with the system's reason.
 TEST_F(Wizard, AFailedInstallSaysSoOnTheFinishPageAndEndsWithOne) {
+    const auto rowOf = [](const std::string& source) {
+        return std::find_if(installTable().begin(), installTable().end(),
+                            [&](const InstallRow& r) { return r.source == source; })
+            ->fileName;
+    };
+    const std::string first = installTable().front().source;
+    const std::string share = prefix.file("share");
     struct Case {
-        std::string missing;  // the payload row left out
-        std::string where;    // what the page says of the files
+        std::function<void()> spoil;
+        std::string said;   // in the box and on standard error
+        std::string where;  // what the page says of the files
     } const cases[] = {
-        {"greek.trn", "The files installed before the failure are in " + folders.program + "."},
-        {installTable().front().source, "No file was installed."},
+        {[&] { fs::remove(payload.file("greek.trn")); },
+         "failed to load resource " + rowOf("greek.trn"),
+         "The files installed before the failure are in " + folders.program + "."},
+        {[&] { fs::remove(payload.file(first)); }, "failed to load resource " + rowOf(first),
+         "No file was installed."},
+        {[&] { std::ofstream{share}; },
+         "Could not create installation directory " + share + ": Not a directory",
+         "No file was installed."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
         SetUp();
-        fs::remove(payload.file(c.missing));
+        c.spoil();
         auto w = make();
         prompter.answers = {platform::IDOK};
         prompter.asked.clear();
         w->next();
+        testing::internal::CaptureStderr();
         w->next();
+        const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(w->page(), SetupWizard::Finish);
         const std::string text = w->pageText()->text().toStdString();
-        const InstallRow& row =
-            *std::find_if(installTable().begin(), installTable().end(),
-                          [&](const InstallRow& r) { return r.source == c.missing; });
-        EXPECT_NE(text.find("failed to load resource " + row.fileName), std::string::npos) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
         EXPECT_NE(text.find(c.where), std::string::npos) << text;
         ASSERT_FALSE(prompter.asked.empty());
-        EXPECT_EQ(prompter.asked[0].text, "failed to load resource " + row.fileName);
+        EXPECT_EQ(prompter.asked[0].text, c.said);
+        EXPECT_EQ(errors, "tvsetup: " + c.said + "\n");
         w->next();
         EXPECT_EQ(w->exitCode(), 1);
-        fs::remove_all(folders.program);
+        if (fs::is_regular_file(share)) {
+            // Nothing was made beside it either.
+            const std::vector<fs::path> made{fs::directory_iterator(prefix.path()), {}};
+            EXPECT_EQ(made, std::vector<fs::path>{share});
+        }
+        for (const auto& e : fs::directory_iterator(prefix.path())) fs::remove_all(e.path());
     }
 }
 
