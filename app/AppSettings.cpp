@@ -6,6 +6,7 @@
 #include "engine/model/StartupSettings.h"
 #include "export/ExcelExportOptions.h"
 #include "platform/Profile.h"
+#include "platform/TypedNumber.h"
 #include "windoc/CustomColours.h"
 
 namespace {
@@ -80,7 +81,7 @@ void resetAppSettings() {
 }
 
 std::string checkedMarginText(const std::string& text) {
-    const double inches = atofC(text);
+    const double inches = platform::atofC(text);
     return capped(inches >= 0.25 && inches <= 1.0 ? text : std::string("0.50"), 5);
 }
 
@@ -166,7 +167,8 @@ void saveAppSettings(platform::Profile& p, bool anyMaximised) {
     for (const IntKey& k : kValueInts)
         out.writeInt("Values", k.key, p.getInt("Values", k.key, k.defaultValue));
     for (const char* key : kRangeBounds)
-        out.writeString("Values", key, formatReal(atofC(p.getString("Values", key, "0"))));
+        out.writeString("Values", key,
+                        formatReal(platform::atofC(p.getString("Values", key, "0"))));
 
     if (anyMaximised) s.maximized = 1;
     out.writeInt("Settings", "Maximized", s.maximized);

@@ -14,6 +14,7 @@
 #include "engine/CTabvane32Doc.h"
 #include "engine/model/StartupSettings.h"
 #include "platform/Profile.h"
+#include "platform/TypedNumber.h"
 #include "views/document/EditingTableView.h"
 #include "windoc/CommandRegistry_qt.h"
 #include "windoc/MainFrameUi.h"
@@ -27,7 +28,7 @@ constexpr int kMinimumPane = 50;
 
 double ChildFrame::readPercent(const char* key) {
     const std::string text = platform::profile().getString("Preferences", key, "0.3333");
-    const double v = atofC(text);
+    const double v = platform::atofC(text);
     return v >= 0.1 && v <= 0.9 ? v : 0.3333;
 }
 

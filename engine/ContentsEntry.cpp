@@ -19,6 +19,7 @@
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
 #include "platform/Cp1252.h"
+#include "platform/TypedNumber.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ EntryTexts buildEntry(const DocumentProperties& doc, const ZunaTable& symbols, Z
                 if (cell->style != classified.style) classified = classify(cell);
                 if (classified.significance) out.significant = 1;
                 if (!out.base.empty() || !classified.figure) continue;
-                const double x = std::atof(numberStart(cell->textOrEmpty()));
+                const double x = platform::atofC(numberStart(cell->textOrEmpty()));
                 if (x == 0) continue;
                 bool take = false;
                 switch (doc.baseColumn) {

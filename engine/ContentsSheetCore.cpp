@@ -9,6 +9,7 @@
 #include "engine/ContentsEntry.h"
 #include "engine/model/ZunaPage.h"
 #include "platform/Cp1252.h"
+#include "platform/TypedNumber.h"
 #include "windoc/FormatChoices.h"
 
 // ---- Columns ------------------------------------------------------------------------
@@ -139,7 +140,7 @@ bool ContentsGeneralChoice::storeInto(CTabvane32Doc& doc) const {
 // ---- Font ---------------------------------------------------------------------------
 
 int fontSizeTenths(const std::string& text) {
-    const double v = std::atof(text.c_str());
+    const double v = platform::atofC(text);
     return static_cast<int>(std::trunc(v * 10 + 1e-9));
 }
 

@@ -38,6 +38,7 @@
 #include "platform/Host.h"
 #include "platform/SafeSave.h"
 #include "platform/TempFolder.h"
+#include "platform/TypedNumber.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void writeHeadRecords(RecordWriter& out, CTabvane32Doc& doc) {
     // refuses a zoom of 0 and the document could not be opened again.
     char zoom[64];
     std::snprintf(zoom, sizeof zoom, "C15=%.4f\n", doc.zoom);
-    if (doc.zoom > 0 && !(std::atof(zoom + 4) > 0))
+    if (doc.zoom > 0 && !(platform::atofC(zoom + 4) > 0))
         std::snprintf(zoom, sizeof zoom, "C15=%.17g\n", doc.zoom);
     text += zoom;
     for (int n : documentPropertyOrder()) appendPropertyRecord(text, doc, 'C', n, "\n");

@@ -13,6 +13,7 @@
 #include "engine/serial/FormatText.h"
 #include "platform/Folders.h"
 #include "platform/TempFolder.h"
+#include "platform/TypedNumber.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void readMember(CTabvane32Doc& d, const Record& r, char letter, const char* p) {
             if (const TextAt& text = std::get<TextAt>(r.at); text.set) text.set(d, p);
             return;
         case Kind::Real:
-            std::get<RealAt>(r.at)(d) = std::atof(p);
+            std::get<RealAt>(r.at)(d) = platform::atofC(p);
             return;
         case Kind::Special:
             return;
@@ -345,7 +346,7 @@ void appendPropertyRecord(std::string& out, CTabvane32Doc& d, char letter, int n
 }
 
 bool readZoom(const char* text, double& zoom) {
-    const double value = std::atof(text);
+    const double value = platform::atofC(text);
     if (!std::isfinite(value) || !(value > 0)) return false;
     zoom = value;
     return true;

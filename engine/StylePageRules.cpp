@@ -28,7 +28,7 @@ int standardColourChoice(ColourRef colour, int count) {
 }
 
 double leadingNumber(std::string_view text) {
-    return platform::leadingTypedNumber(text);
+    return platform::leadingTypedNumber(text).value_or(0);
 }
 
 // ---- Style page ----------------------------------------------------------------------
@@ -136,7 +136,7 @@ namespace {
 // A checked margin printed to a hundredth of an inch and read back, as the
 // program's default margin texts hold it.
 int twipsOfText(const std::string& text) {
-    return static_cast<int>(atofC(text) * 1440);
+    return static_cast<int>(platform::atofC(text) * 1440);
 }
 }  // namespace
 
@@ -179,38 +179,6 @@ std::optional<std::string> checkValueRanges(const std::array<double, 6>& b,
     if (use[1] && use[2] && (inside(f3, f2, t3) || inside(f3, t2, t3)))
         return "Range 2 must not overlap Range 3";
     if (use[2] && t3 <= f3) return "Range 3 low must be lower than Range 3 high";
-    return std::nullopt;
-}
-
-// ---- Borders -----------------------------------------------------------------------------
-
-const char* const kThinWidthMessage = "The thin line width must be between 0.5 and 2.0 points.";
-const char* const kThickWidthMessage =
-    "The thick line width must be between 0.5 and 3.0 points, and greater than the thin line "
-    "width.";
-
-double shownThinWidth(int thinLine) {
-    return std::clamp(thinLine / 200.0, 0.5, 2.0);
-}
-
-double shownThickWidth(int thinLine, int thickLine) {
-    const double thin = shownThinWidth(thinLine);
-    double thick = thickLine / 200.0;
-    if (thick < thin) thick = thin + 0.1;
-    return std::min(thick, 3.0);
-}
-
-std::string pointText(double points) {
-    return printed("%.2f point", points);
-}
-
-int shownBordering(int mode) {
-    return mode < 0 || mode > 4 ? 2 : mode;
-}
-
-std::optional<std::string> checkLineWidths(double thin, double thick) {
-    if (!(thin >= 0.5 && thin <= 2.0)) return std::string(kThinWidthMessage);
-    if (!(thick >= 0.5 && thick > thin && thick <= 3.0)) return std::string(kThickWidthMessage);
     return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The rules of the style sheet's pages that need no window: what each field
 // shows, how typed values are checked (with the messages the user sees) and
-// how they are stored. The widgets in views/ call these; the Format Borders
-// dialog shares the line-width check.
+// how they are stored. The widgets in views/ call these; the Borders page
+// shows and checks its widths as the Format Borders dialog does
+// (engine/model/BorderChoice.h).
 
 #include <array>
 #include <optional>
@@ -17,7 +18,8 @@
 // (the "Other..." entry of a list without Transparent; with Transparent,
 // count 17 finds it as 16 and gives 17 for any other colour).
 int standardColourChoice(ColourRef colour, int count);
-// The number a typed text holds (platform::leadingTypedNumber).
+// The number a typed text begins with (platform::leadingTypedNumber); 0 when
+// it begins with none.
 double leadingNumber(std::string_view text);
 
 // ---- Style page -----------------------------------------------------------------
@@ -73,22 +75,6 @@ extern const char* const kSideMetric;
 // rule broken, or none.
 std::optional<std::string> checkValueRanges(const std::array<double, 6>& bounds,
                                             const std::array<int, 3>& use, bool enabled);
-
-// ---- Borders page (and the Format Borders dialog) -------------------------------
-// Shown widths in points from L1 / L2 (points x 200).
-double shownThinWidth(int thinLine);
-double shownThickWidth(int thinLine, int thickLine);
-// "%.2f point".
-std::string pointText(double points);
-// A stored bordering mode as the page shows it: outside 0..4 it is 2.
-int shownBordering(int mode);
-// The message when the widths are refused, else none.
-std::optional<std::string> checkLineWidths(double thin, double thick);
-inline int lineWidthValue(double points) {
-    return static_cast<int>(points * 200 + 0.5);
-}
-extern const char* const kThinWidthMessage;
-extern const char* const kThickWidthMessage;
 
 // ---- General page ----------------------------------------------------------------
 extern const std::array<const char*, 10> cellMarginChoices;  // "5%" .. "50%"

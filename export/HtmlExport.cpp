@@ -29,6 +29,7 @@
 #include "platform/OutputFile.h"
 #include "platform/OutputFileSet.h"
 #include "platform/TempFolder.h"
+#include "platform/TypedNumber.h"
 
 HtmlPageSettings HtmlPageSettings::current() {
     HtmlPageSettings s;
@@ -84,7 +85,7 @@ std::string faceOf(ZunaList* e) {
 int rangeColour(const DocumentProperties& p, const char* text) {
     double value = 0;
     if (text[0] >= '0' && text[0] <= '9') {
-        value = std::strtod(text, nullptr);
+        value = platform::atofC(text);
     } else if (std::strcmp(text, "*") != 0 && std::strcmp(text, "**") != 0) {
         return -1;
     }

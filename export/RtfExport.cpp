@@ -29,6 +29,7 @@
 #include "platform/Profile.h"
 #include "platform/TempFolder.h"
 #include "platform/TextMeasure.h"
+#include "platform/TypedNumber.h"
 #include "windoc/CDib.h"
 
 RtfSettings RtfSettings::current() {
@@ -105,7 +106,7 @@ std::int32_t rangeColour(const DocumentProperties& p, std::string_view text) {
     if (text[0] < '0' || text[0] > '9') {
         if (text != "*" && text != "**") return -1;
     } else {
-        value = std::strtod(std::string(text).c_str(), nullptr);
+        value = platform::atofC(text);
     }
     for (int k = 0; k < 3; ++k) {
         if (p.useRange[k] && p.rangeBounds[2 * k] <= value && value <= p.rangeBounds[2 * k + 1])

@@ -18,6 +18,7 @@
 #include "platform/Folders.h"
 #include "platform/OutputFile.h"
 #include "platform/OwnFolder.h"
+#include "platform/TypedNumber.h"
 
 namespace platform {
 
@@ -317,12 +318,7 @@ double Profile::getDouble(std::string_view section, std::string_view key,
                           double defaultValue) const {
     const Line* l = findEntry(section, key);
     if (!l || l->value.empty()) return defaultValue;
-    std::string_view v = l->value;
-    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec == std::errc::result_out_of_range) return v[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-    return ec == std::errc() ? d : 0.0;
+    return atofC(l->value);
 }
 
 bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value) {

@@ -72,7 +72,7 @@ public:
     // begin with a number gives 0. A missing key or an empty value gives
     // defaultValue. Values beyond the int range are clamped.
     int getInt(std::string_view section, std::string_view key, int defaultValue) const;
-    // A real number as C atof reads it (text after the number ignored, no
+    // A real number as atofC reads it (text after the number ignored, no
     // number -> 0); a missing key or an empty value gives defaultValue.
     double getDouble(std::string_view section, std::string_view key, double defaultValue) const;
 

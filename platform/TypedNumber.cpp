@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/ListSeparator.h"
@@ -12,68 +12,92 @@ namespace platform {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+bool isWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The digits at the start of `text`, copied to `plain`; their count.
+std::size_t takeDigits(std::string_view text, std::size_t at, std::string& plain) {
+    std::size_t n = 0;
+    while (at + n < text.size() && isDigit(text[at + n])) plain += text[at + n++];
+    return n;
+}
+
+// The length of the decimal mark at `at`, 0 when there is none.
+std::size_t markAt(std::string_view text, std::size_t at, std::string_view decimalMark) {
+    if (at >= text.size()) return 0;
+    if (text[at] == '.') return 1;
+    if (!decimalMark.empty() && text.substr(at).starts_with(decimalMark)) return decimalMark.size();
+    return 0;
+}
+
+double readPlain(const std::string& plain) {
+    // The number rewritten with '.', read in a C locale of its own whatever
+    // LC_NUMERIC the process has; it holds nothing strtod could take for
+    // hexadecimal, an infinity or NaN.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(plain.c_str(), nullptr, cLocale);
 }
 
 }  // namespace
 
-std::optional<double> typedNumber(std::string_view text, std::string_view decimalMark) {
-    text = trimmed(text);
-    // The number rewritten with '.', which from_chars reads in any locale.
+std::optional<NumberAtStart> numberAtStart(std::string_view text, std::string_view decimalMark) {
+    std::size_t at = 0;
+    while (at < text.size() && isWhite(text[at])) ++at;
     std::string plain;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        if (text.front() == '-') plain += '-';
-        text.remove_prefix(1);
-    }
-    bool digits = false, mark = false;
-    while (!text.empty()) {
-        const char c = text.front();
-        if (c >= '0' && c <= '9') {
-            plain += c;
-            digits = true;
-            text.remove_prefix(1);
-            continue;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) plain += text[at++];
+    std::size_t digits = takeDigits(text, at, plain);
+    at += digits;
+    if (const std::size_t mark = markAt(text, at, decimalMark)) {
+        std::string fraction = ".";
+        const std::size_t more = takeDigits(text, at + mark, fraction);
+        // A lone mark after no digit ends the number before it.
+        if (digits + more > 0) {
+            plain += fraction;
+            at += mark + more;
+            digits += more;
         }
-        std::size_t markLength = 0;
-        if (c == '.')
-            markLength = 1;
-        else if (!decimalMark.empty() && text.starts_with(decimalMark))
-            markLength = decimalMark.size();
-        if (markLength == 0 || mark) return std::nullopt;
-        mark = true;
-        plain += '.';
-        text.remove_prefix(markLength);
     }
-    if (!digits) return std::nullopt;
-    // "8." and ".5" are whole numbers; from_chars wants a digit each side.
-    if (plain.back() == '.') plain += '0';
-    double value = 0;
-    const char* first = plain.data();
-    const char* last = plain.data() + plain.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (end != last) return std::nullopt;
-    // Too large for a double: refused as any value out of range is.
-    if (error == std::errc::result_out_of_range) return std::nullopt;
-    return value;
+    if (digits == 0) return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t e = at + 1;
+        std::string exponent = "e";
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) exponent += text[e++];
+        if (const std::size_t n = takeDigits(text, e, exponent)) {
+            plain += exponent;
+            at = e + n;
+        }
+    }
+    const double value = readPlain(plain);
+    if (!std::isfinite(value)) return std::nullopt;
+    return NumberAtStart{value, at};
+}
+
+std::optional<double> typedNumber(std::string_view text, std::string_view decimalMark) {
+    const std::optional<NumberAtStart> number = numberAtStart(text, decimalMark);
+    if (!number) return std::nullopt;
+    for (std::size_t i = number->length; i < text.size(); ++i)
+        if (!isWhite(text[i])) return std::nullopt;
+    return number->value;
 }
 
 std::optional<double> typedNumber(std::string_view text) {
     return typedNumber(text, userDecimalPoint());
 }
 
-double leadingTypedNumber(std::string_view text) {
-    if (const std::optional<double> typed = typedNumber(text)) return *typed;
-    // strtod in a C locale of its own, whatever LC_NUMERIC the process has.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    const std::string copy(text);
-    return strtod_l(copy.c_str(), nullptr, cLocale);
+std::optional<double> leadingTypedNumber(std::string_view text) {
+    if (const std::optional<NumberAtStart> number = numberAtStart(text, userDecimalPoint()))
+        return number->value;
+    return std::nullopt;
+}
+
+double atofC(std::string_view text) {
+    if (const std::optional<NumberAtStart> number = numberAtStart(text, ".")) return number->value;
+    return 0;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Cp1252.h"
+#include "platform/TypedNumber.h"
 #include "windoc/FieldDescriptionReader.h"
 
 namespace {
@@ -129,7 +130,7 @@ std::string StringField::sortKey(const void* record, bool descending) const {
     // Numbers sort by value: a text of digits, signs and points becomes a
     // fixed-width number. A text of zero value keeps its text.
     if (!key.empty() && key.find_first_not_of("0123456789+-.") == std::string::npos) {
-        const double v = std::atof(key.c_str());
+        const double v = platform::atofC(key);
         if (v != 0) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%030.10f", v);

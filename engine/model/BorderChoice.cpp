@@ -1,6 +1,7 @@
 #include "engine/model/BorderChoice.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/TypedNumber.h"
 
@@ -39,12 +40,16 @@ int borderExampleBitmap(int mode) {
 
 BorderWidthError checkBorderWidths(const std::string& thinText, const std::string& thickText,
                                    int& thinLine, int& thickLine) {
-    const double thin = platform::leadingTypedNumber(thinText);
-    if (thin < 0.5 || thin > 2.0) return BorderWidthError::Thin;
-    const double thick = platform::leadingTypedNumber(thickText);
-    if (thick < 0.5 || thick <= thin || thick > 3.0) return BorderWidthError::Thick;
-    thinLine = static_cast<int>(thin * 200 + 0.5);
-    thickLine = static_cast<int>(thick * 200 + 0.5);
+    // Written as the ranges the values must lie in, so that no text that is
+    // not a number, whatever it reads as, passes; the widths stored are then
+    // within an int.
+    const std::optional<double> thin = platform::leadingTypedNumber(thinText);
+    if (!thin || !(*thin >= 0.5 && *thin <= 2.0)) return BorderWidthError::Thin;
+    const std::optional<double> thick = platform::leadingTypedNumber(thickText);
+    if (!thick || !(*thick >= 0.5 && *thick > *thin && *thick <= 3.0))
+        return BorderWidthError::Thick;
+    thinLine = static_cast<int>(*thin * 200 + 0.5);
+    thickLine = static_cast<int>(*thick * 200 + 0.5);
     return BorderWidthError::None;
 }
 

@@ -43,8 +43,10 @@ inline bool fullUnderlineOffered(int mode) {
 int borderExampleBitmap(int mode);
 
 enum class BorderWidthError { None, Thin, Thick };
-// Reads the number at the start of each text (the " point" after it is
-// ignored) and checks them; on success stores the widths as settings.
+// Reads the number at the start of each text as typed, with the user's
+// decimal mark or '.' (the " point" after it is left aside), and checks them:
+// a text that begins with no number is refused as one out of range. On
+// success stores the widths as settings.
 BorderWidthError checkBorderWidths(const std::string& thinText, const std::string& thickText,
                                    int& thinLine, int& thickLine);
 // The message of a refused width ("" for None).

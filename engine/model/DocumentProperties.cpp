@@ -2,6 +2,7 @@
 
 #include "engine/model/ProfileKeys.h"
 #include "engine/model/StartupSettings.h"
+#include "platform/TypedNumber.h"
 
 #include <iterator>
 
@@ -230,8 +231,9 @@ void readValuesDefaults(const platform::Profile& profile, DocumentProperties& sh
         shared.rangeColours[i] =
             static_cast<ColourRef>(profile.getInt("Values", range.colour, range.colourBuiltIn));
         shared.useRange[i] = profile.getInt("Values", range.enable, 0);
-        shared.rangeBounds[2 * i] = atofC(profile.getString("Values", range.low, "0"));
-        shared.rangeBounds[2 * i + 1] = atofC(profile.getString("Values", range.high, "0"));
+        shared.rangeBounds[2 * i] = platform::atofC(profile.getString("Values", range.low, "0"));
+        shared.rangeBounds[2 * i + 1] =
+            platform::atofC(profile.getString("Values", range.high, "0"));
     }
     readProfileKeys(profile, kValuesKeys, shared);
 }
@@ -253,7 +255,7 @@ void DocumentProperties::loadDefaults(const platform::Profile& profile) {
 
     substitutions = shared.substitutions;
     for (int i = 0; i < 4; ++i)
-        margins[i] = static_cast<int>(atofC(defaults.marginTexts[i].str()) * 1440);
+        margins[i] = static_cast<int>(platform::atofC(defaults.marginTexts[i].str()) * 1440);
     copyBlockFrom(shared);
 
     readGlobalTemplate();

@@ -2,9 +2,7 @@
 
 #include "engine/model/ProfileKeys.h"
 #include "engine/model/ZunaList.h"
-
-#include <locale.h>
-#include <stdlib.h>
+#include "platform/TypedNumber.h"
 
 #include <string>
 
@@ -16,18 +14,11 @@ StartupSettings& startupSettings() {
     return settings;
 }
 
-double atofC(std::string_view text) {
-    // strtod in a C locale of its own, whatever LC_NUMERIC the process has.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    std::string copy(text);
-    return strtod_l(copy.c_str(), nullptr, cLocale);
-}
-
 namespace {
 // A margin text is kept when it lies between a quarter inch and an inch;
 // anything else, also a text that is no number, becomes half an inch.
 std::string validMarginText(const std::string& text) {
-    double inches = atofC(text);
+    double inches = platform::atofC(text);
     return (inches >= 0.25 && inches <= 1.0) ? text : std::string("0.50");
 }
 

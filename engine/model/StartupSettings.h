@@ -41,7 +41,3 @@ void loadStartupSettings(const platform::Profile& profile = platform::profile())
 
 // Profile keys of the four margin texts, in the order of MarginIndex.
 extern const char* const kTableMarginKeys[4];
-
-// atof in the C locale: leading blanks skipped, the longest number read,
-// anything after it ignored, 0 when there is none.
-double atofC(std::string_view text);

@@ -7,6 +7,7 @@
 #include "engine/model/ZunaCellArray.h"
 #include "engine/paint/PaintView.h"
 #include "platform/SystemColours.h"
+#include "platform/TypedNumber.h"
 
 namespace paint {
 
@@ -252,8 +253,7 @@ void CellPainter::valueRanges() {
     if (!source) return;
     std::string_view text = source->textOrEmpty();
     if (!startsWithDigit(text) && text != "*" && text != "**") return;
-    const double value =
-        startsWithDigit(text) ? std::strtod(std::string(text).c_str(), nullptr) : 0.0;
+    const double value = startsWithDigit(text) ? platform::atofC(text) : 0.0;
     for (int i = 0; i < 3; ++i) {
         if (!doc.useRange[i]) continue;
         if (value < doc.rangeBounds[2 * i] || value > doc.rangeBounds[2 * i + 1]) continue;

@@ -25,6 +25,7 @@
 
 #include "baselib/History.h"
 #include "engine/StylePageRules.h"
+#include "engine/model/BorderChoice.h"
 #include "engine/model/FormatCellEdit.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaPage.h"
@@ -33,6 +34,7 @@
 #include "tests/common/EnvValue.h"
 #include "tests/common/UserLocale.h"
 #include "views/dialogs/CGotoPage.h"
+#include "views/dialogs/FormatBordersDialog.h"
 #include "views/dialogs/FormatCellDialog.h"
 #include "views/stylesheet/CStyleDialog.h"
 #include "views/stylesheet/StylePages.h"
@@ -401,6 +403,256 @@ TEST_F(EditableBoxes, TypedValuesAreTakenAsTypedOrRefused) {
         if (!c.decimalComma) pointLocale.emplace("LC_ALL", "C.UTF-8");
         c.user();
         c.check();
+    }
+    prompter.asked.clear();
+}
+
+// A number typed into the style sheet or Format Borders is the number the
+// text begins with, as C's atof read it before it knew hexadecimal, "inf" and
+// "nan", with the user's decimal mark or a point; a unit after it is left
+// aside. Text that begins with no number is 0 on the Style and Values pages
+// and refused with its message where a width or margin must lie in a range.
+TEST_F(EditableBoxes, TypedNumbersAreReadAsAtofReadsThemInTheUsersLocale) {
+    openLongDocumentWithACellSelected();
+    ASSERT_FALSE(HasFatalFailure());
+    UserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ready()) << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    CTabvane32Doc& doc = view->document();
+    auto press = [](QDialog& d, QDialogButtonBox::StandardButton button) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(button), Qt::LeftButton);
+        settle();
+    };
+    auto typeInto = [](QLineEdit* box, const char* text) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        keyTo(Qt::Key_A, Qt::ControlModifier);
+        keys(QString::fromUtf8(text));
+    };
+    auto fromTheView = [&] {
+        QApplication::setActiveWindow(&main());
+        view->setFocus();
+        settle();
+    };
+    auto clickTab = [](CStyleDialog& d, QWidget* page) {
+        QTabBar* bar = d.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d.tabs()->indexOf(page)).center());
+        settle();
+    };
+    // Document Properties from the view, on the page `pageOf` names, worked
+    // by `user`; the sheet is cancelled after, so nothing reaches the
+    // document and no reload follows.
+    auto onPage = [&](const std::function<QWidget*(CStyleDialog&)>& pageOf,
+                      const std::function<void(CStyleDialog&)>& user) {
+        fromTheView();
+        WhenShown<CStyleDialog> sheet([&](CStyleDialog& d) {
+            clickTab(d, pageOf(d));
+            ASSERT_EQ(d.tabs()->currentWidget(), pageOf(d));
+            user(d);
+            press(d, QDialogButtonBox::Cancel);
+        });
+        app->actions().action(cmd::DocumentProperties)->trigger();
+        settle();
+        EXPECT_TRUE(sheet.seen);
+        EXPECT_FALSE(sheet.leftOpen) << "the sheet stayed";
+    };
+    // OK on the page refuses with `message`, keeping the sheet on it.
+    auto refusedWith = [&](CStyleDialog& d, QWidget* page, const std::string& message) {
+        prompter.asked.clear();
+        press(d, QDialogButtonBox::Ok);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.tabs()->currentWidget(), page);
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back(), message);
+    };
+    auto stylePage = [](CStyleDialog& d) -> QWidget* { return d.stylePage(); };
+    auto layoutPage = [](CStyleDialog& d) -> QWidget* { return d.layoutPage(); };
+    auto valuesPage = [](CStyleDialog& d) -> QWidget* { return d.valuesPage(); };
+    auto bordersPage = [](CStyleDialog& d) -> QWidget* { return d.bordersPage(); };
+    // The first style clicked in the Style page's list, its size and space
+    // after typed over: what the sheet's copy of the style then holds.
+    auto styleTyped = [&](const char* size, const char* after, int& sizeTenths, int& afterTenths) {
+        onPage(stylePage, [&](CStyleDialog& d) {
+            CStylesSheet* page = d.stylePage();
+            QListWidgetItem* first = page->styleList->item(0);
+            ASSERT_NE(first, nullptr);
+            QTest::mouseClick(page->styleList->viewport(), Qt::LeftButton, {},
+                              page->styleList->visualItemRect(first).center());
+            settle();
+            typeOver(page->pointSize, QString::fromUtf8(size));
+            typeOver(page->pointsAfter, QString::fromUtf8(after));
+            const StyleSheetSettings& s = d.settings();
+            const CellFormat& f = *s.styles[static_cast<std::size_t>(s.selectedStyle)].format;
+            sizeTenths = -f.font.size;
+            afterTenths = f.pointsAfter;
+        });
+    };
+    // Format Borders from the view with the widths typed over, then OK.
+    auto formatBorders = [&](const char* thin, const char* thick,
+                             const std::function<void(FormatBordersDialog&)>& after) {
+        fromTheView();
+        WhenShown<FormatBordersDialog> user([&](FormatBordersDialog& d) {
+            typeInto(d.thinEdit(), thin);
+            typeInto(d.thickEdit(), thick);
+            prompter.asked.clear();
+            press(d, QDialogButtonBox::Ok);
+            after(d);
+        });
+        app->actions().action(cmd::FormatBorders)->trigger();
+        settle();
+        EXPECT_TRUE(user.seen);
+        EXPECT_FALSE(user.leftOpen) << "the dialog stayed";
+    };
+    auto bordersTaken = [&](const char* thin, const char* thick) {
+        formatBorders(thin, thick, [](FormatBordersDialog& d) { EXPECT_FALSE(d.isVisible()); });
+    };
+    auto bordersRefused = [&](const char* thin, const char* thick, BorderWidthError error) {
+        formatBorders(thin, thick, [&](FormatBordersDialog& d) {
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(messages().back(), borderWidthMessage(error).utf8());
+            press(d, QDialogButtonBox::Cancel);
+        });
+    };
+    // The widths Format Borders shows as it opens again.
+    auto bordersShown = [&] {
+        QString shown;
+        fromTheView();
+        WhenShown<FormatBordersDialog> user([&](FormatBordersDialog& d) {
+            shown = d.thinEdit()->text() + " / " + d.thickEdit()->text();
+            press(d, QDialogButtonBox::Cancel);
+        });
+        app->actions().action(cmd::FormatBorders)->trigger();
+        settle();
+        EXPECT_TRUE(user.seen);
+        return shown.toStdString();
+    };
+
+    struct Case {
+        const char* name;
+        bool decimalComma;           // the user's locale writes 8,5
+        std::function<void()> user;  // what the user does, and what it left
+    };
+    const Case cases[] = {
+        {"Style page: 0x10 and 2,5 pt", true,
+         [&] {
+             int size = -1, after = -1;
+             styleTyped("0x10", "2,5 pt", size, after);
+             EXPECT_EQ(size, 0) << "not 16 points";
+             EXPECT_EQ(after, 25);
+         }},
+        {"Style page: nan and inf", false,
+         [&] {
+             int size = -1, after = -1;
+             styleTyped("nan", "inf", size, after);
+             EXPECT_EQ(size, 0);
+             EXPECT_EQ(after, 0);
+         }},
+        {"Style page: 8,5 where the decimal mark is a point", false,
+         [&] {
+             int size = -1, after = -1;
+             styleTyped("8,5", "1e1", size, after);
+             EXPECT_EQ(size, 80) << "as atof reads it there";
+             EXPECT_EQ(after, 100);
+         }},
+        {"Layout page: margin 0x1 (not one inch)", false,
+         [&] {
+             onPage(layoutPage, [&](CStyleDialog& d) {
+                 typeInto(d.layoutPage()->margins[0], "0x1");
+                 refusedWith(d, d.layoutPage(), kMarginsInches);
+             });
+         }},
+        {"Layout page: margin 0,75 inch, side width inf", true,
+         [&] {
+             onPage(layoutPage, [&](CStyleDialog& d) {
+                 CStyleLayout* page = d.layoutPage();
+                 typeInto(page->margins[0], "0,75 inch");
+                 if (!page->sideText->isChecked()) page->sideText->click();
+                 typeInto(page->sideWidth, "inf");
+                 refusedWith(d, page, kSideInches);
+                 typeInto(page->sideWidth, "1,5");
+                 clickTab(d, d.valuesPage());
+                 EXPECT_EQ(d.tabs()->currentWidget(), d.valuesPage());
+                 EXPECT_EQ(d.settings().margins[0], 1080);
+                 EXPECT_EQ(d.settings().sideTextWidth, 2162);
+             });
+         }},
+        {"Values page: to 0x10 is 0 (below from 1)", false,
+         [&] {
+             onPage(valuesPage, [&](CStyleDialog& d) {
+                 CStyleValues* page = d.valuesPage();
+                 if (!page->enable->isChecked()) page->enable->click();
+                 if (!page->use[0]->isChecked()) page->use[0]->click();
+                 typeInto(page->bounds[0], "1");
+                 typeInto(page->bounds[1], "0x10");
+                 refusedWith(d, page, "Range 1 low must be lower than Range 1 high");
+             });
+         }},
+        {"Values page: from nan is 0, to 2,5", true,
+         [&] {
+             onPage(valuesPage, [&](CStyleDialog& d) {
+                 CStyleValues* page = d.valuesPage();
+                 if (!page->enable->isChecked()) page->enable->click();
+                 if (!page->use[0]->isChecked()) page->use[0]->click();
+                 typeInto(page->bounds[0], "nan");
+                 typeInto(page->bounds[1], "2,5");
+                 clickTab(d, d.bordersPage());
+                 EXPECT_EQ(d.tabs()->currentWidget(), d.bordersPage());
+                 EXPECT_EQ(d.settings().rangeBounds[0], 0.0);
+                 EXPECT_EQ(d.settings().rangeBounds[1], 2.5);
+             });
+         }},
+        {"Borders page: thin nan", false,
+         [&] {
+             onPage(bordersPage, [&](CStyleDialog& d) {
+                 typeInto(d.bordersPage()->thin, "nan");
+                 refusedWith(d, d.bordersPage(), borderWidthMessage(BorderWidthError::Thin).utf8());
+             });
+         }},
+        {"Borders page: thin 0,8 point", true,
+         [&] {
+             onPage(bordersPage, [&](CStyleDialog& d) {
+                 typeInto(d.bordersPage()->thin, "0,8 point");
+                 clickTab(d, d.valuesPage());
+                 EXPECT_EQ(d.tabs()->currentWidget(), d.valuesPage());
+                 EXPECT_EQ(d.settings().thinLine, 160);
+             });
+         }},
+        // Format Borders last: its OK marks the document changed.
+        {"Format Borders: thin nan, OK", false,
+         [&] {
+             const int thin = doc.thinLine;
+             bordersRefused("nan", "1.25 point", BorderWidthError::Thin);
+             EXPECT_EQ(doc.thinLine, thin);
+         }},
+        {"Format Borders: thick 0x2 point, OK", false,
+         [&] { bordersRefused("0.75 point", "0x2 point", BorderWidthError::Thick); }},
+        {"Format Borders: 1,1 point and 1,5 point, OK", true,
+         [&] {
+             bordersTaken("1,1 point", "1,5 point");
+             EXPECT_EQ(doc.thinLine, 220);
+             EXPECT_EQ(doc.thickLine, 300);
+             EXPECT_EQ(bordersShown(), "1.10 point / 1.50 point");
+         }},
+        {"Format Borders: 0,8 point, OK", true,
+         [&] {
+             bordersTaken("0,8 point", "1,25 point");
+             EXPECT_EQ(doc.thinLine, 160);
+             EXPECT_EQ(doc.thickLine, 250);
+             EXPECT_EQ(bordersShown(), "0.80 point / 1.25 point");
+         }},
+        {"Format Borders: 1,5 point where the decimal mark is a point", false,
+         [&] {
+             bordersTaken("1,5 point", "2,5 point");
+             EXPECT_EQ(doc.thinLine, 200) << "as atof reads it there";
+             EXPECT_EQ(doc.thickLine, 400);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<EnvValue> pointLocale;
+        if (!c.decimalComma) pointLocale.emplace("LC_ALL", "C.UTF-8");
+        c.user();
     }
     prompter.asked.clear();
 }

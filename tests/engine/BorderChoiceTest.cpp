@@ -57,6 +57,14 @@ TEST(BorderChoice, WidthChecksRefuseWithTheirMessage) {
         {"1.0", "3.5", BorderWidthError::Thick, 0, 0},
         {"1.0", "1.1", BorderWidthError::None, 200, 220},
         {" 0.5points", "3", BorderWidthError::None, 100, 600},
+        // No number, whatever C99's strtod makes of it, passes a range.
+        {"nan", "1.0", BorderWidthError::Thin, 0, 0},
+        {"-nan point", "1.0", BorderWidthError::Thin, 0, 0},
+        {"inf", "1.0", BorderWidthError::Thin, 0, 0},
+        {"1.0", "nan", BorderWidthError::Thick, 0, 0},
+        {"1.0", "0x2 point", BorderWidthError::Thick, 0, 0},
+        {"1e400", "1.0", BorderWidthError::Thin, 0, 0},
+        {"1e0 point", "15e-1 point", BorderWidthError::None, 200, 300},
     };
     for (const Case& c : cases) {
         int thin = 0, thick = 0;

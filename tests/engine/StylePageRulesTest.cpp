@@ -107,33 +107,6 @@ TEST(StylePageRulesTest, ValueRanges) {
                   c.message ? std::optional<std::string>(c.message) : std::nullopt);
 }
 
-TEST(StylePageRulesTest, LineWidths) {
-    struct Case {
-        double thin, thick;
-        const char* message;
-    };
-    const Case cases[] = {
-        {2.0, 2.0, kThickWidthMessage},
-        {2.0, 2.1, nullptr},
-        {0.4, 1.0, kThinWidthMessage},
-        {2.1, 3.0, kThinWidthMessage},
-        {1.0, 1.0, kThickWidthMessage},
-        {1.0, 3.1, kThickWidthMessage},
-        {0.5, 0.6, nullptr},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkLineWidths(c.thin, c.thick),
-                  c.message ? std::optional<std::string>(c.message) : std::nullopt)
-            << c.thin << " " << c.thick;
-    EXPECT_EQ(lineWidthValue(0.75), 150);
-    EXPECT_EQ(lineWidthValue(1.25), 250);
-    EXPECT_EQ(pointText(shownThinWidth(60)), "0.50 point");
-    EXPECT_EQ(pointText(shownThickWidth(60, 80)), "0.60 point");
-    EXPECT_EQ(pointText(shownThickWidth(300, 100)), "1.60 point");  // below thin: thin + 0.1
-    EXPECT_EQ(shownBordering(7), 2);
-    EXPECT_EQ(leadingNumber("0.75 point"), 0.75);
-}
-
 TEST(StylePageRulesTest, StyleSizesAndGeneral) {
     CellFormat f;
     setStyleSize(f, 10, 1.25);

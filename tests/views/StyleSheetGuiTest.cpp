@@ -22,6 +22,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/DocumentOpenSave.h"
 #include "engine/StylePageRules.h"
+#include "engine/model/BorderChoice.h"
 #include "engine/model/StartupSettings.h"
 #include "engine/model/ZunaPage.h"
 #include "engine/model/ZunaTable.h"
@@ -153,7 +154,7 @@ TEST_F(StyleSheetGuiTest, RefusedValuesKeepTheirPage) {
     struct Case {
         const char* what;
         std::function<CZtvPropertyPage*(CStyleDialog&)> setUp;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"margin",
@@ -177,7 +178,7 @@ TEST_F(StyleSheetGuiTest, RefusedValuesKeepTheirPage) {
              d.bordersPage()->thick->setText("1.0 point");
              return d.bordersPage();
          },
-         kThickWidthMessage},
+         borderWidthMessage(BorderWidthError::Thick).utf8()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

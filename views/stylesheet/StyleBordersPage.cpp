@@ -6,6 +6,7 @@
 
 #include "engine/CTabvane32Doc.h"
 #include "engine/StylePageRules.h"
+#include "engine/model/BorderChoice.h"
 #include "views/stylesheet/StylePages.h"
 
 BorderExample::BorderExample(QWidget* parent) : QWidget(parent) {
@@ -123,10 +124,16 @@ void CStylesBorder::modeChanged() {
 void CStylesBorder::activatePage() {
     framePages->setChecked(s.frameBorder);
     breakBoxing->setChecked(s.breakBoxing);
-    mode->button(shownBordering(s.renderBorder))->setChecked(true);
+    // Shown as the Format Borders dialog shows them: one rule for both.
+    BorderChoice stored;
+    stored.mode = s.renderBorder;
+    stored.thinLine = s.thinLine;
+    stored.thickLine = s.thickLine;
+    const BorderForm form = openBorderForm(stored);
+    mode->button(form.mode)->setChecked(true);
     underlineCompletely->setChecked(s.fullUnderline);
-    thin->setText(QString::fromStdString(pointText(shownThinWidth(s.thinLine))));
-    thick->setText(QString::fromStdString(pointText(shownThickWidth(s.thinLine, s.thickLine))));
+    thin->setText(QString::fromStdString(form.thinText));
+    thick->setText(QString::fromStdString(form.thickText));
     applyToAll->setChecked(s.applyToAllPages);
     modeChanged();
 }
@@ -134,13 +141,13 @@ void CStylesBorder::activatePage() {
 bool CStylesBorder::leavePage() {
     s.breakBoxing = breakBoxing->isChecked();
     s.fullUnderline = underlineCompletely->isChecked();
-    const double thinPoints = leadingNumber(thin->text().toStdString());
-    const double thickPoints = leadingNumber(thick->text().toStdString());
-    if (const auto message = checkLineWidths(thinPoints, thickPoints))
-        return refuse(platform::UserText::systemText(*message));  // words and numbers
+    int thinLine = 0, thickLine = 0;
+    const BorderWidthError refused = checkBorderWidths(
+        thin->text().toStdString(), thick->text().toStdString(), thinLine, thickLine);
+    if (refused != BorderWidthError::None) return refuse(borderWidthMessage(refused));
     s.renderBorder = std::max(0, mode->checkedId());
-    s.thinLine = lineWidthValue(thinPoints);
-    s.thickLine = lineWidthValue(thickPoints);
+    s.thinLine = thinLine;
+    s.thickLine = thickLine;
     s.frameBorder = framePages->isChecked();
     s.applyToAllPages = applyToAll->isChecked();
     return true;
