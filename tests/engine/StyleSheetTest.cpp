@@ -150,6 +150,7 @@ struct ApplyCase {
     int questions;
     bool restyledPage0;
     bool restyledPage1;
+    bool modified = false;  // the document holds edits of the user's
 };
 
 TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
@@ -181,6 +182,19 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
          platform::IDOK, P{}, 1, 1, false, false},
         {"global layout change: never asked", false, false, 0, false, true, true, -1,
          platform::IDOK, P{}, 1, 0, false, false},
+        // A reload takes the user's edits: the scope that reloads is warned.
+        {"modified, large change, reload: warned, OK", false, true, 14, false, false, true, -1,
+         platform::IDOK, P{{-1, 1}}, -1, 1, true, true, true},
+        {"modified, large change, reload: warned, Cancel", false, true, 14, false, false, true, -1,
+         platform::IDCANCEL, P{{-1, 1}}, 0, 1, false, false, true},
+        {"modified, large change, all pages: no reload, no warning", false, true, 14, false, false,
+         true, 2, platform::IDCANCEL, P{{-1, 1}}, 1, 0, true, true, true},
+        {"modified, large change and layout change, reload: warned, Cancel", false, true, 14, false,
+         true, true, -1, platform::IDCANCEL, P{{-1, 1}}, 0, 1, false, false, true},
+        {"modified ztv, large change: never reloaded, never warned", true, true, 14, false, false,
+         true, 1, platform::IDCANCEL, P{{1, 2}}, 1, 0, true, true, true},
+        {"modified global, large change: never reloaded, never warned", false, false, 14, false,
+         false, true, -1, platform::IDCANCEL, P{{-1, 1}}, -1, 0, true, true, true},
     };
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +206,7 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         asked.clear();
         host.messages.clear();
         host.okCancel = c.hostAnswer;
+        doc().SetModifiedFlag(c.modified);
         loadStyleSheet(sheet, doc(), c.hasView, "", platform::profile());
         const char* name = sharedStyle();
         ZunaSymbol* sym = symbol(name);
@@ -204,6 +219,12 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(static_cast<int>(host.messages.size()), c.questions);
+        if (c.modified && !c.ztv && c.questions == 1) {
+            EXPECT_EQ(host.messages[0], kReloadModifiedQuestion);
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(doc().IsModified(), c.modified);
+        }
         const std::int32_t want =
             c.newPoints > 0 && c.result != 0 ? -static_cast<int>(c.newPoints * 10 + 0.5) : oldSize;
         EXPECT_EQ(sym->format->font.size, want);
