@@ -80,10 +80,13 @@ int appliedStyles(CTabvane32Doc& doc, StyleSheetSettings& s, int scope, int curr
 }
 
 // A question before the changes go in: OK goes on, Cancel leaves the
-// document as it was.
-bool reloadAgreed(const platform::UserText& question) {
-    return platform::host().messageBox(
-               question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) == platform::IDOK;
+// document as it was. Where the reload would take the user's edits, Cancel
+// is the default button: a hurried Return keeps them, as No is the
+// default when a changed file offers to be read again.
+bool reloadAgreed(const platform::UserText& question, bool losesEdits) {
+    const unsigned defaultButton = losesEdits ? platform::MB_DEFBUTTON2 : 0u;
+    return platform::host().messageBox(question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION |
+                                                     defaultButton) == platform::IDOK;
 }
 
 }  // namespace
@@ -122,7 +125,8 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
         // document (and its modified mark) exactly as it was. A user who
         // wants the styles without losing the edits opens the sheet again
         // and takes "All pages of the document".
-        if (scope == 1 && s.hasView && doc.IsModified() && !reloadAgreed(kReloadModifiedQuestion)) {
+        if (scope == 1 && s.hasView && doc.IsModified() &&
+            !reloadAgreed(kReloadModifiedQuestion, true)) {
             dropCopies(s);
             return 0;
         }
@@ -136,9 +140,11 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
     int result = 1;
     if (s.reloadNeeded && s.hasView) {
         using platform::UserText;
-        if (!reloadAgreed(ztv                ? UserText(kZtvChangesQuestion)
-                          : doc.IsModified() ? UserText(kReloadModifiedQuestion)
-                                             : UserText(kReloadQuestion)))
+        const bool losesEdits = !ztv && doc.IsModified();
+        if (!reloadAgreed(ztv          ? UserText(kZtvChangesQuestion)
+                          : losesEdits ? UserText(kReloadModifiedQuestion)
+                                       : UserText(kReloadQuestion),
+                          losesEdits))
             return 0;
         result = ztv ? 1 : -1;
     }

@@ -162,7 +162,8 @@ TEST_P(StyleReloadWarning, TheReloadScopeAsksBeforeAChangedDocumentIsReadAgain) 
     } else {
         EXPECT_EQ(doc.timesLaidOutAnew, laidOut) << "Cancel reloaded the document";
         EXPECT_TRUE(holds(after, kTypedNote)) << "Cancel lost the annotation";
-        EXPECT_EQ(after, before) << "Cancel changed the document";
+        EXPECT_TRUE(after == before) << "Cancel changed the document: "
+                                     << contentsDifference(before, after, "before", "after");
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(endChecks(), "");

@@ -23,9 +23,11 @@ namespace {
 struct QuestionHost : AnsweringHost {
     int messageBox(const platform::UserText& text, unsigned style) override {
         messages.push_back(text.utf8());
+        styles.push_back(style);
         return (style & 0xF) == platform::MB_OKCANCEL ? okCancel : platform::IDOK;
     }
     int okCancel = platform::IDOK;
+    std::vector<unsigned> styles;
 };
 
 // Every element of a page that uses the style, grid cells included.
@@ -205,6 +207,7 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
             openSurvey();
         asked.clear();
         host.messages.clear();
+        host.styles.clear();
         host.okCancel = c.hostAnswer;
         doc().SetModifiedFlag(c.modified);
         loadStyleSheet(sheet, doc(), c.hasView, "", platform::profile());
@@ -221,6 +224,8 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         EXPECT_EQ(static_cast<int>(host.messages.size()), c.questions);
         if (c.modified && !c.ztv && c.questions == 1) {
             EXPECT_EQ(host.messages[0], kReloadModifiedQuestion);
+            // Return keeps the edits.
+            EXPECT_TRUE(host.styles[0] & platform::MB_DEFBUTTON2);
         }
         if (c.result == 0) {
             EXPECT_EQ(doc().IsModified(), c.modified);
@@ -252,6 +257,7 @@ TEST_F(StyleSheetTest, ReloadQuestionNamesAModifiedDocument) {
     EXPECT_EQ(applyStyleChanges(doc(), sheet, 0, chooser(true, -1)), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], kReloadModifiedQuestion);
+    EXPECT_TRUE(host.styles[0] & platform::MB_DEFBUTTON2) << "Return would reload";
 }
 
 TEST_F(StyleSheetTest, BorderingGoesIntoTheBorderWordOfPageAndGrids) {
