@@ -135,6 +135,9 @@ TEST_P(StyleReloadWarning, TheReloadScopeAsksBeforeAChangedDocumentIsReadAgain) 
     ASSERT_TRUE(holds(before, kTypedNote)) << "the annotation did not land";
     ASSERT_TRUE(doc.IsModified());
     const int laidOut = doc.timesLaidOutAnew;
+    // Its properties unmarked, as a template leaves them: a Cancel that
+    // marks them would have close offer an unchanged template.
+    doc.propertiesChanged = 0;
 
     // The sheet OK, Apply Style Changes OK with what it preselects, then
     // the warning answered as the case says.
@@ -165,6 +168,7 @@ TEST_P(StyleReloadWarning, TheReloadScopeAsksBeforeAChangedDocumentIsReadAgain) 
         EXPECT_TRUE(after == before) << "Cancel changed the document: "
                                      << contentsDifference(before, after, "before", "after");
         EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.propertiesChanged, 0) << "Cancel marked the properties changed";
     }
     EXPECT_EQ(endChecks(), "");
 }
