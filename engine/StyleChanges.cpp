@@ -79,6 +79,16 @@ int appliedStyles(CTabvane32Doc& doc, StyleSheetSettings& s, int scope, int curr
     return static_cast<int>(changed.size());
 }
 
+// A question before the changes go in: OK goes on, Cancel leaves the
+// document as it was. Where the reload would take the user's edits, Cancel
+// is the default button: a hurried Return keeps them, as No is the
+// default when a changed file offers to be read again.
+bool reloadAgreed(const platform::UserText& question, bool losesEdits) {
+    const unsigned defaultButton = losesEdits ? platform::MB_DEFBUTTON2 : 0u;
+    return platform::host().messageBox(question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION |
+                                                     defaultButton) == platform::IDOK;
+}
+
 }  // namespace
 
 void propagateBordering(CTabvane32Doc& doc, int mode, int currentPage) {
@@ -110,6 +120,16 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
             }
             if (scope == 1 && (ztv || choice >= 0)) scope = 2;
         }
+        // The scope that reloads a changed TAB document throws its edits
+        // away: asked before anything is applied, so that Cancel leaves the
+        // document (and its modified mark) exactly as it was. A user who
+        // wants the styles without losing the edits opens the sheet again
+        // and takes "All pages of the document".
+        if (scope == 1 && s.hasView && doc.IsModified() &&
+            !reloadAgreed(kReloadModifiedQuestion, true)) {
+            dropCopies(s);
+            return 0;
+        }
         if (s.hasView && choice > 0 && borderingChanged)
             propagateBordering(doc, s.renderBorder, scope == 0 ? currentPage : -1);
         appliedStyles(doc, s, scope, currentPage);
@@ -120,11 +140,11 @@ int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage
     int result = 1;
     if (s.reloadNeeded && s.hasView) {
         using platform::UserText;
-        const UserText question = ztv                ? UserText(kZtvChangesQuestion)
-                                  : doc.IsModified() ? UserText(kReloadModifiedQuestion)
-                                                     : UserText(kReloadQuestion);
-        if (platform::host().messageBox(
-                question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+        const bool losesEdits = !ztv && doc.IsModified();
+        if (!reloadAgreed(ztv          ? UserText(kZtvChangesQuestion)
+                          : losesEdits ? UserText(kReloadModifiedQuestion)
+                                       : UserText(kReloadQuestion),
+                          losesEdits))
             return 0;
         result = ztv ? 1 : -1;
     }

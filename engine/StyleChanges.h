@@ -23,7 +23,10 @@ using StyleScopeChooser = std::function<bool(int mode, int& scope)>;
 // 0 cancelled (document untouched), 1 applied, -1 applied and the document
 // must be reloaded. currentPage is the view's page (ignored without a view).
 // A document read from a .ztv file is never asked to reload: its scope starts
-// at all pages and a reload answer counts as all pages.
+// at all pages and a reload answer counts as all pages. A modified TAB
+// document is warned before a reload takes its edits (kReloadModifiedQuestion),
+// on the scope that reloads as on a reload without style changes; Cancel
+// leaves it untouched.
 int applyStyleChanges(CTabvane32Doc& doc, StyleSheetSettings& s, int currentPage,
                       const StyleScopeChooser& chooseScope);
 

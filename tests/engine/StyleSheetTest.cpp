@@ -23,9 +23,11 @@ namespace {
 struct QuestionHost : AnsweringHost {
     int messageBox(const platform::UserText& text, unsigned style) override {
         messages.push_back(text.utf8());
+        styles.push_back(style);
         return (style & 0xF) == platform::MB_OKCANCEL ? okCancel : platform::IDOK;
     }
     int okCancel = platform::IDOK;
+    std::vector<unsigned> styles;
 };
 
 // Every element of a page that uses the style, grid cells included.
@@ -150,6 +152,7 @@ struct ApplyCase {
     int questions;
     bool restyledPage0;
     bool restyledPage1;
+    bool modified = false;  // the document holds edits of the user's
 };
 
 TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
@@ -181,6 +184,19 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
          platform::IDOK, P{}, 1, 1, false, false},
         {"global layout change: never asked", false, false, 0, false, true, true, -1,
          platform::IDOK, P{}, 1, 0, false, false},
+        // A reload takes the user's edits: the scope that reloads is warned.
+        {"modified, large change, reload: warned, OK", false, true, 14, false, false, true, -1,
+         platform::IDOK, P{{-1, 1}}, -1, 1, true, true, true},
+        {"modified, large change, reload: warned, Cancel", false, true, 14, false, false, true, -1,
+         platform::IDCANCEL, P{{-1, 1}}, 0, 1, false, false, true},
+        {"modified, large change, all pages: no reload, no warning", false, true, 14, false, false,
+         true, 2, platform::IDCANCEL, P{{-1, 1}}, 1, 0, true, true, true},
+        {"modified, large change and layout change, reload: warned, Cancel", false, true, 14, false,
+         true, true, -1, platform::IDCANCEL, P{{-1, 1}}, 0, 1, false, false, true},
+        {"modified ztv, large change: never reloaded, never warned", true, true, 14, false, false,
+         true, 1, platform::IDCANCEL, P{{1, 2}}, 1, 0, true, true, true},
+        {"modified global, large change: never reloaded, never warned", false, false, 14, false,
+         false, true, -1, platform::IDCANCEL, P{{-1, 1}}, -1, 0, true, true, true},
     };
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +207,9 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
             openSurvey();
         asked.clear();
         host.messages.clear();
+        host.styles.clear();
         host.okCancel = c.hostAnswer;
+        doc().SetModifiedFlag(c.modified);
         loadStyleSheet(sheet, doc(), c.hasView, "", platform::profile());
         const char* name = sharedStyle();
         ZunaSymbol* sym = symbol(name);
@@ -204,6 +222,14 @@ TEST_F(StyleSheetTest, ApplyStyleChangesScopesAndQuestions) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(static_cast<int>(host.messages.size()), c.questions);
+        if (c.modified && !c.ztv && c.questions == 1) {
+            EXPECT_EQ(host.messages[0], kReloadModifiedQuestion);
+            // Return keeps the edits.
+            EXPECT_TRUE(host.styles[0] & platform::MB_DEFBUTTON2);
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(doc().IsModified(), c.modified);
+        }
         const std::int32_t want =
             c.newPoints > 0 && c.result != 0 ? -static_cast<int>(c.newPoints * 10 + 0.5) : oldSize;
         EXPECT_EQ(sym->format->font.size, want);
@@ -231,6 +257,7 @@ TEST_F(StyleSheetTest, ReloadQuestionNamesAModifiedDocument) {
     EXPECT_EQ(applyStyleChanges(doc(), sheet, 0, chooser(true, -1)), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], kReloadModifiedQuestion);
+    EXPECT_TRUE(host.styles[0] & platform::MB_DEFBUTTON2) << "Return would reload";
 }
 
 TEST_F(StyleSheetTest, BorderingGoesIntoTheBorderWordOfPageAndGrids) {

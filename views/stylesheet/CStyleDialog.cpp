@@ -78,6 +78,9 @@ bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheet
     CStyleDialog sheet(styleSheetCaption(doc), doc, target, first, parent);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.exec() != QDialog::Accepted) return false;
+    // A question after OK that the user cancelled kept the document as it
+    // was: nothing to mark, neither its pages nor its properties.
+    if (sheet.outcome() == StyleSheetOutcome::Cancelled) return false;
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews();
     if (MainFrameUi* ui = mainFrameUi())

@@ -81,7 +81,8 @@ bool askStyleScope(QWidget* parent, int mode, int& scope);
 
 // Document Properties (first page) and Styles (the Style page) of a view:
 // runs the sheet; on OK the document is marked modified and its properties
-// changed, and the views repaint. True on OK.
+// changed, and the views repaint. True on OK; false also when a question
+// after OK was cancelled (the document then kept everything, its marks too).
 bool runDocumentProperties(QWidget* parent, CTabvane32Doc& doc, const StyleSheetTarget& target,
                            bool stylesPage);
 
