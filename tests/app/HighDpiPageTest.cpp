@@ -147,8 +147,8 @@ protected:
         return nullptr;
     }
 
-    // The page as drawn on this screen, its ruler marks measured; the click
-    // on a cell well inside the grid must select that cell.
+    // The page as drawn on this screen, its ruler marks measured; clicks
+    // and drags must land on the cells under the mouse.
     Measured measure(const char* name) {
         Measured m;
         const QImage shot = view->grab().toImage();
@@ -161,21 +161,34 @@ protected:
         ZunaCellArray* g = grid();
         EXPECT_NE(g, nullptr);
         if (!g) return m;
+        // A click on a cell well inside the grid selects that cell; a drag
+        // from it to the cell below and right selects the four.
         const int row = g->rows() / 2, column = g->columns() / 2;
-        platform::Rect d;
-        const platform::Point origin{g->rect.left, g->rect.top};
-        g->cell(row, column)->deviceRect(view, d, &origin);
-        const QPoint centre((d.left + d.right) / 2, (d.top + d.bottom) / 2);
-        QTest::mouseMove(view, centre);
-        QTest::mousePress(view, Qt::LeftButton, {}, centre);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
-        settle();
-        EXPECT_EQ(view->selectedItem(), g);
-        const GridSelection s = view->cellSelection();
-        EXPECT_EQ(s.firstRow, row);
-        EXPECT_EQ(s.lastRow, row);
-        EXPECT_EQ(s.firstColumn, column);
-        EXPECT_EQ(s.lastColumn, column);
+        auto centreOf = [&](int r, int c) {
+            platform::Rect d;
+            const platform::Point origin{g->rect.left, g->rect.top};
+            g->cell(r, c)->deviceRect(view, d, &origin);
+            return QPoint((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        };
+        struct Gesture {
+            int toRow, toColumn;
+        };
+        for (const Gesture& gesture : {Gesture{row, column}, Gesture{row + 1, column + 1}}) {
+            SCOPED_TRACE(gesture.toRow == row ? "click" : "drag");
+            const QPoint from = centreOf(row, column),
+                         to = centreOf(gesture.toRow, gesture.toColumn);
+            QTest::mouseMove(view, from);
+            QTest::mousePress(view, Qt::LeftButton, {}, from);
+            if (to != from) QTest::mouseMove(view, to);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+            settle();
+            EXPECT_EQ(view->selectedItem(), g);
+            const GridSelection s = view->cellSelection();
+            EXPECT_EQ(s.firstRow, row);
+            EXPECT_EQ(s.lastRow, gesture.toRow);
+            EXPECT_EQ(s.firstColumn, column);
+            EXPECT_EQ(s.lastColumn, gesture.toColumn);
+        }
 
         if (m.ratio >= 2) {
             // The grid drawn at the screen's resolution, not enlarged.
