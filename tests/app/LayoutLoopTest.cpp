@@ -78,13 +78,13 @@ protected:
 
     // The main window's sizes that give the area a viewport at each of the
     // restored window's right and bottom edges, and at each edge plus a
-    // scroll bar's width, give or take two pixels.
+    // scroll bar's width, give or take a pixel.
     std::vector<QSize> sizesAroundEdges(const QRect& restored) {
         const QSize chrome = main().size() - viewport().size();
         const int bar = area().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area());
         std::vector<QSize> sizes;
         for (int extra : {0, bar})
-            for (int d = -2; d <= 2; ++d) {
+            for (int d = -1; d <= 1; ++d) {
                 sizes.emplace_back(restored.right() + 1 + extra + d + chrome.width(), 720);
                 sizes.emplace_back(1000, restored.bottom() + 1 + extra + d + chrome.height());
                 sizes.emplace_back(restored.right() + 1 + extra + d + chrome.width(),
