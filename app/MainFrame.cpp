@@ -141,7 +141,36 @@ void DocumentArea::paintEvent(QPaintEvent*) {
 bool DocumentArea::eventFilter(QObject* watched, QEvent* event) {
     // The area watches every key of the program to catch its own.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return false;
+    // A window maximised, restored, shown or hidden (closed): the scroll
+    // bars follow before the area lays the windows out again.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide) &&
+        qobject_cast<QMdiSubWindow*>(watched))
+        fitScrollBarsToWindows();
     return QMdiArea::eventFilter(watched, event);
+}
+
+bool DocumentArea::viewportEvent(QEvent* event) {
+    const bool handled = QMdiArea::viewportEvent(event);
+    // A closed window has left the area's windows.
+    if (event->type() == QEvent::ChildRemoved) fitScrollBarsToWindows();
+    return handled;
+}
+
+// A maximised window fills the area, so there is nothing to scroll. Scroll
+// bars "as needed" beside it feed a loop: the bars go, the window grows to
+// the larger area and moves, its state is set again, the bars come back,
+// and so on within one turn of the event loop that never returns. The
+// other windows then wait behind the maximised one; restored, they are
+// scrolled to as before.
+void DocumentArea::fitScrollBarsToWindows() {
+    // A window maximising is hidden for a moment while it takes the area's
+    // size: it counts as the maximised window all the same.
+    bool maximised = false;
+    for (QMdiSubWindow* w : subWindowList()) maximised = maximised || w->isMaximized();
+    const Qt::ScrollBarPolicy policy = maximised ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
 }
 
 MainFrame::MainFrame(CommandActions& actions)

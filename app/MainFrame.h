@@ -48,8 +48,12 @@ protected:
     // The area's own keys (Ctrl+Tab and Ctrl+Shift+Tab through the windows)
     // are none of the program's: every key goes on to the focused widget.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Scroll bars as needed, none while a document window is maximised.
+    void fitScrollBarsToWindows();
+
     QPixmap m_picture;
 };
 
