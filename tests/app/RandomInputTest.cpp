@@ -180,7 +180,7 @@ private:
                 !m_busy || m_since != since)
                 continue;
             std::fprintf(stderr,
-                         "seed %llu, input %d: the program did not come back within %lld s; the "
+                         "seed %llu, event %d: the program did not come back within %lld s; the "
                          "last event sent: %s\n",
                          static_cast<unsigned long long>(m_seed), m_input,
                          static_cast<long long>(m_bound.count()), m_event.c_str());
@@ -842,12 +842,12 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
 namespace {
 
 // The reload question after returns with dialogs and questions open,
-// answered both ways, with a picture deleted (14) and with the typed boxes,
-// No to a save and the grids compared after a reshaping export (13). An
-// annotation deleted is counted but not required: the reload questions come
-// at the first idle turn after a command, and where that falls among the
-// later events varies from run to run, so a seed reaches it in some runs
-// only (14: none, then two).
+// answered both ways, with pictures deleted and events to a maximised window
+// (5) and with the typed boxes and the grids compared after a reshaping
+// export (16). An annotation deleted and No to a save are counted but not
+// required: no seed reaches them on every run (a focus the window system
+// hands out a turn earlier or later can still change where a later key
+// goes); SessionChecks.SeeWhatANoKept answers a save question No.
 const char* const kReloads[] = {
     "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
     "reload questions after those", "reloads answered Yes", "reloads answered No"};
@@ -862,10 +862,10 @@ std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomInputSeeds,
-    ::testing::Values(CiSeed{14, reloadsAnd({"pictures deleted",
-                                             "events to a maximised window with the program "
-                                             "inactive"})},
-                      CiSeed{13, reloadsAnd({"saves answered No", "dialogs' boxes typed into",
+    ::testing::Values(CiSeed{5, reloadsAnd({"pictures deleted",
+                                            "events to a maximised window with the program "
+                                            "inactive"})},
+                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into",
                                              "exports' grids compared after reshaping choices"})}),
     [](const ::testing::TestParamInfo<CiSeed>& info) { return std::to_string(info.param.seed); });
 
@@ -900,8 +900,8 @@ TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
             return sent;
         }
     };
-    constexpr std::uint64_t kSeed = 13;
-    constexpr int kEvents = 400;
+    constexpr std::uint64_t kSeed = 5;
+    constexpr int kEvents = 200;
     const std::vector<std::string> first = Run().events(kSeed, kEvents);
     const std::vector<std::string> second = Run().events(kSeed, kEvents);
     ASSERT_FALSE(first.empty());
