@@ -26,8 +26,13 @@
 // It stays away from quitting (a menu's Exit is never chosen) and from
 // files outside its folder (every chooser is answered with a file of the
 // test's folder, and nothing is dropped). The same seed sends the same
-// events; a failure names the seed, the last events sent, the questions
-// of the last input and the last dialogs answered.
+// events: each input draws its events from numbers of its own and the
+// answers to what it opens from others, and the reload questions, which
+// come when the program is idle again, take theirs in the order they come;
+// so an answer that comes a turn earlier or later moves no event. A failure
+// names the seed, the last events sent, the questions of the last input and
+// the last dialogs answered; an input the program does not come back from
+// within minutes ends the run with the seed, the input and its last event.
 //
 // CI runs a few seeds, chosen so that together they reach what the input
 // reaches least often, each what the table below names for it: a picture
@@ -57,6 +62,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +74,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,11 +94,19 @@
 
 namespace {
 
+// The parts of a run's numbers.
+enum class Stream : std::uint64_t { Events = 1, Answers = 2, Reloads = 3 };
+
 // A small generator of our own: the same numbers from a seed on every
 // platform and library.
 class Draw {
 public:
     explicit Draw(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    // The numbers of one part of a run from seed: the events or the
+    // answers (stream) of one input (index). Mixed whole, so that
+    // neighbouring parts share nothing.
+    Draw(std::uint64_t seed, Stream stream, std::uint64_t index)
+        : Draw(mix(seed, static_cast<std::uint64_t>(stream), index)) {}
     std::uint32_t next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 7;
@@ -100,8 +119,89 @@ public:
     bool chance(int percent) { return below(100) < percent; }
 
 private:
+    static std::uint64_t mix(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
+        std::uint64_t z = seed;
+        for (const std::uint64_t v : {stream, index}) {
+            z += 0x9E3779B97F4A7C15ull + v;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            z ^= z >> 31;
+        }
+        return z;
+    }
     std::uint64_t m_state;
 };
+
+// Names an input the program does not come back from (a turn of its event
+// loop that never ends) long before a test's time limit: the seed, the
+// input and the last event sent, then the run ends.
+class InputWatchdog {
+public:
+    InputWatchdog(std::uint64_t seed, std::chrono::seconds bound)
+        : m_seed(seed), m_bound(bound), m_thread([this] { watch(); }) {}
+    ~InputWatchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+    InputWatchdog(const InputWatchdog&) = delete;
+    InputWatchdog& operator=(const InputWatchdog&) = delete;
+
+    void started(int input) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_input = input;
+        m_event = "none yet";
+        m_since = std::chrono::steady_clock::now();
+        m_busy = true;
+        m_changed.notify_one();
+    }
+    void noted(const std::string& event) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_event = event;
+    }
+    void returned() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_busy = false;
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (!m_busy) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const auto since = m_since;
+            if (m_changed.wait_until(lock, since + m_bound) == std::cv_status::no_timeout ||
+                !m_busy || m_since != since)
+                continue;
+            std::fprintf(stderr,
+                         "seed %llu, event %d: the program did not come back within %lld s; the "
+                         "last event sent: %s\n",
+                         static_cast<unsigned long long>(m_seed), m_input,
+                         static_cast<long long>(m_bound.count()), m_event.c_str());
+            std::fflush(stderr);
+            std::abort();
+        }
+    }
+
+    const std::uint64_t m_seed;
+    const std::chrono::seconds m_bound;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false, m_busy = false;
+    int m_input = 0;
+    std::string m_event;
+    std::chrono::steady_clock::time_point m_since;
+    std::thread m_thread;  // last: it starts once the rest is made
+};
+
+// Far beyond what one input and its checks take on a slow, busy machine.
+constexpr std::chrono::seconds kInputBound{150};
 
 const Qt::Key kKeys[] = {
     Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp,
@@ -161,6 +261,8 @@ protected:
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);
     Reached reached;
+    // When set, every event sent is added to it as the trace writes it.
+    std::vector<std::string>* eventsSent = nullptr;
 
 private:
     void send(Draw& draw);
@@ -183,15 +285,19 @@ private:
     // An open document's file rewritten by another program, and the
     // program left for it and returned to.
     void rewriteAndReturn();
-    // An open document's file, drawn, rewritten with its own bytes and a
-    // later time, as another program saves it; false with none.
-    bool rewriteAFile();
+    // An open document's file, drawn, rewritten with a later time, as
+    // another program saves it: a TAB file with another count, a document
+    // file with its own bytes; false with none.
+    bool rewriteAFile(Draw& draw);
     // The focus to another program and back to the window of to, as the
     // window system reports it, at once.
     void awayAndBack(QWidget& to);
     // While a modal dialog of the program is open: sometimes a rewrite and
     // a return, to the dialog.
     void whileDialogOpen(QWidget& dialog);
+    // As a question is asked, before it is answered: a reload question
+    // gets the next of the reload answers, any other the input's.
+    void answerFor(const std::string& text);
     // As a question is asked: counted, and sometimes a rewrite and a return
     // to it, shown as the program's prompter shows it: a modal box.
     void asking(const std::string& text);
@@ -204,7 +310,7 @@ private:
     void unblock();
     // The menu open now, if any: a few items down, then the item chosen or
     // Escape (never Exit).
-    void walkMenu();
+    void walkMenu(Draw& draw);
     // A point of the main window and the widget under it.
     QWidget* under(Draw& draw, QPoint& local);
     Qt::KeyboardModifiers modifiers(Draw& draw);
@@ -216,7 +322,12 @@ private:
 
     std::deque<std::string> m_last;
     std::string m_documents;
-    Draw* m_draw = nullptr;
+    // The numbers of the input being sent: its events, and its answers to
+    // what it opens (questions, dialogs, a menu found open), whose timing
+    // varies. The reload questions' answers, by their order.
+    Draw m_events{0}, m_answers{0}, m_reloads{0};
+    std::optional<Answer> m_answerAfterReload;  // the input's, back after a reload question
+    InputWatchdog* m_watchdog = nullptr;
     QTimer m_unblock;
     int m_ticks = 0;  // of m_unblock while the event is sent
     // The view an element click drew a Delete for, sent after the click's
@@ -245,6 +356,8 @@ std::string describe(QWidget* w) {
 
 void RandomInput::note(std::string what) {
     if (m_trace) std::fprintf(stderr, "event: %s\n", what.c_str());
+    if (eventsSent) eventsSent->push_back(what);
+    if (m_watchdog) m_watchdog->noted(what);
     m_last.push_back(std::move(what));
     if (m_last.size() > 25) m_last.pop_front();
 }
@@ -407,18 +520,27 @@ void activate(QWindow* window) {
         window);
 }
 
-bool RandomInput::rewriteAFile() {
+bool RandomInput::rewriteAFile(Draw& draw) {
     std::vector<std::string> files;
     for (const auto& d : app->documents())
         if (!d->doc->opening && !d->doc->GetPathName().empty() &&
             std::filesystem::is_regular_file(d->doc->GetPathName()))
             files.push_back(d->doc->GetPathName());
     if (files.empty()) return false;
-    const std::string& file = files[m_draw->below(static_cast<int>(files.size()))];
+    const std::string& file = files[draw.below(static_cast<int>(files.size()))];
     std::string bytes;
     {
         std::ifstream in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Another count in a TAB file's last table: a reload shows it, and so
+    // does a reload after No.
+    std::string extension = std::filesystem::path(file).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".tab") {
+        const std::size_t digit = bytes.find_last_of("0123456789");
+        if (digit != std::string::npos)
+            bytes[digit] = static_cast<char>('0' + (bytes[digit] - '0' + 1) % 10);
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     // Later than any time the program has seen it with: times count seconds.
@@ -444,14 +566,14 @@ void RandomInput::awayAndBack(QWidget& to) {
 }
 
 void RandomInput::rewriteAndReturn() {
-    if (!rewriteAFile()) return;
+    if (!rewriteAFile(m_events)) return;
     awayAndBack(main());
 }
 
 void RandomInput::whileDialogOpen(QWidget& dialog) {
-    if (!m_sending || m_returning || !m_draw->chance(25)) return;
+    if (!m_sending || m_returning || !m_answers.chance(25)) return;
     m_returning = true;
-    if (rewriteAFile()) {
+    if (rewriteAFile(m_answers)) {
         ++reached.returnsInDialogs;
         m_returnedInModal = true;
         awayAndBack(dialog);
@@ -459,17 +581,28 @@ void RandomInput::whileDialogOpen(QWidget& dialog) {
     m_returning = false;
 }
 
+bool isReloadQuestion(const std::string& text) {
+    return text.find("has changed. Do you want to reload it?") != std::string::npos;
+}
+
+void RandomInput::answerFor(const std::string& text) {
+    if (m_answerAfterReload) prompter.answer = *std::exchange(m_answerAfterReload, std::nullopt);
+    if (!isReloadQuestion(text)) return;
+    m_answerAfterReload = prompter.answer;
+    prompter.answer = m_reloads.chance(60) ? Answer::First : Answer::Cancel;
+}
+
 void RandomInput::asking(const std::string& text) {
-    if (text.find("has changed. Do you want to reload it?") != std::string::npos) {
+    if (isReloadQuestion(text)) {
         ++(prompter.answer == Answer::First ? reached.reloadYes : reached.reloadNo);
         if (m_returnedInModal) ++reached.reloadsAskedAfterThem;
         m_returnedInModal = false;
         return;
     }
     if (prompter.sayNo && text.rfind("Save changes to ", 0) == 0) ++reached.saveNo;
-    if (!m_sending || m_returning || !m_draw->chance(15)) return;
+    if (!m_sending || m_returning || !m_answers.chance(15)) return;
     m_returning = true;
-    if (rewriteAFile()) {
+    if (rewriteAFile(m_answers)) {
         ++reached.returnsInQuestions;
         m_returnedInModal = true;
         // The program's prompter asks in a modal box over the window that
@@ -505,7 +638,7 @@ void RandomInput::contextMenu(Draw& draw) {
     note("context menu on " + describe(w));
     QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
     QCoreApplication::sendEvent(w, &e);
-    walkMenu();
+    walkMenu(draw);
 }
 
 void RandomInput::menuBar(Draw& draw) {
@@ -515,16 +648,16 @@ void RandomInput::menuBar(Draw& draw) {
     const QRect r = main().menuBar()->actionGeometry(m);
     note("menu bar " + m->text().toStdString());
     QTest::mouseClick(main().menuBar(), Qt::LeftButton, {}, r.center());
-    walkMenu();
+    walkMenu(draw);
 }
 
-void RandomInput::walkMenu() {
+void RandomInput::walkMenu(Draw& draw) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
-    const int downs = m_draw->below(8);
+    const int downs = draw.below(8);
     for (int i = 0; i < downs; ++i) QTest::keyClick(menu, Qt::Key_Down);
     QAction* a = menu->activeAction();
-    if (a && !a->menu() && !wouldQuit(menu, nullptr) && m_draw->chance(70)) {
+    if (a && !a->menu() && !wouldQuit(menu, nullptr) && draw.chance(70)) {
         note("menu item " + a->text().toStdString());
         QTest::keyClick(menu, Qt::Key_Return);
     } else {
@@ -536,7 +669,7 @@ void RandomInput::walkMenu() {
 void RandomInput::unblock() {
     ++m_ticks;
     if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        walkMenu();
+        walkMenu(m_answers);
         return;
     }
     if (m_ticks > 50) {
@@ -550,9 +683,10 @@ void RandomInput::unblock() {
 void RandomInput::send(Draw& draw) {
     // Each question and dialog on the way gets the answer drawn for it;
     // some users let their changes go.
-    m_answer = draw.chance(60) ? Answer::First : Answer::Cancel;
+    m_answer = m_answers.chance(60) ? Answer::First : Answer::Cancel;
     prompter.answer = m_answer;
-    prompter.sayNo = draw.chance(30);
+    m_answerAfterReload.reset();
+    prompter.sayNo = m_answers.chance(30);
     windows.arm(m_answer);
     // Exports compare their grids with the model's: a choice that reshapes
     // them, which a click in the export dialog turned on, lasts one input.
@@ -587,6 +721,8 @@ void RandomInput::send(Draw& draw) {
 std::string RandomInput::afterInput() {
     std::string busy;
     const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    // The checks' own questions get the answers they choose.
+    if (m_answerAfterReload) prompter.answer = *std::exchange(m_answerAfterReload, std::nullopt);
     followDocuments();
     noteDocuments();
     m_returnedInModal = false;
@@ -607,27 +743,32 @@ std::string RandomInput::afterInput() {
 }
 
 std::string RandomInput::play(std::uint64_t seed, int events) {
-    Draw draw(seed);
-    m_draw = &draw;
+    m_reloads = Draw(seed, Stream::Reloads, 0);
+    InputWatchdog watchdog(seed, kInputBound);
+    m_watchdog = &watchdog;
     m_unblock.setInterval(0);
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
     if (HasFatalFailure()) return "the session did not start";
     // As a save leaves it: the first change must mark it, and close then asks.
     document()->doc->SetModifiedFlag(false);
-    windows.draw = [&draw](int n) { return draw.below(n); };
+    windows.draw = [this](int n) { return m_answers.below(n); };
     windows.whileOpen = [this](QWidget& w) { whileDialogOpen(w); };
     const auto noted = prompter.onAsk;
     prompter.onAsk = [this, noted](const std::string& text) {
+        answerFor(text);
         if (noted) noted(text);
         asking(text);
     };
     view()->setFocus();
     std::string problem;
     for (int i = 1; i <= events && problem.empty(); ++i) {
+        m_events = Draw(seed, Stream::Events, static_cast<std::uint64_t>(i));
+        m_answers = Draw(seed, Stream::Answers, static_cast<std::uint64_t>(i));
+        watchdog.started(i);
         prompter.asked.clear();
         noteBeforeInput();
-        send(draw);
+        send(m_events);
         problem = afterInput();
         if (problem.empty() && m_deleteIn) {
             noteBeforeInput();
@@ -644,7 +785,9 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
             followDocuments();
             noteDocuments();
         }
+        watchdog.returned();
     }
+    m_watchdog = nullptr;
     windows.disarm();
     windows.draw = nullptr;
     windows.whileOpen = nullptr;
@@ -699,12 +842,12 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
 namespace {
 
 // The reload question after returns with dialogs and questions open,
-// answered both ways, with a picture deleted (14) and with the typed boxes,
-// No to a save and the grids compared after a reshaping export (13). An
-// annotation deleted is counted but not required: the reload questions come
-// at the first idle turn after a command, and where that falls among the
-// later events varies from run to run, so a seed reaches it in some runs
-// only (14: none, then two).
+// answered both ways, with pictures deleted and events to a maximised window
+// (5) and with the typed boxes and the grids compared after a reshaping
+// export (16). An annotation deleted and No to a save are counted but not
+// required: no seed reaches them on every run (a focus the window system
+// hands out a turn earlier or later can still change where a later key
+// goes); SessionChecks.SeeWhatANoKept answers a save question No.
 const char* const kReloads[] = {
     "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
     "reload questions after those", "reloads answered Yes", "reloads answered No"};
@@ -719,10 +862,10 @@ std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomInputSeeds,
-    ::testing::Values(CiSeed{14, reloadsAnd({"pictures deleted",
-                                             "events to a maximised window with the program "
-                                             "inactive"})},
-                      CiSeed{13, reloadsAnd({"saves answered No", "dialogs' boxes typed into",
+    ::testing::Values(CiSeed{5, reloadsAnd({"pictures deleted",
+                                            "events to a maximised window with the program "
+                                            "inactive"})},
+                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into",
                                              "exports' grids compared after reshaping choices"})}),
     [](const ::testing::TestParamInfo<CiSeed>& info) { return std::to_string(info.param.seed); });
 
@@ -734,11 +877,92 @@ TEST_F(RandomInput, OnDemand) {
     EXPECT_EQ(play(std::strtoull(seed, nullptr, 10), events ? std::atoi(events) : 2000), "");
 }
 
+// A failure comes back with its seed: two runs of one seed, each in a
+// session of its own, send the same events, while the questions that come
+// when the program is idle again (the reload question after a file was
+// rewritten, both answers) come a turn earlier or later.
+TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
+    struct Run : RandomInput {
+        void TestBody() override {}
+        std::vector<std::string> events(std::uint64_t seed, int n) {
+            std::vector<std::string> sent;
+            eventsSent = &sent;
+            SetUp();
+            EXPECT_EQ(play(seed, n), "");
+            TearDown();
+            // The run's own folder aside.
+            const std::string own = folder.path();
+            for (std::string& e : sent)
+                for (std::size_t at = e.find(own); at != std::string::npos; at = e.find(own))
+                    e.replace(at, own.size(), "<folder>");
+            EXPECT_GT(reached.reloadYes, 0) << reached.text();
+            EXPECT_GT(reached.reloadNo, 0) << reached.text();
+            return sent;
+        }
+    };
+    constexpr std::uint64_t kSeed = 5;
+    constexpr int kEvents = 200;
+    const std::vector<std::string> first = Run().events(kSeed, kEvents);
+    const std::vector<std::string> second = Run().events(kSeed, kEvents);
+    ASSERT_FALSE(first.empty());
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_TRUE(differ.first == first.end() && differ.second == second.end())
+        << "event " << (differ.first - first.begin()) << " of " << first.size() << " and "
+        << second.size() << ": \""
+        << (differ.first == first.end() ? std::string("(none)") : *differ.first) << "\", then \""
+        << (differ.second == second.end() ? std::string("(none)") : *differ.second) << "\"";
+}
+
+class SessionChecks : public SessionFixture {};
+
+// The session's checks see what a No keeps: No to the reload question
+// after another program changed the file keeps the document as it was,
+// and No to "Save changes to ...?" as the document closes in Print Preview
+// (its title marked twice) writes no file, neither its own nor the
+// document file beside it.
+TEST_F(SessionChecks, SeeWhatANoKept) {
+    startWithDocument();
+    ASSERT_TRUE(document()->doc->IsModified());
+    // Another program's count in the file's last table, saved later.
+    std::string bytes;
+    {
+        std::ifstream in(tab, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t digit = bytes.find_last_of("0123456789");
+    ASSERT_NE(digit, std::string::npos);
+    bytes[digit] = bytes[digit] == '9' ? '0' : static_cast<char>(bytes[digit] + 1);
+    std::ofstream(tab, std::ios::binary | std::ios::trunc) << bytes;
+    const std::time_t later = std::time(nullptr) + 2;
+    const struct utimbuf times { later, later };
+    ASSERT_EQ(::utime(tab.c_str(), &times), 0);
+    rewrittenOutside(tab);
+    noteBeforeInput();
+    prompter.answer = Answer::Cancel;
+    app->checkDocumentsChanged(true);
+    settleBounded();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(changesChecked(), "");
+
+    prompter.answer = Answer::First;
+    app->runCommand(cmd::FilePrintPreview);
+    settleBounded();
+    ASSERT_NE(document()->doc->GetTitle().find("<Print Preview>"), std::string::npos)
+        << document()->doc->GetTitle();
+    prompter.asked.clear();
+    noteBeforeInput();
+    prompter.sayNo = true;
+    frame()->close();
+    settleBounded();
+    prompter.sayNo = false;
+    ASSERT_TRUE(app->documents().empty()) << prompter.takeAsked();
+    EXPECT_EQ(changesChecked(), "") << prompter.takeAsked();
+}
+
 // The session's checks follow each document to the file it came from: the
 // small file opened and saved under a name of its own holds its own pages
 // when the session's document is closed, and a document under the
 // session's name that lost pages is still caught.
-class SessionChecks : public SessionFixture {};
 
 TEST_F(SessionChecks, FollowEachDocumentToTheFileItCameFrom) {
     startWithDocument();

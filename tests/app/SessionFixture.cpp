@@ -30,6 +30,7 @@
 #include "engine/TemplateFile.h"
 #include "engine/model/ContentsObject.h"
 #include "engine/model/ParkedPage.h"
+#include "engine/model/TitleMarks.h"
 #include "engine/model/ZunaCell.h"
 #include "engine/model/ZunaCellArray.h"
 #include "engine/model/ZunaList.h"
@@ -316,6 +317,7 @@ void SessionFixture::formatACell() {
 void SessionFixture::stop() {
     forgetDocumentsBefore();
     m_atDelete = {};
+    m_reloadsSinceInput.clear();
     if (!app) return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Whatever the commands changed is let go without questions.
@@ -760,6 +762,7 @@ void SessionFixture::noteBeforeInput() {
     m_filesAtInput = m_filesBefore;
     m_askedSinceInput.clear();
     m_letGoSinceInput.clear();
+    m_reloadsSinceInput.clear();
     m_heldBefore.clear();
     forgetDocumentsBefore();
     m_atDelete = {};
@@ -824,6 +827,8 @@ const std::pair<const char*, int> kDeleteQuestions[] = {
     {"Are you sure you want to delete this attachment?", ZI_ATTACHMENT_FILE},
 };
 const char* const kEveryPageQuestion = "This picture is also in other pages.";
+const char* const kReloadQuestionStart = "The file '";
+const char* const kReloadQuestionEnd = "' has changed. Do you want to reload it?";
 
 std::vector<std::string> pageLines(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
@@ -853,6 +858,17 @@ std::vector<std::string> propertyLines(const std::vector<std::string>& lines) {
 void SessionFixture::noteQuestion(const std::string& text) {
     m_askedSinceInput.push_back(text);
     if (prompter.sayNo && text.rfind("Save changes to ", 0) == 0) m_letGoSinceInput.push_back(text);
+    if (const std::size_t end = text.find(kReloadQuestionEnd);
+        text.rfind(kReloadQuestionStart, 0) == 0 && end != std::string::npos && app) {
+        const std::size_t start = std::strlen(kReloadQuestionStart);
+        const std::string leaf = text.substr(start, end - start);
+        for (const auto& d : app->documents())
+            if (!d->doc->opening && fs::path(d->doc->GetPathName()).filename() == leaf)
+                m_reloadsSinceInput.push_back({d->doc.get(), text, prompter.answer == Answer::First,
+                                               documentContents(*d->doc),
+                                               d->doc->timesLaidOutAnew});
+        return;
+    }
     if (text.rfind(kEveryPageQuestion, 0) == 0) {
         m_atDelete.everyPage = prompter.answer == Answer::First && !prompter.sayNo;
         return;
@@ -926,6 +942,10 @@ std::string SessionFixture::changesChecked(int* deleted) {
         const CTabvane32Doc& doc = *d->doc;
         const auto b = m_documentsBefore.find(d->doc.get());
         if (b == m_documentsBefore.end() || doc.opening) continue;
+        if (std::string refused = refusedReloadChecked(doc); !refused.empty()) {
+            problems += refused;
+            continue;
+        }
         // Laid out again from its file, it holds what the file gives and
         // what its template places.
         if (doc.timesLaidOutAnew != b->second->timesLaidOutAnew) {
@@ -956,6 +976,21 @@ std::string SessionFixture::changesChecked(int* deleted) {
                         contentsDifference(wasKept, nowKept, "before", "after") + "\n";
     }
     return problems;
+}
+
+std::string SessionFixture::refusedReloadChecked(const CTabvane32Doc& doc) const {
+    const ReloadAsked* last = nullptr;
+    for (const ReloadAsked& asked : m_reloadsSinceInput)
+        if (asked.doc == &doc) last = &asked;
+    if (!last || last->yes) return {};
+    const std::string name = fs::path(doc.GetPathName()).filename().string();
+    if (doc.timesLaidOutAnew != last->timesLaidOutAnew)
+        return "the document " + name + " was laid out anew from its file after No to \"" +
+               last->question + "\"\n";
+    if (const std::vector<std::string> now = documentContents(doc); now != last->contents)
+        return "the document " + name + " changed after No to \"" + last->question +
+               "\": " + contentsDifference(last->contents, now, "what No kept", "now") + "\n";
+    return {};
 }
 
 std::string SessionFixture::savedCopyChecked(const Before& before) {
@@ -999,17 +1034,23 @@ std::string SessionFixture::closesChecked() {
     std::string problems;
     for (const auto& [doc, before] : m_documentsBefore) {
         if (open.count(doc)) continue;
-        std::string title = before->title;
-        if (title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0)
-            title.erase(title.size() - 2);
-        // No to "Save changes to ...?" lets the changes go: the file stays
-        // as it was.
+        // The question names the document as the program does: its title
+        // without the marks the caption carries.
+        const std::string title = titleWithMarks(before->title, false, false);
+        // No to "Save changes to ...?" lets the changes go: neither the file
+        // nor the document file a save of it writes (a TAB document's beside
+        // it) is written.
         if (before->modified && askedIn(m_letGoSinceInput, "Save changes to ", title)) {
             const fs::path file = fs::path(before->path).lexically_normal();
-            if (written([&](const std::string& f) { return fs::path(f) == file; }))
-                problems += "the changed document " + title +
-                            " closed after No to \"Save changes to " + title +
-                            "?\", yet its file was written\n";
+            std::vector<fs::path> targets = {file};
+            if (const fs::path beside = platform::forceExtension(file.string(), "ztv");
+                beside != file)
+                targets.push_back(beside);
+            for (const fs::path& f : targets)
+                if (written([&](const std::string& w) { return fs::path(w) == f; }))
+                    problems += "the changed document " + title +
+                                " closed after No to \"Save changes to " + title + "?\", yet " +
+                                f.filename().string() + " was written\n";
         } else if (before->modified)
             if (const std::string unsaved = savedCopyChecked(*before); !unsaved.empty())
                 problems +=
@@ -1214,6 +1255,12 @@ std::string SessionFixture::savedFilesReadBack() {
             CarriedFiles carried;
             const std::vector<std::string> contents = documentContents(*open, &carried);
             problem = readBack(file, contents, carried, "the open document");
+            // Saved before Yes to a reload question in the same input: it
+            // holds what the document held as the question came.
+            for (const ReloadAsked& asked : m_reloadsSinceInput)
+                if (!problem.empty() && asked.doc == open && asked.yes)
+                    problem = readBack(file, asked.contents, carried,
+                                       "the open document before its reload");
         } else {
             problem = "written while no changed document was open";
             // Saved as its document closed: it holds what one of them held.
@@ -1334,6 +1381,11 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
     std::string problems;
     for (const auto& d : app->documents()) {
         if (d->doc->opening) continue;
+        // Laid out anew from a file another program changed, before the
+        // export or after it: which grid the export wrote is not known.
+        if (const auto b = m_documentsBefore.find(d->doc.get());
+            b != m_documentsBefore.end() && b->second->timesLaidOutAnew != d->doc->timesLaidOutAnew)
+            continue;
         const CTabvane32Doc& doc = *d->doc;
         const int first = doc.hasAttachments ? 1 : 0;
         std::set<int> named;

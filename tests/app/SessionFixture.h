@@ -246,6 +246,20 @@ private:
     // Of them, the "Save changes to ...?" answered No.
     std::vector<std::string> m_letGoSinceInput;
     std::map<std::string, std::string> m_filesAtInput;
+    // The reload questions asked since noteBeforeInput: for each document of
+    // the file a question names, the answer and what the document held as
+    // it was asked.
+    struct ReloadAsked {
+        const CTabvane32Doc* doc = nullptr;
+        std::string question;
+        bool yes = false;
+        std::vector<std::string> contents;
+        int timesLaidOutAnew = 0;
+    };
+    std::vector<ReloadAsked> m_reloadsSinceInput;
+    // After No to the last reload question about doc, doc holds what it
+    // held as it was asked, not laid out anew: "" when so.
+    std::string refusedReloadChecked(const CTabvane32Doc& doc) const;
     // The documents open at noteBeforeInput that are gone: each that was
     // changed is held whole by a document file written meanwhile, or left
     // its file as it was when the user answered No to "Save changes to
