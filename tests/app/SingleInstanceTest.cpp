@@ -960,7 +960,7 @@ TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
 
     EXPECT_TRUE(fs::exists(path)) << "the socket went with the failed accept";
     SingleInstance second(path);
-    EXPECT_EQ(second.handOffOrListen({"/data/a.tab"}, ""), SingleInstance::Start::HandedOff)
+    ASSERT_EQ(second.handOffOrListen({"/data/a.tab"}, ""), SingleInstance::Start::HandedOff)
         << second.problem();
     ASSERT_TRUE(runUntil([&] { return received.messages > 0; }));
     EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"});
