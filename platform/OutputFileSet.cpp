@@ -26,6 +26,7 @@
 #include "platform/PathParts.h"
 #include "platform/RunOwner.h"
 #include "platform/SignalCleanup.h"
+#include "platform/TestStop.h"
 #include "platform/UserRunFolder.h"
 
 namespace platform {
@@ -564,6 +565,7 @@ bool OutputFileSet::hold(OutputFile& file) {
     if (!file.ready()) return fail(file);
     file.release();
     ++m_held;
+    testStop(kStopHeldFile);
     return true;
 }
 

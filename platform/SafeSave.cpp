@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PathParts.h"
+#include "platform/TestStop.h"
 
 namespace platform {
 namespace {
@@ -173,6 +174,7 @@ bool SafeSave::create() {
         m_temp = name.data();
         m_tempCleanup.set(m_temp, SignalCleanupPath::Kind::File);
     }
+    testStop(kStopTemporaryFile);
     return true;
 }
 

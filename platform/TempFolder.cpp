@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/SignalCleanup.h"
+#include "platform/TestStop.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,7 @@ std::string tempFolder() {
         std::atexit(removeAtExit);
         s.cleanupRegistered = true;
     }
+    testStop(kStopPrivateFolder);
     return s.path;
 }
 

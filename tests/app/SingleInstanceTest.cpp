@@ -869,9 +869,19 @@ rlim_t limitLeavingFree(int spare) {
     return static_cast<rlim_t>(number + 1);
 }
 
-// Connections held open by the thousand use up the running instance's
-// descriptors, and an accept fails: the instance goes on listening, and once
-// they are gone a start hands its files to it.
+// Connections held open use up the running instance's descriptors, and an
+// accept fails: the instance goes on listening, and once they are gone a
+// start hands its files to it.
+//
+// The sanitizers check the object of a call they have not seen before
+// through a pipe, which the process cannot make while it has no descriptor
+// to spare: a check made then fails as if the object were not there. So the
+// window of few descriptors holds no step of the program that has not run
+// before it: it opens before the connections are made, and the listener's
+// own thread closes it where the accept fails, before that thread takes its
+// next event (a connection's read deadline, say); this thread waits in
+// poll() meanwhile, on what the listener and the holder of the connections
+// say rather than on a clock.
 TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
     const RunFolderStandIn run(privateFolder("run"));
     const std::string path = run.socket();
@@ -879,62 +889,82 @@ TEST_F(HandOff, AnAcceptThatFailsForWantOfDescriptorsDoesNotEndListening) {
     Received received;
     received.follow(first);
     ASSERT_TRUE(first.listen()) << first.problem();
-    std::atomic<bool> refused{false};
-    SingleInstance::setTrace([&](SingleInstance::Moment m) {
-        if (m == SingleInstance::Moment::AcceptRefused) refused = true;
-    });
-    // A process of this user holding 40 connections, and this one allowed a
-    // few descriptors more than it has.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // go: the holder connects at the first byte and ends at the second;
+    // ready: it has connected; refused: the listener's accept failed.
     int go[2] = {-1, -1};
     int ready[2] = {-1, -1};
+    int refused[2] = {-1, -1};
     ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const sockaddr_un address = addressOf(path);
-    // The sanitizers check the object of a call through a pipe, which the
-    // process cannot make while it has no descriptor to spare: the calls the
-    // listener makes then are made once here before.
+    ASSERT_EQ(::pipe2(refused, O_CLOEXEC), 0);
+    std::atomic<bool> refusedOnce{false};
+    SingleInstance::setTrace([&](SingleInstance::Moment m) {
+        if (m != SingleInstance::Moment::AcceptRefused || refusedOnce.exchange(true)) return;
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        (void)::write(refused[1], "r", 1);
+    });
+    // The calls the listener makes where the accept fails, made once here.
     {
         QSocketNotifier notifier(ready[0], QSocketNotifier::Read);
         notifier.setEnabled(false);
         QTimer timer;
         timer.start(1000);
     }
+    // A process of this user that holds 40 connections, more than the
+    // descriptors this one is left.
+    const sockaddr_un address = addressOf(path);
     const pid_t holder = ::fork();
     if (holder == 0) {
         ::close(go[1]);
         ::close(ready[0]);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) _exit(3);
         for (int i = 0; i < 40; ++i) {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (s < 0 ||
                 ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
                 _exit(2);
         }
-        char byte = 0;
         if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &byte, 1) < 0) _exit(3);
         _exit(0);
     }
     ::close(go[0]);
     ::close(ready[1]);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit few = saved;
     few.rlim_cur = limitLeavingFree(8);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
-    char byte = 0;
-    const bool connected = ::read(ready[0], &byte, 1) == 1;
-    const bool failed = runUntil([&] { return refused.load() || !fs::exists(path); });
+    (void)::write(go[1], "c", 1);
+    // Until the accept is refused, or the holder ended before it connected.
+    bool refusal = false;
+    bool connected = false;
+    bool holderGone = false;
+    while (!refusal && !holderGone) {
+        pollfd fds[] = {{refused[0], POLLIN, 0}, {connected ? -1 : ready[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        char byte = 0;
+        if (fds[0].revents != 0) refusal = ::read(refused[0], &byte, 1) == 1;
+        if (fds[1].revents != 0) {
+            connected = ::read(ready[0], &byte, 1) == 1;
+            holderGone = !connected;
+        }
+    }
     ::setrlimit(RLIMIT_NOFILE, &saved);
-    ::close(ready[0]);
-    (void)::write(go[1], "g", 1);
-    ::close(go[1]);
-    ::waitpid(holder, nullptr, 0);
     SingleInstance::setTrace(nullptr);
+    if (!connected && !holderGone) {
+        char byte = 0;
+        connected = ::read(ready[0], &byte, 1) == 1;
+    }
+    (void)::write(go[1], "e", 1);
+    for (const int fd : {go[1], ready[0], refused[0], refused[1]}) ::close(fd);
+    ::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(connected);
-    ASSERT_TRUE(failed);
+    ASSERT_TRUE(refusal);
 
     EXPECT_TRUE(fs::exists(path)) << "the socket went with the failed accept";
     SingleInstance second(path);
-    EXPECT_EQ(second.handOffOrListen({"/data/a.tab"}, ""), SingleInstance::Start::HandedOff)
+    ASSERT_EQ(second.handOffOrListen({"/data/a.tab"}, ""), SingleInstance::Start::HandedOff)
         << second.problem();
     ASSERT_TRUE(runUntil([&] { return received.messages > 0; }));
     EXPECT_EQ(received.files, std::vector<std::string>{"/data/a.tab"});

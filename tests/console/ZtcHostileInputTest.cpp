@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 
 #include "ZtcRun.h"
 #include "engine/tabread/PageLimits.h"
+#include "platform/TestStop.h"
 #include "tests/common/ForeignFontHome.h"
 #include "tests/common/TreeState.h"
 
@@ -201,8 +201,8 @@ TEST_F(ZtcHostile, AnotherUsersFontConfigurationIsNotReadNorItsCacheWritten) {
     EXPECT_EQ(treeState(other.home), before);
 }
 
-// The table file repeated: a run long enough to stop part way, with outputs
-// of several tens of kilobytes.
+// The table file repeated: two pages each time, and outputs of several tens
+// of kilobytes for 60 times.
 std::string manyTables(int times) {
     std::string one = fixture("two_tables.tab"), all;
     for (int i = 0; i < times; ++i) all += one;
@@ -321,62 +321,46 @@ bool temporaryBeside(const ZtcFolder& dir, const std::string& output) {
     return holdsName(dir.path(), "." + output + ".");
 }
 
-// SIGTERM during a long run, once the private folder is there or once the
-// output's temporary file is being written (for -h, once page files wait in
-// the set's hidden folder beside them): ZTC dies by the signal, the old
-// output is as it was, and no temporary file or folder is left.
+// SIGTERM during a long run, stopped where the private folder has just been
+// made, where the output's temporary file has (for -h, where the first page
+// file waits in the set's hidden folder beside them): ZTC dies by the signal,
+// the old output is as it was, and no temporary file or folder is left.
 TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
-    dir.write("big.tab", manyTables(400));
-    enum class WaitFor { PrivateFolder, TemporaryFile, HeldPageFiles };
+    dir.write("big.tab", manyTables(3));
     struct Case {
         std::vector<std::string> args;
         std::string output;
-        WaitFor waitFor;
+        const char* stopAt;
     };
     const Case cases[] = {
-        {{"-c", "-obig.csv", "big.tab"}, "big.csv", WaitFor::PrivateFolder},
-        {{"-c", "-obig.csv", "big.tab"}, "big.csv", WaitFor::TemporaryFile},
-        {{"-h1", "big.htm", "big.tab"}, "big.htm", WaitFor::TemporaryFile},
-        {{"-obig.ztv", "big.tab"}, "big.ztv", WaitFor::TemporaryFile},
-        {{"-h", "site", "big.tab"}, "site/big-Index.htm", WaitFor::HeldPageFiles},
+        {{"-c", "-obig.csv", "big.tab"}, "big.csv", platform::kStopPrivateFolder},
+        {{"-c", "-obig.csv", "big.tab"}, "big.csv", platform::kStopTemporaryFile},
+        {{"-h1", "big.htm", "big.tab"}, "big.htm", platform::kStopTemporaryFile},
+        {{"-obig.ztv", "big.tab"}, "big.ztv", platform::kStopTemporaryFile},
+        {{"-h", "site", "big.tab"}, "site/big-Index.htm", platform::kStopHeldFile},
     };
     std::filesystem::create_directories(dir.at("site"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + (c.waitFor == WaitFor::PrivateFolder ? " folder" : " file"));
+        SCOPED_TRACE(c.args[0] + " stopped at " + c.stopAt);
         const auto held = [&] { return holdsName(dir.at("site"), "."); };
         dir.write(c.output, "old");
-        const pid_t pid = dir.start(c.args);
-        bool seen = false;
-        const auto running = [pid] {
-            siginfo_t info{};
-            return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
-                       0 &&
-                   info.si_pid == 0;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!seen && running() && std::chrono::steady_clock::now() < deadline) {
-            switch (c.waitFor) {
-                case WaitFor::PrivateFolder:
-                    seen = holdsName(dir.at("tmp"), "tabvane-");
-                    break;
-                case WaitFor::TemporaryFile:
-                    seen = temporaryBeside(dir, c.output);
-                    break;
-                case WaitFor::HeldPageFiles:
-                    seen = held();
-                    break;
-            }
-            if (!seen) ::usleep(500);
+        // Stopped at the point, ZTC holds what the signal is to clear;
+        // SIGTERM waits while it is stopped and ends it once it goes on.
+        const pid_t pid = dir.start(c.args, c.stopAt);
+        if (!ZtcFolder::stoppedAtPoint(pid)) {
+            const ZtcRun r = dir.finish(pid);
+            FAIL() << "ZTC ended (" << r.exitCode << ") before it came to " << c.stopAt << "\n"
+                   << r.out << r.err;
         }
-        if (!seen) {
-            const bool ended = !running();
-            ::kill(pid, SIGKILL);
-            dir.finish(pid);
-            FAIL() << (ended ? "ZTC ended before there was anything to stop"
-                             : "nothing to stop appeared in 120 s");
-        }
+        const bool heldThere = std::string(c.stopAt) == platform::kStopPrivateFolder
+                                   ? holdsName(dir.at("tmp"), "tabvane-")
+                               : std::string(c.stopAt) == platform::kStopHeldFile
+                                   ? held()
+                                   : temporaryBeside(dir, c.output);
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
         const ZtcRun r = dir.finish(pid);
+        EXPECT_TRUE(heldThere) << "nothing to clear where ZTC stopped";
         EXPECT_EQ(r.signal, SIGTERM) << r.out << r.err;
         EXPECT_EQ(r.exitCode, 128 + SIGTERM);
         EXPECT_EQ(dir.read(c.output), "old");
@@ -392,11 +376,13 @@ TEST_F(ZtcHostile, SigtermLeavesTheOldOutputAndNothingElse) {
 
 // A shell sees the death by the signal: 128 + n, and the folder is gone.
 TEST_F(ZtcHostile, ShellReportsDeathBySignal) {
-    dir.write("big.tab", manyTables(400));
-    const ZtcRun r = dir.shell(
-        "$ZTC -c -obig.csv big.tab & "
-        "until [ -n \"$(ls tmp)\" ]; do kill -0 $! 2>/dev/null || break; sleep 0.001; done; "
-        "kill -HUP $!; wait $!; echo \"status $?\"");
+    dir.write("big.tab", manyTables(3));
+    // Stopped once its private folder is made, it is hung up on and goes on.
+    const ZtcRun r = dir.shell(std::string("TABVANE_TEST_STOP=") + platform::kStopPrivateFolder +
+                               " $ZTC -c -obig.csv big.tab & "
+                               "until [ \"$(cut -d' ' -f3 /proc/$!/stat 2>/dev/null)\" = T ]; do "
+                               "kill -0 $! 2>/dev/null || break; sleep 0.001; done; "
+                               "kill -HUP $!; kill -CONT $!; wait $!; echo \"status $?\"");
     EXPECT_NE(r.out.find("status " + std::to_string(128 + SIGHUP)), std::string::npos) << r.out;
     EXPECT_FALSE(dir.exists("big.csv"));
     EXPECT_TRUE(dir.tempLeftovers().empty());
@@ -529,31 +515,38 @@ TEST_F(ZtcHostile, AnOutputLinkedToAnotherOfTheRunIsNotWrittenOverIt) {
 // the earlier has put its set in place, so the index and the pages it links
 // come from one run (here the later one), never from both.
 TEST_F(ZtcHostile, TwoHtmlRunsIntoOneFolderFollowOneAnother) {
-    dir.write("a/big.tab", manyTables(400));
+    dir.write("a/big.tab", manyTables(3));
     std::string later = fixture("two_tables.tab");
     later.replace(later.find("TABLE 1"), 7, "LATER 1");
     later.replace(later.find("TABLE 2"), 7, "LATER 2");
-    dir.write("b/big.tab", later);
+    ZtcFolder other;
+    other.write("b/big.tab", later);
     std::filesystem::create_directories(dir.at("site"));
 
-    const pid_t first = dir.start({"-h", "site", "a/big.tab"});
-    // The first run holds its set once its page files wait in the folder.
-    const auto running = [first] {
+    // The first run holds its set, stopped once a page file waits in the
+    // folder; the later one says it waits for it, and goes on after it.
+    const pid_t first = dir.start({"-h", "site", "a/big.tab"}, platform::kStopHeldFile);
+    if (!ZtcFolder::stoppedAtPoint(first)) {
+        const ZtcRun r = dir.finish(first);
+        FAIL() << "the first run ended (" << r.exitCode << ") before it held its set\n" << r.out;
+    }
+    const pid_t second = other.start({"-h", dir.at("site"), "b/big.tab"});
+    const std::string waiting = "waiting for another run writing into '" + dir.at("site") + "'";
+    const auto said = [&] { return other.read("stdout.txt").find(waiting) != std::string::npos; };
+    const auto running = [second] {
         siginfo_t info{};
-        return ::waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        return ::waitid(P_PID, static_cast<id_t>(second), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                   0 &&
                info.si_pid == 0;
     };
-    bool held = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!held && running() && std::chrono::steady_clock::now() < deadline) {
-        held = holdsName(dir.at("site"), ".");
-        if (!held) ::usleep(500);
-    }
-    ASSERT_TRUE(held) << "the first run ended before it held its set";
-    const ZtcRun second = dir.run({"-h", "site", "b/big.tab"});
+    while (!said() && running()) ::usleep(500);
+    const bool waited = said();
+    ::kill(first, SIGCONT);
     const ZtcRun firstRun = dir.finish(first);
+    const ZtcRun secondRun = other.finish(second);
+    EXPECT_TRUE(waited) << secondRun.out;
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.out;
-    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
 
     const std::string index = dir.read("site/big-Index.htm");
     EXPECT_NE(index.find("LATER 1"), std::string::npos);

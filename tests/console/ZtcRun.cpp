@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -112,13 +113,25 @@ ZtcRun ZtcFolder::runProgram(const std::string& program,
     return finish(spawn(program, args));
 }
 
-pid_t ZtcFolder::start(const std::vector<std::string>& args) const {
+pid_t ZtcFolder::start(const std::vector<std::string>& args, const std::string& stopAt) const {
     std::vector<std::string> argv{"ZTC"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return spawn(ztcPath(), argv);
+    return spawn(ztcPath(), argv, stopAt);
 }
 
-pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string>& args) const {
+bool ZtcFolder::stoppedAtPoint(pid_t pid) {
+    // Left waitable, so that finish() sees the end whichever came.
+    siginfo_t info{};
+    int rc = 0;
+    while ((rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT)) !=
+               0 &&
+           errno == EINTR) {
+    }
+    return rc == 0 && info.si_code == CLD_STOPPED;
+}
+
+pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& stopAt) const {
     const std::string outPath = at("stdout.txt");
     const std::string errPath = at("stderr.txt");
     pid_t pid = ::fork();
@@ -134,6 +147,10 @@ pid_t ZtcFolder::spawn(const std::string& program, const std::vector<std::string
         ::setenv("LC_ALL", "C", 1);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        if (stopAt.empty())
+            ::unsetenv("TABVANE_TEST_STOP");
+        else
+            ::setenv("TABVANE_TEST_STOP", stopAt.c_str(), 1);
         // As from a shell: signals at their default and none held back.
         for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
         sigset_t none;

@@ -49,13 +49,18 @@ public:
     // program: for what only a shell gives (<(...), ulimit, pipes).
     ZtcRun shell(const std::string& command) const;
     // ZTC started with args and left running, for what a test does to it
-    // meanwhile (a signal); finish() waits for it.
-    pid_t start(const std::vector<std::string>& args) const;
+    // meanwhile (a signal); finish() waits for it. With `stopAt` (a point of
+    // platform/TestStop.h), ZTC stops itself there, for stoppedAtPoint().
+    pid_t start(const std::vector<std::string>& args, const std::string& stopAt = {}) const;
     ZtcRun finish(pid_t pid) const;
+    // Waits until ZTC, started with `stopAt`, is stopped there: true; false
+    // when it ended first (finish() still tells how).
+    static bool stoppedAtPoint(pid_t pid);
 
 private:
     ZtcRun runProgram(const std::string& program, const std::vector<std::string>& args) const;
-    pid_t spawn(const std::string& program, const std::vector<std::string>& args) const;
+    pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+                const std::string& stopAt = {}) const;
 
     std::string m_path;
 };
