@@ -20,6 +20,7 @@
 
 #include "ZtcRun.h"
 #include "platform/RunOwner.h"
+#include "platform/TestStop.h"
 #include "tests/common/ReachableScratch.h"
 
 namespace {
@@ -139,17 +140,22 @@ TEST_F(ZtcOutputSet, AFileSizeLimitLeavesANewFolderEmpty) {
 }
 
 // A run into a folder that another run holds (here one stopped as by
-// Ctrl-Z, its files held) says once that it waits, and goes on when the
-// other is done; both sets are then placed whole.
+// Ctrl-Z, its first page file held) says once that it waits, and goes on
+// when the other is done; both sets are then placed whole.
 TEST_F(ZtcOutputSet, ARunThatMustWaitSaysSoAndGoesOn) {
-    dir.write("big.tab", survey(200));
+    dir.write("first.tab", survey(6));
     ZtcFolder other;
     other.write("x.tab", survey(6, true));
     fs::create_directories(dir.at("site"));
 
-    const pid_t first = dir.start({"-h", "site", "big.tab"});
-    ASSERT_TRUE(waitWhileRunning(first, [&] { return holdsHidden(dir.at("site")); }));
-    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    // Stopped where it holds a page file, not by a look at the folder that
+    // a fast run is through with, or a slow one not yet at.
+    const pid_t first = dir.start({"-h", "site", "first.tab"}, platform::kStopHeldFile);
+    if (!ZtcFolder::stoppedAtPoint(first)) {
+        const ZtcRun r = dir.finish(first);
+        FAIL() << "the first run ended (" << r.exitCode << ") before it held its set\n" << r.out;
+    }
+    const bool heldThere = holdsHidden(dir.at("site"));
 
     const pid_t second = other.start({"-h", dir.at("site"), "x.tab"});
     const std::string waiting = "waiting for another run writing into '" + dir.at("site") + "'";
@@ -158,13 +164,14 @@ TEST_F(ZtcOutputSet, ARunThatMustWaitSaysSoAndGoesOn) {
     ::kill(first, SIGCONT);
     const ZtcRun a = dir.finish(first);
     const ZtcRun b = other.finish(second);
+    EXPECT_TRUE(heldThere) << "no page file held where the first run stopped";
     ASSERT_TRUE(said) << b.out;
     EXPECT_EQ(a.exitCode, 0) << a.out;
     EXPECT_EQ(b.exitCode, 0) << b.out;
     EXPECT_EQ(b.out.find(waiting), b.out.rfind(waiting)) << "said more than once: " << b.out;
     EXPECT_EQ(a.out.find("waiting"), std::string::npos) << a.out;
     EXPECT_NE(dir.read("site/x-Page 1.htm").find("TABLE 8"), std::string::npos);
-    EXPECT_TRUE(dir.exists("site/big-Page 400.htm"));
+    EXPECT_TRUE(dir.exists("site/first-Page 12.htm"));
     EXPECT_FALSE(holdsHidden(dir.at("site")));
 }
 
@@ -183,10 +190,14 @@ pid_t deadProcess() {
 // process of this user, a process id used again, another user, a process
 // this machine cannot see.
 TEST_F(ZtcOutputSet, TheNextRunClearsThePrivateFoldersOfDeadRunsOnly) {
-    dir.write("big.tab", survey(200));
+    dir.write("killed.tab", survey(6));
     fs::create_directories(dir.at("site"));
-    const pid_t killed = dir.start({"-h", "site", "big.tab"});
-    ASSERT_TRUE(waitWhileRunning(killed, [&] { return holdsHidden(dir.at("site")); }));
+    // Killed where its private folder holds a page file.
+    const pid_t killed = dir.start({"-h", "site", "killed.tab"}, platform::kStopHeldFile);
+    if (!ZtcFolder::stoppedAtPoint(killed)) {
+        const ZtcRun r = dir.finish(killed);
+        FAIL() << "the run ended (" << r.exitCode << ") before it held a file\n" << r.out;
+    }
     ASSERT_EQ(::kill(killed, SIGKILL), 0);
     EXPECT_EQ(dir.finish(killed).signal, SIGKILL);
     ASSERT_TRUE(holdsHidden(dir.at("site")));  // what the killed run left
