@@ -6,13 +6,14 @@
 
 #include "app/TabvaneApp.h"
 #include "app/WindowlessStart.h"
+#include "platform/LastCatch.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
 #include "platform/StandardStreams.h"
 #include "platform/StartEnvironment.h"
 #include "platform/WindowStart.h"
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     // Before any file or socket is opened: a closed standard output would
     // lend its number to the first one, and messages would go into it.
     platform::openClosedStandardStreams();
@@ -42,4 +43,8 @@ int main(int argc, char** argv) {
     const int code = qt.exec();
     app.exitInstance();
     return code;
+}
+
+int main(int argc, char** argv) {
+    return platform::lastCatch("Tabvane5", [argc, argv] { return run(argc, argv); });
 }

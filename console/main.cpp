@@ -1,10 +1,11 @@
 #include "console/TabvaneConsoleApp.h"
+#include "platform/LastCatch.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SignalCleanup.h"
 #include "platform/StandardStreams.h"
 #include "platform/StartEnvironment.h"
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     // Before any file is opened: a closed standard output would lend its
     // number to the first output, and the messages would go into that file.
     platform::openClosedStandardStreams();
@@ -18,4 +19,8 @@ int main(int argc, char** argv) {
     platform::keepFreedMemory();
     CTabvaneConsoleApp app;
     return app.run(argc, argv);
+}
+
+int main(int argc, char** argv) {
+    return platform::lastCatch("ZTC", [argc, argv] { return run(argc, argv); });
 }

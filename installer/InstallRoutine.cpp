@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -505,6 +506,15 @@ std::string rootRefusal(const RootHazard& hazard, const InstallFolders& f, bool 
 
 constexpr const char* kNotMade = "Could not create installation directory ";
 
+// Whether the files of a folder at `path` could have paths longer than the
+// system takes: the menu entries, the command links and the installed
+// programs (which find their folder through /proc/self/exe) name them
+// whole, so such an installation could not be run, though the walks, one
+// name at a time, could make it.
+bool tooLongForTheSystem(const std::string& path) {
+    return path.size() + 1 + NAME_MAX >= PATH_MAX;
+}
+
 // The message for a folder of the install that is not the user's own, with
 // the reason in the words the installed programs use for it.
 std::string notOwnRefusal(const WalkedFolder& w) {
@@ -610,7 +620,17 @@ struct InstallWays : ProgramFolders {
         const std::vector<WalkedFolder*> ours = written();
         std::vector<const WalkedFolder*> all(ours.begin(), ours.end());
         for (const WalkedFolder& w : fileTypes) all.push_back(&w);
-        return firstRefusal(all, folders, false, kNotMade);
+        if (std::string refusal = firstRefusal(all, folders, false, kNotMade); !refusal.empty())
+            return refusal;
+        // A name on the way that cannot be entered (a folder of another
+        // user's, one of the user's own closed to everyone, a name too long
+        // for the system): no folder can be made below it.
+        for (const WalkedFolder* w : all)
+            if (!w->unreached().empty()) return kNotMade + w->unreached();
+        for (const WalkedFolder* w : all)
+            if (tooLongForTheSystem(w->path()))
+                return kNotMade + w->path() + ": " + std::strerror(ENAMETOOLONG);
+        return {};
     }
     // Makes the missing folders; `made` gets those uninstall may remove
     // again (not the application data's, which stays). The first folder
@@ -854,6 +874,12 @@ Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders
         return out;
     }
     const WalkedFolder& program = ways.program;
+    // A name on the way that cannot be entered: whatever is there cannot be
+    // looked at, and the message says where and why.
+    if (!program.opened() && !program.unreached().empty()) {
+        say(progress, out, "Unable to locate Tabvane install: " + program.unreached());
+        return out;
+    }
     // The parents of the folders the installs made, walked as the installs
     // walked them, now, before anything goes.
     const std::vector<std::string> removable =

@@ -66,7 +66,10 @@ std::string unfitForMenus(const InstallFolders& folders);
 // menus, or a folder it writes in (the data, program, menu, file-type, bin
 // and state folders) not the user's own by the owner rule the installed
 // programs apply (platform/OwnFolder.h), or, for root, one another user can
-// change; "" when none. For a check before the windows start.
+// change, or one on the way that cannot be entered, or a folder whose files'
+// paths would be longer than the system takes (each named with the system's
+// reason, as for a folder that cannot be made); "" when none. For a check
+// before the windows start.
 std::string refusedFolders(const InstallFolders& folders);
 
 // How long install and uninstall wait for a program they start (the
@@ -151,7 +154,9 @@ std::string refusedToRoot(const InstallFolders& folders, bool uninstall,
 // goes only when it is a link into the program folder. An installation
 // whose program folder this user may not change is left whole, with one
 // message naming its owner. A file already gone is reported and the rest
-// still goes; with nothing installed it says so and removes nothing.
+// still goes; with nothing installed it says so and removes nothing, and
+// where a name on the way to the program folder cannot be entered, it names
+// that and the system's reason.
 Outcome uninstallFiles(const std::vector<InstallRow>& rows, const InstallFolders& folders,
                        const Progress& progress,
                        std::chrono::milliseconds waitLimit = kProgramWaitLimit);

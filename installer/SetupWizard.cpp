@@ -144,9 +144,12 @@ SetupWizard::SetupWizard(std::vector<InstallRow> rows, std::string payload, Inst
 }
 
 bool SetupWizard::mainProgramInstalled() const {
+    // A folder that cannot be looked into (another user's, a name too long
+    // for the system) shows no installation; Install then names it and why.
+    std::error_code ec;
     for (const InstallRow& row : m_rows)
         if (row.kind == Kind::MainProgram)
-            return std::filesystem::exists(m_folders.program + "/" + row.fileName);
+            return std::filesystem::exists(m_folders.program + "/" + row.fileName, ec);
     return false;
 }
 
@@ -322,6 +325,10 @@ void SetupWizard::uninstall() {
     m_status->show();
     const Outcome out = uninstallFiles(m_rows, m_folders, progress);
     m_busy = false;
+    // Said on standard error too, as a failed install is: the box is gone
+    // once answered.
+    if (!out.ok)
+        for (const std::string& said : out.messages) std::cerr << "tvsetup: " << said << "\n";
     end(out.ok ? 0 : 1);
 }
 

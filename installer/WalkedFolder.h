@@ -86,6 +86,11 @@ public:
     // entered and the system's reason ("/srv/p/share: Permission denied");
     // "" when a refusal above says why.
     const std::string& notMade() const { return m_notMade; }
+    // A name on the way that is there but could not be looked at or
+    // entered, with the system's reason ("/root/x: Permission denied",
+    // "/srv/p/aaa...: File name too long"); "" when the walk met none. No
+    // folder below it can be made or reached.
+    const std::string& unreached() const { return m_walk.unreached; }
 
     // The folder `name` inside, which must be a real folder: a link in its
     // place is refused whoever made it.

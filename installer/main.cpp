@@ -10,6 +10,7 @@
 #include "installer/SetupPrompter.h"
 #include "installer/SetupWizard.h"
 #include "platform/Folders.h"
+#include "platform/LastCatch.h"
 #include "platform/StandardStreams.h"
 #include "platform/StartEnvironment.h"
 #include "platform/UserText.h"
@@ -64,7 +65,7 @@ int refuse(const std::string& text, char* program) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     // A menu may start the installer with its standard streams closed: the
     // files it installs must not take their numbers.
     platform::openClosedStandardStreams();
@@ -106,4 +107,8 @@ int main(int argc, char** argv) {
     }
     wizard.exec();
     return ended(wizard.exitCode());
+}
+
+int main(int argc, char** argv) {
+    return platform::lastCatch("tvsetup", [argc, argv] { return run(argc, argv); });
 }

@@ -46,7 +46,10 @@ bool removeLocked(TempState& s) {
     if (s.path.empty()) return true;
     std::error_code ec;
     fs::remove_all(s.path, ec);
-    if (ec && fs::exists(s.path)) return false;
+    // Run at exit too, where a throw would end the program in an abort: a
+    // folder that cannot even be looked at is taken as still there.
+    std::error_code looked;
+    if (ec && (fs::exists(s.path, looked) || looked)) return false;
     s.path.clear();
     s.signalCleanup.clear();
     return true;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/Profile.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/ForeignFontHome.h"
+#include "tests/common/ReachableScratch.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/TreeState.h"
 #include "tests/common/WaylandStandIn_qt.h"
@@ -326,6 +328,56 @@ const std::string kUsage = "usage: tvsetup [--prefix DIR] [--uninstall]\n";
 
 std::string builtTvsetup() {
     return quoted(std::string(TABVANE_PROGRAM_DIR) + "/tvsetup");
+}
+
+// The built tvsetup on folders it cannot reach: a name or a path too long
+// for the system, and, run as another user, a folder of root's closed to
+// that user, installing and uninstalling. Each says the folder and the
+// system's reason on standard error and ends 1, where the first look at the
+// program folder ended it in an abort (134); nothing is made.
+TEST_F(EndToEnd, AFolderTvsetupCannotReachIsNamedWithTheReasonAndEnds1) {
+    const ReachableScratch reachable;
+    TestFolder place;
+    ::chmod(place.path().c_str(), 0755);
+    const std::string tooLong = place.file(std::string(NAME_MAX + 1, 'n'));
+    const std::string deep = [&place] {
+        std::string path = place.path();
+        while (path.size() < 5000) path += "/" + std::string(199, 'd');
+        return path;
+    }();
+    const std::string closed = place.file("closed");
+    fs::create_directory(closed);
+    ::chmod(closed.c_str(), 0700);
+    // Run as a user of no groups who is not root (as that user's own
+    // tvsetup runs), or as this test's.
+    const std::string asOther = "setpriv --reuid=4343 --regid=4343 --clear-groups ";
+    const std::string notMade = "tvsetup: Could not create installation directory ";
+    const std::string notFound = "tvsetup: Unable to locate Tabvane install: ";
+    struct Case {
+        std::string arguments;
+        std::string said;  // the line on standard error
+        bool asUser;
+    } const cases[] = {
+        {" --prefix " + quoted(tooLong), notMade + tooLong + ": File name too long\n", false},
+        {" --prefix " + quoted(deep), notMade + deep + "/share: File name too long\n", false},
+        {" --uninstall --prefix " + quoted(tooLong), notFound + tooLong + ": File name too long\n",
+         false},
+        {" --prefix " + quoted(closed + "/x"), notMade + closed + "/x: Permission denied\n", true},
+        {" --uninstall --prefix " + quoted(closed + "/x"),
+         notFound + closed + "/x: Permission denied\n", true},
+    };
+    const std::string before = treeState(place.path());
+    const std::string errors = scratch.file("errors");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (c.asUser && ::geteuid() != 0) continue;  // root's folder is closed to others only
+        EXPECT_EQ(run("env QT_QPA_PLATFORM=offscreen " + (c.asUser ? asOther : "") +
+                      builtTvsetup() + c.arguments + " 2> " + quoted(errors) + " < /dev/null"),
+                  1);
+        // Offscreen, the wizard's box is said on standard error as well.
+        EXPECT_NE(slurp(errors).find(c.said), std::string::npos) << slurp(errors);
+    }
+    EXPECT_EQ(treeState(place.path()), before);
 }
 
 // The built tvsetup where no window can be shown: no display (as over ssh),

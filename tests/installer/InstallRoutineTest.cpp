@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <algorithm>
@@ -728,52 +729,80 @@ TEST_F(Install, FoldersNotTheUsersOwnAreRefusedBeforeAnythingIsMade) {
 
 // A folder the install cannot make or enter stops it before anything is
 // made, and the message names that folder with the system's reason: a
-// --prefix of root's that the user may not write in or not enter, a plain
-// file in the place of the prefix or of a folder in it. The wizard's first
-// page, which makes the program folder, meets the same.
+// --prefix of root's that the user may not write in or not enter, one in a
+// folder of the user's own closed to everyone, a plain file in the place of
+// the prefix or of a folder in it, a name or a path too long for the
+// system. The wizard's first page, which makes the program folder, meets
+// the same. A folder on the way that cannot be entered, and a path too
+// long, are refused before the windows start; uninstall names a folder on
+// its way that cannot be entered.
 TEST_F(Install, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason) {
     const ReachableScratch reachable;
     TestFolder around;
     ::chmod(around.path().c_str(), 0755);
-    const auto folder = [](mode_t mode) {
-        return [mode](const std::string& p) {
+    const auto folder = [](mode_t mode, uid_t owner = 0) {
+        return [mode, owner](const std::string& p) {
             fs::create_directory(p);
+            if (owner != 0) {
+                EXPECT_EQ(::lchown(p.c_str(), owner, owner), 0);
+            }
             ::chmod(p.c_str(), mode);
         };
     };
+    const std::string longName(NAME_MAX + 1, 'n');
+    std::string longPath;
+    while (longPath.size() <= PATH_MAX) longPath += "/" + std::string(200, 'p');
     struct Case {
         const char* name;
-        std::function<void(const std::string& prefix)> make;
+        std::function<void(const std::string& folder)> make;
+        std::string below;  // the prefix, below the case's folder
         bool asUser;        // run by another user (root passes any mode)
-        const char* named;  // the folder named, below the prefix
+        std::string named;  // the folder named, below the case's folder
         const char* reason;
+        bool beforeWindows;   // refused before the windows start
+        bool uninstallNames;  // uninstall names it too
     } const cases[] = {
-        {"root's folder, 0755", folder(0755), true, "/share", "Permission denied"},
-        {"root's folder, 0700", folder(0700), true, "/share", "Permission denied"},
-        {"a file for the prefix", [](const std::string& p) { std::ofstream{p}; }, false, "",
-         "Not a directory"},
+        {"root's folder, 0755", folder(0755), "", true, "/share", "Permission denied", false,
+         false},
+        {"root's folder, 0700", folder(0700), "", true, "/share", "Permission denied", true, true},
+        {"the user's own folder, 0000, above the prefix", folder(0000, kOtherUser), "/x", true,
+         "/x", "Permission denied", true, true},
+        {"a file for the prefix", [](const std::string& p) { std::ofstream{p}; }, "", false, "",
+         "Not a directory", true, true},
         {"a file for its share",
          [](const std::string& p) {
              fs::create_directory(p);
              std::ofstream{p + "/share"};
          },
-         false, "/share", "Not a directory"},
+         "", false, "/share", "Not a directory", true, true},
+        {"a name too long for the system", folder(0755), "/" + longName, false, "/" + longName,
+         "File name too long", true, true},
+        {"a path too long for the system", folder(0755), longPath, false, longPath + "/share",
+         "File name too long", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.asUser && ::geteuid() != 0) continue;  // a folder of root's needs root
         const std::string p = around.file(std::to_string(&c - cases));
         c.make(p);
-        const InstallFolders f = InstallFolders::underPrefix(p);
-        const std::string expected =
-            "Could not create installation directory " + p + c.named + ": " + c.reason;
+        const InstallFolders f = InstallFolders::underPrefix(p + c.below);
+        const std::string where = p + c.named + ": " + c.reason;
+        const std::string expected = "Could not create installation directory " + where;
         const std::map<std::string, std::string> before = treeOf(around.path());
         const auto attempt = [&]() -> std::string {
+            if (const std::string why = refusedFolders(f); why != (c.beforeWindows ? expected : ""))
+                return "before the windows: " + why;
             if (const std::string why = makeProgramFolders(f); why != expected)
                 return "the first page: " + why;
             const Outcome put = installFiles(installTable(), payload.path(), f, progress);
             if (put.ok || put.messages != std::vector<std::string>{expected})
                 return "install: " + (put.messages.empty() ? "" : put.messages.front());
+            const Outcome removed = uninstallFiles(installTable(), f, progress);
+            const std::string located =
+                c.uninstallNames ? "Unable to locate Tabvane install: " + where
+                                 : "Unable to locate Tabvane install\n\nHave you installed it?";
+            if (removed.ok || removed.messages != std::vector<std::string>{located})
+                return "uninstall: " + (removed.messages.empty() ? "" : removed.messages.front());
             return "";
         };
         EXPECT_EQ(c.asUser ? asUser(kOtherUser, attempt) : attempt(), "");

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,30 @@ TEST_F(Wizard, AnUninstallAtOnceMakesNoFolder) {
     EXPECT_TRUE(asked("Unable to locate Tabvane install\n\nHave you installed it?"));
     EXPECT_EQ(w->exitCode(), 1);
     EXPECT_FALSE(fs::exists(fs::path(prefix.path()) / "share"));
+}
+
+// A program folder that cannot be looked into (here a name on its way too
+// long for the system, which stops root too) shows the welcome page without
+// Uninstall, as with nothing installed; "tvsetup --uninstall" names the
+// name and the reason in its box and on standard error, ends 1 and makes
+// nothing.
+TEST_F(Wizard, AFolderThatCannotBeLookedIntoIsNamedByUninstall) {
+    const std::string tooLong = prefix.file(std::string(NAME_MAX + 1, 'n'));
+    folders = InstallFolders::underPrefix(tooLong);
+    auto w = make();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->page(), SetupWizard::Welcome);
+    EXPECT_FALSE(w->backButton()->isVisible());
+    prompter.answers = {platform::IDOK};
+    testing::internal::CaptureStderr();
+    w->uninstall();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string said =
+        "Unable to locate Tabvane install: " + tooLong + ": File name too long";
+    EXPECT_TRUE(asked(said));
+    EXPECT_EQ(errors, "tvsetup: " + said + "\n");
+    EXPECT_EQ(w->exitCode(), 1);
+    EXPECT_TRUE(fs::is_empty(prefix.path()));
 }
 
 // The buttons and lines each page shows. Back on the install page leaves

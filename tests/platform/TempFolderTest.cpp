@@ -1,5 +1,6 @@
 #include "platform/TempFolder.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "tests/common/ChildWait.h"
 #include "tests/common/EnvValue.h"
+#include "tests/common/ReachableScratch.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +93,32 @@ TEST(TempFolder, ChildProcessNeverDeletesItsParentsFolder) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(fs::is_directory(parentFolder));
     platform::removeTempFolder();
+}
+
+// A folder that can no longer be looked at (the user closed TMPDIR while
+// the run went on) is kept, and the removal at exit ends the run as usual,
+// never in an abort.
+TEST(TempFolder, AFolderThatCannotBeLookedAtIsKeptWithoutAnAbort) {
+    if (::geteuid() != 0) GTEST_SKIP() << "root passes any mode: the child becomes a user";
+    const ReachableScratch reachable;
+    TestFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string tmp = scratch.file("tmp");
+    ASSERT_TRUE(fs::create_directory(tmp));
+    constexpr uid_t kUser = 4343;
+    ASSERT_EQ(::chown(tmp.c_str(), kUser, kUser), 0);
+    const EnvValue tmpdir("TMPDIR", tmp);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) _exit(2);
+        if (platform::tempFolder().empty() || ::chmod(tmp.c_str(), 0) != 0) _exit(3);
+        if (platform::removeTempFolder()) _exit(4);
+        exit(0);  // runs the exit handlers, which try again
+    }
+    const int status = waitForChild(child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST(TempFolder, DocumentNamesAreReducedToTheirLastComponent) {
