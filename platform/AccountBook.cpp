@@ -27,17 +27,21 @@ GroupAccount accountOf(const group& entry) {
 
 std::optional<UserAccount> AccountBook::user(uid_t uid) const {
     const std::lock_guard<std::mutex> lock(m_lookingUp);
-    const auto [at, fresh] = m_users.try_emplace(uid);
-    if (fresh) m_source.user(uid, [&](const passwd& entry) { at->second = accountOf(entry); });
-    return at->second;
+    // No structured binding: clang 14 lets no lambda capture one.
+    const auto emplaced = m_users.try_emplace(uid);
+    std::optional<UserAccount>& found = emplaced.first->second;
+    if (emplaced.second)
+        m_source.user(uid, [&found](const passwd& entry) { found = accountOf(entry); });
+    return found;
 }
 
 std::optional<GroupAccount> AccountBook::group(gid_t gid) const {
     const std::lock_guard<std::mutex> lock(m_lookingUp);
-    const auto [at, fresh] = m_groups.try_emplace(gid);
-    if (fresh)
-        m_source.group(gid, [&](const struct group& entry) { at->second = accountOf(entry); });
-    return at->second;
+    const auto emplaced = m_groups.try_emplace(gid);
+    std::optional<GroupAccount>& found = emplaced.first->second;
+    if (emplaced.second)
+        m_source.group(gid, [&found](const struct group& entry) { found = accountOf(entry); });
+    return found;
 }
 
 const AccountLists& AccountBook::lists() const {
