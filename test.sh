@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the tree's formatting, builds a Debug
-# build with AddressSanitizer and UndefinedBehaviorSanitizer in build/test
-# (a compiler warning fails it), and runs every test.
+# Installs what is missing, checks the tree's formatting and that the fuzz
+# build's sources compile with clang, builds a Debug build with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/test (a compiler
+# warning fails it), and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
 # First, as it takes seconds and names what to run to mend it.
 bash scripts/check-format.sh
+# The fuzz build compiles with clang, which refuses some code GCC takes: a
+# syntax-only pass over its sources (about two minutes on two cores) keeps
+# it building.
+bash scripts/check-clang.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

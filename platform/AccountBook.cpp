@@ -1,6 +1,9 @@
 #include "platform/AccountBook.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -10,6 +13,17 @@ std::atomic<const AccountBook*> g_inPlace{nullptr};
 
 std::string text(const char* value) {
     return value ? value : "";
+}
+
+// A look-up that finds no entry answers 0, or ENOENT on some systems; a
+// walk's list ends with errno 0, or ENOENT as a database file's end may
+// leave it. Anything else is an error: no answer.
+bool answered(int rc) {
+    return rc == 0 || rc == ENOENT;
+}
+
+std::string failed(const std::string& what, int rc) {
+    return what + ": " + std::strerror(rc);
 }
 
 }  // namespace
@@ -25,30 +39,43 @@ GroupAccount accountOf(const group& entry) {
     return account;
 }
 
-std::optional<UserAccount> AccountBook::user(uid_t uid) const {
+AccountAnswer<std::optional<UserAccount>> AccountBook::user(uid_t uid) const {
     const std::lock_guard<std::mutex> lock(m_lookingUp);
-    const auto [at, fresh] = m_users.try_emplace(uid);
-    if (fresh) m_source.user(uid, [&](const passwd& entry) { at->second = accountOf(entry); });
-    return at->second;
+    if (const auto kept = m_users.find(uid); kept != m_users.end()) return {kept->second, {}};
+    std::optional<UserAccount> found;
+    const int rc = m_source.user(uid, [&found](const passwd& entry) { found = accountOf(entry); });
+    if (!answered(rc)) return {{}, failed("looking up user " + std::to_string(uid), rc)};
+    m_users.emplace(uid, found);
+    return {found, {}};
 }
 
-std::optional<GroupAccount> AccountBook::group(gid_t gid) const {
+AccountAnswer<std::optional<GroupAccount>> AccountBook::group(gid_t gid) const {
     const std::lock_guard<std::mutex> lock(m_lookingUp);
-    const auto [at, fresh] = m_groups.try_emplace(gid);
-    if (fresh)
-        m_source.group(gid, [&](const struct group& entry) { at->second = accountOf(entry); });
-    return at->second;
+    if (const auto kept = m_groups.find(gid); kept != m_groups.end()) return {kept->second, {}};
+    std::optional<GroupAccount> found;
+    const int rc =
+        m_source.group(gid, [&found](const struct group& entry) { found = accountOf(entry); });
+    if (!answered(rc)) return {{}, failed("looking up group " + std::to_string(gid), rc)};
+    m_groups.emplace(gid, found);
+    return {found, {}};
 }
 
-const AccountLists& AccountBook::lists() const {
-    std::call_once(m_walked, [this] {
-        m_source.eachUser([this](const passwd& entry) {
-            m_lists.users.push_back({entry.pw_uid, entry.pw_gid});
-        });
-        m_source.eachGroup(
-            [this](const struct group& entry) { m_lists.groups.push_back(accountOf(entry)); });
+AccountAnswer<const AccountLists*> AccountBook::lists() const {
+    const std::lock_guard<std::mutex> lock(m_walking);
+    // Once kept, the lists are never changed: the answer may be read
+    // outside the lock.
+    if (m_walked) return {&m_lists, {}};
+    AccountLists walked;
+    int rc = m_source.eachUser([&walked](const passwd& entry) {
+        walked.users.push_back({entry.pw_uid, entry.pw_gid});
     });
-    return m_lists;
+    if (!answered(rc)) return {nullptr, failed("reading the user list", rc)};
+    rc = m_source.eachGroup(
+        [&walked](const struct group& entry) { walked.groups.push_back(accountOf(entry)); });
+    if (!answered(rc)) return {nullptr, failed("reading the group list", rc)};
+    m_lists = std::move(walked);
+    m_walked = true;
+    return {&m_lists, {}};
 }
 
 const AccountBook& AccountBook::current() {

@@ -4,7 +4,9 @@
 // every user and every group walked the first time they are needed, each
 // then kept for the run, for on some systems the lists are long (and a
 // look-up in a long file reads it up to the entry) and every folder check
-// would read them again.
+// would read them again. Only whole answers are kept: a look-up that failed,
+// or a walk that ended in an error (a directory that stopped answering), is
+// no answer, and the next question asks the databases again.
 // One book serves the process (AccountBook::current); a test puts a book
 // over a source it filled in its place for a while (ScopedAccountBook).
 
@@ -42,6 +44,14 @@ struct AccountLists {
     std::vector<GroupAccount> groups;
 };
 
+// What the book answers, or why the databases could not tell, as
+// "reading the user list: Input/output error" ("" when they could).
+template <typename Value>
+struct AccountAnswer {
+    Value value{};
+    std::string error;
+};
+
 UserAccount accountOf(const passwd& entry);
 GroupAccount accountOf(const group& entry);
 
@@ -51,11 +61,14 @@ public:
     AccountBook(const AccountBook&) = delete;
     AccountBook& operator=(const AccountBook&) = delete;
 
-    std::optional<UserAccount> user(uid_t uid) const;
-    // The first entry of gid.
-    std::optional<GroupAccount> group(gid_t gid) const;
-    // Walked once, by the first caller; the others wait for it.
-    const AccountLists& lists() const;
+    // None when the database has no entry of uid.
+    AccountAnswer<std::optional<UserAccount>> user(uid_t uid) const;
+    // The first entry of gid; none when the database has none.
+    AccountAnswer<std::optional<GroupAccount>> group(gid_t gid) const;
+    // Walked by the first caller, the others waiting meanwhile, and kept
+    // once both walks reached their list's end; null with the error when
+    // this caller's walk did not.
+    AccountAnswer<const AccountLists*> lists() const;
 
     // The book the own-folder rule reads: the system's, unless a
     // ScopedAccountBook is in place.
@@ -66,7 +79,8 @@ private:
     mutable std::mutex m_lookingUp;
     mutable std::map<uid_t, std::optional<UserAccount>> m_users;
     mutable std::map<gid_t, std::optional<GroupAccount>> m_groups;
-    mutable std::once_flag m_walked;
+    mutable std::mutex m_walking;
+    mutable bool m_walked = false;
     mutable AccountLists m_lists;
 };
 

@@ -21,9 +21,9 @@ std::vector<char> entryBuffer(int sizeName) {
 }
 
 // Looks up one entry with a reentrant function, the buffer grown while it
-// is too small; visit sees the entry found.
+// is too small; visit sees the entry found. The function's return code.
 template <typename Entry, typename Key, typename Lookup, typename Visit>
-void lookUp(Lookup lookup, Key key, int sizeName, const Visit& visit) {
+int lookUp(Lookup lookup, Key key, int sizeName, const Visit& visit) {
     std::vector<char> buffer = entryBuffer(sizeName);
     Entry entry{};
     Entry* found = nullptr;
@@ -32,28 +32,44 @@ void lookUp(Lookup lookup, Key key, int sizeName, const Visit& visit) {
            buffer.size() < kLargestEntry)
         buffer.resize(buffer.size() * 2);
     if (rc == 0 && found) visit(*found);
+    return rc;
+}
+
+// Hands visit every entry next gives; the errno left by the call that gave
+// none. A call that gives an entry may leave errno set, so it is cleared
+// before each: only the last call's says how the walk ended.
+template <typename Next, typename Visit>
+int walk(Next next, const Visit& visit) {
+    for (;;) {
+        errno = 0;
+        const auto* entry = next();
+        if (!entry) return errno;
+        visit(*entry);
+    }
 }
 
 class SystemAccountSource final : public AccountSource {
 public:
-    void user(uid_t uid, const UserVisit& visit) override {
-        lookUp<passwd>(::getpwuid_r, uid, _SC_GETPW_R_SIZE_MAX, visit);
+    int user(uid_t uid, const UserVisit& visit) override {
+        return lookUp<passwd>(::getpwuid_r, uid, _SC_GETPW_R_SIZE_MAX, visit);
     }
-    void group(gid_t gid, const GroupVisit& visit) override {
-        lookUp<struct group>(::getgrgid_r, gid, _SC_GETGR_R_SIZE_MAX, visit);
+    int group(gid_t gid, const GroupVisit& visit) override {
+        return lookUp<struct group>(::getgrgid_r, gid, _SC_GETGR_R_SIZE_MAX, visit);
     }
     // The walks share one position in each database: one walk at a time.
-    void eachUser(const UserVisit& visit) override {
+    int eachUser(const UserVisit& visit) override {
         const std::lock_guard<std::mutex> lock(m_walking);
         ::setpwent();
-        while (const passwd* pw = ::getpwent()) visit(*pw);
+        const int end = walk(::getpwent, visit);
         ::endpwent();
+        return end;
     }
-    void eachGroup(const GroupVisit& visit) override {
+    int eachGroup(const GroupVisit& visit) override {
         const std::lock_guard<std::mutex> lock(m_walking);
         ::setgrent();
-        while (const struct group* gr = ::getgrent()) visit(*gr);
+        const int end = walk(::getgrent, visit);
         ::endgrent();
+        return end;
     }
 
 private:

@@ -19,14 +19,20 @@ public:
     using GroupVisit = std::function<void(const group&)>;
 
     virtual ~AccountSource() = default;
-    // The entry of uid (getpwuid), handed to visit when there is one.
-    virtual void user(uid_t uid, const UserVisit& visit) = 0;
-    // The first entry of gid (getgrgid), handed to visit when there is one.
-    virtual void group(gid_t gid, const GroupVisit& visit) = 0;
+    // Each answers as the system's function left it, for the book to judge:
+    // a look-up its return code (0, or an error number; an entry missing
+    // is 0 or ENOENT), a walk the errno left by the call that gave no more
+    // entries (0 or ENOENT at the list's end; an error there means the walk
+    // stopped short and visit saw only the entries before it).
+
+    // The entry of uid (getpwuid_r), handed to visit when there is one.
+    virtual int user(uid_t uid, const UserVisit& visit) = 0;
+    // The first entry of gid (getgrgid_r), handed to visit when there is one.
+    virtual int group(gid_t gid, const GroupVisit& visit) = 0;
     // Every user the password database lists (getpwent), in its order.
-    virtual void eachUser(const UserVisit& visit) = 0;
+    virtual int eachUser(const UserVisit& visit) = 0;
     // Every entry the group database lists (getgrent), in its order.
-    virtual void eachGroup(const GroupVisit& visit) = 0;
+    virtual int eachGroup(const GroupVisit& visit) = 0;
 };
 
 // The system's databases.

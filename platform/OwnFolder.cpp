@@ -58,25 +58,42 @@ bool aloneIn(const GroupAccount& group, const std::string& name) {
                        [&name](const std::string& member) { return member == name; });
 }
 
+// Whether the databases answered; why not in `why`.
+template <typename Value>
+bool told(const AccountAnswer<Value>& answer, std::string& why) {
+    why = answer.error;
+    return why.empty();
+}
+
 }  // namespace
 
-bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book) {
+bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book, std::string* unknown) {
+    std::string ignored;
+    std::string& why = unknown ? *unknown : ignored;
     // Most folders fail at once: a group not the user's primary one.
-    const std::optional<UserAccount> user = book.user(uid);
-    if (!user || user->group != gid || user->name.empty()) return false;
-    const std::optional<GroupAccount> group = book.group(gid);
-    if (!group || group->name != user->name || !aloneIn(*group, user->name)) return false;
-    const AccountLists& listed = book.lists();
+    const AccountAnswer<std::optional<UserAccount>> user = book.user(uid);
+    if (!told(user, why) || !user.value || user.value->group != gid || user.value->name.empty())
+        return false;
+    const std::string& name = user.value->name;
+    const AccountAnswer<std::optional<GroupAccount>> group = book.group(gid);
+    if (!told(group, why) || !group.value || group.value->name != name ||
+        !aloneIn(*group.value, name))
+        return false;
+    // A list cut short may have left out the very user or entry that has
+    // the group: only a whole one answers.
+    const AccountAnswer<const AccountLists*> listed = book.lists();
+    if (!told(listed, why)) return false;
     // A second entry of the gid may name other members.
-    for (const GroupAccount& entry : listed.groups)
-        if (entry.gid == gid && !aloneIn(entry, user->name)) return false;
+    for (const GroupAccount& entry : listed.value->groups)
+        if (entry.gid == gid && !aloneIn(entry, name)) return false;
     // A user whose primary group it is writes there as freely as a member.
-    return std::none_of(listed.users.begin(), listed.users.end(),
+    const std::vector<ListedUser>& users = listed.value->users;
+    return std::none_of(users.begin(), users.end(),
                         [uid, gid](const ListedUser& u) { return u.uid != uid && u.group == gid; });
 }
 
-bool ownGroup(gid_t gid, uid_t uid) {
-    return ownGroup(gid, uid, AccountBook::current());
+bool ownGroup(gid_t gid, uid_t uid, std::string* unknown) {
+    return ownGroup(gid, uid, AccountBook::current(), unknown);
 }
 
 std::string userName(uid_t uid) {
@@ -94,9 +111,14 @@ std::string notOwn(const struct stat& st, uid_t uid, bool own, const std::string
     const bool sticky = !own && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
     if (sticky) return {};
     const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
-    if (othersWrite || ((st.st_mode & S_IWGRP) != 0 && !ownGroup(st.st_gid, uid)))
-        return shown + " may be changed by other users (mode " + modeText(st.st_mode) + ")";
-    return {};
+    std::string unknown;
+    if (!othersWrite && ((st.st_mode & S_IWGRP) == 0 || ownGroup(st.st_gid, uid, &unknown)))
+        return {};
+    std::string why = shown + " may be changed by other users (mode " + modeText(st.st_mode) + ")";
+    // The databases did not answer: the group may be the user's alone, and
+    // the reason lets them see why it was not taken so.
+    if (!unknown.empty()) why += ": cannot tell who else has its group (" + unknown + ")";
+    return why;
 }
 
 // The walk's options that refuse the first folder on the way that is

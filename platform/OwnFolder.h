@@ -38,9 +38,12 @@ namespace platform {
 // read only when the look-ups leave the group uid's, and at most once.
 // Users the password database does not list cannot be seen there: another
 // user only a directory knows of, whose primary group is uid's, goes unseen.
-bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book);
+// Where the databases cannot tell (a look-up failed, or a walk ended in an
+// error), the group is not taken as uid's, and `unknown` (when given) says
+// why, as "reading the user list: Input/output error"; "" otherwise.
+bool ownGroup(gid_t gid, uid_t uid, const AccountBook& book, std::string* unknown = nullptr);
 // The same in the current book (AccountBook::current).
-bool ownGroup(gid_t gid, uid_t uid);
+bool ownGroup(gid_t gid, uid_t uid, std::string* unknown = nullptr);
 
 // The login name of uid, or "user <uid>" when it has none.
 std::string userName(uid_t uid);

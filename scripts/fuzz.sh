@@ -23,6 +23,8 @@ bash scripts/install-deps.sh fuzz
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# scripts/check-clang.sh (run by test.sh) configures its syntax-only pass
+# the same way: a change here goes there too.
 cmake -S . -B build/fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

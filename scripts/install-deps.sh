@@ -5,8 +5,8 @@
 #   scripts/install-deps.sh build   what the build and the bundled sample need
 #   scripts/install-deps.sh         that and what the tests and benchmarks
 #                                   need
-#   scripts/install-deps.sh fuzz    that and clang with its libFuzzer runtime,
-#                                   for scripts/fuzz.sh only
+#   scripts/install-deps.sh fuzz    that and clang's libFuzzer runtime, for
+#                                   scripts/fuzz.sh only
 set -euo pipefail
 
 # The compilers and build tools, the libraries the programs link, the fonts
@@ -24,18 +24,19 @@ BUILD_PACKAGES=(
 # GoogleTest, the independent implode decoder the codec tests check against,
 # Qt's window-system interface (a test closes a window as the window system
 # does), the tools the tests open exported files with, the benchmarks' tools,
-# the clang-format the tree is formatted by (test.sh checks it), and the
-# locale sources the French and German test locales are made from.
+# the clang-format the tree is formatted by (test.sh checks it), clang (test.sh
+# checks that the fuzz build's sources compile with it), and the locale
+# sources the French and German test locales are made from.
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14 locales
+  libgtest-dev libgmock-dev libdynamite-dev qt6-base-private-dev clang-format-14 clang locales
   poppler-utils chromium libreoffice-writer
   hyperfine python3 time libglib2.0-bin
 )
 
-# The fuzz targets build with clang and link its libFuzzer runtime; the test
-# build replays their seeds with GCC, so only scripts/fuzz.sh asks for these.
+# The fuzz targets link clang's libFuzzer runtime; the test build replays
+# their seeds with GCC, so only scripts/fuzz.sh asks for it.
 FUZZ_PACKAGES=(
-  clang libclang-rt-14-dev
+  libclang-rt-14-dev
 )
 
 case "${1:-all}" in

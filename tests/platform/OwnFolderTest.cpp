@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -106,7 +108,9 @@ TEST(OwnFolder, OnlyAWayNoOtherUserMayChangeReachesTheFolder) {
 
 // A password and group database as the system's functions give their
 // entries: users and groups the lists leave out are still found by their
-// id, as a directory service with enumeration off answers them.
+// id, as a directory service with enumeration off answers them. A look-up
+// may fail, and a walk may stop short or end with errno set, as a directory
+// that stops answering makes them.
 class FakeAccounts final : public platform::AccountSource {
 public:
     struct User {
@@ -121,32 +125,65 @@ public:
         std::vector<std::string> members;
         bool listed = true;
     };
+    // How a walk ends: after `after` listed entries (all of them by
+    // default), with errno `error` left.
+    struct WalkEnd {
+        std::size_t after = SIZE_MAX;
+        int error = 0;
+    };
+    // The next `times` look-ups answer `error` and find nothing.
+    struct LookUpFailure {
+        int times = 0;
+        int error = 0;
+    };
     FakeAccounts(std::vector<User> users, std::vector<Group> groups)
         : m_users(std::move(users)), m_groups(std::move(groups)) {}
 
     int userWalks = 0;
     int groupWalks = 0;
     int lookUps = 0;
+    WalkEnd userListEnd, groupListEnd;
+    LookUpFailure userFailure, groupFailure;
 
-    void user(uid_t uid, const UserVisit& visit) override {
+    int user(uid_t uid, const UserVisit& visit) override {
         ++lookUps;
+        if (userFailure.times > 0) {
+            --userFailure.times;
+            return userFailure.error;
+        }
         for (User& u : m_users)
-            if (u.uid == uid) return visit(entry(u));
+            if (u.uid == uid) {
+                visit(entry(u));
+                break;
+            }
+        return 0;
     }
-    void group(gid_t gid, const GroupVisit& visit) override {
+    int group(gid_t gid, const GroupVisit& visit) override {
         ++lookUps;
+        if (groupFailure.times > 0) {
+            --groupFailure.times;
+            return groupFailure.error;
+        }
         for (Group& g : m_groups)
-            if (g.gid == gid) return visit(Entry(g).gr);
+            if (g.gid == gid) {
+                visit(Entry(g).gr);
+                break;
+            }
+        return 0;
     }
-    void eachUser(const UserVisit& visit) override {
+    int eachUser(const UserVisit& visit) override {
         ++userWalks;
+        std::size_t given = 0;
         for (User& u : m_users)
-            if (u.listed) visit(entry(u));
+            if (u.listed && given++ < userListEnd.after) visit(entry(u));
+        return userListEnd.error;
     }
-    void eachGroup(const GroupVisit& visit) override {
+    int eachGroup(const GroupVisit& visit) override {
         ++groupWalks;
+        std::size_t given = 0;
         for (Group& g : m_groups)
-            if (g.listed) visit(Entry(g).gr);
+            if (g.listed && given++ < groupListEnd.after) visit(Entry(g).gr);
+        return groupListEnd.error;
     }
 
 private:
@@ -294,6 +331,152 @@ TEST(OwnFolder, TheListsAreWalkedOnceAndOnlyWhenAFolderNeedsThem) {
     }
 }
 
+namespace {
+
+// A 0775 folder of the running user's, in a folder of theirs.
+std::string groupWritableFolder(const TestFolder& dir) {
+    const std::string folder = dir.file("a");
+    fs::create_directory(folder);
+    return ::chmod(folder.c_str(), 0775) == 0 ? folder : std::string();
+}
+
+const std::string kGroupMayWrite = " may be changed by other users (mode 0775)";
+const std::string kCannotTell = ": cannot tell who else has its group (";
+
+}  // namespace
+
+// A walk that ends in an error (a directory that stops answering part-way)
+// may have left out the very user or entry that has the group: the folder
+// is refused with the reason, and nothing of the walk is kept, so the next
+// check, the directory answering again, has the whole lists' answer. A
+// list's normal end, errno 0 or ENOENT, is no error, and that walk is kept.
+TEST(OwnFolder, AWalkThatEndsInAnErrorIsNoAnswerAndIsNotKept) {
+    const uid_t me = ::geteuid();
+    const gid_t mine = ::getegid();
+    using User = FakeAccounts::User;
+    using Group = FakeAccounts::Group;
+    using End = FakeAccounts::WalkEnd;
+    const User meUnlisted{"me", me, mine, false};
+    const User ann{"ann", me + 1, me + 1};
+    const User evesPrimary{"eve", me + 2, mine};
+    const Group myGroup{"me", mine, {}};
+    const Group annsGroup{"ann", me + 1, {}};
+    const Group shared{"shared", mine, {"eve"}};
+    const std::string userListFailed = kCannotTell + "reading the user list: Input/output error)";
+    const struct Case {
+        const char* name;
+        std::vector<User> users;
+        std::vector<Group> groups;
+        End userEnd, groupEnd;
+        std::string reason;  // after the refusal's mode; "" when no error
+        bool ownWhole;       // the answer of the whole lists
+    } cases[] = {
+        {"the user list failing before a user with the group as primary group",
+         {meUnlisted, ann, evesPrimary},
+         {myGroup},
+         {1, EIO},
+         {},
+         userListFailed,
+         false},
+        {"the group list failing before a second entry naming a member",
+         {meUnlisted, ann},
+         {myGroup, annsGroup, shared},
+         {},
+         {2, ETIMEDOUT},
+         kCannotTell + "reading the group list: Connection timed out)",
+         false},
+        {"the user list failing after its last user",
+         {meUnlisted, ann},
+         {myGroup},
+         {SIZE_MAX, EIO},
+         {},
+         userListFailed,
+         true},
+        {"the user list ending with ENOENT",
+         {meUnlisted, ann},
+         {myGroup},
+         {SIZE_MAX, ENOENT},
+         {},
+         "",
+         true},
+        {"the group list ending with ENOENT",
+         {meUnlisted, ann, evesPrimary},
+         {myGroup},
+         {},
+         {SIZE_MAX, ENOENT},
+         "",
+         false},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        const std::string folder = groupWritableFolder(dir);
+        ASSERT_FALSE(folder.empty()) << c.name;
+        FakeAccounts source(c.users, c.groups);
+        source.userListEnd = c.userEnd;
+        source.groupListEnd = c.groupEnd;
+        const platform::ScopedAccountBook book(source);
+        const platform::OwnFolder first(folder);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(first.refusal(), folder + kGroupMayWrite + c.reason) << c.name;
+            source.userListEnd = source.groupListEnd = {};
+        }
+        for (int check = 0; check < 2; ++check)
+            EXPECT_EQ(platform::OwnFolder(folder).refusal(),
+                      c.ownWhole ? "" : folder + kGroupMayWrite)
+                << c.name;
+        // Walked again only after the walk that failed.
+        EXPECT_EQ(source.userWalks, c.reason.empty() ? 1 : 2) << c.name;
+    }
+}
+
+// A look-up of the user or the group that failed (a directory not
+// answering) is no answer and is not kept: the folder is refused with the
+// reason, and the next check asks again and gets the right answer. An
+// answer is kept, a user the database has no entry of (0 or ENOENT) too.
+TEST(OwnFolder, ALookUpThatFailedIsAskedAgainAtTheNextCheck) {
+    const uid_t me = ::geteuid();
+    const gid_t mine = ::getegid();
+    using Failure = FakeAccounts::LookUpFailure;
+    const struct Case {
+        const char* name;
+        Failure user, group;
+        std::string reason;  // after the first refusal's mode
+        bool opened;         // at the next checks
+        int lookUps;         // in three checks
+    } cases[] = {
+        {"the user's failing once",
+         {1, EIO},
+         {},
+         kCannotTell + "looking up user " + std::to_string(me) + ": Input/output error)",
+         true,
+         3},
+        {"the group's failing once",
+         {},
+         {1, EAGAIN},
+         kCannotTell + "looking up group " + std::to_string(mine) +
+             ": Resource temporarily unavailable)",
+         true,
+         3},
+        {"no entry of the user, answered with ENOENT", {3, ENOENT}, {}, "", false, 1},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        const std::string folder = groupWritableFolder(dir);
+        ASSERT_FALSE(folder.empty()) << c.name;
+        FakeAccounts source({{"me", me, mine, false}}, {{"me", mine, {}}});
+        source.userFailure = c.user;
+        source.groupFailure = c.group;
+        const platform::ScopedAccountBook book(source);
+        EXPECT_EQ(platform::OwnFolder(folder).refusal(), folder + kGroupMayWrite + c.reason)
+            << c.name;
+        for (int check = 0; check < 2; ++check)
+            EXPECT_EQ(platform::OwnFolder(folder).refusal(),
+                      c.opened ? "" : folder + kGroupMayWrite)
+                << c.name;
+        EXPECT_EQ(source.lookUps, c.lookUps) << c.name;
+    }
+}
+
 // The system's source gives the entries the C library gives: the running
 // user by id, and root's user and group in the lists.
 TEST(OwnFolder, TheSystemSourceGivesTheDatabasesEntries) {
@@ -302,12 +485,18 @@ TEST(OwnFolder, TheSystemSourceGivesTheDatabasesEntries) {
     ASSERT_NE(me, nullptr);
     const std::string myName = me->pw_name;
     const gid_t myGroup = me->pw_gid;
-    const std::optional<platform::UserAccount> user = book.user(::geteuid());
-    ASSERT_TRUE(user.has_value());
-    EXPECT_EQ(user->name, myName);
-    EXPECT_EQ(user->group, myGroup);
-    EXPECT_EQ(book.group(myGroup).has_value(), ::getgrgid(myGroup) != nullptr);
-    const platform::AccountLists& lists = book.lists();
+    const auto user = book.user(::geteuid());
+    ASSERT_EQ(user.error, "");
+    ASSERT_TRUE(user.value.has_value());
+    EXPECT_EQ(user.value->name, myName);
+    EXPECT_EQ(user.value->group, myGroup);
+    EXPECT_EQ(book.group(myGroup).value.has_value(), ::getgrgid(myGroup) != nullptr);
+    // The lists end as a file's end leaves errno, whatever it held before.
+    errno = EIO;
+    const auto walked = book.lists();
+    ASSERT_EQ(walked.error, "");
+    ASSERT_NE(walked.value, nullptr);
+    const platform::AccountLists& lists = *walked.value;
     EXPECT_TRUE(std::any_of(lists.users.begin(), lists.users.end(),
                             [](const platform::ListedUser& u) { return u.uid == 0; }));
     EXPECT_TRUE(std::any_of(lists.groups.begin(), lists.groups.end(),
