@@ -26,7 +26,7 @@ static int run(int argc, char** argv) {
     if (TabvaneApp::wantsRegistration(argc, argv)) return TabvaneApp::registerFileTypesAndEnd();
     // With no display Qt's window half would abort: the files still go to
     // the running program.
-    if (const std::string why = WindowStart::prepare(); !why.empty())
+    if (const std::string why = WindowStart::prepare(argc, argv); !why.empty())
         return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     // Numbers in settings and files are read and written in the C locale.

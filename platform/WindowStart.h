@@ -13,13 +13,15 @@ class WindowStart {
 public:
     // Puts the toolkit's environment on the user's own folders, then says
     // why no window can be shown here ("" when one can). Called once, right
-    // before the application object is made.
-    static std::string prepare();
+    // before the application object is made, with the command line it will
+    // be given (none: the program's name alone).
+    static std::string prepare(int argc = 0, const char* const* argv = nullptr);
 
-    // Why no window can be shown here ("" when one can): the display Qt
+    // Why no window can be shown here ("" when one can): the platforms Qt
+    // would try (PlatformChoice.h) are none, or for each the display it
     // would use is named nowhere, or cannot be reached, or Qt has no plugin
-    // for its platform (looked for where Qt looks, without starting it). A
-    // platform other than X11 and Wayland (offscreen, VNC, ...) is left to
-    // Qt once its plugin is there.
-    static std::string whyNoWindow();
+    // for it (looked for where Qt looks, without starting it). A platform
+    // other than X11 and Wayland (offscreen, VNC, ...) is left to Qt once
+    // its plugin is there.
+    static std::string whyNoWindow(int argc = 0, const char* const* argv = nullptr);
 };

@@ -13,7 +13,6 @@
 #include <QPluginLoader>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/Folders.h"
+#include "platform/PlatformChoice.h"
 #include "platform/StartEnvironment.h"
 
 namespace {
@@ -64,12 +64,12 @@ std::string whyNoWayland() {
 }
 
 // The folders Qt looks for its platform plugins in, those that are there:
-// the one QT_QPA_PLATFORM_PLUGIN_PATH names and "platforms" in it, then
+// the one it is given first (`named`) and "platforms" in it, then
 // "platforms" in each folder of QT_PLUGIN_PATH, in Qt's own plugin folder
 // and beside the program. Unknown (none) when a qt.conf beside the program
 // may send Qt's plugins anywhere else: Qt reads it only once it starts, and
 // what it says is left to Qt.
-std::optional<std::vector<std::string>> platformPluginFolders() {
+std::optional<std::vector<std::string>> platformPluginFolders(const std::string& named) {
     const std::string program = platform::programFolder();
     std::error_code ec;
     for (const char* conf : {"/qt.conf", "/qt6.conf"})
@@ -81,7 +81,6 @@ std::optional<std::vector<std::string>> platformPluginFolders() {
             folders.push_back(folder);
     };
     // Qt adds this folder to its plugin folders too.
-    const std::string named = variable("QT_QPA_PLATFORM_PLUGIN_PATH");
     add(named);
     if (!named.empty()) add(named + "/platforms");
     const std::string list = variable("QT_PLUGIN_PATH");
@@ -119,10 +118,12 @@ bool pluginServes(const QString& file, const QString& platform) {
 // Qt has a plugin for the platform; "" when it has, or when that cannot be
 // told here. Without one Qt's start ends in an abort that asks for the
 // program to be reinstalled.
-std::string whyNoPlugin(const std::string& platform) {
-    const std::optional<std::vector<std::string>> folders = platformPluginFolders();
+std::string whyNoPlugin(const std::string& platform, const std::string& pluginFolder) {
+    const std::optional<std::vector<std::string>> folders = platformPluginFolders(pluginFolder);
     if (!folders) return {};
-    const QString name = QString::fromStdString(platform);
+    // Qt reads the name as Latin-1 text.
+    const QString name =
+        QString::fromLatin1(platform.data(), static_cast<qsizetype>(platform.size()));
     std::string searched;
     for (const std::string& folder : *folders) {
         const QDir dir(QString::fromStdString(folder));
@@ -134,31 +135,17 @@ std::string whyNoPlugin(const std::string& platform) {
            (searched.empty() ? " and no plugin folder" : searched);
 }
 
-// The platforms Qt would try, in order, from QT_QPA_PLATFORM ("" for its
-// own choice): "wayland;xcb", "xcb:option=1".
-std::vector<std::string> platformsAsked() {
-    std::vector<std::string> names;
-    const std::string list = variable("QT_QPA_PLATFORM");
-    for (std::size_t at = 0; at <= list.size();) {
-        std::size_t end = list.find(';', at);
-        if (end == std::string::npos) end = list.size();
-        const std::string entry = list.substr(at, end - at);
-        std::string name = entry.substr(0, entry.find(':'));
-        // Qt takes the names in any case.
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!name.empty()) names.push_back(name);
-        at = end + 1;
-    }
-    return names;
-}
-
 }  // namespace
 
-std::string WindowStart::whyNoWindow() {
-    std::vector<std::string> platforms = platformsAsked();
-    // Qt's own choice on this system is X11 or Wayland, whichever is there.
-    if (platforms.empty()) platforms = {"xcb", "wayland"};
+std::string WindowStart::whyNoWindow(int argc, const char* const* argv) {
+    const platform::PlatformChoice choice = platform::PlatformChoice::read(argc, argv);
+    // Qt ends the start at once: it has nothing to try.
+    if (choice.platforms.empty())
+        return choice.namedBy + " \"" + choice.list + "\" names no platform";
+    // Qt's own choice on this system is X11 or Wayland, whichever is there:
+    // both are asked, so that the reason names both.
+    const std::vector<std::string> platforms =
+        choice.namedBy.empty() ? std::vector<std::string>{"xcb", "wayland"} : choice.platforms;
     std::string why;
     for (const std::string& platform : platforms) {
         std::string missing;
@@ -168,14 +155,14 @@ std::string WindowStart::whyNoWindow() {
             missing = whyNoWayland();
         // A platform without a display of its own (offscreen, VNC, ...) is
         // left to Qt once its plugin is there.
-        if (missing.empty()) missing = whyNoPlugin(platform);
+        if (missing.empty()) missing = whyNoPlugin(platform, choice.pluginFolder);
         if (missing.empty()) return {};
         why += (why.empty() ? "" : ", and ") + missing;
     }
     return why;
 }
 
-std::string WindowStart::prepare() {
+std::string WindowStart::prepare(int argc, const char* const* argv) {
     platform::StartEnvironment::useOwnFolders();
-    return whyNoWindow();
+    return whyNoWindow(argc, argv);
 }

@@ -56,6 +56,7 @@
 #include "tests/common/ScriptedPrompter.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WaylandStandIn_qt.h"
+#include "tests/common/X11StandIn.h"
 #include "windoc/CommandRegistry.h"
 
 namespace fs = std::filesystem;
@@ -642,15 +643,15 @@ public:
     // The starts' private runtime folder (XDG_RUNTIME_DIR).
     std::string runtime() const { return m_folder.file("runtime"); }
 
-    // A start with a file of its own, in `environment`.
-    void start(const QProcessEnvironment& environment) {
+    // A start with a file of its own, in `environment`, after `options`.
+    void start(const QProcessEnvironment& environment, const QStringList& options = {}) {
         const std::string file =
             m_folder.write("f" + std::to_string(starts.size() + 1) + ".tab", tabPages(1));
         files.insert(file);
         starts.push_back(std::make_unique<QProcess>());
         starts.back()->setProcessEnvironment(environment);
         starts.back()->start(QStringLiteral(TABVANE_DRIVEN_PROGRAM),
-                             {QString::fromStdString(file)});
+                             QStringList(options) << QString::fromStdString(file));
     }
     long running() const {
         return std::count_if(starts.begin(), starts.end(),
@@ -1036,10 +1037,12 @@ TEST_F(HandOff, AProgramWhoseSocketWasTakenOverOpensNoFileOfItAndLeavesItsSocket
 }
 
 // A start that can show no window (from ssh, with no display; or in a
-// Wayland session, its display answering, where Qt has no Wayland plugin):
-// its file goes to the running program and it ends 0; with none running it
-// says why it cannot run and ends 1, where Qt's start would abort (134).
-// Either way it makes no folder of its own.
+// Wayland session, its display answering, where Qt has no Wayland plugin;
+// or beside a display that answers, with a platform list that names none,
+// in the environment or on the command line): its file goes to the running
+// program and it ends 0; with none running it says why it cannot run and
+// ends 1, where Qt's start would abort (134). Either way it makes no folder
+// of its own.
 TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
     const RunFolderStandIn run(privateFolder("run"));
     Starts starts(folder, run);
@@ -1057,13 +1060,30 @@ TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
     const std::string noPlugin = "Qt has no platform plugin \"wayland\" in " +
                                  privateFolder("plugins") + " or " +
                                  WaylandStandIn::qtPlatformFolder();
+    // An X display that answers, with the platforms named as given.
+    const X11StandIn x11;
+    ASSERT_TRUE(x11.listening());
+    const auto onDisplay = [&bare, &x11](const char* platforms) {
+        QProcessEnvironment display = bare;
+        display.insert("DISPLAY", QString::fromStdString(x11.display()));
+        display.insert("QT_QPA_PLATFORM", QString::fromLatin1(platforms));
+        return display;
+    };
     const struct Case {
         const char* name;
         QProcessEnvironment environment;
         std::string why;
+        QStringList options;
     } cases[] = {
-        {"no display", bare, "DISPLAY is not set, and WAYLAND_DISPLAY is not set"},
-        {"Wayland without Qt's plugin", session, "DISPLAY is not set, and " + noPlugin},
+        {"no display", bare, "DISPLAY is not set, and WAYLAND_DISPLAY is not set", {}},
+        {"Wayland without Qt's plugin", session, "DISPLAY is not set, and " + noPlugin, {}},
+        {"\";\" beside a display", onDisplay(";"), "QT_QPA_PLATFORM \";\" names no platform", {}},
+        {"\":\" beside a display", onDisplay(":"), "QT_QPA_PLATFORM \":\" names no platform", {}},
+        // Its value is Qt's, not a file to hand over.
+        {"-platform \";\" beside a display",
+         onDisplay("offscreen"),
+         "-platform \";\" names no platform",
+         {"-platform", ";"}},
     };
     auto ended = [](QProcess& p) {
         return runUntil([&] { return p.state() == QProcess::NotRunning; });
@@ -1074,7 +1094,7 @@ TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
             continue;  // no variable hides Qt's own plugin: the start would go on to Qt
         starts.files.clear();
         const bool hadData = fs::exists(folder.file("data"));
-        starts.start(c.environment);
+        starts.start(c.environment, c.options);
         QProcess& alone = *starts.starts.back();
         ASSERT_TRUE(ended(alone));
         EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
@@ -1088,7 +1108,7 @@ TEST_F(HandOff, AStartWithoutADisplayHandsItsFileOverOrSaysWhy) {
         starts.start(starts.env);
         QProcess& running = *starts.starts.back();
         ASSERT_EQ(starts.held(running), starts.files);
-        starts.start(c.environment);
+        starts.start(c.environment, c.options);
         QProcess& handing = *starts.starts.back();
         ASSERT_TRUE(ended(handing));
         EXPECT_EQ(handing.exitStatus(), QProcess::NormalExit);

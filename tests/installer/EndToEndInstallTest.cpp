@@ -23,6 +23,7 @@
 #include "tests/common/TestFolder.h"
 #include "tests/common/TreeState.h"
 #include "tests/common/WaylandStandIn_qt.h"
+#include "tests/common/X11StandIn.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
@@ -382,8 +383,9 @@ TEST_F(EndToEnd, AFolderTvsetupCannotReachIsNamedWithTheReasonAndEnds1) {
 
 // The built tvsetup where no window can be shown: no display (as over ssh),
 // or a Wayland display that answers while Qt has no Wayland plugin, or a
-// platform named that no plugin serves. Whatever it is given, it says why
-// on standard error and ends 1, where Qt's start would end it with an abort
+// platform named that no plugin serves, or a list that names no platform at
+// all beside a display that answers. Whatever it is given, it says why on
+// standard error and ends 1, where Qt's start would end it with an abort
 // (134), and makes nothing.
 TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
     const std::string prefix = scratch.file("p1");
@@ -409,6 +411,19 @@ TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
                "XDG_RUNTIME_DIR=" + quoted(runtime) +
                " WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM_PLUGIN_PATH=" + quoted(plugins) +
                (platform.empty() ? "" : " QT_QPA_PLATFORM=" + platform) + " ";
+    };
+    // An X display that answers, with the platforms named as Qt reads them.
+    const X11StandIn x11;
+    ASSERT_TRUE(x11.listening());
+    const auto onDisplay = [&](const std::string& platform) {
+        return "env -u WAYLAND_DISPLAY -u QT_PLUGIN_PATH DISPLAY=" + x11.display() +
+               " QT_QPA_PLATFORM_PLUGIN_PATH=" + quoted(plugins) +
+               " QT_QPA_PLATFORM=" + quoted(platform) + " ";
+    };
+    const auto namesNone = [](const std::string& list) {
+        return "tvsetup: the installer needs a display, and no window can be shown here "
+               "(QT_QPA_PLATFORM \"" +
+               list + "\" names no platform)\n";
     };
     const std::string searched = " in " + plugins + " or " + WaylandStandIn::qtPlatformFolder();
     const auto noPlugin = [&searched](const std::string& before, const std::string& platform) {
@@ -437,6 +452,11 @@ TEST_F(EndToEnd, WithoutADisplayTvsetupSaysWhyAndEnds1) {
          "platform plugin \"nosuch\"" +
              searched + ", and DISPLAY is not set)\n",
          false},
+        {onDisplay(";"), " --prefix " + quoted(prefix), namesNone(";"), false},
+        {onDisplay(":"), " --uninstall", namesNone(":"), false},
+        {onDisplay(";:;"), " --prefix " + quoted(prefix), namesNone(";:;"), false},
+        // The name after an empty piece is the one Qt tries.
+        {onDisplay(":NoSuch:a=1"), " --prefix " + quoted(prefix), noPlugin("", "nosuch"), false},
     };
     const std::string errors = scratch.file("errors");
     bool skipped = false;

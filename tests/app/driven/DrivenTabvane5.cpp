@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     if (const std::string trace = variable("TABVANE_TEST_HANDOFF_TRACE"); !trace.empty())
         traceHandOffTo(trace);
     SingleInstance::setAnswerTime(std::atoi(variable("TABVANE_TEST_ANSWER_MS").c_str()));
-    if (const std::string why = WindowStart::prepare(); !why.empty())
+    if (const std::string why = WindowStart::prepare(argc, argv); !why.empty())
         return WindowlessStart::handOff(argc, argv, why);
     QApplication qt(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
