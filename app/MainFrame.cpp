@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -141,13 +142,53 @@ void DocumentArea::paintEvent(QPaintEvent*) {
 bool DocumentArea::eventFilter(QObject* watched, QEvent* event) {
     // The area watches every key of the program to catch its own.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return false;
-    // A window maximised, restored, shown or hidden (closed): the scroll
-    // bars follow before the area lays the windows out again.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide) &&
-        qobject_cast<QMdiSubWindow*>(watched))
-        fitScrollBarsToWindows();
+    auto* window = qobject_cast<QMdiSubWindow*>(watched);
+    if (!window) return QMdiArea::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::WindowStateChange:
+            // The state change reaches the area before the window itself:
+            // its state says maximised, yet it still stands at its old
+            // place and size. The bars must not change now: the viewport
+            // would change size, the area would give the window that size,
+            // and a resize outside a state change takes the maximised state
+            // away again, so that the window, handling its own change after
+            // this, finds none and stays a normal window of the area's size
+            // at its old place. The bars follow when it hides and shows
+            // again to take its maximised place (below).
+            if (const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                !change->isOverride() && window->isMaximized() &&
+                !(change->oldState() & Qt::WindowMaximized))
+                scrollToOrigin();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            // A window maximising or restoring hides while it takes its
+            // new place and shows again; a closed one hides. The bars
+            // follow before the window is placed and the area lays out.
+            fitScrollBarsToWindows();
+            break;
+        default:
+            break;
+    }
     return QMdiArea::eventFilter(watched, event);
+}
+
+// The area scrolled away from its origin moves its windows by the scrolled
+// amount, and a window maximised takes the area's rectangle less that
+// amount, to be put right when the bars are next laid out. With no bars
+// beside a maximised window they never are: back at the origin first, the
+// window about to maximise keeps its restored place where the others stand
+// and maximises at the area's top left.
+void DocumentArea::scrollToOrigin() {
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    // The window maximising moved with the others, but its state already
+    // says maximised and it kept no new normal place: the place it will be
+    // restored to (and saved with) moves as it did.
+    for (QMdiSubWindow* w : subWindowList())
+        if (auto* child = dynamic_cast<ChildFrame*>(w); child && child->isMaximized())
+            child->setNormalRect(child->normalRect().translated(scrolled));
 }
 
 bool DocumentArea::viewportEvent(QEvent* event) {

@@ -53,6 +53,8 @@ protected:
 private:
     // Scroll bars as needed, none while a document window is maximised.
     void fitScrollBarsToWindows();
+    // Scrolls the windows back to where they stand with the bars at zero.
+    void scrollToOrigin();
 
     QPixmap m_picture;
 };
