@@ -81,8 +81,9 @@ int appliedStyles(CTabvane32Doc& doc, StyleSheetSettings& s, int scope, int curr
 
 // A question before the changes go in: OK goes on, Cancel leaves the
 // document as it was. Where the reload would take the user's edits, Cancel
-// is the default button: a hurried Return keeps them, as No is the
-// default when a changed file offers to be read again.
+// is the default button, so a hurried Return keeps them. (The question a
+// file changed by another program asks, whether to read it again, has Yes
+// as its default button: Return there reads the file again.)
 bool reloadAgreed(const platform::UserText& question, bool losesEdits) {
     const unsigned defaultButton = losesEdits ? platform::MB_DEFBUTTON2 : 0u;
     return platform::host().messageBox(question, platform::MB_OKCANCEL | platform::MB_ICONQUESTION |

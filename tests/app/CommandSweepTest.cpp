@@ -44,10 +44,14 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <utime.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -62,7 +66,9 @@
 #include "engine/model/ZunaPage.h"
 #include "export/ExportPageList.h"
 #include "tests/app/DocumentContents.h"
+#include "tests/app/ExportedRows.h"
 #include "tests/app/SessionFixture.h"
+#include "tests/common/Golden.h"
 #include "views/contents/ContentsSheet.h"
 #include "views/contents/ContentsView.h"
 #include "views/controls/ColorCombo.h"
@@ -1011,6 +1017,106 @@ TEST_F(ExportSweep, EveryFormatHoldsEachPagesGrid) {
         EXPECT_TRUE(settleBounded());
         EXPECT_EQ(savedFilesReadBack(), "");
         EXPECT_GT(savedFilesRead, readBefore) << "nothing was exported";
+    }
+}
+
+// A narrowed export (the current page, a page list) holds the grids of the
+// pages the dialog's OK gave, and the check looks for those, by their places
+// in the document. other.tab has two pages of one title; once another
+// program changed the last count of the file and the document was read
+// again, the two differ. An export of either alone passes; a file that lost
+// a row of a page it was of is still caught.
+TEST_F(ExportSweep, NarrowedExportsHoldTheGridsOfTheirOwnPages) {
+    startWithDocument();
+    prompter.answer = Answer::First;
+    app->runCommand(cmd::FileOpen);  // answered with other.tab
+    settleBounded();
+    ASSERT_EQ(app->documents().size(), 2u);
+    CTabvane32Doc& other = *app->documents()[1]->doc;
+    TableView* otherView = app->documents()[1]->frames.front()->tableView();
+    const std::string otherFile = other.GetPathName();
+    ASSERT_EQ(std::filesystem::path(otherFile).filename(), "other.tab");
+    std::string bytes = testsupport::readFile(otherFile);
+    const std::size_t digit = bytes.find_last_of("0123456789");
+    ASSERT_NE(digit, std::string::npos);
+    bytes[digit] = bytes[digit] == '9' ? '0' : static_cast<char>(bytes[digit] + 1);
+    std::ofstream(otherFile, std::ios::binary | std::ios::trunc) << bytes;
+    const std::time_t later = std::time(nullptr) + 2;
+    const struct utimbuf times { later, later };
+    ASSERT_EQ(::utime(otherFile.c_str(), &times), 0);
+    rewrittenOutside(otherFile);
+    const int laidOut = other.timesLaidOutAnew;
+    app->checkDocumentsChanged(true);  // Yes: read again
+    settleBounded();
+    ASSERT_EQ(other.timesLaidOutAnew, laidOut + 1);
+    ASSERT_EQ(other.pageListSize(), 2);
+    ASSERT_NE(gridRows(*other.pageAt(0)), gridRows(*other.pageAt(1)))
+        << "the rewrite left the pages alike";
+    const std::string otherPage = other.contents.object(0)->Title;
+    ASSERT_EQ(otherPage, std::string(other.contents.object(1)->Title));
+
+    exportsTakeEveryPage = false;
+    const struct {
+        const char* name;
+        int range;  // 1 the current page, 2 the listed pages
+        int shown;  // the page shown, by its place in the page list
+        const char* list;
+        const char* dropped;  // a text of the row taken out of the file; null for none
+        const char* missing;  // the page the check finds missing; null for none
+    } cases[] = {
+        {"the first page, current", 1, 0, "", nullptr, nullptr},
+        {"the second page, current", 1, 1, "", nullptr, nullptr},
+        {"the second page, listed", 2, 0, "2", nullptr, nullptr},
+        {"both pages, listed", 2, 0, "1-2", nullptr, nullptr},
+        {"the first page without its Satisfied row", 1, 0, "", "Satisfied", "page 0 of other.tab"},
+        {"both pages, the second without its changed row", 2, 0, "1-2", "51%",
+         "page 1 of other.tab"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = folder.file("narrowed" + std::to_string(n++));
+        std::filesystem::create_directory(out);
+        otherView->gotoPage(c.shown);
+        settleBounded();
+        noteBeforeInput();
+        const int compared = exportGridsCompared;
+        setModalRunner([&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(EF_CSV)->click();
+            d.howButton(0)->click();
+            d.rangeButton(c.range)->click();
+            d.pageListEdit()->setText(QString::fromLatin1(c.list));
+            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+            d.pathEdit()->setText(QString::fromStdString(out));
+            d.accept();
+            return d.result();
+        });
+        app->runCommand(cmd::Export);
+        setModalRunner(nullptr);
+        EXPECT_TRUE(settleBounded());
+        const std::vector<std::filesystem::path> written{std::filesystem::directory_iterator(out),
+                                                         {}};
+        ASSERT_EQ(written.size(), 1u) << "not one file exported";
+        if (c.dropped) {
+            // The line of the row taken out, as a faulty export would leave it.
+            std::string csv = testsupport::readFile(written.front().string());
+            const std::size_t at = csv.find(c.dropped);
+            ASSERT_NE(at, std::string::npos) << csv;
+            const std::size_t begin = csv.rfind('\n', at) + 1, end = csv.find('\n', at);
+            ASSERT_NE(end, std::string::npos);
+            csv.erase(begin, end + 1 - begin);
+            std::ofstream(written.front().string(), std::ios::binary | std::ios::trunc) << csv;
+        }
+        const std::string problems = savedFilesReadBack();
+        if (c.missing)
+            EXPECT_NE(
+                problems.find(std::string("the exports do not hold the grid of ") + c.missing),
+                std::string::npos)
+                << problems;
+        else
+            EXPECT_EQ(problems, "");
+        EXPECT_EQ(exportGridsCompared, compared + 1) << "no grid was compared";
     }
 }
 

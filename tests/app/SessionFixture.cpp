@@ -45,6 +45,7 @@
 #include "tests/app/ExportedRows.h"
 #include "tests/common/CommandOutput.h"
 #include "views/contents/ContentsView.h"
+#include "views/dialogs/ExportDialog.h"
 #include "views/dialogs/FormatCellDialog.h"
 #include "views/document/DocumentCommandHandlers.h"
 #include "views/print/AppPrinter.h"
@@ -138,6 +139,30 @@ void writePicture(const std::string& path, int width, int height, Qt::GlobalColo
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
 }
 
+// Tells of each export the export dialog's OK accepts, however the dialog
+// is answered (run by the program, or driven through the modal runner): it
+// finds the dialog as its controls are made, or as it shows.
+class ExportWatch : public QObject {
+public:
+    explicit ExportWatch(std::function<void(const ExportDialog&)> accepted)
+        : m_accepted(std::move(accepted)) {
+        qApp->installEventFilter(this);
+    }
+    ~ExportWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ChildAdded && event->type() != QEvent::Show) return false;
+        auto* dialog = qobject_cast<ExportDialog*>(watched);
+        if (!dialog || dialog->property(kWatched).toBool()) return false;
+        dialog->setProperty(kWatched, true);
+        connect(dialog, &QDialog::accepted, this, [this, dialog] { m_accepted(*dialog); });
+        return false;
+    }
+
+private:
+    static constexpr const char* kWatched = "sessionExportWatched";
+    std::function<void(const ExportDialog&)> m_accepted;
+};
+
 }  // namespace
 
 void SessionFixture::SetUp() {
@@ -177,6 +202,12 @@ void SessionFixture::SetUp() {
     };
     prompter.onAsk = [this](const std::string& text) { noteQuestion(text); };
     setPrompter(&prompter);
+    m_exportWatch = std::make_unique<ExportWatch>([this](const ExportDialog& dialog) {
+        ExportOf e{&dialog.document(), dialog.document().GetPathName(), {}};
+        const ExportPageList& pages = dialog.outcome().pages;
+        for (int i = 0; i < pages.argc(); ++i) e.pages.push_back(pages.number(i) - 1);
+        m_exportsSinceInput.push_back(std::move(e));
+    });
     // Printing goes to a file, never to a printer of the machine.
     QPrinter& printer = applicationPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -186,6 +217,7 @@ void SessionFixture::SetUp() {
 void SessionFixture::TearDown() {
     windows.disarm();
     stop();
+    m_exportWatch.reset();
     resetApplicationPrinter();
     setModalRunner(nullptr);
     setPrompter(nullptr);
@@ -764,6 +796,7 @@ void SessionFixture::noteBeforeInput() {
     m_letGoSinceInput.clear();
     m_reloadsSinceInput.clear();
     m_heldBefore.clear();
+    m_exportsSinceInput.clear();
     forgetDocumentsBefore();
     m_atDelete = {};
     if (!app) return;
@@ -1275,6 +1308,7 @@ std::string SessionFixture::savedFilesReadBack() {
     }
     if (!exported.empty()) problems += exportsReadBack(exported);
     m_filesBefore = documentFiles();
+    m_exportsSinceInput.clear();
     return problems;
 }
 
@@ -1355,14 +1389,10 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
         bool joined = false;
     };
     std::vector<Exported> tables;
-    std::string all;
     for (const std::string& file : files)
-        if (fs::path(file).stem().string().find("-Contents") == std::string::npos) {
-            const std::string bytes = fileBytes(file);
-            tables.push_back({fs::path(file).filename().string(), exportedRows(file, bytes),
-                              lowerExtension(file) != ".rtf"});
-            all += bytes;
-        }
+        if (fs::path(file).stem().string().find("-Contents") == std::string::npos)
+            tables.push_back({fs::path(file).filename().string(),
+                              exportedRows(file, fileBytes(file)), lowerExtension(file) != ".rtf"});
     if (tables.empty() || !app) return {};
     // Choices that take rows, columns or signs out of the cells or join row
     // labels, and the reporting tool's own layout, export another grid than
@@ -1373,46 +1403,61 @@ std::string SessionFixture::exportedGridsChecked(const std::vector<std::string>&
         ++exportsReshaped;
         return {};
     }
-    ++exportGridsCompared;
-    // Every table page of a document the export was of (or, when the user
-    // narrowed the pages, every one whose title the files name): its grid's
-    // rows and columns as the model holds them. The export is of one of the
-    // open documents: the first all of whose pages are found.
-    std::string problems;
-    for (const auto& d : app->documents()) {
-        if (d->doc->opening) continue;
-        // Laid out anew from a file another program changed, before the
-        // export or after it: which grid the export wrote is not known.
-        if (const auto b = m_documentsBefore.find(d->doc.get());
-            b != m_documentsBefore.end() && b->second->timesLaidOutAnew != d->doc->timesLaidOutAnew)
-            continue;
-        const CTabvane32Doc& doc = *d->doc;
-        const int first = doc.hasAttachments ? 1 : 0;
-        std::set<int> named;
-        for (int i = 0; !exportsTakeEveryPage && i < doc.contents.argc(); ++i)
-            if (const ContentsObject* e = doc.contents.object(i);
-                e && e->pageIndex >= 0 && *e->Title && all.find(e->Title) != std::string::npos)
-                named.insert(e->pageIndex + first);
-        if (!exportsTakeEveryPage && named.empty()) continue;
-        problems.clear();
-        for (int p = first; p < doc.pageListSize(); ++p) {
-            if (!exportsTakeEveryPage && !named.count(p)) continue;
-            const TextRows grids[2] = {gridRows(*doc.pageAt(p), false),
-                                       gridRows(*doc.pageAt(p), true)};
-            std::string nearest;
-            std::size_t most = 0;
-            bool found = false;
-            for (const auto& [name, rows, joined] : tables) {
-                std::size_t n = 0;
-                const std::string why = gridRowsMissing(grids[joined ? 1 : 0], rows, &n);
-                found = found || why.empty();
-                if (nearest.empty() || n > most) nearest = name + ": " + why, most = n;
-            }
-            if (!found)
-                problems += "the exports do not hold the grid of page " + std::to_string(p) +
-                            " of " + fs::path(doc.GetPathName()).filename().string() +
-                            " by its rows and columns; " + nearest + "\n";
+    // Whether the files hold page p of doc's grid; "" when they do, else why
+    // not, with the file that holds the most of it.
+    auto gridMissing = [&tables](const CTabvane32Doc& doc, int p) -> std::string {
+        const TextRows grids[2] = {gridRows(*doc.pageAt(p), false), gridRows(*doc.pageAt(p), true)};
+        std::string nearest;
+        std::size_t most = 0;
+        for (const auto& [name, rows, joined] : tables) {
+            std::size_t n = 0;
+            const std::string why = gridRowsMissing(grids[joined ? 1 : 0], rows, &n);
+            if (why.empty()) return {};
+            if (nearest.empty() || n > most) nearest = name + ": " + why, most = n;
         }
+        return "the exports do not hold the grid of page " + std::to_string(p) + " of " +
+               fs::path(doc.GetPathName()).filename().string() + " by its rows and columns; " +
+               nearest + "\n";
+    };
+    // Laid out anew from a file another program changed, before the export
+    // or after it: which grid the export wrote is not known.
+    auto laidOutAnew = [this](const CTabvane32Doc& doc) {
+        const auto b = m_documentsBefore.find(const_cast<CTabvane32Doc*>(&doc));
+        return b != m_documentsBefore.end() && b->second->timesLaidOutAnew != doc.timesLaidOutAnew;
+    };
+    std::string problems;
+    if (!exportsTakeEveryPage) {
+        // The user narrowed the pages: each export holds the grids of the
+        // pages its OK gave, by their places in its document. Pages may
+        // share a title and still differ, so a title names no page.
+        bool compared = false;
+        for (const ExportOf& e : m_exportsSinceInput) {
+            const auto open = std::find_if(
+                app->documents().begin(), app->documents().end(),
+                [&e](const auto& d) { return d->doc.get() == e.doc && !d->doc->opening; });
+            if (open == app->documents().end() || e.doc->GetPathName() != e.path ||
+                laidOutAnew(*e.doc))
+                continue;
+            const int first = e.doc->hasAttachments ? 1 : 0;
+            for (int p : e.pages)
+                if (p >= first && p < e.doc->pageListSize()) {
+                    compared = true;
+                    problems += gridMissing(*e.doc, p);
+                }
+        }
+        exportGridsCompared += compared ? 1 : 0;
+        return problems;
+    }
+    ++exportGridsCompared;
+    // Every table page of a document the export was of: its grid's rows and
+    // columns as the model holds them. The export is of one of the open
+    // documents: the first all of whose pages are found.
+    for (const auto& d : app->documents()) {
+        if (d->doc->opening || laidOutAnew(*d->doc)) continue;
+        const CTabvane32Doc& doc = *d->doc;
+        problems.clear();
+        for (int p = doc.hasAttachments ? 1 : 0; p < doc.pageListSize(); ++p)
+            problems += gridMissing(doc, p);
         if (problems.empty()) return {};
     }
     return problems;

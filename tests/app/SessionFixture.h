@@ -161,7 +161,8 @@ protected:
     // while the export dialog keeps its choices as the session leaves them
     // (every page). An answerer that works the dialog's controls may narrow
     // them (the current page, a page list, annotated pages, one group), and
-    // then each file is only checked whole.
+    // then the files together hold the grids of the pages the dialog's OK
+    // gave, by their places in the document.
     bool exportsTakeEveryPage = true;
     // After a command or an event, against what noteBeforeInput saw: every
     // document open before and after whose pages changed is marked changed,
@@ -199,10 +200,22 @@ private:
     // Exported files written since noteBeforeInput: "" when each is whole
     // and together they name every table page of an open document.
     std::string exportsReadBack(const std::vector<std::string>& files);
-    // When the exports take every page: "" when the exported files hold,
-    // by rows and columns, the grid of every table page of an open
-    // document, else the pages they do not.
+    // "" when the exported files hold, by rows and columns, the grid of
+    // every table page the exports were of, else the pages they do not:
+    // when the exports take every page, each table page of an open
+    // document; else each page the export dialog's OK gave.
     std::string exportedGridsChecked(const std::vector<std::string>& files);
+    // The exports the export dialog's OK accepted since noteBeforeInput,
+    // each with the document it was of, that document's file then and its
+    // pages by their places in the page list; the watch that notes them,
+    // however the dialog was answered.
+    struct ExportOf {
+        const CTabvane32Doc* doc = nullptr;
+        std::string path;
+        std::vector<int> pages;
+    };
+    std::vector<ExportOf> m_exportsSinceInput;
+    std::unique_ptr<QObject> m_exportWatch;
     // The document files and their backups, templates and exports of the
     // folder, the user's global template and the contents pane's exports,
     // each with what tells one write from another (size, time, file number:

@@ -226,7 +226,11 @@ TEST(ContentsLines, RowsThatCannotBeReadBackLeaveTheOldContentsCsv) {
         const ContentsCsvResult result = writeContentsCsv(lines, "", "t.tab", csv);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.reason.empty());
-        EXPECT_EQ(readBytes(csv), "old\r\n");
+        EXPECT_EQ(readBytes(csv), "old\r\n")
+            << (exists(csv)        ? "the old file was emptied"
+                : exists(dir.root) ? "the old file is gone"
+                                   : "the old file is gone with its folder")
+            << "; the write said: " << result.reason;
         EXPECT_EQ(lines[49999].table, "Table 49999") << "the rows in memory are whole";
     }
     EXPECT_EQ(spillFilesInTempFolder(), filesBefore) << "the file goes with the rows";

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,19 +56,39 @@ struct AnsweringHost : platform::BatchHost {
     std::string chosenPath;
 };
 
-// A fresh folder under /tmp, removed with its files afterwards.
+// A fresh folder in the run's temporary folder ($TMPDIR, which CTest gives
+// each run inside its build tree; /tmp without it), removed with its files
+// afterwards. Not in /tmp itself under CTest: that folder is shared with
+// every other run and program on the machine, any of which may clear
+// what it takes for leftovers there, and a test's old file lost that way
+// would be blamed on the program.
 struct ScratchFolder {
     ScratchFolder() {
-        char pattern[] = "/tmp/tabvane-docfile-test-XXXXXX";
-        root = ::mkdtemp(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/tabvane-docfile-test-XXXXXX";
+        // Without it the test's files would go to the root: the test stops.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make " + pattern + ": " + std::strerror(errno));
+        root = pattern;
     }
     ~ScratchFolder() {
+        if (root.empty()) return;
         std::string cmd = "rm -rf '" + root + "'";
         (void)std::system(cmd.c_str());
     }
+    // One owner removes the folder: a copy would remove it twice, the
+    // second time perhaps after another process was given its name.
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string path(const std::string& name) const { return root + "/" + name; }
+    // A file the test starts from: one that could not be written is the
+    // test's failure, not the program's.
     std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        std::ofstream out(path(name), std::ios::binary);
+        out << bytes;
+        out.close();
+        if (!out) ADD_FAILURE() << "cannot write " << path(name) << ": " << std::strerror(errno);
         return path(name);
     }
     // The names in the folder, sorted.

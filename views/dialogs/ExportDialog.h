@@ -55,6 +55,8 @@ public:
     // After OK: the choices made and what they give (pages, output name).
     const ExportChoices& choices() const { return m_choices; }
     const ExportDialogOutcome& outcome() const { return *m_outcome; }
+    // The document the export is of.
+    CTabvane32Doc& document() const { return m_doc; }
 
     // The controls, for driving the dialog without a user.
     QRadioButton* formatButton(int format) const { return m_formats[format]; }
