@@ -977,7 +977,28 @@ TEST_F(KeySweep, AZtvDocumentsWindowAndTheMainWindowAloneRunNone) {
 // Every export format, one file and a file a page, of every page of the
 // session's document, chosen in the real dialog: the files hold each page's
 // grid by its rows and columns as the document's model holds it.
-class ExportSweep : public SessionFixture {};
+class ExportSweep : public SessionFixture {
+protected:
+    // Export, chosen in the real dialog as a user chooses it: the format,
+    // one file or a file a page, the range (0 all, 1 the current page, 2 the
+    // listed pages) and the list, into the folder out.
+    void exportThroughDialog(int format, int how, int range, const char* list,
+                             const std::string& out) {
+        setModalRunner([&](QDialog& dialog) {
+            auto& d = static_cast<ExportDialog&>(dialog);
+            d.formatButton(format)->click();
+            d.howButton(how)->click();
+            d.rangeButton(range)->click();
+            if (range == 2) d.pageListEdit()->setText(QString::fromLatin1(list));
+            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
+            d.pathEdit()->setText(QString::fromStdString(out));
+            d.accept();
+            return d.result();
+        });
+        app->runCommand(cmd::Export);
+        setModalRunner(nullptr);
+    }
+};
 
 TEST_F(ExportSweep, EveryFormatHoldsEachPagesGrid) {
     startWithDocument();
@@ -1002,18 +1023,7 @@ TEST_F(ExportSweep, EveryFormatHoldsEachPagesGrid) {
         std::filesystem::create_directory(out);
         noteBeforeInput();
         const int readBefore = savedFilesRead;
-        setModalRunner([&](QDialog& dialog) {
-            auto& d = static_cast<ExportDialog&>(dialog);
-            d.formatButton(c.format)->click();
-            d.howButton(c.how)->click();
-            d.rangeButton(0)->click();
-            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
-            d.pathEdit()->setText(QString::fromStdString(out));
-            d.accept();
-            return d.result();
-        });
-        app->runCommand(cmd::Export);
-        setModalRunner(nullptr);
+        exportThroughDialog(c.format, c.how, 0, "", out);
         EXPECT_TRUE(settleBounded());
         EXPECT_EQ(savedFilesReadBack(), "");
         EXPECT_GT(savedFilesRead, readBefore) << "nothing was exported";
@@ -1081,19 +1091,7 @@ TEST_F(ExportSweep, NarrowedExportsHoldTheGridsOfTheirOwnPages) {
         settleBounded();
         noteBeforeInput();
         const int compared = exportGridsCompared;
-        setModalRunner([&](QDialog& dialog) {
-            auto& d = static_cast<ExportDialog&>(dialog);
-            d.formatButton(EF_CSV)->click();
-            d.howButton(0)->click();
-            d.rangeButton(c.range)->click();
-            d.pageListEdit()->setText(QString::fromLatin1(c.list));
-            d.box(ExportDialog::OpenWhenExported)->setChecked(false);
-            d.pathEdit()->setText(QString::fromStdString(out));
-            d.accept();
-            return d.result();
-        });
-        app->runCommand(cmd::Export);
-        setModalRunner(nullptr);
+        exportThroughDialog(EF_CSV, 0, c.range, c.list, out);
         EXPECT_TRUE(settleBounded());
         const std::vector<std::filesystem::path> written{std::filesystem::directory_iterator(out),
                                                          {}};
