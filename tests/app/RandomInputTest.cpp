@@ -29,7 +29,9 @@
 // events: each input draws its events from numbers of its own and the
 // answers to what it opens from others, and the reload questions, which
 // come when the program is idle again, take theirs in the order they come;
-// so an answer that comes a turn earlier or later moves no event. A failure
+// so an answer that comes a turn earlier or later moves no event; and each
+// input is drawn only once the program has done what the last one left it
+// (its queue, its idle work, the toolkit's short timers). A failure
 // names the seed, the last events sent, the questions of the last input and
 // the last dialogs answered; an input the program does not come back from
 // within minutes ends the run with the seed, the input and its last event.
@@ -44,11 +46,15 @@
 // its end, and a seed that no longer reaches its own fails.
 // scripts/random-input.sh runs any seed for any number of events under
 // the sanitizers (TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS for
-// RandomInput.OnDemand).
+// RandomInput.OnDemand); with TABVANE_RANDOM_TRACE set, every event, every
+// question and the state after each input go to standard error, so that two
+// runs' traces show where they part.
 
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractEventDispatcher>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -58,6 +64,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -74,6 +81,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -198,6 +206,33 @@ private:
     std::string m_event;
     std::chrono::steady_clock::time_point m_since;
     std::thread m_thread;  // last: it starts once the rest is made
+};
+
+// The toolkit's windows of time met the same way by every run. A press
+// opens what a second press within the double-click time would act on
+// otherwise (a box's list ignores the release that opened it, a field
+// takes a third click as one that selects all): with no such time, what
+// one input opened is past it by the next, as the checks between them take
+// longer than any. Letters typed to a list search for the letters typed to
+// it so far: with no end to the time between two, they always add up,
+// where the checks' time would decide it otherwise.
+class ToolkitTimes {
+public:
+    ToolkitTimes()
+        : m_doubleClick(QApplication::doubleClickInterval()),
+          m_typing(QApplication::keyboardInputInterval()) {
+        QApplication::setDoubleClickInterval(0);
+        QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
+    ~ToolkitTimes() {
+        QApplication::setDoubleClickInterval(m_doubleClick);
+        QApplication::setKeyboardInputInterval(m_typing);
+    }
+    ToolkitTimes(const ToolkitTimes&) = delete;
+    ToolkitTimes& operator=(const ToolkitTimes&) = delete;
+
+private:
+    const int m_doubleClick, m_typing;
 };
 
 // Far beyond what one input and its checks take on a slow, busy machine.
@@ -449,7 +484,14 @@ void RandomInput::mouse(Draw& draw) {
         if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
     } else if (kind < 7) {
         note("double click " + where);
-        QTest::mouseDClick(w, Qt::LeftButton, m, at);
+        // As the window system sends one: press, release, the double click
+        // and its release. QTest's own sends the double click alone, which
+        // leaves the button down for the widget: a scroll bar went on
+        // stepping by its timer, as far as the run's time let it.
+        QTest::mousePress(w, Qt::LeftButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
+        if (to) QTest::mouseDClick(to, Qt::LeftButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
     } else if (kind < 9) {
         const QPoint end(at.x() + draw.below(121) - 60, at.y() + draw.below(121) - 60);
         note("drag " + where + " to " + std::to_string(end.x()) + "," + std::to_string(end.y()));
@@ -542,11 +584,14 @@ bool RandomInput::rewriteAFile(Draw& draw) {
         if (digit != std::string::npos)
             bytes[digit] = static_cast<char>('0' + (bytes[digit] - '0' + 1) % 10);
     }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    // Later than any time the program has seen it with: times count seconds.
+    // Later than any time the program has seen it with, which is at most
+    // the time the file had before: times count seconds, and two rewrites
+    // within a second would otherwise share one, so that whether the
+    // second is seen as a change would rest on the clock.
     struct stat st {};
     ::stat(file.c_str(), &st);
     const std::time_t later = std::max(st.st_mtime, std::time(nullptr)) + 1;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     const struct utimbuf times { later, later };
     ::utime(file.c_str(), &times);
     rewrittenOutside(file);
@@ -593,6 +638,8 @@ void RandomInput::answerFor(const std::string& text) {
 }
 
 void RandomInput::asking(const std::string& text) {
+    if (m_trace)
+        std::fprintf(stderr, "question: %s (%s)\n", text.c_str(), answerName(prompter.answer));
     if (isReloadQuestion(text)) {
         ++(prompter.answer == Answer::First ? reached.reloadYes : reached.reloadNo);
         if (m_returnedInModal) ++reached.reloadsAskedAfterThem;
@@ -718,9 +765,98 @@ void RandomInput::send(Draw& draw) {
     m_unblock.stop();
 }
 
+// The timers a widget has pending.
+QList<QAbstractEventDispatcher::TimerInfo> timersOf(QWidget* w) {
+    return QAbstractEventDispatcher::instance()->registeredTimers(w);
+}
+
+// What the trace shows after each input besides the events, for finding
+// where two runs of one seed part when their events still agree: the focus,
+// the open popup, modal and active windows, where each scroll bar stands
+// and the toolkit's timers the widgets have pending.
+std::string stateAfterInput() {
+    std::string s = "focus " + describe(QApplication::focusWidget()) + ", popup " +
+                    describe(QApplication::activePopupWidget()) + ", modal " +
+                    describe(QApplication::activeModalWidget()) + ", active " +
+                    describe(QApplication::activeWindow());
+    std::vector<std::string> parts;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* bar = qobject_cast<QAbstractSlider*>(w); bar && bar->isVisible())
+            parts.push_back(describe(bar->parentWidget()) + " bar " + std::to_string(bar->value()));
+        for (const auto& t : timersOf(w))
+            parts.push_back("timer " + describe(w) + " " + std::to_string(t.interval) + " ms");
+    }
+    // The widgets come in no fixed order.
+    std::sort(parts.begin(), parts.end());
+    for (const std::string& p : parts) s += ", " + p;
+    return s;
+}
+
+// The toolkit's short timers a widget has pending once the queue ran dry
+// (a document window's or the document area's layout after a resize, a
+// menu's submenu delay): each has fired or been stopped, and what it woke
+// has run, before the next draw. When they fire is the clock's; that they
+// have is the same in every run. Each is waited for once, so a repeating
+// one ends the wait too. "" when so, else the timers left after a bound no
+// run reaches (they are due within a second).
+class PendingTimers : public QObject {
+public:
+    static constexpr int kShortMs = 1000;
+    static constexpr std::chrono::seconds kBound{60};
+
+    std::string run() {
+        for (QWidget* w : QApplication::allWidgets())
+            for (const auto& t : timersOf(w))
+                if (t.interval > 0 && t.interval <= kShortMs) m_pending.push_back({w, t.timerId});
+        if (m_pending.empty()) return {};
+        qApp->installEventFilter(this);
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (dropDone() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        qApp->removeEventFilter(this);
+        std::string left;
+        for (const Pending& p : m_pending)
+            if (p.widget) left += " " + describe(p.widget) + " timer " + std::to_string(p.id) + ";";
+        return left.empty() ? std::string() : "the widgets' timers never fired:" + left + "\n";
+    }
+
+private:
+    struct Pending {
+        QPointer<QWidget> widget;
+        int id;
+    };
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            for (Pending& p : m_pending)
+                if (p.widget == watched && p.id == static_cast<QTimerEvent*>(event)->timerId())
+                    p.widget = nullptr;
+        return false;
+    }
+    // Drops the timers that fired, were stopped or went with their widget;
+    // true while any is left.
+    bool dropDone() {
+        std::erase_if(m_pending, [](const Pending& p) {
+            if (!p.widget) return true;
+            const auto now = timersOf(p.widget);
+            return std::none_of(now.begin(), now.end(),
+                                [&](const auto& t) { return t.timerId == p.id; });
+        });
+        return !m_pending.empty();
+    }
+    std::vector<Pending> m_pending;
+};
+
 std::string RandomInput::afterInput() {
     std::string busy;
-    const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    std::string timers;
+    if (settled) {
+        timers = PendingTimers().run();
+        settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    }
+    if (m_trace) std::fprintf(stderr, "state: %s\n", stateAfterInput().c_str());
     // The checks' own questions get the answers they choose.
     if (m_answerAfterReload) prompter.answer = *std::exchange(m_answerAfterReload, std::nullopt);
     followDocuments();
@@ -730,7 +866,8 @@ std::string RandomInput::afterInput() {
     int deleted = 0;
     const bool reshapedEarlier = exportsReshaped > 0;
     const int compared = exportGridsCompared;
-    std::string problem = savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
+    std::string problem =
+        timers + savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
     reached.count(deleted);
     if (reshapedEarlier && exportGridsCompared > compared) ++reached.gridsAfterReshaping;
     reached.boxesTyped = windows.boxesTyped;
@@ -746,6 +883,7 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     m_reloads = Draw(seed, Stream::Reloads, 0);
     InputWatchdog watchdog(seed, kInputBound);
     m_watchdog = &watchdog;
+    const ToolkitTimes times;
     m_unblock.setInterval(0);
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
