@@ -95,6 +95,7 @@
 
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "export/ExcelExportOptions.h"
 #include "tests/app/SessionFixture.h"
 #include "views/contents/ContentsView.h"
 #include "views/document/TableView.h"
@@ -296,7 +297,9 @@ protected:
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);
     Reached reached;
-    // When set, every event sent is added to it as the trace writes it.
+    // When set, every event sent is added to it as the trace writes it,
+    // and after each input the state it left the program in (the trace's
+    // without the timers).
     std::vector<std::string>* eventsSent = nullptr;
 
 private:
@@ -773,8 +776,8 @@ QList<QAbstractEventDispatcher::TimerInfo> timersOf(QWidget* w) {
 // What the trace shows after each input besides the events, for finding
 // where two runs of one seed part when their events still agree: the focus,
 // the open popup, modal and active windows, where each scroll bar stands
-// and the toolkit's timers the widgets have pending.
-std::string stateAfterInput() {
+// and, when asked for, the toolkit's timers the widgets have pending.
+std::string stateAfterInput(bool withTimers) {
     std::string s = "focus " + describe(QApplication::focusWidget()) + ", popup " +
                     describe(QApplication::activePopupWidget()) + ", modal " +
                     describe(QApplication::activeModalWidget()) + ", active " +
@@ -783,8 +786,9 @@ std::string stateAfterInput() {
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* bar = qobject_cast<QAbstractSlider*>(w); bar && bar->isVisible())
             parts.push_back(describe(bar->parentWidget()) + " bar " + std::to_string(bar->value()));
-        for (const auto& t : timersOf(w))
-            parts.push_back("timer " + describe(w) + " " + std::to_string(t.interval) + " ms");
+        if (withTimers)
+            for (const auto& t : timersOf(w))
+                parts.push_back("timer " + describe(w) + " " + std::to_string(t.interval) + " ms");
     }
     // The widgets come in no fixed order.
     std::sort(parts.begin(), parts.end());
@@ -856,7 +860,8 @@ std::string RandomInput::afterInput() {
         timers = PendingTimers().run();
         settled = turnsToIdle(kIdleTurns, &busy) >= 0;
     }
-    if (m_trace) std::fprintf(stderr, "state: %s\n", stateAfterInput().c_str());
+    if (m_trace) std::fprintf(stderr, "state: %s\n", stateAfterInput(true).c_str());
+    if (eventsSent) eventsSent->push_back("state: " + stateAfterInput(false));
     // The checks' own questions get the answers they choose.
     if (m_answerAfterReload) prompter.answer = *std::exchange(m_answerAfterReload, std::nullopt);
     followDocuments();
@@ -979,19 +984,23 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
 
 namespace {
 
-// The reload question after returns with dialogs and questions open,
-// answered both ways, with pictures deleted and events to a maximised window
-// (5) and with the typed boxes and the grids compared after a reshaping
-// export (16). An annotation deleted and No to a save are counted but not
-// required: no seed reaches them on every run (a focus the window system
-// hands out a turn earlier or later can still change where a later key
-// goes); SessionChecks.SeeWhatANoKept answers a save question No.
-const char* const kReloads[] = {
-    "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
-    "reload questions after those", "reloads answered Yes", "reloads answered No"};
+// What each seed reaches at least five times a run: the reload question
+// after returns with dialogs and questions open, answered both ways, with
+// pictures deleted and events to a maximised window (5), and after returns
+// with dialogs open, with the typed boxes (16). What a seed reaches fewer
+// times is counted, not required: a run that parts from the last one where
+// the toolkit's timing still decides could miss it. Those cases have tests
+// of their own: ReloadUnderDialogs.ReloadWithDialogOpen returns with a
+// question open (Reapply Style's); SessionChecks.SeeWhatANoKept answers a
+// save question No; SessionChecks.AnExportAfterAReshapingOneIsComparedWith-
+// TheModelsGrids exports after a reshaping export. No seed deletes an
+// annotation.
+const char* const kReloadsAfterDialogs[] = {"returns after a rewrite with a dialog open",
+                                            "reload questions after those", "reloads answered Yes",
+                                            "reloads answered No"};
 
 std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
-    std::vector<std::string> all(std::begin(kReloads), std::end(kReloads));
+    std::vector<std::string> all(std::begin(kReloadsAfterDialogs), std::end(kReloadsAfterDialogs));
     all.insert(all.end(), more.begin(), more.end());
     return all;
 }
@@ -1000,11 +1009,11 @@ std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomInputSeeds,
-    ::testing::Values(CiSeed{5, reloadsAnd({"pictures deleted",
+    ::testing::Values(CiSeed{5, reloadsAnd({"returns after a rewrite with a question open",
+                                            "pictures deleted",
                                             "events to a maximised window with the program "
                                             "inactive"})},
-                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into",
-                                             "exports' grids compared after reshaping choices"})}),
+                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into"})}),
     [](const ::testing::TestParamInfo<CiSeed>& info) { return std::to_string(info.param.seed); });
 
 // Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
@@ -1016,9 +1025,11 @@ TEST_F(RandomInput, OnDemand) {
 }
 
 // A failure comes back with its seed: two runs of one seed, each in a
-// session of its own, send the same events, while the questions that come
-// when the program is idle again (the reload question after a file was
-// rewritten, both answers) come a turn earlier or later.
+// session of its own, send the same events and leave the program in the
+// same state after each input (the focus, the windows open, where every
+// scroll bar stands), through rewrites of its files, returns from another
+// program and the reload questions they bring, answered both ways, that
+// come when the program is idle again.
 TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
     struct Run : RandomInput {
         void TestBody() override {}
@@ -1039,7 +1050,7 @@ TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
         }
     };
     constexpr std::uint64_t kSeed = 5;
-    constexpr int kEvents = 200;
+    constexpr int kEvents = 500;
     const std::vector<std::string> first = Run().events(kSeed, kEvents);
     const std::vector<std::string> second = Run().events(kSeed, kEvents);
     ASSERT_FALSE(first.empty());
@@ -1095,6 +1106,36 @@ TEST_F(SessionChecks, SeeWhatANoKept) {
     prompter.sayNo = false;
     ASSERT_TRUE(app->documents().empty()) << prompter.takeAsked();
     EXPECT_EQ(changesChecked(), "") << prompter.takeAsked();
+}
+
+// An export whose choices reshape the grid (totals only) is only checked
+// whole; with the choices put back, as the random input puts them back
+// before each input, the next export holds the model's grids again and is
+// compared with them.
+TEST_F(SessionChecks, AnExportAfterAReshapingOneIsComparedWithTheModelsGrids) {
+    startWithDocument();
+    const ExcelExportOptions kept = excelExportOptions;
+    prompter.answer = Answer::First;
+    windows.arm(Answer::First);
+    const auto exported = [this] {
+        noteBeforeInput();
+        const int read = savedFilesRead;
+        app->runCommand(cmd::Export);
+        EXPECT_TRUE(settleBounded());
+        EXPECT_EQ(savedFilesReadBack(), "");
+        EXPECT_GT(savedFilesRead, read) << "nothing was exported";
+    };
+    excelExportOptions.TotalsOnly = 1;
+    exported();
+    EXPECT_EQ(exportsReshaped, 1);
+    EXPECT_EQ(exportGridsCompared, 0);
+
+    restoreExportGrids();
+    exported();
+    EXPECT_EQ(exportsReshaped, 1);
+    EXPECT_EQ(exportGridsCompared, 1);
+    windows.disarm();
+    excelExportOptions = kept;
 }
 
 // The session's checks follow each document to the file it came from: the
