@@ -29,7 +29,9 @@
 // events: each input draws its events from numbers of its own and the
 // answers to what it opens from others, and the reload questions, which
 // come when the program is idle again, take theirs in the order they come;
-// so an answer that comes a turn earlier or later moves no event. A failure
+// so an answer that comes a turn earlier or later moves no event; and each
+// input is drawn only once the program has done what the last one left it
+// (its queue, its idle work, the toolkit's short timers). A failure
 // names the seed, the last events sent, the questions of the last input and
 // the last dialogs answered; an input the program does not come back from
 // within minutes ends the run with the seed, the input and its last event.
@@ -44,11 +46,15 @@
 // its end, and a seed that no longer reaches its own fails.
 // scripts/random-input.sh runs any seed for any number of events under
 // the sanitizers (TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS for
-// RandomInput.OnDemand).
+// RandomInput.OnDemand); with TABVANE_RANDOM_TRACE set, every event, every
+// question and the state after each input go to standard error, so that two
+// runs' traces show where they part.
 
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractEventDispatcher>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -58,6 +64,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -74,6 +81,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -87,6 +95,7 @@
 
 #include "engine/model/ZunaList.h"
 #include "engine/model/ZunaPage.h"
+#include "export/ExcelExportOptions.h"
 #include "tests/app/SessionFixture.h"
 #include "views/contents/ContentsView.h"
 #include "views/document/TableView.h"
@@ -200,6 +209,33 @@ private:
     std::thread m_thread;  // last: it starts once the rest is made
 };
 
+// The toolkit's windows of time met the same way by every run. A press
+// opens what a second press within the double-click time would act on
+// otherwise (a box's list ignores the release that opened it, a field
+// takes a third click as one that selects all): with no such time, what
+// one input opened is past it by the next, as the checks between them take
+// longer than any. Letters typed to a list search for the letters typed to
+// it so far: with no end to the time between two, they always add up,
+// where the checks' time would decide it otherwise.
+class ToolkitTimes {
+public:
+    ToolkitTimes()
+        : m_doubleClick(QApplication::doubleClickInterval()),
+          m_typing(QApplication::keyboardInputInterval()) {
+        QApplication::setDoubleClickInterval(0);
+        QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
+    ~ToolkitTimes() {
+        QApplication::setDoubleClickInterval(m_doubleClick);
+        QApplication::setKeyboardInputInterval(m_typing);
+    }
+    ToolkitTimes(const ToolkitTimes&) = delete;
+    ToolkitTimes& operator=(const ToolkitTimes&) = delete;
+
+private:
+    const int m_doubleClick, m_typing;
+};
+
 // Far beyond what one input and its checks take on a slow, busy machine.
 constexpr std::chrono::seconds kInputBound{150};
 
@@ -261,7 +297,9 @@ protected:
     // failed, the seed and the last events.
     std::string play(std::uint64_t seed, int events);
     Reached reached;
-    // When set, every event sent is added to it as the trace writes it.
+    // When set, every event sent is added to it as the trace writes it,
+    // and after each input the state it left the program in (the trace's
+    // without the timers).
     std::vector<std::string>* eventsSent = nullptr;
 
 private:
@@ -449,7 +487,14 @@ void RandomInput::mouse(Draw& draw) {
         if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
     } else if (kind < 7) {
         note("double click " + where);
-        QTest::mouseDClick(w, Qt::LeftButton, m, at);
+        // As the window system sends one: press, release, the double click
+        // and its release. QTest's own sends the double click alone, which
+        // leaves the button down for the widget: a scroll bar went on
+        // stepping by its timer, as far as the run's time let it.
+        QTest::mousePress(w, Qt::LeftButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
+        if (to) QTest::mouseDClick(to, Qt::LeftButton, m, at);
+        if (to) QTest::mouseRelease(to, Qt::LeftButton, m, at);
     } else if (kind < 9) {
         const QPoint end(at.x() + draw.below(121) - 60, at.y() + draw.below(121) - 60);
         note("drag " + where + " to " + std::to_string(end.x()) + "," + std::to_string(end.y()));
@@ -542,11 +587,14 @@ bool RandomInput::rewriteAFile(Draw& draw) {
         if (digit != std::string::npos)
             bytes[digit] = static_cast<char>('0' + (bytes[digit] - '0' + 1) % 10);
     }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    // Later than any time the program has seen it with: times count seconds.
+    // Later than any time the program has seen it with, which is at most
+    // the time the file had before: times count seconds, and two rewrites
+    // within a second would otherwise share one, so that whether the
+    // second is seen as a change would rest on the clock.
     struct stat st {};
     ::stat(file.c_str(), &st);
     const std::time_t later = std::max(st.st_mtime, std::time(nullptr)) + 1;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     const struct utimbuf times { later, later };
     ::utime(file.c_str(), &times);
     rewrittenOutside(file);
@@ -593,6 +641,8 @@ void RandomInput::answerFor(const std::string& text) {
 }
 
 void RandomInput::asking(const std::string& text) {
+    if (m_trace)
+        std::fprintf(stderr, "question: %s (%s)\n", text.c_str(), answerName(prompter.answer));
     if (isReloadQuestion(text)) {
         ++(prompter.answer == Answer::First ? reached.reloadYes : reached.reloadNo);
         if (m_returnedInModal) ++reached.reloadsAskedAfterThem;
@@ -718,9 +768,100 @@ void RandomInput::send(Draw& draw) {
     m_unblock.stop();
 }
 
+// The timers a widget has pending.
+QList<QAbstractEventDispatcher::TimerInfo> timersOf(QWidget* w) {
+    return QAbstractEventDispatcher::instance()->registeredTimers(w);
+}
+
+// What the trace shows after each input besides the events, for finding
+// where two runs of one seed part when their events still agree: the focus,
+// the open popup, modal and active windows, where each scroll bar stands
+// and, when asked for, the toolkit's timers the widgets have pending.
+std::string stateAfterInput(bool withTimers) {
+    std::string s = "focus " + describe(QApplication::focusWidget()) + ", popup " +
+                    describe(QApplication::activePopupWidget()) + ", modal " +
+                    describe(QApplication::activeModalWidget()) + ", active " +
+                    describe(QApplication::activeWindow());
+    std::vector<std::string> parts;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* bar = qobject_cast<QAbstractSlider*>(w); bar && bar->isVisible())
+            parts.push_back(describe(bar->parentWidget()) + " bar " + std::to_string(bar->value()));
+        if (withTimers)
+            for (const auto& t : timersOf(w))
+                parts.push_back("timer " + describe(w) + " " + std::to_string(t.interval) + " ms");
+    }
+    // The widgets come in no fixed order.
+    std::sort(parts.begin(), parts.end());
+    for (const std::string& p : parts) s += ", " + p;
+    return s;
+}
+
+// The toolkit's short timers a widget has pending once the queue ran dry
+// (a document window's or the document area's layout after a resize, a
+// menu's submenu delay): each has fired or been stopped, and what it woke
+// has run, before the next draw. When they fire is the clock's; that they
+// have is the same in every run. Each is waited for once, so a repeating
+// one ends the wait too. "" when so, else the timers left after a bound no
+// run reaches (they are due within a second).
+class PendingTimers : public QObject {
+public:
+    static constexpr int kShortMs = 1000;
+    static constexpr std::chrono::seconds kBound{60};
+
+    std::string run() {
+        for (QWidget* w : QApplication::allWidgets())
+            for (const auto& t : timersOf(w))
+                if (t.interval > 0 && t.interval <= kShortMs) m_pending.push_back({w, t.timerId});
+        if (m_pending.empty()) return {};
+        qApp->installEventFilter(this);
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (dropDone() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        qApp->removeEventFilter(this);
+        std::string left;
+        for (const Pending& p : m_pending)
+            if (p.widget) left += " " + describe(p.widget) + " timer " + std::to_string(p.id) + ";";
+        return left.empty() ? std::string() : "the widgets' timers never fired:" + left + "\n";
+    }
+
+private:
+    struct Pending {
+        QPointer<QWidget> widget;
+        int id;
+    };
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            for (Pending& p : m_pending)
+                if (p.widget == watched && p.id == static_cast<QTimerEvent*>(event)->timerId())
+                    p.widget = nullptr;
+        return false;
+    }
+    // Drops the timers that fired, were stopped or went with their widget;
+    // true while any is left.
+    bool dropDone() {
+        std::erase_if(m_pending, [](const Pending& p) {
+            if (!p.widget) return true;
+            const auto now = timersOf(p.widget);
+            return std::none_of(now.begin(), now.end(),
+                                [&](const auto& t) { return t.timerId == p.id; });
+        });
+        return !m_pending.empty();
+    }
+    std::vector<Pending> m_pending;
+};
+
 std::string RandomInput::afterInput() {
     std::string busy;
-    const bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    bool settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    std::string timers;
+    if (settled) {
+        timers = PendingTimers().run();
+        settled = turnsToIdle(kIdleTurns, &busy) >= 0;
+    }
+    if (m_trace) std::fprintf(stderr, "state: %s\n", stateAfterInput(true).c_str());
+    if (eventsSent) eventsSent->push_back("state: " + stateAfterInput(false));
     // The checks' own questions get the answers they choose.
     if (m_answerAfterReload) prompter.answer = *std::exchange(m_answerAfterReload, std::nullopt);
     followDocuments();
@@ -730,7 +871,8 @@ std::string RandomInput::afterInput() {
     int deleted = 0;
     const bool reshapedEarlier = exportsReshaped > 0;
     const int compared = exportGridsCompared;
-    std::string problem = savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
+    std::string problem =
+        timers + savedFilesReadBack() + changesChecked(&deleted) + printedChecked();
     reached.count(deleted);
     if (reshapedEarlier && exportGridsCompared > compared) ++reached.gridsAfterReshaping;
     reached.boxesTyped = windows.boxesTyped;
@@ -746,6 +888,7 @@ std::string RandomInput::play(std::uint64_t seed, int events) {
     m_reloads = Draw(seed, Stream::Reloads, 0);
     InputWatchdog watchdog(seed, kInputBound);
     m_watchdog = &watchdog;
+    const ToolkitTimes times;
     m_unblock.setInterval(0);
     QObject::connect(&m_unblock, &QTimer::timeout, [this] { unblock(); });
     startWithDocument();
@@ -841,19 +984,23 @@ TEST_P(RandomInputSeeds, KeepsTheSessionWhole) {
 
 namespace {
 
-// The reload question after returns with dialogs and questions open,
-// answered both ways, with pictures deleted and events to a maximised window
-// (5) and with the typed boxes and the grids compared after a reshaping
-// export (16). An annotation deleted and No to a save are counted but not
-// required: no seed reaches them on every run (a focus the window system
-// hands out a turn earlier or later can still change where a later key
-// goes); SessionChecks.SeeWhatANoKept answers a save question No.
-const char* const kReloads[] = {
-    "returns after a rewrite with a dialog open", "returns after a rewrite with a question open",
-    "reload questions after those", "reloads answered Yes", "reloads answered No"};
+// What each seed reaches at least five times a run: the reload question
+// after returns with dialogs and questions open, answered both ways, with
+// pictures deleted and events to a maximised window (5), and after returns
+// with dialogs open, with the typed boxes (16). What a seed reaches fewer
+// times is counted, not required: a run that parts from the last one where
+// the toolkit's timing still decides could miss it. Those cases have tests
+// of their own: ReloadUnderDialogs.ReloadWithDialogOpen returns with a
+// question open (Reapply Style's); SessionChecks.SeeWhatANoKept answers a
+// save question No; SessionChecks.AnExportAfterAReshapingOneIsComparedWith-
+// TheModelsGrids exports after a reshaping export. No seed deletes an
+// annotation.
+const char* const kReloadsAfterDialogs[] = {"returns after a rewrite with a dialog open",
+                                            "reload questions after those", "reloads answered Yes",
+                                            "reloads answered No"};
 
 std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
-    std::vector<std::string> all(std::begin(kReloads), std::end(kReloads));
+    std::vector<std::string> all(std::begin(kReloadsAfterDialogs), std::end(kReloadsAfterDialogs));
     all.insert(all.end(), more.begin(), more.end());
     return all;
 }
@@ -862,11 +1009,11 @@ std::vector<std::string> reloadsAnd(std::initializer_list<const char*> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomInputSeeds,
-    ::testing::Values(CiSeed{5, reloadsAnd({"pictures deleted",
+    ::testing::Values(CiSeed{5, reloadsAnd({"returns after a rewrite with a question open",
+                                            "pictures deleted",
                                             "events to a maximised window with the program "
                                             "inactive"})},
-                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into",
-                                             "exports' grids compared after reshaping choices"})}),
+                      CiSeed{16, reloadsAnd({"dialogs' boxes typed into"})}),
     [](const ::testing::TestParamInfo<CiSeed>& info) { return std::to_string(info.param.seed); });
 
 // Any seed, any length: TABVANE_RANDOM_SEED and TABVANE_RANDOM_EVENTS.
@@ -878,9 +1025,11 @@ TEST_F(RandomInput, OnDemand) {
 }
 
 // A failure comes back with its seed: two runs of one seed, each in a
-// session of its own, send the same events, while the questions that come
-// when the program is idle again (the reload question after a file was
-// rewritten, both answers) come a turn earlier or later.
+// session of its own, send the same events and leave the program in the
+// same state after each input (the focus, the windows open, where every
+// scroll bar stands), through rewrites of its files, returns from another
+// program and the reload questions they bring, answered both ways, that
+// come when the program is idle again.
 TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
     struct Run : RandomInput {
         void TestBody() override {}
@@ -901,7 +1050,7 @@ TEST(RandomInputReplay, TheSameSeedSendsTheSameEvents) {
         }
     };
     constexpr std::uint64_t kSeed = 5;
-    constexpr int kEvents = 200;
+    constexpr int kEvents = 500;
     const std::vector<std::string> first = Run().events(kSeed, kEvents);
     const std::vector<std::string> second = Run().events(kSeed, kEvents);
     ASSERT_FALSE(first.empty());
@@ -957,6 +1106,36 @@ TEST_F(SessionChecks, SeeWhatANoKept) {
     prompter.sayNo = false;
     ASSERT_TRUE(app->documents().empty()) << prompter.takeAsked();
     EXPECT_EQ(changesChecked(), "") << prompter.takeAsked();
+}
+
+// An export whose choices reshape the grid (totals only) is only checked
+// whole; with the choices put back, as the random input puts them back
+// before each input, the next export holds the model's grids again and is
+// compared with them.
+TEST_F(SessionChecks, AnExportAfterAReshapingOneIsComparedWithTheModelsGrids) {
+    startWithDocument();
+    const ExcelExportOptions kept = excelExportOptions;
+    prompter.answer = Answer::First;
+    windows.arm(Answer::First);
+    const auto exported = [this] {
+        noteBeforeInput();
+        const int read = savedFilesRead;
+        app->runCommand(cmd::Export);
+        EXPECT_TRUE(settleBounded());
+        EXPECT_EQ(savedFilesReadBack(), "");
+        EXPECT_GT(savedFilesRead, read) << "nothing was exported";
+    };
+    excelExportOptions.TotalsOnly = 1;
+    exported();
+    EXPECT_EQ(exportsReshaped, 1);
+    EXPECT_EQ(exportGridsCompared, 0);
+
+    restoreExportGrids();
+    exported();
+    EXPECT_EQ(exportsReshaped, 1);
+    EXPECT_EQ(exportGridsCompared, 1);
+    windows.disarm();
+    excelExportOptions = kept;
 }
 
 // The session's checks follow each document to the file it came from: the
